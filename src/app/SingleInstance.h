@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The title a program gets from its executable's file name: the name up to its first dot, with every
+// letter after the first in lower case ("TESSALY.BIN" gives "Tessaly").
+QString defaultTitle(const QString& executableName);
+
+// Takes the per-user lock "PREVINST:" + the default title; false when another running copy holds it.
+// A lock left by a process that no longer runs does not count. The lock is held until the process ends.
+bool CheckSingleInstance(const QString& executablePath);

@@ -1,0 +1,56 @@
+#include "Startup.h"
+
+#include "frm_Account.h"
+#include "frm_Login.h"
+#include "frm_Main.h"
+#include "frm_Splash.h"
+
+#include "store/Data.h"
+
+#include <QApplication>
+#include <QLabel>
+
+using namespace skin;
+
+void ShowLoginDialog(TdatMain& data) {
+    data.LoggedIn = false;
+    TfrmLogin login;
+    data.LoggedIn = login.exec() == QDialog::Accepted;
+}
+
+void ShowFirstAccountDialog(TdatMain& data) {
+    data.LoggedIn = false;
+    TfrmAccount account;
+    data.skMessage.MessageDlg(QStringLiteral("This is the first time you use Tessaly.\r\nYou need to create a new "
+                                             "account to login to the system."),
+                              MessageKind::Information, MessageButtons::Ok);
+    data.LoggedIn = account.exec() == QDialog::Accepted;
+}
+
+static void CloseSplash(TfrmSplash* splash) {
+    splash->lblProgress->resize(324, splash->lblProgress->height());
+    QApplication::processEvents();
+    delete splash;
+}
+
+TfrmMain* ShowSplashAndMainWindow() {
+    auto* splash = new TfrmSplash;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+    auto* main = new TfrmMain(splash);
+    CloseSplash(splash);
+    main->show();
+    return main;
+}
+
+TfrmMain* StartProgram(TdatMain& data) {
+    data.ClearCurrentAccount();
+    if (data.OpenAccounts())
+        ShowLoginDialog(data);
+    else
+        ShowFirstAccountDialog(data);
+    if (!data.LoggedIn)
+        return nullptr;
+    return ShowSplashAndMainWindow();
+}

@@ -1,0 +1,128 @@
+#include "frm_Login.h"
+
+#include "frm_Account.h"
+
+#include "skin/Artwork.h"
+#include "skin/Skin.h"
+#include "store/Accounts.h"
+#include "store/Data.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace skin;
+
+TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) { FormCreate(); }
+
+void TfrmLogin::FormCreate() {
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Tessaly - Login"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(494, 283);
+
+    pgLogin = place(new QTabWidget(this), 16, 16, 457, 233);
+    pgLogin->setObjectName(QStringLiteral("pgLogin"));
+    pgLogin->setIconSize(QSize(48, 32));
+    pgLogin->tabBar()->setFocusPolicy(Qt::NoFocus);
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("tabLogin"));
+    pgLogin->addTab(sheet, QIcon(loginTabPicture()), QStringLiteral("Login   "));
+
+    imgLogin = place(new QLabel(sheet), 16, 16, 98, 122);
+    imgLogin->setObjectName(QStringLiteral("imgLogin"));
+    imgLogin->setPixmap(loginPicture());
+    new TitleBar(sheet, "titleDatabase", QStringLiteral("Account information"), 128, 24, 305);
+    QWidget* palDatabase = panel(sheet, "palDatabase", 128, 40, 305, 89);
+    editFullname = textBox(palDatabase, "editFullname", 256, 72, 16, 209);
+    editPassword = textBox(palDatabase, "editPassword", 64, 72, 48, 209);
+    editPassword->setEchoMode(QLineEdit::Password);
+    fieldCaption(palDatabase, QStringLiteral("Full name:"), 8, 16, editFullname);
+    fieldCaption(palDatabase, QStringLiteral("Password:"), 8, 48, editPassword);
+
+    btnCreate = commandButton(sheet, "btnCreate", QStringLiteral("&New Account"),
+                              QStringLiteral("Create a new account and login with it"), 136, 144, 81, 25);
+    btnCreate->setFocusPolicy(Qt::ClickFocus);
+    btnOk = commandButton(sheet, "btnOk", QStringLiteral("&Ok"), QStringLiteral("Login..."), 248, 144);
+    btnCancel = commandButton(sheet, "btnCancel", QStringLiteral("&Cancel"), QStringLiteral("Exit"), 336, 144);
+
+    setTabOrder(editFullname, editPassword);
+    setTabOrder(editPassword, btnOk);
+    setTabOrder(btnOk, btnCancel);
+    editFullname->setFocus();
+
+    connect(editFullname, &QLineEdit::returnPressed, editPassword, [this] { editPassword->setFocus(); });
+    connect(editPassword, &QLineEdit::returnPressed, this, &TfrmLogin::btnOkClick);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
+    connect(btnCreate, &QPushButton::clicked, this, &TfrmLogin::btnCreateClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
+}
+
+void TfrmLogin::btnOkClick() {
+    if (VerifyLogin()) {
+        accept();
+        return;
+    }
+    ++failedAttempts_;
+    if (failedAttempts_ < 5) {
+        datMain->skMessage.MessageDlg(QStringLiteral("Incorrect login information!"), MessageKind::Warning,
+                                      MessageButtons::Ok);
+        editFullname->clear();
+        editPassword->clear();
+        editFullname->setFocus();
+        return;
+    }
+    datMain->skMessage.MessageDlg(QStringLiteral("You can not login, bye-bye!"), MessageKind::Information,
+                                  MessageButtons::Ok);
+    reject();
+}
+
+bool TfrmLogin::VerifyLogin() {
+    std::optional<store::Record> account;
+    if (!runReported([&] { account = store::findAccount(datMain->tbUsers, editFullname->text(), editPassword->text()); }))
+        return false;
+    if (!account)
+        return false;
+    datMain->CurrentFullname = account->value(QStringLiteral("Fullname")).toString();
+    datMain->CurrentBirthday = account->value(QStringLiteral("Birthday")).toDate();
+    datMain->CurrentFilename = account->value(QStringLiteral("Filename")).toString();
+    if (DatabaseFileUsable(datMain->CurrentFilename))
+        return true;
+
+    auto answer = datMain->skMessage.MessageDlg(
+        QStringLiteral("Your database has been damaged!\r\nDo you want to create a new database?"),
+        MessageKind::Information, MessageButtons::YesNo);
+    if (answer != MessageResult::No)
+        return runReported([&] { datMain->CreateUserDatabase(datMain->CurrentFilename); });
+
+    if (datMain->skMessage.MessageDlg(QStringLiteral("Do you want to delete the account?"),
+                                      MessageKind::Confirmation, MessageButtons::YesNo) == MessageResult::Yes)
+        runReported([&] { datMain->tbUsers.remove(account->value(QStringLiteral("Id")).toLongLong()); });
+    return false;
+}
+
+bool TfrmLogin::DatabaseFileUsable(const QString& fileName) const {
+    return QFileInfo::exists(fileName) && datMain->CheckDatabaseFile(fileName, store::DatabaseRole::Personal);
+}
+
+void TfrmLogin::btnCreateClick() {
+    hide();
+    TfrmAccount account(this);
+    if (account.exec() == QDialog::Accepted) {
+        accept();
+        return;
+    }
+    show();
+    editFullname->setFocus();
+}
+
+void TfrmLogin::btnCancelClick() { reject(); }
+
+void TfrmLogin::closeEvent(QCloseEvent* event) {
+    event->accept();
+    reject();
+}

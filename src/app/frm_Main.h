@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTabWidget;
+class TfCalendar;
+class TfContacts;
+class TfHelp;
+class TfNotebook;
+class TfSettings;
+class TfrmSplash;
+class TfrmTips;
+class TfrmAbout;
+
+// The main window: five pages as tabs, the tray icon with its menu, hide-to-tray on close.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and its pages; the splash, when given, shows the progress.
+    explicit TfrmMain(TfrmSplash* splash = nullptr);
+    ~TfrmMain() override;
+
+    QTabWidget* pgMainToolBar;
+    QWidget* tabCalendar;
+    QWidget* tabContacts;
+    QWidget* tabNotebook;
+    QWidget* tabSettings;
+    QWidget* tabHelp;
+    QSystemTrayIcon* trayMain;
+    QMenu* popTray;
+    QAction* PIMcenter1;
+    QAction* Minimizetotray1;
+    QAction* oday1;
+    QMenu* PIMcenter2;
+    QAction* quovaCalendar1;
+    QAction* quovaContacts1;
+    QAction* Notebook1;
+    QAction* Settings1;
+    QAction* Help1;
+    QAction* ips1;
+    QAction* About1;
+    QAction* Exit1;
+
+    TfCalendar* fCalendar = nullptr;
+    TfContacts* fContacts = nullptr;
+    TfNotebook* fNotebook = nullptr;
+    TfSettings* fSettings = nullptr;
+    TfHelp* fHelp = nullptr;
+
+    void PIMcenter1Click();
+    void Minimizetotray1Click();
+    void oday1Click();
+    void quovaCalendar1Click();
+    void quovaContacts1Click();
+    void Notebook1Click();
+    void Settings1Click();
+    void Help1Click();
+    void ips1Click();
+    void About1Click();
+    void Exit1Click();
+    void SaveOnExit();
+
+    bool hiddenToTray() const { return !isVisible(); }
+    // Where the system has no tray, closing minimises instead of hiding, so the window stays reachable.
+    static bool trayAvailable();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormPaint();
+    void FormClose(QCloseEvent* event);
+    void createTrayMenu();
+    bool createPages();
+    void removeHelp();
+    void advanceSplash(int n);
+    void showMainWindow();
+    void hideToTray();
+    void showPage(QWidget* tab);
+
+    TfrmSplash* splash_;
+    bool exiting_ = false;
+    bool firstPaintDone_ = false;
+    TfrmTips* tips_ = nullptr;
+    TfrmAbout* about_ = nullptr;
+};

@@ -1,0 +1,158 @@
+#include "SkMessage.h"
+
+#include "Artwork.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace skin {
+
+namespace {
+TskMessage::Answerer& testHook() {
+    static TskMessage::Answerer hook;
+    return hook;
+}
+
+bool hasButton(MessageButtons buttons, MessageResult result) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return result == MessageResult::Ok;
+    case MessageButtons::YesNo:
+        return result == MessageResult::Yes || result == MessageResult::No;
+    case MessageButtons::YesNoCancel:
+        return result != MessageResult::Ok;
+    case MessageButtons::OkCancel:
+        return result == MessageResult::Ok || result == MessageResult::Cancel;
+    }
+    return false;
+}
+} // namespace
+
+QString TskMessage::caption(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Warning:
+        return QStringLiteral("Warning");
+    case MessageKind::Error:
+        return QStringLiteral("Error");
+    case MessageKind::Information:
+        return QStringLiteral("Information");
+    case MessageKind::Confirmation:
+        break;
+    }
+    return QStringLiteral("Confirm");
+}
+
+MessageResult TskMessage::enterResult(MessageButtons buttons) {
+    return hasButton(buttons, MessageResult::Ok) ? MessageResult::Ok : MessageResult::Yes;
+}
+
+MessageResult TskMessage::escapeResult(MessageButtons buttons) {
+    if (hasButton(buttons, MessageResult::Cancel))
+        return MessageResult::Cancel;
+    if (hasButton(buttons, MessageResult::No))
+        return MessageResult::No;
+    return MessageResult::Ok;
+}
+
+void TskMessage::setTestHook(Answerer answerer) { testHook() = std::move(answerer); }
+
+MessageResult TskMessage::MessageDlg(const QString& text, MessageKind kind, MessageButtons buttons) const {
+    Message message{text, kind, buttons};
+    if (testHook())
+        return testHook()(message);
+    MessageWindow window(message, QApplication::activeWindow());
+    window.exec();
+    return window.result();
+}
+
+MessageWindow::MessageWindow(const Message& message, QWidget* parent)
+    : QDialog(parent), message_(message), result_(TskMessage::escapeResult(message.buttons)) {
+    setObjectName(QStringLiteral("skMessage"));
+    setWindowTitle(TskMessage::caption(message.kind));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(messageIcon(int(message.kind)));
+    icon->setAlignment(Qt::AlignTop);
+    icon->setAccessibleName(TskMessage::caption(message.kind));
+    QString shown = message.text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    auto* text = new QLabel(shown, this);
+    text->setObjectName(QStringLiteral("lblMessage"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(false);
+    text->setAccessibleName(shown);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addSpacing(12);
+    row->addWidget(text, 1);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->addLayout(row);
+    layout->addSpacing(12);
+    layout->addLayout(buttonRow);
+
+    switch (message.buttons) {
+    case MessageButtons::Ok:
+        addButton(QStringLiteral("&OK"), MessageResult::Ok);
+        break;
+    case MessageButtons::YesNo:
+        addButton(QStringLiteral("&Yes"), MessageResult::Yes);
+        addButton(QStringLiteral("&No"), MessageResult::No);
+        break;
+    case MessageButtons::YesNoCancel:
+        addButton(QStringLiteral("&Yes"), MessageResult::Yes);
+        addButton(QStringLiteral("&No"), MessageResult::No);
+        addButton(QStringLiteral("&Cancel"), MessageResult::Cancel);
+        break;
+    case MessageButtons::OkCancel:
+        addButton(QStringLiteral("&OK"), MessageResult::Ok);
+        addButton(QStringLiteral("&Cancel"), MessageResult::Cancel);
+        break;
+    }
+    for (QPushButton* button : buttons_)
+        buttonRow->addWidget(button);
+    buttonRow->addStretch(1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MessageWindow::addButton(const QString& caption, MessageResult result) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QStringLiteral("btn") + QString(caption).remove(QLatin1Char('&')));
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    button->setMinimumSize(75, 25);
+    button->setAutoDefault(false);
+    if (result == TskMessage::enterResult(message_.buttons)) {
+        button->setDefault(true);
+        button->setFocus();
+    }
+    QObject::connect(button, &QPushButton::clicked, this, [this, result] { finish(result); });
+    buttons_ << button;
+}
+
+void MessageWindow::finish(MessageResult result) {
+    result_ = result;
+    done(int(result));
+}
+
+void MessageWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter always answers with the default button, wherever the focus is.
+        finish(TskMessage::enterResult(message_.buttons));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MessageWindow::reject() { finish(TskMessage::escapeResult(message_.buttons)); }
+
+} // namespace skin

@@ -1,0 +1,63 @@
+#pragma once
+
+// The "Green (Default)" skin: colours, the application style sheet and small builders that keep the
+// fixed pixel layouts of the windows readable.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QApplication;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace skin {
+
+// Colours are kept as the tables keep them: red + 256 * green + 65536 * blue.
+QColor colorFromValue(int value);
+int valueFromColor(const QColor& color);
+
+inline constexpr int PageBackground = 13564909; // pale green of every page
+inline constexpr int CaptionBlue = 5056000;     // dark blue of field captions
+
+void applySkin(QApplication& app);
+
+// Places a control at x, y with width and height, in its parent's client coordinates.
+template <typename W>
+W* place(W* widget, int x, int y, int w, int h) {
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+// A right-aligned bold caption in the dark blue of field captions, naming the control beside it.
+QLabel* fieldCaption(QWidget* parent, const QString& text, int x, int y, QWidget* buddy, int w = 57, int h = 13);
+// A grey bold hint text.
+QLabel* hintText(QWidget* parent, const QString& text, int x, int y);
+// A command button with its caption, hint and accessible name.
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, int x,
+                           int y, int w = 75, int h = 25);
+// A text box with its maximum length; its accessible name comes from the caption beside it.
+QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, int x, int y, int w, int h = 20);
+
+// A framed panel below a title bar.
+QWidget* panel(QWidget* parent, const char* name, int x, int y, int w, int h);
+
+// The painted title bar above a panel: bold Arial on a green gradient strip.
+class TitleBar : public QWidget {
+    Q_OBJECT
+public:
+    TitleBar(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h = 16);
+    const QString& caption() const { return caption_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};
+
+// The client-aligned label that paints a page's or dialog sheet's background.
+QLabel* backgroundLabel(QWidget* parent);
+
+} // namespace skin

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <functional>
+
+namespace store {
+
+// The one place the program reads the time; tests set their own clock.
+QDateTime now();
+QDate today();
+void setClock(std::function<QDateTime()> clock); // an empty function restores the system clock
+
+} // namespace store

@@ -1,0 +1,285 @@
+#include "Data.h"
+
+#include "AlarmSounds.h"
+#include "Clock.h"
+#include "Paths.h"
+#include "WorkingCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+using namespace store;
+
+TdatMain* datMain = nullptr;
+
+namespace {
+
+void createSchema(SqlDatabase& db, const QList<const TableDef*>& tables) {
+    for (const TableDef* table : tables) {
+        db.exec(table->createSql(table->name));
+        for (const QString& sql : table->createIndexSql(table->name))
+            db.exec(sql);
+    }
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+}
+
+void seedPersonalDatabase(TdatMain& data) {
+    struct Category {
+        int sort, icon, color;
+        const char* name;
+    };
+    for (const Category& c : {Category{1, 1, 128, "Office"}, Category{2, 3, 32768, "Home"},
+                              Category{3, 9, 32896, "Others"}})
+        data.tbTaskClass.append({{QStringLiteral("Sort"), c.sort},
+                                 {QStringLiteral("Icon"), c.icon},
+                                 {QStringLiteral("Color"), c.color},
+                                 {QStringLiteral("Name"), QString::fromLatin1(c.name)}});
+
+    const QDateTime created = store::now();
+    data.tbTask.append(
+        {{QStringLiteral("classId"), 3},
+         {QStringLiteral("task_Icon"), 5},
+         {QStringLiteral("task_Title"),
+          QStringLiteral("Welcome for using Tessaly.\r\nThis is a demo to show you the task panel.")},
+         {QStringLiteral("task_Content"),
+          QStringLiteral("You can delete this demo by click the [-] button at the bottom of main screen.")},
+         {QStringLiteral("task_Prority"), 100},
+         {QStringLiteral("task_Progress"), 100},
+         {QStringLiteral("time_Date"), created.date()},
+         {QStringLiteral("time_Begin"), 33},
+         {QStringLiteral("time_End"), 53},
+         {QStringLiteral("remind_Need"), true},
+         {QStringLiteral("remind_Time"), created},
+         {QStringLiteral("remind_Before"), 1},
+         {QStringLiteral("remind_BeforeUnit"), 0},
+         {QStringLiteral("remind_Sound"), 0}});
+
+    struct Group {
+        int sort, icon;
+        const char* name;
+    };
+    for (const Group& g : {Group{1, 1, "Home"}, Group{2, 14, "Office"}, Group{3, 3, "Friends"},
+                           Group{4, 9, "Supports"}, Group{5, 16, "Others"}})
+        data.tbPersonClass.append({{QStringLiteral("Sort"), g.sort},
+                                   {QStringLiteral("Icon"), g.icon},
+                                   {QStringLiteral("Name"), QString::fromLatin1(g.name)}});
+
+    data.tbPerson.append({{QStringLiteral("classId"), 4},
+                          {QStringLiteral("ui_Name"), QStringLiteral("Marrowind")},
+                          {QStringLiteral("ui_Icon"), 18},
+                          {QStringLiteral("ui_Sex"), 2},
+                          {QStringLiteral("ui_Title"), QStringLiteral("Supports")},
+                          {QStringLiteral("ui_Company"), QStringLiteral("Marrowind")},
+                          {QStringLiteral("com_Email"), QStringLiteral("support@tessaly.example")},
+                          {QStringLiteral("com_Homepage"), QStringLiteral("https://www.tessaly.example/")},
+                          {QStringLiteral("rel_Id1"), -1},
+                          {QStringLiteral("rel_Id2"), -1},
+                          {QStringLiteral("rel_Id3"), -1},
+                          {QStringLiteral("rel_Id4"), -1}});
+
+    struct Note {
+        int icon, sort;
+        const char* name;
+    };
+    for (const Note& n : {Note{9, 1, "Notes..."}, Note{1, 2, "Documents"}, Note{4, 3, "Pictures"},
+                          Note{5, 5, "Musics"}, Note{16, 6, "Others"}})
+        data.tbNote.append({{QStringLiteral("Icon"), n.icon},
+                            {QStringLiteral("Sort"), n.sort},
+                            {QStringLiteral("Parent"), -1},
+                            {QStringLiteral("Name"), QString::fromLatin1(n.name)}});
+}
+
+void removeFile(const QString& path) {
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw StoreError(QStringLiteral("Cannot delete %1.").arg(path));
+}
+
+void replaceFile(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw StoreError(QStringLiteral("%1: %2").arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+} // namespace
+
+TdatMain::TdatMain()
+    : tbUsers(dbUsers, usersTable()), tbTaskClass(dbMain, taskClassTable()), tbTask(dbMain, taskTable()),
+      tbPersonClass(dbMain, personClassTable()), tbPerson(dbMain, personTable()), tbNote(dbMain, noteTable()),
+      tbHelp(dbHelp, helpTable()), imglistTaskClass(skin::ImageLists::instance().TaskClass),
+      imglistTask(skin::ImageLists::instance().Task), imglistPersonClass(skin::ImageLists::instance().PersonClass),
+      imglistPerson(skin::ImageLists::instance().Person), imglistOutline(skin::ImageLists::instance().Outline),
+      imglistToolBar(skin::ImageLists::instance().ToolBar) {
+    datMain = this;
+}
+
+TdatMain::~TdatMain() {
+    if (datMain == this)
+        datMain = nullptr;
+}
+
+QString TdatMain::accountsPath() { return programFolder() + QStringLiteral("Users.dat"); }
+
+QString TdatMain::defaultDatabase() { return programFolder() + QStringLiteral("Default.dat"); }
+
+void TdatMain::ClearCurrentAccount() {
+    LoggedIn = false;
+    CurrentFilename.clear();
+    CurrentFullname.clear();
+    CurrentBirthday = store::today();
+}
+
+bool TdatMain::OpenAccounts() {
+    damagedAccountsCopy_.clear();
+    const QString path = accountsPath();
+    if (!QFileInfo::exists(path))
+        return false;
+    if (!CheckDatabaseFile(path, DatabaseRole::Accounts)) {
+        keepDamagedAccounts(path);
+        return false;
+    }
+    try {
+        dbUsers.setPath(path);
+        dbUsers.connect();
+        tbUsers.bind(usersTable().name);
+        tbUsers.open();
+        return tbUsers.count() > 0;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+void TdatMain::keepDamagedAccounts(const QString& path) {
+    QString kept = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = path + QStringLiteral(".damaged-%1").arg(n);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
+        ShowError(QStringLiteral("The accounts file \"%1\" is damaged and cannot be renamed: %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal))
+        std::rename(QFile::encodeName(journal).constData(), QFile::encodeName(kept + QStringLiteral("-journal")));
+    damagedAccountsCopy_ = kept;
+    ShowError(QStringLiteral("The accounts file is damaged.\r\nIt has been kept as \"%1\"; a new accounts file "
+                             "will be created.")
+                  .arg(kept));
+}
+
+void TdatMain::AddAccount(const QString& fullName, const QString& fileName, const QDate& birthday,
+                          const QString& passwordHash) {
+    const QString path = accountsPath();
+    if (!dbUsers.connected() || dbUsers.path() != path) {
+        // A new accounts file is private to its owner from the moment it exists.
+        createPrivateFile(path);
+        dbUsers.setPath(path);
+        dbUsers.connect();
+    }
+    if (!dbUsers.db().hasTable(usersTable().name)) {
+        Transaction transaction(dbUsers.db());
+        createSchema(dbUsers.db(), {&usersTable()});
+        transaction.commit();
+    }
+    tbUsers.bind(usersTable().name);
+    tbUsers.open();
+    tbUsers.append({{QStringLiteral("Fullname"), fullName},
+                    {QStringLiteral("Birthday"), birthday},
+                    {QStringLiteral("Filename"), fileName},
+                    {QStringLiteral("Password"), passwordHash}});
+    CurrentFullname = fullName;
+    CurrentBirthday = birthday;
+    CurrentFilename = fileName;
+}
+
+void TdatMain::CreateUserDatabase(const QString& fileName) {
+    const QString folder = folderOf(fileName);
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        throw StoreError(QStringLiteral("Cannot create the folder %1.").arg(folder));
+    for (Table* table : {&tbTaskClass, &tbTask, &tbPersonClass, &tbPerson, &tbNote})
+        table->close();
+    dbMain.disconnect();
+
+    // The new database is written beside the target and moved over it only when complete, so a failure
+    // leaves no half-written file behind.
+    const QString building = fileName + QStringLiteral(".new");
+    removeFile(building);
+    removeFile(building + QStringLiteral("-journal"));
+    createPrivateFile(building);
+    dbMain.setPath(building);
+    try {
+        dbMain.connect();
+        Transaction transaction(dbMain.db());
+        createSchema(dbMain.db(), personalTables());
+        for (Table* table : {&tbTaskClass, &tbTask, &tbPersonClass, &tbPerson, &tbNote}) {
+            table->bind(table->def().name);
+            table->setActiveIndex(table->def().activeIndex);
+            table->open();
+        }
+        seedPersonalDatabase(*this);
+        transaction.commit();
+        dbMain.disconnect();
+        removeFile(fileName + QStringLiteral("-journal"));
+        replaceFile(building, fileName);
+    } catch (const StoreError&) {
+        dbMain.disconnect();
+        QFile::remove(building);
+        throw;
+    }
+    for (Table* table : {&tbTaskClass, &tbTask, &tbPersonClass, &tbPerson, &tbNote})
+        table->close();
+    dbMain.setPath(fileName);
+    dbMain.connect();
+}
+
+bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {
+    return isUsableDatabase(fileName, role);
+}
+
+void TdatMain::PlayAlarmSound(int number) { AlarmSoundPlayer::instance().play(number); }
+
+void TdatMain::BeginWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
+    table.close();
+    table.bind(tableName);
+    beginCopy(table.connection().db(), table.def(), copyName);
+    table.bind(copyName);
+    table.open();
+}
+
+void TdatMain::CommitWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
+    CommitWorkingCopies({{&table, tableName, copyName}});
+}
+
+void TdatMain::CommitWorkingCopies(const QList<WorkingCopyOfTable>& copies) {
+    if (copies.isEmpty())
+        return;
+    SqlDatabase& db = copies.first().table->connection().db();
+    {
+        Transaction transaction(db);
+        for (const WorkingCopyOfTable& c : copies) {
+            c.table->close();
+            commitCopy(c.table->connection().db(), c.table->def(), c.copyName);
+        }
+        transaction.commit();
+    }
+    for (const WorkingCopyOfTable& c : copies) {
+        c.table->bind(c.tableName);
+        c.table->open();
+    }
+}
+
+void TdatMain::DiscardWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
+    table.close();
+    discardCopy(table.connection().db(), copyName);
+    table.bind(tableName);
+    table.open();
+}
+
+bool TdatMain::HasWorkingCopy(const QString& copyName) { return copyExists(dbMain.db(), copyName); }
+
+void TdatMain::ShowError(const QString& text) const {
+    skMessage.MessageDlg(text, skin::MessageKind::Error, skin::MessageButtons::Ok);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The data module: the three database connections, the table objects and shared queries, the image lists,
+// the message box and the fields of the logged-in account. One instance lives from start to end of the
+// program; it is reached through datMain.
+
+#include "DatabaseCheck.h"
+#include "Table.h"
+
+#include "skin/ImageList.h"
+#include "skin/SkMessage.h"
+
+#include <QDate>
+#include <QString>
+
+struct WorkingCopyOfTable {
+    store::Table* table;
+    QString tableName;
+    QString copyName;
+};
+
+class TdatMain {
+public:
+    TdatMain();
+    ~TdatMain();
+    TdatMain(const TdatMain&) = delete;
+    TdatMain& operator=(const TdatMain&) = delete;
+
+    store::Connection dbUsers{QStringLiteral("UsersDb")};
+    store::Connection dbMain{QStringLiteral("dbPIM")};
+    store::Connection dbHelp{QStringLiteral("HelpDb")};
+
+    store::Table tbUsers;
+    store::Table tbTaskClass;
+    store::Table tbTask;
+    store::Table tbPersonClass;
+    store::Table tbPerson;
+    store::Table tbNote;
+    store::Table tbHelp;
+    store::Query queryTask{dbMain};
+    store::Query queryPerson{dbMain};
+
+    const skin::ImageList& imglistTaskClass;
+    const skin::ImageList& imglistTask;
+    const skin::ImageList& imglistPersonClass;
+    const skin::ImageList& imglistPerson;
+    const skin::ImageList& imglistOutline;
+    const skin::ImageList& imglistToolBar;
+
+    skin::TskMessage skMessage;
+
+    QString CurrentFullname;
+    QDate CurrentBirthday;
+    QString CurrentFilename;
+    bool LoggedIn = false;
+
+    static QString accountsPath();     // "Users.dat" in the program folder
+    static QString defaultDatabase();  // "Default.dat" in the program folder
+
+    void ClearCurrentAccount();
+    // Opens "Users.dat"; true when it holds an account. A damaged file is kept under a new name, the user is
+    // told, and the answer is false so that a first account can be made.
+    bool OpenAccounts();
+    void AddAccount(const QString& fullName, const QString& fileName, const QDate& birthday,
+                    const QString& passwordHash);
+    // Writes a new seeded personal database, replacing any file of that name, and connects dbMain to it.
+    void CreateUserDatabase(const QString& fileName);
+    bool CheckDatabaseFile(const QString& fileName, store::DatabaseRole role) const;
+    void PlayAlarmSound(int number);
+
+    void BeginWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
+    void CommitWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
+    void DiscardWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
+    // Commits several copies of one connection together, as one transaction, in the order given.
+    void CommitWorkingCopies(const QList<WorkingCopyOfTable>& copies);
+    // True when the personal database holds a copy of that name, for example one left by a crash.
+    bool HasWorkingCopy(const QString& copyName);
+
+    // The one way errors of the store and the file system reach the user: an error box with their own text.
+    void ShowError(const QString& text) const;
+
+    // The file "Users.dat" was damaged and kept under this name by the last OpenAccounts; empty otherwise.
+    const QString& damagedAccountsCopy() const { return damagedAccountsCopy_; }
+
+private:
+    void keepDamagedAccounts(const QString& path);
+    QString damagedAccountsCopy_;
+};
+
+// The program's one data module; set while a TdatMain exists.
+extern TdatMain* datMain;
+
+// Runs a step that touches the store or the file system; a failure is shown in the error box and reported
+// as false, so the calling window stays open and the program goes on.
+template <typename Step>
+bool runReported(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const store::StoreError& error) {
+        if (datMain != nullptr)
+            datMain->ShowError(error.text());
+        return false;
+    }
+}

@@ -1,0 +1,167 @@
+#include "Schema.h"
+
+namespace store {
+
+namespace {
+
+FieldDef autoInc(const char* name) { return {QString::fromLatin1(name), FieldType::AutoInc}; }
+FieldDef integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer}; }
+FieldDef string(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+FieldDef memo(const char* name) { return {QString::fromLatin1(name), FieldType::Memo}; }
+FieldDef blob(const char* name) { return {QString::fromLatin1(name), FieldType::Blob}; }
+FieldDef graphic(const char* name) { return {QString::fromLatin1(name), FieldType::Graphic}; }
+FieldDef date(const char* name) { return {QString::fromLatin1(name), FieldType::Date}; }
+FieldDef dateTime(const char* name) { return {QString::fromLatin1(name), FieldType::DateTime}; }
+FieldDef boolean(const char* name) { return {QString::fromLatin1(name), FieldType::Boolean}; }
+IndexDef plainIndex(const char* field) { return {QString::fromLatin1(field), QString::fromLatin1(field)}; }
+
+QString sqlType(const FieldDef& f) {
+    switch (f.type) {
+    case FieldType::AutoInc:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        return QStringLiteral("INTEGER");
+    case FieldType::Blob:
+    case FieldType::Graphic:
+        return QStringLiteral("BLOB");
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Date:
+    case FieldType::DateTime:
+        break;
+    }
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+const FieldDef* TableDef::field(const QString& fieldName) const {
+    for (const FieldDef& f : fields)
+        if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+const IndexDef* TableDef::index(const QString& indexName) const {
+    for (const IndexDef& i : indexes)
+        if (i.name.compare(indexName, Qt::CaseInsensitive) == 0)
+            return &i;
+    return nullptr;
+}
+
+QStringList TableDef::fieldNames() const {
+    QStringList names;
+    for (const FieldDef& f : fields)
+        names << f.name;
+    return names;
+}
+
+QString TableDef::createSql(const QString& tableName) const {
+    QStringList columns;
+    for (const FieldDef& f : fields)
+        columns << QStringLiteral("\"%1\" %2").arg(f.name, sqlType(f));
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(tableName, columns.join(QStringLiteral(", ")));
+}
+
+QStringList TableDef::createIndexSql(const QString& tableName) const {
+    QStringList sql;
+    for (const IndexDef& i : indexes)
+        sql << QStringLiteral("CREATE INDEX \"%1_%2\" ON \"%1\" (\"%3\")").arg(tableName, i.name, i.field);
+    return sql;
+}
+
+const TableDef& usersTable() {
+    static const TableDef def{QStringLiteral("Users"),
+                              {autoInc("Id"), string("Fullname", 32), date("Birthday"), string("Filename", 256),
+                               string("Password", 255)},
+                              {},
+                              {}};
+    return def;
+}
+
+const TableDef& taskClassTable() {
+    static const TableDef def{
+        QStringLiteral("TaskClass"),
+        {autoInc("Id"), integer("Sort"), integer("Icon"), integer("Color"), string("Name", 32), memo("Memo")},
+        {plainIndex("Sort"), plainIndex("Name")},
+        QStringLiteral("Sort")};
+    return def;
+}
+
+const TableDef& taskTable() {
+    static const TableDef def{QStringLiteral("Task"),
+                              {autoInc("Id"), integer("classId"), integer("task_Icon"), memo("task_Title"),
+                               memo("task_Content"), integer("task_Prority"), integer("task_Progress"),
+                               boolean("task_Finished"), date("time_Date"), integer("time_Begin"), integer("time_end"),
+                               dateTime("remind_Time"), boolean("remind_Need"), integer("remind_Before"),
+                               integer("remind_BeforeUnit"), integer("remind_Sound")},
+                              {},
+                              {}};
+    return def;
+}
+
+const TableDef& personClassTable() {
+    static const TableDef def{QStringLiteral("PersonClass"),
+                              {autoInc("Id"), integer("Sort"), integer("Icon"), string("Name", 32), memo("Memo")},
+                              {plainIndex("Sort"), plainIndex("Name")},
+                              QStringLiteral("Sort")};
+    return def;
+}
+
+const TableDef& personTable() {
+    static const TableDef def = [] {
+        TableDef t{QStringLiteral("Person"),
+                   {autoInc("Id"), integer("classId"), string("ui_Name", 32), integer("ui_Icon"), graphic("ui_Photo"),
+                    integer("ui_Sex"), date("ui_Birthday"), string("ui_Title", 32), string("ui_Company", 32),
+                    memo("ui_Memo")},
+                   {plainIndex("ui_Name"), plainIndex("ui_Birthday"), plainIndex("ui_Icon"), plainIndex("ui_Title"),
+                    plainIndex("ui_Company")},
+                   QStringLiteral("ui_Name")};
+        for (const char* name : {"home_Phone", "home_Mobile", "home_ICQ", "home_MSN", "home_AOL", "home_Email",
+                                 "home_Homepage", "home_Addr1", "home_Addr2"})
+            t.fields << string(name, 32);
+        t.fields << string("home_Zip", 16) << string("home_State", 16);
+        for (const char* name : {"com_Phone", "com_Mobile", "com_Fax", "com_ICQ", "com_MSN", "com_AOL", "com_Email",
+                                 "com_Homepage", "com_Addr1", "com_Addr2"})
+            t.fields << string(name, 32);
+        t.fields << string("com_Zip", 16) << string("com_State", 16);
+        for (const char* name : {"rel_id1", "rel_id2", "rel_id3", "rel_id4"})
+            t.fields << integer(name);
+        for (const char* name : {"rel_r1", "rel_r2", "rel_r3", "rel_r4"})
+            t.fields << string(name, 32);
+        return t;
+    }();
+    return def;
+}
+
+const TableDef& noteTable() {
+    static const TableDef def{QStringLiteral("Note"),
+                              {autoInc("Id"), integer("Icon"), integer("Sort"), integer("Parent"),
+                               string("Name", 256), blob("Text")},
+                              {plainIndex("Sort")},
+                              {}};
+    return def;
+}
+
+const TableDef& helpTable() {
+    static const TableDef def{QStringLiteral("Help"),
+                              {integer("Id"), integer("Icon"), string("Name", 256), integer("Parent"), blob("Text")},
+                              {},
+                              {}};
+    return def;
+}
+
+QList<const TableDef*> personalTables() {
+    return {&taskClassTable(), &taskTable(), &personClassTable(), &personTable(), &noteTable()};
+}
+
+const TableDef* tableDef(const QString& name) {
+    for (const TableDef* t : {&usersTable(), &taskClassTable(), &taskTable(), &personClassTable(), &personTable(),
+                              &noteTable(), &helpTable()})
+        if (t->name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    return nullptr;
+}
+
+} // namespace store

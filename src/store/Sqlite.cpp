@@ -1,0 +1,220 @@
+#include "Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+
+namespace store {
+
+namespace {
+
+QString engineText(sqlite3* db, int rc) {
+    if (db != nullptr && sqlite3_errcode(db) == rc)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+} // namespace
+
+SqlDatabase::~SqlDatabase() { close(); }
+
+void SqlDatabase::open(const QString& path, bool readOnly) {
+    close();
+    int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    flags |= SQLITE_OPEN_NOMUTEX;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString text = engineText(db, rc);
+        sqlite3_close(db);
+        throw StoreError(QStringLiteral("%1: %2").arg(path, text));
+    }
+    db_ = db;
+    path_ = path;
+    readOnly_ = readOnly;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    if (!readOnly) {
+        // Every commit reaches the disk before it returns: nothing a user saved is lost to a crash.
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+}
+
+void SqlDatabase::close() {
+    if (db_ != nullptr) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void SqlDatabase::exec(const QString& sql) {
+    if (db_ == nullptr)
+        throw StoreError(QStringLiteral("The database is not connected."));
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        QString text = message != nullptr ? QString::fromUtf8(message) : engineText(db_, rc);
+        sqlite3_free(message);
+        throw StoreError(text);
+    }
+}
+
+SqlStatement SqlDatabase::prepare(const QString& sql) {
+    if (db_ == nullptr)
+        throw StoreError(QStringLiteral("The database is not connected."));
+    return SqlStatement(db_, sql);
+}
+
+qint64 SqlDatabase::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+int SqlDatabase::changes() const { return sqlite3_changes(db_); }
+
+bool SqlDatabase::hasTable(const QString& name) {
+    auto q = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 "
+                                    "COLLATE NOCASE"));
+    q.bind(1, name);
+    return q.step();
+}
+
+bool SqlDatabase::inTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+
+SqlStatement::SqlStatement(sqlite3* db, const QString& sql) : db_(db) {
+    QByteArray text = sql.toUtf8();
+    check(sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt_, nullptr));
+}
+
+SqlStatement::~SqlStatement() {
+    if (stmt_ != nullptr)
+        sqlite3_finalize(stmt_);
+}
+
+SqlStatement::SqlStatement(SqlStatement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
+
+void SqlStatement::check(int rc) const {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw StoreError(engineText(db_, rc));
+}
+
+SqlStatement& SqlStatement::bind(const QString& name, const QVariant& value) {
+    int position = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
+    if (position == 0)
+        throw StoreError(QStringLiteral("Unknown parameter %1").arg(name));
+    return bind(position, value);
+}
+
+SqlStatement& SqlStatement::bind(int position, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (value.isNull() || !value.isValid()) {
+        rc = sqlite3_bind_null(stmt_, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, position, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt_, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(stmt_, position, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(stmt_, position,
+                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        default: {
+            QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt_, position, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    check(rc);
+    return *this;
+}
+
+bool SqlStatement::step() {
+    int rc = sqlite3_step(stmt_);
+    check(rc);
+    return rc == SQLITE_ROW;
+}
+
+void SqlStatement::run() {
+    while (step()) {
+    }
+}
+
+void SqlStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString SqlStatement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+
+QVariant SqlStatement::value(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT:
+        return QVariant(textValue(i));
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(stmt_, i);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+qint64 SqlStatement::intValue(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+QString SqlStatement::textValue(int i) const {
+    const unsigned char* text = sqlite3_column_text(stmt_, i);
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt_, i));
+}
+
+Transaction::Transaction(SqlDatabase& db) : db_(db) {
+    static int counter = 0;
+    name_ = QStringLiteral("sp%1").arg(++counter);
+    db_.exec(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Transaction::~Transaction() {
+    if (done_)
+        return;
+    try {
+        db_.exec(QStringLiteral("ROLLBACK TO ") + name_);
+        db_.exec(QStringLiteral("RELEASE ") + name_);
+    } catch (const StoreError&) {
+        // The connection is already rolled back by the engine (for example after a full disk).
+    }
+}
+
+void Transaction::commit() {
+    db_.exec(QStringLiteral("RELEASE ") + name_);
+    done_ = true;
+}
+
+} // namespace store

@@ -1,0 +1,258 @@
+#include "Table.h"
+
+#include "WorkingCopy.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace store {
+
+namespace {
+const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+} // namespace
+
+void Connection::connect(bool readOnly) {
+    if (path_.isEmpty())
+        throw StoreError(QStringLiteral("No database file is named for %1.").arg(alias_));
+    db_.open(path_, readOnly);
+}
+
+Table::Table(Connection& connection, const TableDef& def)
+    : connection_(connection), def_(def), bound_(def.name), activeIndex_(def.activeIndex) {}
+
+SqlDatabase& Table::db() {
+    if (!connection_.connected())
+        throw StoreError(QStringLiteral("The database %1 is not connected.").arg(connection_.alias()));
+    return connection_.db();
+}
+
+void Table::bind(const QString& tableName) {
+    bound_ = tableName;
+    open_ = false;
+}
+
+void Table::open() {
+    if (!db().hasTable(bound_))
+        throw StoreError(QStringLiteral("Table %1 does not exist in %2.").arg(bound_, connection_.path()));
+    open_ = true;
+}
+
+void Table::setActiveIndex(const QString& indexName) {
+    if (!indexName.isEmpty() && def_.index(indexName) == nullptr)
+        throw StoreError(QStringLiteral("Table %1 has no index %2.").arg(def_.name, indexName));
+    activeIndex_ = indexName;
+}
+
+const FieldDef& Table::checkedField(const QString& name) const {
+    const FieldDef* field = def_.field(name);
+    if (field == nullptr)
+        throw StoreError(QStringLiteral("Table %1 has no field %2.").arg(def_.name, name));
+    return *field;
+}
+
+QVariant Table::toStore(const FieldDef& field, const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (field.type) {
+    case FieldType::Date:
+        return value.toDate().toString(Qt::ISODate);
+    case FieldType::DateTime:
+        return value.toDateTime().toString(DateTimeFormat);
+    case FieldType::Boolean:
+        return qint64(value.toBool() ? 1 : 0);
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+        return value.toLongLong();
+    case FieldType::Blob:
+    case FieldType::Graphic:
+        return value.toByteArray();
+    case FieldType::String:
+    case FieldType::Memo:
+        break;
+    }
+    return value.toString();
+}
+
+QVariant Table::fromStore(const FieldDef& field, const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (field.type) {
+    case FieldType::Date:
+        return QDate::fromString(value.toString().left(10), Qt::ISODate);
+    case FieldType::DateTime:
+        return QDateTime::fromString(value.toString(), DateTimeFormat);
+    case FieldType::Boolean:
+        return value.toLongLong() != 0;
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+        return int(value.toLongLong());
+    case FieldType::Blob:
+    case FieldType::Graphic:
+        return value.toByteArray();
+    case FieldType::String:
+    case FieldType::Memo:
+        break;
+    }
+    return value.toString();
+}
+
+Record Table::readRow(SqlStatement& statement) const {
+    Record record;
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        const FieldDef* field = def_.field(statement.columnName(i));
+        if (field != nullptr)
+            record.insert(field->name, fromStore(*field, statement.value(i)));
+    }
+    return record;
+}
+
+QString Table::selectAll() const {
+    QStringList columns;
+    for (const FieldDef& f : def_.fields)
+        columns << quoted(f.name);
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), quoted(bound_));
+}
+
+QString Table::orderBy() const {
+    const IndexDef* index = def_.index(activeIndex_);
+    QString idField = def_.fields.first().name;
+    if (index == nullptr)
+        return QStringLiteral(" ORDER BY %1").arg(quoted(idField));
+    return QStringLiteral(" ORDER BY %1, %2").arg(quoted(index->field), quoted(idField));
+}
+
+qint64 Table::append(const Record& values) {
+    QStringList columns;
+    QVariantList bound;
+    bool copy = isBoundToCopy();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const FieldDef& field = checkedField(it.key());
+        if (field.type == FieldType::AutoInc)
+            continue;
+        columns << quoted(field.name);
+        bound << toStore(field, it.value());
+    }
+    Transaction transaction(db());
+    qint64 id = 0;
+    if (copy) {
+        // A working copy is a view: its numbers are handed out here so they stay above every number used.
+        id = nextCopyId(db(), def_, bound_);
+        columns << quoted(def_.fields.first().name);
+        bound << id;
+    }
+    QStringList marks;
+    for (int i = 1; i <= columns.size(); ++i)
+        marks << QStringLiteral("?%1").arg(i);
+    QString sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(quoted(bound_), columns.join(QLatin1Char(',')),
+                                               marks.join(QLatin1Char(',')));
+    auto statement = db().prepare(sql);
+    for (int i = 0; i < bound.size(); ++i)
+        statement.bind(i + 1, bound[i]);
+    statement.run();
+    if (!copy)
+        id = db().lastInsertId();
+    transaction.commit();
+    return id;
+}
+
+void Table::update(qint64 id, const Record& values) {
+    QStringList sets;
+    QVariantList bound;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const FieldDef& field = checkedField(it.key());
+        if (field.type == FieldType::AutoInc)
+            continue;
+        sets << QStringLiteral("%1 = ?%2").arg(quoted(field.name)).arg(sets.size() + 1);
+        bound << toStore(field, it.value());
+    }
+    if (sets.isEmpty())
+        return;
+    auto statement = db().prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                      .arg(quoted(bound_), sets.join(QLatin1Char(',')),
+                                           quoted(def_.fields.first().name))
+                                      .arg(sets.size() + 1));
+    for (int i = 0; i < bound.size(); ++i)
+        statement.bind(i + 1, bound[i]);
+    statement.bind(int(bound.size()) + 1, id);
+    statement.run();
+}
+
+void Table::remove(qint64 id) {
+    auto statement = db().prepare(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quoted(bound_), quoted(def_.fields.first().name)));
+    statement.bind(1, id);
+    statement.run();
+}
+
+std::optional<Record> Table::byId(qint64 id) {
+    auto statement = db().prepare(selectAll() + QStringLiteral(" WHERE %1 = ?1").arg(quoted(def_.fields.first().name)));
+    statement.bind(1, id);
+    if (!statement.step())
+        return std::nullopt;
+    return readRow(statement);
+}
+
+std::optional<Record> Table::locate(const Record& equal) {
+    QStringList conditions;
+    QVariantList bound;
+    for (auto it = equal.begin(); it != equal.end(); ++it) {
+        const FieldDef& field = checkedField(it.key());
+        conditions << QStringLiteral("%1 IS ?%2").arg(quoted(field.name)).arg(conditions.size() + 1);
+        bound << toStore(field, it.value());
+    }
+    QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    auto statement = db().prepare(selectAll() + where + orderBy() + QStringLiteral(" LIMIT 1"));
+    for (int i = 0; i < bound.size(); ++i)
+        statement.bind(i + 1, bound[i]);
+    if (!statement.step())
+        return std::nullopt;
+    return readRow(statement);
+}
+
+QList<Record> Table::rows() {
+    auto statement = db().prepare(selectAll() + orderBy());
+    QList<Record> result;
+    while (statement.step())
+        result << readRow(statement);
+    return result;
+}
+
+int Table::count() {
+    auto statement = db().prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(bound_)));
+    statement.step();
+    return int(statement.intValue(0));
+}
+
+void QueryRow::add(const QString& name, const QVariant& value) {
+    names_ << name;
+    values_ << value;
+}
+
+QVariant QueryRow::value(const QString& name) const {
+    for (qsizetype i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return values_[i];
+    return {};
+}
+
+QList<QueryRow> Query::run(const QString& sql, const QVariantMap& parameters) {
+    if (!connection_.connected())
+        throw StoreError(QStringLiteral("The database %1 is not connected.").arg(connection_.alias()));
+    auto statement = connection_.db().prepare(sql);
+    for (auto it = parameters.begin(); it != parameters.end(); ++it)
+        statement.bind(it.key(), it.value());
+    QList<QueryRow> result;
+    while (statement.step()) {
+        QueryRow row;
+        for (int i = 0; i < statement.columnCount(); ++i)
+            row.add(statement.columnName(i), statement.value(i));
+        result << row;
+    }
+    return result;
+}
+
+} // namespace store

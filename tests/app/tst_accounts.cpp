@@ -1,0 +1,393 @@
+// The login and account dialogs, driven as a user would: typing, clicking, answering messages.
+
+#include "app/frm_Account.h"
+#include "app/frm_Login.h"
+#include "store/Data.h"
+#include "store/Password.h"
+#include "store/Paths.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace skin;
+using namespace store;
+
+class TestAccounts : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TdatMain> data;
+    QList<Message> messages;
+    QList<MessageResult> answers; // given in order; Ok when none is left
+
+    template <typename W = QLineEdit>
+    static W* field(QWidget* dialog, const char* name) {
+        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+        if (w == nullptr)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    static void type(QWidget* dialog, const char* name, const QString& text) {
+        auto* box = field(dialog, name);
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+
+    static void click(QWidget* dialog, const char* name) {
+        QTest::mouseClick(field<QPushButton>(dialog, name), Qt::LeftButton);
+    }
+
+    static void setSpin(QWidget* dialog, const char* name, int value) {
+        auto* spin = field<QSpinBox>(dialog, name);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::number(value));
+    }
+
+    void addAccount(const QString& name, const QString& password, const QString& file) {
+        data->CreateUserDatabase(file);
+        data->AddAccount(name, file, QDate(1975, 5, 17), hashPassword(password));
+    }
+
+    QStringList texts() const {
+        QStringList t;
+        for (const Message& m : messages)
+            t << m.text;
+        return t;
+    }
+
+    void fillValidAccount(QWidget* dialog, const QString& name, const QString& file) {
+        type(dialog, "editFullName", name);
+        type(dialog, "editFileName", file);
+        type(dialog, "editPassword", QStringLiteral("secret"));
+        type(dialog, "editConfirm", QStringLiteral("secret"));
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        setProgramFolder(dir->path());
+        messages.clear();
+        answers.clear();
+        TskMessage::setTestHook([this](const Message& m) {
+            messages << m;
+            return answers.isEmpty() ? MessageResult::Ok : answers.takeFirst();
+        });
+        data = std::make_unique<TdatMain>();
+        data->ClearCurrentAccount();
+    }
+
+    void cleanup() {
+        data.reset();
+        TskMessage::setTestHook({});
+    }
+
+    void accountDialogLayout() {
+        TfrmAccount dialog;
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Tessaly - Create new account"));
+        QCOMPARE(dialog.size(), QSize(381, 463));
+        QCOMPARE(field(&dialog, "editFileName")->text(), programFolder() + QStringLiteral("Default.dat"));
+        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->text(), QStringLiteral("1970"));
+        QCOMPARE(field<QSpinBox>(&dialog, "editMonth")->text(), QStringLiteral("01"));
+        QCOMPARE(field(&dialog, "editFullName")->maxLength(), 32);
+        QCOMPARE(field(&dialog, "editPassword")->maxLength(), 64);
+        QCOMPARE(field(&dialog, "editFullName")->accessibleName(), QStringLiteral("Full name"));
+        QTRY_COMPARE(QApplication::focusWidget(), field(&dialog, "editFullName"));
+        // Enter walks the fields in tab order.
+        const char* order[] = {"editMonth", "editDay", "editYear", "editFileName", "editPassword", "editConfirm",
+                               "btnOk"};
+        for (const char* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
+    }
+
+    void accountValidation_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+
+        const QString ok = QStringLiteral("new.dat");
+        const QString notValid = QStringLiteral("The birthday you entered is not valid.");
+        QTest::newRow("empty name") << "" << 1 << 1 << 1970 << ok << "a" << "a" << "Please enter your full name."
+                                    << "editFullName";
+        QTest::newRow("year 1499") << "Ann" << 1 << 1 << 1499 << ok << "a" << "a" << notValid << "editYear";
+        QTest::newRow("31 April") << "Ann" << 4 << 31 << 1990 << ok << "a" << "a" << notValid << "editYear";
+        QTest::newRow("29 February common year")
+            << "Ann" << 2 << 29 << 2001 << ok << "a" << "a" << notValid << "editYear";
+        QTest::newRow("folder missing, No") << "Ann" << 2 << 29 << 2000 << "missing/sub/x.dat" << "a" << "a"
+                                            << "The directory is not exists.\r\nDo you want to create it?"
+                                            << "editFileName";
+        QTest::newRow("bare name, No") << "Ann" << 2 << 29 << 2000 << "bare.dat" << "a" << "a"
+                                       << "The directory is not exists.\r\nDo you want to create it?"
+                                       << "editFileName";
+        QTest::newRow("file exists, No")
+            << "Ann" << 1 << 1 << 1970 << "exists.dat" << "a" << "a"
+            << "The file name your entered is already exists.\r\nDo you want to overwrite it?" << "editFileName";
+        QTest::newRow("passwords differ") << "Ann" << 1 << 1 << 1970 << ok << "a" << "A" << "Password do not match!"
+                                          << "editPassword";
+        QTest::newRow("empty password, No") << "Ann" << 1 << 1 << 1970 << ok << "" << ""
+                                            << "Your password is empty.\r\nLeave it blank?" << "editPassword";
+    }
+
+    void accountValidation() {
+        QFETCH(QString, name);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(int, year);
+        QFETCH(QString, file);
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+
+        QFile existing(dir->filePath(QStringLiteral("exists.dat")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+
+        TfrmAccount dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        type(&dialog, "editFullName", name);
+        setSpin(&dialog, "editMonth", month);
+        setSpin(&dialog, "editDay", day);
+        setSpin(&dialog, "editYear", year);
+        // "bare.dat" stays a bare name without a folder part.
+        type(&dialog, "editFileName", file == QStringLiteral("bare.dat") ? file : dir->filePath(file));
+        type(&dialog, "editPassword", password);
+        type(&dialog, "editConfirm", confirm);
+        answers = {MessageResult::No};
+        click(&dialog, "btnOk");
+        QCOMPARE(texts().last(), message);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!QFileInfo::exists(TdatMain::accountsPath()));
+    }
+
+    void createAccount() {
+        TfrmAccount dialog;
+        dialog.show();
+        const QString file = dir->filePath(QStringLiteral("deep/er/mine.dat"));
+        fillValidAccount(&dialog, QStringLiteral("Ann Lee"), file);
+        setSpin(&dialog, "editMonth", 2);
+        setSpin(&dialog, "editDay", 29);
+        setSpin(&dialog, "editYear", 1996);
+        answers = {MessageResult::Yes}; // create the folder
+        click(&dialog, "btnOk");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(texts().last(), QStringLiteral("Your account has been created!\r\nUsername:Ann Lee"));
+        QVERIFY(data->CheckDatabaseFile(file, DatabaseRole::Personal));
+        QCOMPARE(data->CurrentFullname, QStringLiteral("Ann Lee"));
+        QCOMPARE(data->CurrentBirthday, QDate(1996, 2, 29));
+        QCOMPARE(data->CurrentFilename, file);
+        QCOMPARE(data->tbUsers.count(), 1);
+        // The password is kept only as a salted hash.
+        const QString stored = data->tbUsers.byId(1)->value(QStringLiteral("Password")).toString();
+        QVERIFY(!stored.contains(QStringLiteral("secret")));
+        QVERIFY(verifyPassword(stored, QStringLiteral("secret")));
+    }
+
+    void overwriteExistingFile() {
+        addAccount(QStringLiteral("Old"), QStringLiteral("o"), TdatMain::defaultDatabase());
+        data->tbNote.open();
+        data->tbNote.remove(1);
+        TfrmAccount dialog;
+        dialog.show();
+        type(&dialog, "editFullName", QStringLiteral("New"));
+        answers = {MessageResult::Yes, MessageResult::Yes}; // overwrite, leave the password blank
+        click(&dialog, "btnOk");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(texts().contains(
+            QStringLiteral("The file name your entered is already exists.\r\nDo you want to overwrite it?")));
+        data->tbNote.open();
+        QCOMPARE(data->tbNote.count(), 5);
+    }
+
+    void accountDialogCloseAndEscape() {
+        {
+            TfrmAccount dialog;
+            dialog.show();
+            answers = {MessageResult::No};
+            dialog.close();
+            QCOMPARE(texts().last(), QStringLiteral("Account has not been created yet.\r\nExit now?"));
+            QCOMPARE(messages.last().kind, MessageKind::Warning);
+            QVERIFY(dialog.isVisible());
+            answers = {MessageResult::Yes};
+            dialog.close();
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        messages.clear();
+        TfrmAccount dialog;
+        dialog.show();
+        QTest::keyClick(field(&dialog, "editFullName"), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void loginLayout() {
+        TfrmLogin login;
+        login.show();
+        QCOMPARE(login.windowTitle(), QStringLiteral("Tessaly - Login"));
+        QCOMPARE(login.size(), QSize(494, 283));
+        QCOMPARE(field<QPushButton>(&login, "btnCreate")->focusPolicy() & Qt::TabFocus, 0);
+        QCOMPARE(field<QPushButton>(&login, "btnOk")->toolTip(), QStringLiteral("Login..."));
+        QCOMPARE(field(&login, "editPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(field(&login, "editFullname")->accessibleName(), QStringLiteral("Full name"));
+    }
+
+    void loginMatchesExactly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("first of two same names") << "Sam" << "one" << true << "one.dat";
+        QTest::newRow("second of two same names") << "Sam" << "two" << true << "two.dat";
+        QTest::newRow("other letter case") << "sam" << "one" << false << "";
+        QTest::newRow("trailing blank") << "Sam " << "one" << false << "";
+        QTest::newRow("wrong password") << "Sam" << "three" << false << "";
+        QTest::newRow("empty password account") << "Nobody" << "" << true << "none.dat";
+    }
+
+    void loginMatchesExactly() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        QFETCH(QString, file);
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
+        addAccount(QStringLiteral("Sam"), QStringLiteral("two"), dir->filePath(QStringLiteral("two.dat")));
+        addAccount(QStringLiteral("Nobody"), QString(), dir->filePath(QStringLiteral("none.dat")));
+        data->ClearCurrentAccount();
+        TfrmLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        type(&login, "editFullname", name);
+        QTest::keyClick(field(&login, "editFullname"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), field(&login, "editPassword"));
+        QTest::keyClicks(field(&login, "editPassword"), password);
+        QTest::keyClick(field(&login, "editPassword"), Qt::Key_Return);
+        QCOMPARE(login.result() == QDialog::Accepted, accepted);
+        if (accepted) {
+            QCOMPARE(data->CurrentFilename, dir->filePath(file));
+            QCOMPARE(data->CurrentFullname, name);
+            QCOMPARE(data->CurrentBirthday, QDate(1975, 5, 17));
+        } else {
+            QCOMPARE(texts(), QStringList{"Incorrect login information!"});
+            QCOMPARE(messages.first().kind, MessageKind::Warning);
+            QVERIFY(field(&login, "editFullname")->text().isEmpty());
+            QVERIFY(field(&login, "editPassword")->text().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), field(&login, "editFullname"));
+        }
+    }
+
+    void fiveFailedLogins() {
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
+        TfrmLogin login;
+        login.show();
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(login.isVisible());
+            type(&login, "editFullname", QStringLiteral("Sam"));
+            type(&login, "editPassword", QStringLiteral("bad"));
+            click(&login, "btnOk");
+        }
+        QCOMPARE(texts().size(), 5);
+        QCOMPARE(texts().count(QStringLiteral("Incorrect login information!")), 4);
+        QCOMPARE(texts().last(), QStringLiteral("You can not login, bye-bye!"));
+        QCOMPARE(messages.last().kind, MessageKind::Information);
+        QVERIFY(!login.isVisible());
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+    }
+
+    void damagedDatabase_data() {
+        QTest::addColumn<QList<MessageResult>>("given");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("accountsLeft");
+        QTest::newRow("create a new database") << QList<MessageResult>{MessageResult::Yes} << true << 1;
+        QTest::newRow("keep, delete the account")
+            << QList<MessageResult>{MessageResult::No, MessageResult::Yes} << false << 0;
+        QTest::newRow("keep the account") << QList<MessageResult>{MessageResult::No, MessageResult::No} << false << 1;
+    }
+
+    void damagedDatabase() {
+        QFETCH(QList<MessageResult>, given);
+        QFETCH(bool, accepted);
+        QFETCH(int, accountsLeft);
+        const QString file = dir->filePath(QStringLiteral("broken.dat"));
+        addAccount(QStringLiteral("Sam"), QStringLiteral("pw"), file);
+        data->dbMain.disconnect();
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(QByteArray(3000, '\x01'));
+        broken.close();
+
+        TfrmLogin login;
+        login.show();
+        type(&login, "editFullname", QStringLiteral("Sam"));
+        type(&login, "editPassword", QStringLiteral("pw"));
+        answers = given;
+        click(&login, "btnOk");
+        QCOMPARE(texts().first(), QStringLiteral("Your database has been damaged!\r\nDo you want to create a new "
+                                                 "database?"));
+        QCOMPARE(login.result() == QDialog::Accepted, accepted);
+        QCOMPARE(data->tbUsers.count(), accountsLeft);
+        if (accepted) {
+            QVERIFY(data->CheckDatabaseFile(file, DatabaseRole::Personal));
+        } else {
+            QCOMPARE(texts().at(1), QStringLiteral("Do you want to delete the account?"));
+            QCOMPARE(texts().last(), QStringLiteral("Incorrect login information!"));
+            QCOMPARE(login.failedAttempts(), 1);
+            QCOMPARE(broken.size(), 3000); // the file is never touched
+        }
+    }
+
+    void newAccountCancelledReturnsToLogin() {
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
+        TfrmLogin login;
+        login.show();
+        click(&login, "btnOk"); // one failed attempt
+        type(&login, "editFullname", QStringLiteral("typed"));
+        bool sawAccountDialog = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* account = qobject_cast<TfrmAccount*>(QApplication::activeModalWidget());
+            sawAccountDialog = account != nullptr && !login.isVisible();
+            if (account != nullptr)
+                QTest::keyClick(account, Qt::Key_Escape);
+        });
+        click(&login, "btnCreate");
+        QVERIFY(sawAccountDialog);
+        QVERIFY(login.isVisible());
+        QCOMPARE(login.failedAttempts(), 1);
+        QCOMPARE(field(&login, "editFullname")->text(), QStringLiteral("typed"));
+    }
+
+    void newAccountFromLoginLogsIn() {
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
+        TfrmLogin login;
+        login.show();
+        QTimer::singleShot(0, this, [&] {
+            auto* account = qobject_cast<TfrmAccount*>(QApplication::activeModalWidget());
+            if (account == nullptr)
+                return;
+            fillValidAccount(account, QStringLiteral("Kim"), dir->filePath(QStringLiteral("kim.dat")));
+            click(account, "btnOk");
+        });
+        click(&login, "btnCreate");
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(data->CurrentFullname, QStringLiteral("Kim"));
+        QCOMPARE(data->tbUsers.count(), 2);
+    }
+};
+
+QTEST_MAIN(TestAccounts)
+#include "tst_accounts.moc"

@@ -1,0 +1,271 @@
+// The data module: accounts file, new personal databases and their seed rows, working copies.
+
+#include "store/Clock.h"
+#include "store/Data.h"
+#include "store/Password.h"
+#include "store/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace store;
+using skin::Message;
+using skin::MessageResult;
+
+class TestData : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TdatMain> data;
+    QList<Message> messages;
+    const QDateTime moment{QDate(2026, 3, 14), QTime(9, 26, 53, 589)};
+
+    QString personalPath() const { return dir->filePath(QStringLiteral("a/b/Default.dat")); }
+
+    QList<Record> rowsOf(Table& table) {
+        table.bind(table.def().name);
+        table.setActiveIndex({});
+        table.open();
+        return table.rows();
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        setProgramFolder(dir->path());
+        setClock([this] { return moment; });
+        messages.clear();
+        skin::TskMessage::setTestHook([this](const Message& m) {
+            messages << m;
+            return MessageResult::Ok;
+        });
+        data = std::make_unique<TdatMain>();
+    }
+
+    void cleanup() {
+        data.reset();
+        setClock({});
+        skin::TskMessage::setTestHook({});
+    }
+
+    void seedRows() {
+        data->CreateUserDatabase(personalPath());
+        QVERIFY(data->dbMain.connected());
+        QCOMPARE(data->dbMain.path(), personalPath());
+
+        QList<Record> classes = rowsOf(data->tbTaskClass);
+        QCOMPARE(classes.size(), 3);
+        const QList<QVariantList> expectedClasses{
+            {1, 1, 1, 128, "Office"}, {2, 2, 3, 32768, "Home"}, {3, 3, 9, 32896, "Others"}};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE((QVariantList{classes[i]["Id"], classes[i]["Sort"], classes[i]["Icon"], classes[i]["Color"],
+                                   classes[i]["Name"]}),
+                     expectedClasses[i]);
+
+        QList<Record> tasks = rowsOf(data->tbTask);
+        QCOMPARE(tasks.size(), 1);
+        const Record& task = tasks.first();
+        QCOMPARE(task["Id"].toInt(), 1);
+        QCOMPARE(task["classId"].toInt(), 3);
+        QCOMPARE(task["task_Icon"].toInt(), 5);
+        QCOMPARE(task["task_Title"].toString(),
+                 QStringLiteral("Welcome for using Tessaly.\r\nThis is a demo to show you the task panel."));
+        QCOMPARE(task["task_Content"].toString(),
+                 QStringLiteral("You can delete this demo by click the [-] button at the bottom of main screen."));
+        QCOMPARE(task["task_Prority"].toInt(), 100);
+        QCOMPARE(task["task_Progress"].toInt(), 100);
+        QVERIFY(task["task_Finished"].isNull());
+        QCOMPARE(task["time_Date"].toDate(), moment.date());
+        QCOMPARE(task["time_Begin"].toInt(), 33);
+        QCOMPARE(task["time_end"].toInt(), 53);
+        QCOMPARE(task["remind_Need"].toBool(), true);
+        QCOMPARE(task["remind_Time"].toDateTime(), moment);
+        QCOMPARE(task["remind_Before"].toInt(), 1);
+        QCOMPARE(task["remind_BeforeUnit"].toInt(), 0);
+        QCOMPARE(task["remind_Sound"].toInt(), 0);
+
+        QList<Record> groups = rowsOf(data->tbPersonClass);
+        const QList<QVariantList> expectedGroups{{1, 1, 1, "Home"},
+                                                 {2, 2, 14, "Office"},
+                                                 {3, 3, 3, "Friends"},
+                                                 {4, 4, 9, "Supports"},
+                                                 {5, 5, 16, "Others"}};
+        QCOMPARE(groups.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE((QVariantList{groups[i]["Id"], groups[i]["Sort"], groups[i]["Icon"], groups[i]["Name"]}),
+                     expectedGroups[i]);
+
+        QList<Record> people = rowsOf(data->tbPerson);
+        QCOMPARE(people.size(), 1);
+        const Record& person = people.first();
+        QCOMPARE(person["Id"].toInt(), 1);
+        QCOMPARE(person["classId"].toInt(), 4);
+        QCOMPARE(person["ui_Name"].toString(), QStringLiteral("Marrowind"));
+        QCOMPARE(person["ui_Icon"].toInt(), 18);
+        QCOMPARE(person["ui_Sex"].toInt(), 2);
+        QCOMPARE(person["ui_Title"].toString(), QStringLiteral("Supports"));
+        QCOMPARE(person["ui_Company"].toString(), QStringLiteral("Marrowind"));
+        QVERIFY(person["com_Email"].toString().endsWith(QStringLiteral(".example")));
+        QVERIFY(person["com_Homepage"].toString().contains(QStringLiteral(".example")));
+        for (const char* rel : {"rel_id1", "rel_id2", "rel_id3", "rel_id4"})
+            QCOMPARE(person[QString::fromLatin1(rel)].toInt(), -1);
+        QVERIFY(person["ui_Birthday"].isNull());
+
+        QList<Record> notes = rowsOf(data->tbNote);
+        const QList<QVariantList> expectedNotes{{1, 9, 1, -1, "Notes..."},
+                                                {2, 1, 2, -1, "Documents"},
+                                                {3, 4, 3, -1, "Pictures"},
+                                                {4, 5, 5, -1, "Musics"},
+                                                {5, 16, 6, -1, "Others"}};
+        QCOMPARE(notes.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE((QVariantList{notes[i]["Id"], notes[i]["Icon"], notes[i]["Sort"], notes[i]["Parent"],
+                                   notes[i]["Name"]}),
+                     expectedNotes[i]);
+            QVERIFY(notes[i]["Text"].isNull());
+        }
+    }
+
+    void schemaFieldOrderAndIndexes() {
+        data->CreateUserDatabase(personalPath());
+        SqlDatabase& db = data->dbMain.db();
+        auto columns = [&](const QString& table) {
+            QStringList names;
+            auto q = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
+            q.bind(1, table);
+            while (q.step())
+                names << q.textValue(0);
+            return names;
+        };
+        QStringList person = columns(QStringLiteral("Person"));
+        QCOMPARE(person.size(), 41);
+        QCOMPARE(person.indexOf(QStringLiteral("home_Phone")), 10);
+        QCOMPARE(person.indexOf(QStringLiteral("com_Phone")), 21);
+        QCOMPARE(person.mid(33, 8), (QStringList{"rel_id1", "rel_id2", "rel_id3", "rel_id4", "rel_r1", "rel_r2",
+                                                 "rel_r3", "rel_r4"}));
+        QCOMPARE(columns(QStringLiteral("Note")), (QStringList{"Id", "Icon", "Sort", "Parent", "Name", "Text"}));
+        auto indexes = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql "
+                                                 "IS NOT NULL ORDER BY name"));
+        QStringList names;
+        while (indexes.step())
+            names << indexes.textValue(0);
+        QCOMPARE(names, (QStringList{"Note_Sort", "PersonClass_Name", "PersonClass_Sort", "Person_ui_Birthday",
+                                     "Person_ui_Company", "Person_ui_Icon", "Person_ui_Name", "Person_ui_Title",
+                                     "TaskClass_Name", "TaskClass_Sort"}));
+        QCOMPARE(data->tbPerson.activeIndex(), QStringLiteral("ui_Name"));
+        QCOMPARE(data->tbTaskClass.activeIndex(), QStringLiteral("Sort"));
+        QVERIFY(data->tbNote.activeIndex().isEmpty());
+    }
+
+    void createReplacesExistingFile() {
+        QDir().mkpath(dir->filePath(QStringLiteral("a/b")));
+        QFile old(personalPath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("not a database at all");
+        old.close();
+        data->CreateUserDatabase(personalPath());
+        data->CreateUserDatabase(personalPath()); // again, over a connected database of its own
+        QVERIFY(data->CheckDatabaseFile(personalPath(), DatabaseRole::Personal));
+        QCOMPARE(rowsOf(data->tbNote).size(), 5);
+        QVERIFY(!QFileInfo::exists(personalPath() + QStringLiteral(".new")));
+    }
+
+    void firstAccountCreatesPrivateFile() {
+        QVERIFY(!data->OpenAccounts());
+        QVERIFY(!QFileInfo::exists(TdatMain::accountsPath()));
+        data->AddAccount(QStringLiteral("Ann Lee"), personalPath(), QDate(1980, 2, 29), hashPassword({}));
+        QFileInfo info(TdatMain::accountsPath());
+        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(data->CurrentFullname, QStringLiteral("Ann Lee"));
+        QCOMPARE(data->CurrentBirthday, QDate(1980, 2, 29));
+        QCOMPARE(data->CurrentFilename, personalPath());
+        QVERIFY(!data->LoggedIn);
+        QCOMPARE(rowsOf(data->tbUsers).first()["Id"].toInt(), 1);
+        QVERIFY(!rowsOf(data->tbUsers).first()["Password"].toString().isEmpty());
+
+        TdatMain again;
+        QVERIFY(again.OpenAccounts());
+    }
+
+    void emptyAccountsTableStaysOpen() {
+        data->AddAccount(QStringLiteral("A"), personalPath(), QDate(1970, 1, 1), hashPassword(QStringLiteral("x")));
+        data->tbUsers.remove(1);
+        data.reset();
+        data = std::make_unique<TdatMain>();
+        QVERIFY(!data->OpenAccounts());
+        QVERIFY(data->tbUsers.isOpen());
+        data->AddAccount(QStringLiteral("B"), personalPath(), QDate(1970, 1, 1), hashPassword(QStringLiteral("y")));
+        QList<Record> rows = rowsOf(data->tbUsers);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()["Id"].toInt(), 2); // numbers are never reused
+    }
+
+    void damagedAccountsFileIsKept() {
+        QFile users(TdatMain::accountsPath());
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(QByteArray(5000, 'z'));
+        users.close();
+        QVERIFY(!data->OpenAccounts());
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().kind, skin::MessageKind::Error);
+        QVERIFY(messages.first().text.contains(QStringLiteral("damaged")));
+        QVERIFY(!QFileInfo::exists(TdatMain::accountsPath()));
+        QFile kept(data->damagedAccountsCopy());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray(5000, 'z'));
+        // The first account then goes to a new file.
+        data->AddAccount(QStringLiteral("A"), personalPath(), QDate(1970, 1, 1), hashPassword({}));
+        QVERIFY(data->CheckDatabaseFile(TdatMain::accountsPath(), DatabaseRole::Accounts));
+    }
+
+    void clearCurrentAccount() {
+        data->CurrentFullname = QStringLiteral("x");
+        data->CurrentFilename = QStringLiteral("y");
+        data->LoggedIn = true;
+        data->ClearCurrentAccount();
+        QVERIFY(!data->LoggedIn);
+        QVERIFY(data->CurrentFullname.isEmpty());
+        QVERIFY(data->CurrentFilename.isEmpty());
+        QCOMPARE(data->CurrentBirthday, moment.date());
+    }
+
+    void fieldNamesInAnyCase() {
+        data->CreateUserDatabase(personalPath());
+        rowsOf(data->tbTask);
+        data->tbTask.update(1, {{QStringLiteral("TIME_END"), 60}});
+        QCOMPARE(data->tbTask.byId(1)->value(QStringLiteral("time_end")).toInt(), 60);
+        auto rows = data->queryTask.run(QStringLiteral("Select classId, task_Title, Id, time_Date, time_Begin, "
+                                                       "time_End From Task Where time_Date between :DateB And "
+                                                       ":DateE"),
+                                        {{QStringLiteral(":DateB"), moment.date().addDays(-1)},
+                                         {QStringLiteral(":DateE"), moment.date()}});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("time_End")).toInt(), 60);
+        auto due = data->queryTask.run(
+            QStringLiteral("Select Id,remind_Time From Task Where (remind_Need=True) And (remind_Time <= :DateNow)"),
+            {{QStringLiteral(":DateNow"), moment}});
+        QCOMPARE(due.size(), 1);
+        due = data->queryTask.run(
+            QStringLiteral("Select Id,remind_Time From Task Where (remind_Need=True) And (remind_Time <= :DateNow)"),
+            {{QStringLiteral(":DateNow"), moment.addMSecs(-1)}});
+        QCOMPARE(due.size(), 0);
+        QVERIFY_THROWS_EXCEPTION(StoreError, data->tbTask.update(1, {{QStringLiteral("no_such_field"), 1}}));
+    }
+
+    void locateIsExactAndOrdered() {
+        data->CreateUserDatabase(personalPath());
+        rowsOf(data->tbPersonClass);
+        data->tbPersonClass.setActiveIndex(QStringLiteral("Sort"));
+        QCOMPARE(data->tbPersonClass.locate({{QStringLiteral("Name"), QStringLiteral("Friends")}})->value("Id"),
+                 QVariant(3));
+        QVERIFY(!data->tbPersonClass.locate({{QStringLiteral("Name"), QStringLiteral("friends")}}));
+        data->tbPersonClass.update(5, {{QStringLiteral("Sort"), 0}});
+        QCOMPARE(data->tbPersonClass.rows().first()["Name"].toString(), QStringLiteral("Others"));
+    }
+};
+
+QTEST_MAIN(TestData)
+#include "tst_data.moc"

@@ -1,0 +1,11 @@
+#include "TestSupport.h"
+
+#include <QStandardPaths>
+
+namespace testsupport {
+
+void isolateEnvironment() {
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+} // namespace testsupport

@@ -1,6 +1,7 @@
 #include "frm_Account.h"
 
 #include "skin/Artwork.h"
+#include "skin/PageControl.h"
 #include "skin/Skin.h"
 #include "store/Accounts.h"
 #include "store/Data.h"
@@ -57,7 +58,9 @@ bool askYes(const QString& text, MessageKind kind) {
 
 } // namespace
 
-TfrmAccount::TfrmAccount(QWidget* parent) : QDialog(parent) { FormCreate(); }
+TfrmAccount::TfrmAccount(QWidget* parent) : QDialog(parent) {
+    FormCreate();
+}
 
 void TfrmAccount::FormCreate() {
     setObjectName(QStringLiteral("frmAccount"));
@@ -65,9 +68,7 @@ void TfrmAccount::FormCreate() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(381, 463);
 
-    pgAccount = place(new QTabWidget(this), 16, 16, 345, 417);
-    pgAccount->setObjectName(QStringLiteral("pgAccount"));
-    pgAccount->tabBar()->setFocusPolicy(Qt::NoFocus);
+    pgAccount = place(new PageControl(this, "pgAccount", 24), 16, 16, 345, 417);
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("tabInformation"));
     pgAccount->addTab(sheet, QStringLiteral("Your personal information   "));
@@ -105,8 +106,8 @@ void TfrmAccount::FormCreate() {
     btnOk = commandButton(sheet, "btnOk", QStringLiteral("&OK"), QStringLiteral("Create your account"), 144, 328);
     btnCancel = commandButton(sheet, "btnCancel", QStringLiteral("&Cancel"), QStringLiteral("Close"), 232, 328);
 
-    QWidget* order[] = {editFullName, editMonth, editDay, editYear, editFileName, editPassword, editConfirm,
-                        btnOk,        btnCancel};
+    QWidget* order[] = {editFullName, editMonth,   editDay, editYear, editFileName,
+                        editPassword, editConfirm, btnOk,   btnCancel};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     // The dialog sees keys before its controls, as the spin boxes and text boxes would take Enter themselves.
@@ -217,7 +218,9 @@ void TfrmAccount::CreateAccount() {
     accept();
 }
 
-void TfrmAccount::btnCancelClick() { endRefused(); }
+void TfrmAccount::btnCancelClick() {
+    endRefused();
+}
 
 void TfrmAccount::endRefused() {
     closing_ = true;
@@ -225,7 +228,9 @@ void TfrmAccount::endRefused() {
 }
 
 // Esc reaches the dialog as reject(): it acts as Cancel, without a question.
-void TfrmAccount::reject() { btnCancelClick(); }
+void TfrmAccount::reject() {
+    btnCancelClick();
+}
 
 void TfrmAccount::closeEvent(QCloseEvent* event) {
     if (closing_) {

@@ -3,6 +3,7 @@
 #include "frm_Account.h"
 
 #include "skin/Artwork.h"
+#include "skin/PageControl.h"
 #include "skin/Skin.h"
 #include "store/Accounts.h"
 #include "store/Data.h"
@@ -17,7 +18,9 @@
 
 using namespace skin;
 
-TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) { FormCreate(); }
+TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
+    FormCreate();
+}
 
 void TfrmLogin::FormCreate() {
     setObjectName(QStringLiteral("frmLogin"));
@@ -25,10 +28,8 @@ void TfrmLogin::FormCreate() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(494, 283);
 
-    pgLogin = place(new QTabWidget(this), 16, 16, 457, 233);
-    pgLogin->setObjectName(QStringLiteral("pgLogin"));
+    pgLogin = place(new PageControl(this, "pgLogin", 40), 16, 16, 457, 233);
     pgLogin->setIconSize(QSize(48, 32));
-    pgLogin->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("tabLogin"));
     pgLogin->addTab(sheet, QIcon(loginTabPicture()), QStringLiteral("Login   "));
@@ -83,7 +84,8 @@ void TfrmLogin::btnOkClick() {
 
 bool TfrmLogin::VerifyLogin() {
     std::optional<store::Record> account;
-    if (!runReported([&] { account = store::findAccount(datMain->tbUsers, editFullname->text(), editPassword->text()); }))
+    if (!runReported(
+            [&] { account = store::findAccount(datMain->tbUsers, editFullname->text(), editPassword->text()); }))
         return false;
     if (!account)
         return false;
@@ -99,8 +101,8 @@ bool TfrmLogin::VerifyLogin() {
     if (answer != MessageResult::No)
         return runReported([&] { datMain->CreateUserDatabase(datMain->CurrentFilename); });
 
-    if (datMain->skMessage.MessageDlg(QStringLiteral("Do you want to delete the account?"),
-                                      MessageKind::Confirmation, MessageButtons::YesNo) == MessageResult::Yes)
+    if (datMain->skMessage.MessageDlg(QStringLiteral("Do you want to delete the account?"), MessageKind::Confirmation,
+                                      MessageButtons::YesNo) == MessageResult::Yes)
         runReported([&] { datMain->tbUsers.remove(account->value(QStringLiteral("Id")).toLongLong()); });
     return false;
 }
@@ -120,7 +122,9 @@ void TfrmLogin::btnCreateClick() {
     editFullname->setFocus();
 }
 
-void TfrmLogin::btnCancelClick() { reject(); }
+void TfrmLogin::btnCancelClick() {
+    reject();
+}
 
 void TfrmLogin::closeEvent(QCloseEvent* event) {
     event->accept();

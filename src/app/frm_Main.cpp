@@ -10,6 +10,7 @@
 #include "contacts/frame_Contacts.h"
 #include "notebook/frame_Notebook.h"
 #include "skin/Artwork.h"
+#include "skin/PageControl.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 #include "store/Paths.h"
@@ -25,11 +26,26 @@
 
 using namespace skin;
 
-TfrmMain::TfrmMain(TfrmSplash* splash) : QWidget(nullptr), splash_(splash) { FormCreate(); }
+TfrmMain::TfrmMain(TfrmSplash* splash) : QWidget(nullptr), splash_(splash) {
+    FormCreate();
+}
 
 TfrmMain::~TfrmMain() = default;
 
-bool TfrmMain::trayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+namespace {
+std::optional<bool>& trayOverride() {
+    static std::optional<bool> available;
+    return available;
+}
+} // namespace
+
+bool TfrmMain::trayAvailable() {
+    return trayOverride().value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TfrmMain::setTrayAvailable(std::optional<bool> available) {
+    trayOverride() = available;
+}
 
 void TfrmMain::FormCreate() {
     setObjectName(QStringLiteral("frmMain"));
@@ -42,11 +58,8 @@ void TfrmMain::FormCreate() {
     palette.setColor(QPalette::Window, colorFromValue(PageBackground));
     setPalette(palette);
 
-    pgMainToolBar = place(new QTabWidget(this), 8, 8, 609, 393);
-    pgMainToolBar->setObjectName(QStringLiteral("pgMainToolBar"));
+    pgMainToolBar = place(new PageControl(this, "pgMainToolBar", 40), 8, 8, 609, 393);
     pgMainToolBar->setIconSize(datMain->imglistToolBar.size());
-    pgMainToolBar->tabBar()->setFocusPolicy(Qt::NoFocus);
-    pgMainToolBar->setDocumentMode(false);
     const struct {
         QWidget** tab;
         const char* name;
@@ -73,8 +86,7 @@ void TfrmMain::FormCreate() {
 }
 
 // Places a page in its tab, lets it initialise, shows it. An error stops the building of further pages.
-template <typename PageType, typename Init>
-static bool addPage(PageType*& page, QWidget* tab, Init init) {
+template <typename PageType, typename Init> static bool addPage(PageType*& page, QWidget* tab, Init init) {
     return runReported([&] {
         page = new PageType(tab);
         page->hide();
@@ -197,19 +209,33 @@ void TfrmMain::showPage(QWidget* tab) {
     pgMainToolBar->setCurrentWidget(tab);
 }
 
-void TfrmMain::PIMcenter1Click() { showMainWindow(); }
-void TfrmMain::Minimizetotray1Click() { hideToTray(); }
+void TfrmMain::PIMcenter1Click() {
+    showMainWindow();
+}
+void TfrmMain::Minimizetotray1Click() {
+    hideToTray();
+}
 
 void TfrmMain::oday1Click() {
     datMain->skMessage.MessageDlg(QStringLiteral("Not avaliable in this version"), MessageKind::Information,
                                   MessageButtons::Ok);
 }
 
-void TfrmMain::quovaCalendar1Click() { showPage(tabCalendar); }
-void TfrmMain::quovaContacts1Click() { showPage(tabContacts); }
-void TfrmMain::Notebook1Click() { showPage(tabNotebook); }
-void TfrmMain::Settings1Click() { showPage(tabSettings); }
-void TfrmMain::Help1Click() { showPage(tabHelp); }
+void TfrmMain::quovaCalendar1Click() {
+    showPage(tabCalendar);
+}
+void TfrmMain::quovaContacts1Click() {
+    showPage(tabContacts);
+}
+void TfrmMain::Notebook1Click() {
+    showPage(tabNotebook);
+}
+void TfrmMain::Settings1Click() {
+    showPage(tabSettings);
+}
+void TfrmMain::Help1Click() {
+    showPage(tabHelp);
+}
 
 void TfrmMain::ips1Click() {
     if (tips_ != nullptr)
@@ -253,7 +279,9 @@ void TfrmMain::FormClose(QCloseEvent* event) {
     hideToTray();
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) { FormClose(event); }
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
 
 void TfrmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -66,6 +68,8 @@ public:
     bool hiddenToTray() const { return !isVisible(); }
     // Where the system has no tray, closing minimises instead of hiding, so the window stays reachable.
     static bool trayAvailable();
+    // Tests decide whether a tray is there; an empty value asks the system again.
+    static void setTrayAvailable(std::optional<bool> available);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

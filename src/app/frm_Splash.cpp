@@ -35,4 +35,6 @@ void TfrmSplash::AdvanceSplash(int n) {
     }
 }
 
-int TfrmSplash::progressWidth() const { return lblProgress->width(); }
+int TfrmSplash::progressWidth() const {
+    return lblProgress->width();
+}

@@ -58,7 +58,9 @@ MessageResult TskMessage::escapeResult(MessageButtons buttons) {
     return MessageResult::Ok;
 }
 
-void TskMessage::setTestHook(Answerer answerer) { testHook() = std::move(answerer); }
+void TskMessage::setTestHook(Answerer answerer) {
+    testHook() = std::move(answerer);
+}
 
 MessageResult TskMessage::MessageDlg(const QString& text, MessageKind kind, MessageButtons buttons) const {
     Message message{text, kind, buttons};
@@ -153,6 +155,8 @@ void MessageWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void MessageWindow::reject() { finish(TskMessage::escapeResult(message_.buttons)); }
+void MessageWindow::reject() {
+    finish(TskMessage::escapeResult(message_.buttons));
+}
 
 } // namespace skin

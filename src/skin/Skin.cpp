@@ -10,9 +10,13 @@
 
 namespace skin {
 
-QColor colorFromValue(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+QColor colorFromValue(int value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
 
-int valueFromColor(const QColor& color) { return color.red() + 256 * color.green() + 65536 * color.blue(); }
+int valueFromColor(const QColor& color) {
+    return color.red() + 256 * color.green() + 65536 * color.blue();
+}
 
 void applySkin(QApplication& app) {
     QFile sheet(QStringLiteral(":/skin/green.qss"));
@@ -46,8 +50,8 @@ QLabel* hintText(QWidget* parent, const QString& text, int x, int y) {
     return label;
 }
 
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, int x,
-                           int y, int w, int h) {
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, int x, int y,
+                           int w, int h) {
     auto* button = place(new QPushButton(caption, parent), x, y, w, h);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);

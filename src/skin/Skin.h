@@ -24,8 +24,7 @@ inline constexpr int CaptionBlue = 5056000;     // dark blue of field captions
 void applySkin(QApplication& app);
 
 // Places a control at x, y with width and height, in its parent's client coordinates.
-template <typename W>
-W* place(W* widget, int x, int y, int w, int h) {
+template <typename W> W* place(W* widget, int x, int y, int w, int h) {
     widget->setGeometry(x, y, w, h);
     return widget;
 }
@@ -35,8 +34,8 @@ QLabel* fieldCaption(QWidget* parent, const QString& text, int x, int y, QWidget
 // A grey bold hint text.
 QLabel* hintText(QWidget* parent, const QString& text, int x, int y);
 // A command button with its caption, hint and accessible name.
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, int x,
-                           int y, int w = 75, int h = 25);
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, int x, int y,
+                           int w = 75, int h = 25);
 // A text box with its maximum length; its accessible name comes from the caption beside it.
 QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, int x, int y, int w, int h = 20);
 

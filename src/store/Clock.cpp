@@ -9,10 +9,16 @@ std::function<QDateTime()>& clockFunction() {
 }
 } // namespace
 
-QDateTime now() { return clockFunction() ? clockFunction()() : QDateTime::currentDateTime(); }
+QDateTime now() {
+    return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
+}
 
-QDate today() { return now().date(); }
+QDate today() {
+    return now().date();
+}
 
-void setClock(std::function<QDateTime()> clock) { clockFunction() = std::move(clock); }
+void setClock(std::function<QDateTime()> clock) {
+    clockFunction() = std::move(clock);
+}
 
 } // namespace store

@@ -33,8 +33,8 @@ void seedPersonalDatabase(TdatMain& data) {
         int sort, icon, color;
         const char* name;
     };
-    for (const Category& c : {Category{1, 1, 128, "Office"}, Category{2, 3, 32768, "Home"},
-                              Category{3, 9, 32896, "Others"}})
+    for (const Category& c :
+         {Category{1, 1, 128, "Office"}, Category{2, 3, 32768, "Home"}, Category{3, 9, 32896, "Others"}})
         data.tbTaskClass.append({{QStringLiteral("Sort"), c.sort},
                                  {QStringLiteral("Icon"), c.icon},
                                  {QStringLiteral("Color"), c.color},
@@ -63,8 +63,8 @@ void seedPersonalDatabase(TdatMain& data) {
         int sort, icon;
         const char* name;
     };
-    for (const Group& g : {Group{1, 1, "Home"}, Group{2, 14, "Office"}, Group{3, 3, "Friends"},
-                           Group{4, 9, "Supports"}, Group{5, 16, "Others"}})
+    for (const Group& g : {Group{1, 1, "Home"}, Group{2, 14, "Office"}, Group{3, 3, "Friends"}, Group{4, 9, "Supports"},
+                           Group{5, 16, "Others"}})
         data.tbPersonClass.append({{QStringLiteral("Sort"), g.sort},
                                    {QStringLiteral("Icon"), g.icon},
                                    {QStringLiteral("Name"), QString::fromLatin1(g.name)}});
@@ -86,8 +86,8 @@ void seedPersonalDatabase(TdatMain& data) {
         int icon, sort;
         const char* name;
     };
-    for (const Note& n : {Note{9, 1, "Notes..."}, Note{1, 2, "Documents"}, Note{4, 3, "Pictures"},
-                          Note{5, 5, "Musics"}, Note{16, 6, "Others"}})
+    for (const Note& n : {Note{9, 1, "Notes..."}, Note{1, 2, "Documents"}, Note{4, 3, "Pictures"}, Note{5, 5, "Musics"},
+                          Note{16, 6, "Others"}})
         data.tbNote.append({{QStringLiteral("Icon"), n.icon},
                             {QStringLiteral("Sort"), n.sort},
                             {QStringLiteral("Parent"), -1},
@@ -121,9 +121,13 @@ TdatMain::~TdatMain() {
         datMain = nullptr;
 }
 
-QString TdatMain::accountsPath() { return programFolder() + QStringLiteral("Users.dat"); }
+QString TdatMain::accountsPath() {
+    return programFolder() + QStringLiteral("Users.dat");
+}
 
-QString TdatMain::defaultDatabase() { return programFolder() + QStringLiteral("Default.dat"); }
+QString TdatMain::defaultDatabase() {
+    return programFolder() + QStringLiteral("Default.dat");
+}
 
 void TdatMain::ClearCurrentAccount() {
     LoggedIn = false;
@@ -239,7 +243,9 @@ bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) con
     return isUsableDatabase(fileName, role);
 }
 
-void TdatMain::PlayAlarmSound(int number) { AlarmSoundPlayer::instance().play(number); }
+void TdatMain::PlayAlarmSound(int number) {
+    AlarmSoundPlayer::instance().play(number);
+}
 
 void TdatMain::BeginWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
     table.close();
@@ -278,7 +284,9 @@ void TdatMain::DiscardWorkingCopy(Table& table, const QString& tableName, const 
     table.open();
 }
 
-bool TdatMain::HasWorkingCopy(const QString& copyName) { return copyExists(dbMain.db(), copyName); }
+bool TdatMain::HasWorkingCopy(const QString& copyName) {
+    return copyExists(dbMain.db(), copyName);
+}
 
 void TdatMain::ShowError(const QString& text) const {
     skMessage.MessageDlg(text, skin::MessageKind::Error, skin::MessageButtons::Ok);

@@ -54,8 +54,8 @@ public:
     QString CurrentFilename;
     bool LoggedIn = false;
 
-    static QString accountsPath();     // "Users.dat" in the program folder
-    static QString defaultDatabase();  // "Default.dat" in the program folder
+    static QString accountsPath();    // "Users.dat" in the program folder
+    static QString defaultDatabase(); // "Default.dat" in the program folder
 
     void ClearCurrentAccount();
     // Opens "Users.dat"; true when it holds an account. A damaged file is kept under a new name, the user is
@@ -92,8 +92,7 @@ extern TdatMain* datMain;
 
 // Runs a step that touches the store or the file system; a failure is shown in the error box and reported
 // as false, so the calling window stays open and the program goes on.
-template <typename Step>
-bool runReported(Step&& step) {
+template <typename Step> bool runReported(Step&& step) {
     try {
         step();
         return true;

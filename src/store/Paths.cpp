@@ -29,7 +29,9 @@ QString programFolder() {
     return QDir::cleanPath(folder) + QLatin1Char('/');
 }
 
-void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+void setProgramFolder(const QString& folder) {
+    folderOverride() = folder;
+}
 
 QString shippedFile(const QString& fileName) {
     const QStringList places{QCoreApplication::applicationDirPath(), QStringLiteral(TESSALY_DATA_DIR)};

@@ -4,16 +4,36 @@ namespace store {
 
 namespace {
 
-FieldDef autoInc(const char* name) { return {QString::fromLatin1(name), FieldType::AutoInc}; }
-FieldDef integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer}; }
-FieldDef string(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef memo(const char* name) { return {QString::fromLatin1(name), FieldType::Memo}; }
-FieldDef blob(const char* name) { return {QString::fromLatin1(name), FieldType::Blob}; }
-FieldDef graphic(const char* name) { return {QString::fromLatin1(name), FieldType::Graphic}; }
-FieldDef date(const char* name) { return {QString::fromLatin1(name), FieldType::Date}; }
-FieldDef dateTime(const char* name) { return {QString::fromLatin1(name), FieldType::DateTime}; }
-FieldDef boolean(const char* name) { return {QString::fromLatin1(name), FieldType::Boolean}; }
-IndexDef plainIndex(const char* field) { return {QString::fromLatin1(field), QString::fromLatin1(field)}; }
+FieldDef autoInc(const char* name) {
+    return {QString::fromLatin1(name), FieldType::AutoInc};
+}
+FieldDef integer(const char* name) {
+    return {QString::fromLatin1(name), FieldType::Integer};
+}
+FieldDef string(const char* name, int size) {
+    return {QString::fromLatin1(name), FieldType::String, size};
+}
+FieldDef memo(const char* name) {
+    return {QString::fromLatin1(name), FieldType::Memo};
+}
+FieldDef blob(const char* name) {
+    return {QString::fromLatin1(name), FieldType::Blob};
+}
+FieldDef graphic(const char* name) {
+    return {QString::fromLatin1(name), FieldType::Graphic};
+}
+FieldDef date(const char* name) {
+    return {QString::fromLatin1(name), FieldType::Date};
+}
+FieldDef dateTime(const char* name) {
+    return {QString::fromLatin1(name), FieldType::DateTime};
+}
+FieldDef boolean(const char* name) {
+    return {QString::fromLatin1(name), FieldType::Boolean};
+}
+IndexDef plainIndex(const char* field) {
+    return {QString::fromLatin1(field), QString::fromLatin1(field)};
+}
 
 QString sqlType(const FieldDef& f) {
     switch (f.type) {
@@ -72,11 +92,11 @@ QStringList TableDef::createIndexSql(const QString& tableName) const {
 }
 
 const TableDef& usersTable() {
-    static const TableDef def{QStringLiteral("Users"),
-                              {autoInc("Id"), string("Fullname", 32), date("Birthday"), string("Filename", 256),
-                               string("Password", 255)},
-                              {},
-                              {}};
+    static const TableDef def{
+        QStringLiteral("Users"),
+        {autoInc("Id"), string("Fullname", 32), date("Birthday"), string("Filename", 256), string("Password", 255)},
+        {},
+        {}};
     return def;
 }
 
@@ -136,11 +156,11 @@ const TableDef& personTable() {
 }
 
 const TableDef& noteTable() {
-    static const TableDef def{QStringLiteral("Note"),
-                              {autoInc("Id"), integer("Icon"), integer("Sort"), integer("Parent"),
-                               string("Name", 256), blob("Text")},
-                              {plainIndex("Sort")},
-                              {}};
+    static const TableDef def{
+        QStringLiteral("Note"),
+        {autoInc("Id"), integer("Icon"), integer("Sort"), integer("Parent"), string("Name", 256), blob("Text")},
+        {plainIndex("Sort")},
+        {}};
     return def;
 }
 

@@ -17,7 +17,9 @@ QString engineText(sqlite3* db, int rc) {
 
 } // namespace
 
-SqlDatabase::~SqlDatabase() { close(); }
+SqlDatabase::~SqlDatabase() {
+    close();
+}
 
 void SqlDatabase::open(const QString& path, bool readOnly) {
     close();
@@ -66,9 +68,13 @@ SqlStatement SqlDatabase::prepare(const QString& sql) {
     return SqlStatement(db_, sql);
 }
 
-qint64 SqlDatabase::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+qint64 SqlDatabase::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-int SqlDatabase::changes() const { return sqlite3_changes(db_); }
+int SqlDatabase::changes() const {
+    return sqlite3_changes(db_);
+}
 
 bool SqlDatabase::hasTable(const QString& name) {
     auto q = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 "
@@ -77,7 +83,9 @@ bool SqlDatabase::hasTable(const QString& name) {
     return q.step();
 }
 
-bool SqlDatabase::inTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+bool SqlDatabase::inTransaction() const {
+    return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
 
 SqlStatement::SqlStatement(sqlite3* db, const QString& sql) : db_(db) {
     QByteArray text = sql.toUtf8();
@@ -126,8 +134,8 @@ SqlStatement& SqlStatement::bind(int position, const QVariant& value) {
             break;
         case QMetaType::QByteArray: {
             QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(stmt_, position, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_blob64(stmt_, position, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QDate:
@@ -136,8 +144,8 @@ SqlStatement& SqlStatement::bind(int position, const QVariant& value) {
             break;
         case QMetaType::QDateTime:
             rc = sqlite3_bind_text(stmt_, position,
-                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8(),
-                                   -1, SQLITE_TRANSIENT);
+                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8(), -1,
+                                   SQLITE_TRANSIENT);
             break;
         default: {
             QByteArray text = value.toString().toUtf8();
@@ -167,9 +175,13 @@ void SqlStatement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+int SqlStatement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
-QString SqlStatement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+QString SqlStatement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
 
 QVariant SqlStatement::value(int i) const {
     switch (sqlite3_column_type(stmt_, i)) {
@@ -188,7 +200,9 @@ QVariant SqlStatement::value(int i) const {
     }
 }
 
-qint64 SqlStatement::intValue(int i) const { return sqlite3_column_int64(stmt_, i); }
+qint64 SqlStatement::intValue(int i) const {
+    return sqlite3_column_int64(stmt_, i);
+}
 
 QString SqlStatement::textValue(int i) const {
     const unsigned char* text = sqlite3_column_text(stmt_, i);

@@ -10,7 +10,9 @@ namespace store {
 namespace {
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 } // namespace
 
 void Connection::connect(bool readOnly) {
@@ -145,10 +147,10 @@ qint64 Table::append(const Record& values) {
     QStringList marks;
     for (int i = 1; i <= columns.size(); ++i)
         marks << QStringLiteral("?%1").arg(i);
-    QString sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
-                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(quoted(bound_), columns.join(QLatin1Char(',')),
-                                               marks.join(QLatin1Char(',')));
+    QString sql = columns.isEmpty()
+                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quoted(bound_), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     auto statement = db().prepare(sql);
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);
@@ -171,10 +173,10 @@ void Table::update(qint64 id, const Record& values) {
     }
     if (sets.isEmpty())
         return;
-    auto statement = db().prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                                      .arg(quoted(bound_), sets.join(QLatin1Char(',')),
-                                           quoted(def_.fields.first().name))
-                                      .arg(sets.size() + 1));
+    auto statement =
+        db().prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                         .arg(quoted(bound_), sets.join(QLatin1Char(',')), quoted(def_.fields.first().name))
+                         .arg(sets.size() + 1));
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);
     statement.bind(int(bound.size()) + 1, id);
@@ -204,7 +206,8 @@ std::optional<Record> Table::locate(const Record& equal) {
         conditions << QStringLiteral("%1 IS ?%2").arg(quoted(field.name)).arg(conditions.size() + 1);
         bound << toStore(field, it.value());
     }
-    QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QString where =
+        conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     auto statement = db().prepare(selectAll() + where + orderBy() + QStringLiteral(" LIMIT 1"));
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);

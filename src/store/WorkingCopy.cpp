@@ -4,9 +4,15 @@ namespace store {
 
 namespace {
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-QString changesTable(const QString& copy) { return quoted(copy + QStringLiteral("_changes")); }
-QString idField(const TableDef& table) { return quoted(table.fields.first().name); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+QString changesTable(const QString& copy) {
+    return quoted(copy + QStringLiteral("_changes"));
+}
+QString idField(const TableDef& table) {
+    return quoted(table.fields.first().name);
+}
 
 QString columnList(const TableDef& table, const QString& prefix = {}) {
     QStringList columns;

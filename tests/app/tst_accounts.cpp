@@ -23,8 +23,7 @@ class TestAccounts : public QObject {
     QList<Message> messages;
     QList<MessageResult> answers; // given in order; Ok when none is left
 
-    template <typename W = QLineEdit>
-    static W* field(QWidget* dialog, const char* name) {
+    template <typename W = QLineEdit> static W* field(QWidget* dialog, const char* name) {
         W* w = dialog->findChild<W*>(QString::fromLatin1(name));
         if (w == nullptr)
             qFatal("no control %s", name);
@@ -99,8 +98,8 @@ private slots:
         QCOMPARE(field(&dialog, "editFullName")->accessibleName(), QStringLiteral("Full name"));
         QTRY_COMPARE(QApplication::focusWidget(), field(&dialog, "editFullName"));
         // Enter walks the fields in tab order.
-        const char* order[] = {"editMonth", "editDay", "editYear", "editFileName", "editPassword", "editConfirm",
-                               "btnOk"};
+        const char* order[] = {"editMonth",    "editDay",     "editYear", "editFileName",
+                               "editPassword", "editConfirm", "btnOk"};
         for (const char* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
@@ -120,25 +119,40 @@ private slots:
 
         const QString ok = QStringLiteral("new.dat");
         const QString notValid = QStringLiteral("The birthday you entered is not valid.");
-        QTest::newRow("empty name") << "" << 1 << 1 << 1970 << ok << "a" << "a" << "Please enter your full name."
+        QTest::newRow("empty name") << "" << 1 << 1 << 1970 << ok << "a"
+                                    << "a"
+                                    << "Please enter your full name."
                                     << "editFullName";
-        QTest::newRow("year 1499") << "Ann" << 1 << 1 << 1499 << ok << "a" << "a" << notValid << "editYear";
-        QTest::newRow("31 April") << "Ann" << 4 << 31 << 1990 << ok << "a" << "a" << notValid << "editYear";
-        QTest::newRow("29 February common year")
-            << "Ann" << 2 << 29 << 2001 << ok << "a" << "a" << notValid << "editYear";
-        QTest::newRow("folder missing, No") << "Ann" << 2 << 29 << 2000 << "missing/sub/x.dat" << "a" << "a"
+        QTest::newRow("year 1499") << "Ann" << 1 << 1 << 1499 << ok << "a"
+                                   << "a" << notValid << "editYear";
+        QTest::newRow("31 April") << "Ann" << 4 << 31 << 1990 << ok << "a"
+                                  << "a" << notValid << "editYear";
+        QTest::newRow("29 February common year") << "Ann" << 2 << 29 << 2001 << ok << "a"
+                                                 << "a" << notValid << "editYear";
+        QTest::newRow("folder missing, No") << "Ann" << 2 << 29 << 2000 << "missing/sub/x.dat"
+                                            << "a"
+                                            << "a"
                                             << "The directory is not exists.\r\nDo you want to create it?"
                                             << "editFileName";
-        QTest::newRow("bare name, No") << "Ann" << 2 << 29 << 2000 << "bare.dat" << "a" << "a"
+        QTest::newRow("bare name, No") << "Ann" << 2 << 29 << 2000 << "bare.dat"
+                                       << "a"
+                                       << "a"
                                        << "The directory is not exists.\r\nDo you want to create it?"
                                        << "editFileName";
         QTest::newRow("file exists, No")
-            << "Ann" << 1 << 1 << 1970 << "exists.dat" << "a" << "a"
-            << "The file name your entered is already exists.\r\nDo you want to overwrite it?" << "editFileName";
-        QTest::newRow("passwords differ") << "Ann" << 1 << 1 << 1970 << ok << "a" << "A" << "Password do not match!"
+            << "Ann" << 1 << 1 << 1970 << "exists.dat"
+            << "a"
+            << "a"
+            << "The file name your entered is already exists.\r\nDo you want to overwrite it?"
+            << "editFileName";
+        QTest::newRow("passwords differ") << "Ann" << 1 << 1 << 1970 << ok << "a"
+                                          << "A"
+                                          << "Password do not match!"
                                           << "editPassword";
-        QTest::newRow("empty password, No") << "Ann" << 1 << 1 << 1970 << ok << "" << ""
-                                            << "Your password is empty.\r\nLeave it blank?" << "editPassword";
+        QTest::newRow("empty password, No") << "Ann" << 1 << 1 << 1970 << ok << ""
+                                            << ""
+                                            << "Your password is empty.\r\nLeave it blank?"
+                                            << "editPassword";
     }
 
     void accountValidation() {
@@ -252,12 +266,18 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("file");
-        QTest::newRow("first of two same names") << "Sam" << "one" << true << "one.dat";
-        QTest::newRow("second of two same names") << "Sam" << "two" << true << "two.dat";
-        QTest::newRow("other letter case") << "sam" << "one" << false << "";
-        QTest::newRow("trailing blank") << "Sam " << "one" << false << "";
-        QTest::newRow("wrong password") << "Sam" << "three" << false << "";
-        QTest::newRow("empty password account") << "Nobody" << "" << true << "none.dat";
+        QTest::newRow("first of two same names") << "Sam"
+                                                 << "one" << true << "one.dat";
+        QTest::newRow("second of two same names") << "Sam"
+                                                  << "two" << true << "two.dat";
+        QTest::newRow("other letter case") << "sam"
+                                           << "one" << false << "";
+        QTest::newRow("trailing blank") << "Sam "
+                                        << "one" << false << "";
+        QTest::newRow("wrong password") << "Sam"
+                                        << "three" << false << "";
+        QTest::newRow("empty password account") << "Nobody"
+                                                << "" << true << "none.dat";
     }
 
     void loginMatchesExactly() {

@@ -87,11 +87,8 @@ private slots:
         QCOMPARE(task["remind_Sound"].toInt(), 0);
 
         QList<Record> groups = rowsOf(data->tbPersonClass);
-        const QList<QVariantList> expectedGroups{{1, 1, 1, "Home"},
-                                                 {2, 2, 14, "Office"},
-                                                 {3, 3, 3, "Friends"},
-                                                 {4, 4, 9, "Supports"},
-                                                 {5, 5, 16, "Others"}};
+        const QList<QVariantList> expectedGroups{
+            {1, 1, 1, "Home"}, {2, 2, 14, "Office"}, {3, 3, 3, "Friends"}, {4, 4, 9, "Supports"}, {5, 5, 16, "Others"}};
         QCOMPARE(groups.size(), 5);
         for (int i = 0; i < 5; ++i)
             QCOMPARE((QVariantList{groups[i]["Id"], groups[i]["Sort"], groups[i]["Icon"], groups[i]["Name"]}),
@@ -143,8 +140,8 @@ private slots:
         QCOMPARE(person.size(), 41);
         QCOMPARE(person.indexOf(QStringLiteral("home_Phone")), 10);
         QCOMPARE(person.indexOf(QStringLiteral("com_Phone")), 21);
-        QCOMPARE(person.mid(33, 8), (QStringList{"rel_id1", "rel_id2", "rel_id3", "rel_id4", "rel_r1", "rel_r2",
-                                                 "rel_r3", "rel_r4"}));
+        QCOMPARE(person.mid(33, 8),
+                 (QStringList{"rel_id1", "rel_id2", "rel_id3", "rel_id4", "rel_r1", "rel_r2", "rel_r3", "rel_r4"}));
         QCOMPARE(columns(QStringLiteral("Note")), (QStringList{"Id", "Icon", "Sort", "Parent", "Name", "Text"}));
         auto indexes = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql "
                                                  "IS NOT NULL ORDER BY name"));
@@ -237,11 +234,11 @@ private slots:
         rowsOf(data->tbTask);
         data->tbTask.update(1, {{QStringLiteral("TIME_END"), 60}});
         QCOMPARE(data->tbTask.byId(1)->value(QStringLiteral("time_end")).toInt(), 60);
-        auto rows = data->queryTask.run(QStringLiteral("Select classId, task_Title, Id, time_Date, time_Begin, "
-                                                       "time_End From Task Where time_Date between :DateB And "
-                                                       ":DateE"),
-                                        {{QStringLiteral(":DateB"), moment.date().addDays(-1)},
-                                         {QStringLiteral(":DateE"), moment.date()}});
+        auto rows = data->queryTask.run(
+            QStringLiteral("Select classId, task_Title, Id, time_Date, time_Begin, "
+                           "time_End From Task Where time_Date between :DateB And "
+                           ":DateE"),
+            {{QStringLiteral(":DateB"), moment.date().addDays(-1)}, {QStringLiteral(":DateE"), moment.date()}});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value(QStringLiteral("time_End")).toInt(), 60);
         auto due = data->queryTask.run(

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace skin {
+
+// Tabs of a fixed height with a picture and a caption. Captions may end in blanks that only pad them; the tab
+// is measured and painted without them, so that all tabs fit the control's width.
+class SkinTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    SkinTabBar(QWidget* parent, int tabHeight);
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int tabHeight_;
+};
+
+// The skinned page control: a tab widget with the tab bar above.
+class PageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    PageControl(QWidget* parent, const char* name, int tabHeight);
+};
+
+} // namespace skin

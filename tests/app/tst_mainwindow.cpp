@@ -1,0 +1,257 @@
+// Start-up, the splash, the main window with its tabs, the tray menu, hiding and exit.
+
+#include "app/Startup.h"
+#include "app/frm_Account.h"
+#include "app/frm_Main.h"
+#include "app/frm_Splash.h"
+#include "app/frm_Tips.h"
+#include "calendar/frame_Calendar.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
+#include "store/Password.h"
+#include "store/Paths.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace skin;
+using namespace store;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TdatMain> data;
+    QStringList messages;
+
+    void logIn() {
+        const QString file = dir->filePath(QStringLiteral("Default.dat"));
+        data->CreateUserDatabase(file);
+        data->AddAccount(QStringLiteral("Ann"), file, QDate(1980, 1, 1), hashPassword(QStringLiteral("pw")));
+        data->LoggedIn = true;
+    }
+
+    void setTipsAtStart(bool on) {
+        QSettings settings(programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Tips/Enabled"), on ? 1 : 0);
+    }
+
+    static QString helpFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Help.exe"); }
+
+    static QStringList trayItems(QMenu* menu) {
+        QStringList items;
+        for (QAction* a : menu->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return items;
+    }
+
+private slots:
+    void initTestCase() { applySkin(*qApp); }
+
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        setProgramFolder(dir->path());
+        messages.clear();
+        TskMessage::setTestHook([this](const Message& m) {
+            messages << m.text;
+            return MessageResult::Ok;
+        });
+        TfrmMain::setTrayAvailable(true);
+        data = std::make_unique<TdatMain>();
+        data->ClearCurrentAccount();
+        setTipsAtStart(false);
+    }
+
+    void cleanup() {
+        data.reset();
+        QFile::remove(helpFile());
+        TskMessage::setTestHook({});
+        TfrmMain::setTrayAvailable(std::nullopt);
+    }
+
+    void tabsAndSplashWithoutHelp() {
+        logIn();
+        TfrmSplash splash;
+        QCOMPARE(splash.progressWidth(), 7);
+        QCOMPARE(splash.lblProgress->text(), QString(108, QLatin1Char('-')));
+        TfrmMain main(&splash);
+        QCOMPARE(splash.progressWidth(), 7 + 340);
+        QCOMPARE(main.windowTitle(), QStringLiteral("Tessaly"));
+        QCOMPARE(main.size(), QSize(625, 416));
+        QCOMPARE(main.pgMainToolBar->count(), 4);
+        QStringList captions;
+        for (int i = 0; i < main.pgMainToolBar->count(); ++i) {
+            captions << main.pgMainToolBar->tabText(i);
+            QCOMPARE(main.pgMainToolBar->tabIcon(i).pixmap(48, 32).toImage(), data->imglistToolBar.pixmap(i).toImage());
+        }
+        QCOMPARE(captions, (QStringList{"Quova-Calendar   ", "Quova-Contacts   ", "Notebook   ", "Settings   "}));
+        QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabCalendar);
+        QVERIFY(!trayItems(main.popTray).contains(QStringLiteral("&Help topic")));
+        QVERIFY(main.fCalendar->Timer1->isActive());
+        QCOMPARE(main.fCalendar->Timer1->interval(), 2000);
+        QVERIFY(data->dbMain.connected());
+        QCOMPARE(data->dbMain.path(), data->CurrentFilename);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.fCalendar->size(), QSize(607, 343));
+        qInfo() << main.tabCalendar->size() << main.pgMainToolBar->tabBar()->height();
+        QVERIFY(main.tabCalendar->width() >= 607 && main.tabCalendar->height() >= 343);
+    }
+
+    void tabsAndSplashWithHelp() {
+        logIn();
+        {
+            SqlDatabase help;
+            help.open(helpFile());
+            help.exec(helpTable().createSql(QStringLiteral("Help")));
+        }
+        TfrmSplash splash;
+        TfrmMain main(&splash);
+        QCOMPARE(splash.progressWidth(), 7 + 440);
+        QCOMPARE(main.pgMainToolBar->count(), 5);
+        QCOMPARE(main.pgMainToolBar->tabText(4), QStringLiteral("Help   "));
+        QVERIFY(data->dbHelp.connected());
+        QCOMPARE(trayItems(main.popTray),
+                 (QStringList{"&Tessaly", "&Minimize to tray", "-", "Show &today", "-", "Tessaly &center", "-",
+                              "&Help topic", "&Tip of the day", "&About", "E&xit"}));
+        QCOMPARE(trayItems(main.PIMcenter2),
+                 (QStringList{"Quova-&Calendar", "Quova-&Contacts", "Quova-&Notebook", "&Settings"}));
+        QCOMPARE(main.popTray->defaultAction(), main.PIMcenter1);
+    }
+
+    void brokenHelpFileIsLeftOut() {
+        logIn();
+        QFile help(helpFile());
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write("MZ not a database");
+        help.close();
+        TfrmMain main;
+        QCOMPARE(main.pgMainToolBar->count(), 4);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void closeHidesToTray() {
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(!main.close());
+        QVERIFY(!main.isVisible());
+        main.PIMcenter1->trigger();
+        QVERIFY(main.isVisible());
+        main.Minimizetotray1->trigger();
+        QVERIFY(!main.isVisible());
+        // "Show today" only says so, and leaves the window hidden.
+        main.oday1->trigger();
+        QCOMPARE(messages, QStringList{"Not avaliable in this version"});
+        QVERIFY(!main.isVisible());
+        main.quovaContacts1->trigger();
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabContacts);
+        main.Settings1->trigger();
+        QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabSettings);
+    }
+
+    void closeMinimisesWithoutTray() {
+        TfrmMain::setTrayAvailable(false);
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(!main.close());
+        QVERIFY(main.isVisible());
+        QTRY_VERIFY(main.isMinimized());
+    }
+
+    void exitEndsTheProgram() {
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.Exit1->trigger();
+        QVERIFY(!main.isVisible());
+    }
+
+    void tipsAfterFirstPaint_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    void tipsAfterFirstPaint() {
+        QFETCH(bool, enabled);
+        setTipsAtStart(enabled);
+        logIn();
+        int shown = 0;
+        auto closeTips = [&] {
+            if (auto* tips = qobject_cast<TfrmTips*>(QApplication::activeModalWidget())) {
+                ++shown;
+                tips->reject();
+            }
+        };
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, closeTips);
+        poll.start(20);
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTest::qWait(300);
+        main.repaint();
+        QTest::qWait(200);
+        QCOMPARE(shown, enabled ? 1 : 0);
+        // The tray item opens the tips whatever the start-up choice.
+        QTimer::singleShot(50, this, closeTips);
+        main.ips1->trigger();
+        QCOMPARE(shown, enabled ? 2 : 1);
+    }
+
+    void firstStartAsksForAnAccount() {
+        QStringList seen;
+        TskMessage::setTestHook([&](const Message& m) {
+            seen << m.text;
+            return MessageResult::Ok;
+        });
+        bool dialogAfterMessage = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* account = qobject_cast<TfrmAccount*>(QApplication::activeModalWidget())) {
+                dialogAfterMessage = seen.size() == 1;
+                QTest::keyClick(account, Qt::Key_Escape);
+            }
+        });
+        QCOMPARE(StartProgram(*data), nullptr);
+        QVERIFY(dialogAfterMessage);
+        QCOMPARE(seen, QStringList{"This is the first time you use Tessaly.\r\nYou need to create a new account to "
+                                   "login to the system."});
+        QVERIFY(!data->LoggedIn);
+    }
+
+    void loginAtStartOpensMainWindow() {
+        logIn();
+        data = std::make_unique<TdatMain>();
+        QTimer::singleShot(0, this, [&] {
+            QWidget* login = QApplication::activeModalWidget();
+            if (login == nullptr)
+                return;
+            QTest::keyClicks(login->findChild<QWidget*>(QStringLiteral("editFullname")), QStringLiteral("Ann"));
+            QTest::keyClicks(login->findChild<QWidget*>(QStringLiteral("editPassword")), QStringLiteral("pw"));
+            QTest::keyClick(login->findChild<QWidget*>(QStringLiteral("editPassword")), Qt::Key_Return);
+        });
+        std::unique_ptr<TfrmMain> main(StartProgram(*data));
+        QVERIFY(main != nullptr);
+        QVERIFY(data->LoggedIn);
+        QVERIFY(main->isVisible());
+        QVERIFY(QApplication::topLevelWidgets().size() >= 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(qobject_cast<TfrmSplash*>(w) == nullptr);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

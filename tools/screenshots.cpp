@@ -1,0 +1,90 @@
+// Renders the windows offscreen to PNG files, so anyone can look at them:
+//   QT_QPA_PLATFORM=offscreen screenshots OUTDIR
+
+#include "app/frm_About.h"
+#include "app/frm_Account.h"
+#include "app/frm_Login.h"
+#include "app/frm_Main.h"
+#include "app/frm_Splash.h"
+#include "app/frm_Tips.h"
+#include "skin/SkMessage.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
+#include "store/Password.h"
+#include "store/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+void save(QWidget& window, const QString& folder, const QString& name) {
+    window.show();
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    window.grab().save(path);
+    QTextStream(stdout) << path << '\n';
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    skin::applySkin(app);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+
+    QTemporaryDir folder;
+    store::setProgramFolder(folder.path());
+    QSettings(store::programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Tips/Enabled"), 0);
+    TdatMain data;
+    data.ClearCurrentAccount();
+    skin::TskMessage::setTestHook([](const skin::Message&) { return skin::MessageResult::Ok; });
+
+    {
+        TfrmLogin login;
+        save(login, out, QStringLiteral("login"));
+    }
+    {
+        TfrmAccount account;
+        save(account, out, QStringLiteral("account"));
+    }
+    {
+        TfrmSplash splash;
+        splash.AdvanceSplash(170);
+        save(splash, out, QStringLiteral("splash"));
+    }
+    {
+        skin::MessageWindow message(
+            {QStringLiteral("Your database has been damaged!\r\nDo you want to create a new database?"),
+             skin::MessageKind::Information, skin::MessageButtons::YesNo},
+            nullptr);
+        save(message, out, QStringLiteral("message"));
+    }
+
+    const QString file = store::programFolder() + QStringLiteral("Default.dat");
+    data.CreateUserDatabase(file);
+    data.AddAccount(QStringLiteral("Ann Lee"), file, QDate(1980, 6, 15), store::hashPassword(QString()));
+    {
+        TfrmMain main;
+        save(main, out, QStringLiteral("main"));
+        main.pgMainToolBar->setCurrentIndex(3);
+        save(main, out, QStringLiteral("main-settings"));
+    }
+    {
+        TfrmTips tips;
+        save(tips, out, QStringLiteral("tips"));
+    }
+    {
+        TfrmAbout about;
+        save(about, out, QStringLiteral("about"));
+    }
+    return 0;
+}

@@ -7,11 +7,13 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -39,13 +41,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("make_database"));
 
     store::GeneratorOptions options;
-    int seed = int(options.seed);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a personal database full of made-up data."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The database file to write (replaced)."));
     const QList<NumberOption> numbers = {
-        {{QStringLiteral("tasks"), QStringLiteral("Tasks spread over the years."), QStringLiteral("n")},
+        {{QStringLiteral("tasks"), QStringLiteral("Tasks over the years before the week of today."),
+          QStringLiteral("n")},
          &options.tasks},
         {{QStringLiteral("years"), QStringLiteral("Years the tasks span."), QStringLiteral("y")}, &options.years},
         {{QStringLiteral("busy-week"), QStringLiteral("Further tasks in the week of today."), QStringLiteral("n")},
@@ -57,10 +59,12 @@ int main(int argc, char* argv[]) {
         {{QStringLiteral("notes"), QStringLiteral("Notebook items."), QStringLiteral("n")}, &options.notes},
         {{QStringLiteral("note-bytes"), QStringLiteral("Average size of a notebook document."), QStringLiteral("b")},
          &options.noteBytes},
-        {{QStringLiteral("seed"), QStringLiteral("Seed of the made-up data."), QStringLiteral("s")}, &seed},
     };
     for (const NumberOption& n : numbers)
         parser.addOption(n.option);
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the made-up data."),
+                                        QStringLiteral("s"));
+    parser.addOption(seedOption);
     const QCommandLineOption todayOption(QStringLiteral("today"),
                                          QStringLiteral("The day the data ends around (default: today)."),
                                          QStringLiteral("yyyy-MM-dd"));
@@ -79,7 +83,12 @@ int main(int argc, char* argv[]) {
             fail(QStringLiteral("--%1 needs a whole number of 0 or more.").arg(n.option.names().first()));
         *n.target = value;
     }
-    options.seed = quint32(seed);
+    if (parser.isSet(seedOption)) {
+        bool ok = false;
+        options.seed = parser.value(seedOption).toUInt(&ok);
+        if (!ok)
+            fail(QStringLiteral("--seed needs a whole number from 0 to %1.").arg(std::numeric_limits<quint32>::max()));
+    }
     if (parser.isSet(todayOption)) {
         options.today = QDate::fromString(parser.value(todayOption), Qt::ISODate);
         if (!options.today.isValid())
@@ -89,9 +98,11 @@ int main(int argc, char* argv[]) {
     const QString path = QFileInfo(positional.first()).absoluteFilePath();
     QElapsedTimer timer;
     timer.start();
+    bool created = false;
     try {
         TdatMain data;
         data.CreateUserDatabase(path);
+        created = true;
         store::fillPersonalDatabase(data, options);
         print(QStringLiteral("Wrote %1").arg(path));
         print(QStringLiteral("  TaskClass   %1 rows").arg(data.tbTaskClass.count()));
@@ -101,6 +112,9 @@ int main(int argc, char* argv[]) {
         print(QStringLiteral("  Note        %1 rows").arg(data.tbNote.count()));
         data.dbMain.disconnect();
     } catch (const store::StoreError& error) {
+        // A file that holds only the seed rows would pass for a generated one.
+        if (created)
+            QFile::remove(path);
         fail(error.text());
     }
     const qint64 bytes = QFileInfo(path).size();

@@ -273,7 +273,7 @@ private slots:
         QTest::newRow("Current negative") << QByteArray("[Tips]\nCurrent=-1\n") << 0 << true;
         QTest::newRow("words for numbers") << QByteArray("[Tips]\nCurrent=five\nEnabled=maybe\n") << 0 << true;
         QTest::newRow("broken section header") << QByteArray("[Tips\nCurrent=5\nEnabled=0\n") << 0 << true;
-        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[=\n\x01\x02\n=", 13) << 0 << true;
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[=\n\x01\x02\n=", 11) << 0 << true;
     }
 
     void readSettings() {

@@ -113,11 +113,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmAbout::FormCreate() {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("Tessaly - About"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(296, 319);
+    fixedDialog(this, "frmAbout", QStringLiteral("Tessaly - About"), 296, 319, true);
 
     // The banner is wider than the dialog; its edges are cut off on both sides.
     imgAbout = place(new QLabel(this), -32, 0, 402, 84);

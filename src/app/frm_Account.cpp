@@ -63,10 +63,7 @@ TfrmAccount::TfrmAccount(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmAccount::FormCreate() {
-    setObjectName(QStringLiteral("frmAccount"));
-    setWindowTitle(QStringLiteral("Tessaly - Create new account"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(381, 463);
+    fixedDialog(this, "frmAccount", QStringLiteral("Tessaly - Create new account"), 381, 463);
 
     pgAccount = place(new PageControl(this, "pgAccount", 24), 16, 16, 345, 417);
     auto* sheet = new QWidget;

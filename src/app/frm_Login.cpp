@@ -23,10 +23,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmLogin::FormCreate() {
-    setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(QStringLiteral("Tessaly - Login"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(494, 283);
+    fixedDialog(this, "frmLogin", QStringLiteral("Tessaly - Login"), 494, 283);
 
     pgLogin = place(new PageControl(this, "pgLogin", 40), 16, 16, 457, 233);
     pgLogin->setIconSize(QSize(48, 32));

@@ -37,10 +37,7 @@ TfrmTips::TfrmTips(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmTips::FormCreate() {
-    setObjectName(QStringLiteral("frmTips"));
-    setWindowTitle(QStringLiteral("Tessaly - Tip of the day"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(415, 225);
+    fixedDialog(this, "frmTips", QStringLiteral("Tessaly - Tip of the day"), 415, 225);
 
     palTips = panel(this, "palTips", 24, 24, 369, 137);
     imgTips = place(new QLabel(palTips), 16, 16, 32, 32);

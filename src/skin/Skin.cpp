@@ -27,6 +27,17 @@ void applySkin(QApplication& app) {
     app.setFont(font);
 }
 
+void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int w, int h, bool closeButton) {
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setWindowTitle(caption);
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    dialog->setWindowFlags(flags);
+    dialog->setFixedSize(w, h);
+}
+
 QLabel* fieldCaption(QWidget* parent, const QString& text, int x, int y, QWidget* buddy, int w, int h) {
     auto* label = place(new QLabel(text, parent), x, y + 3, w, h);
     label->setProperty("skin", QStringLiteral("caption"));

@@ -29,6 +29,9 @@ template <typename W> W* place(W* widget, int x, int y, int w, int h) {
     return widget;
 }
 
+// Sets up a dialog of fixed client size with the fixed dialog border; without caption buttons unless asked.
+void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int w, int h, bool closeButton = false);
+
 // A right-aligned bold caption in the dark blue of field captions, naming the control beside it.
 QLabel* fieldCaption(QWidget* parent, const QString& text, int x, int y, QWidget* buddy, int w = 57, int h = 13);
 // A grey bold hint text.

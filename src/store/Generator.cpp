@@ -216,10 +216,10 @@ public:
     explicit PictureMaker(quint32 seed) : dice_(seed) {}
 
     // A JPEG picture of about that many bytes; the first pictures may need a few attempts to learn the size.
-    QByteArray make(int bytes, double aspect, bool portrait) {
+    QByteArray make(int bytes, double widthPerHeight, bool portrait) {
         QByteArray encoded;
         for (int attempt = 0; attempt < 4; ++attempt) {
-            encoded = draw(bytes, aspect, portrait);
+            encoded = draw(bytes, widthPerHeight, portrait);
             if (std::abs(encoded.size() - bytes) <= bytes / 10)
                 break;
         }
@@ -227,9 +227,9 @@ public:
     }
 
 private:
-    QByteArray draw(int bytes, double aspect, bool portrait) {
+    QByteArray draw(int bytes, double widthPerHeight, bool portrait) {
         const double pixels = std::max(256.0, bytes / bytesPerPixel_);
-        const int width = std::max(16, int(std::lround(std::sqrt(pixels * aspect))));
+        const int width = std::max(16, int(std::lround(std::sqrt(pixels * widthPerHeight))));
         const int height = std::max(16, int(std::lround(pixels / width)));
         QImage image(width, height, QImage::Format_RGB32);
         {

@@ -34,6 +34,7 @@ void TfrmLogin::FormCreate() {
     imgLogin = place(new QLabel(sheet), 16, 16, 98, 122);
     imgLogin->setObjectName(QStringLiteral("imgLogin"));
     imgLogin->setPixmap(loginPicture());
+    imgLogin->setAccessibleName(QStringLiteral("Login"));
     new TitleBar(sheet, "titleDatabase", QStringLiteral("Account information"), 128, 24, 305);
     QWidget* palDatabase = panel(sheet, "palDatabase", 128, 40, 305, 89);
     editFullname = textBox(palDatabase, "editFullname", 256, 72, 16, 209);

@@ -15,6 +15,7 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
     picture->setObjectName(QStringLiteral("imgSplash"));
     picture->setGeometry(rect());
     picture->setPixmap(skin::splashPicture());
+    picture->setAccessibleName(QStringLiteral("Tessaly"));
 
     lblProgress = new QLabel(QString(108, QLatin1Char('-')), this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));

@@ -147,7 +147,7 @@ void TfrmAbout::FormCreate() {
     bvlSeparator->setFrameShadow(QFrame::Sunken);
 
     constlegal =
-        fixedText(this, "constlegal", QStringLiteral("Copyright \u00A9 2024 the Tessaly authors. All rights reserved."),
+        fixedText(this, "constlegal", QStringLiteral("Copyright \u00A9 2026 the Tessaly authors. All rights reserved."),
                   Qt::AlignLeft | Qt::AlignTop, 16, 256, 171, 40);
     constlegal->setWordWrap(true);
 

@@ -7,6 +7,9 @@
 #include "app/frm_Main.h"
 #include "app/frm_Splash.h"
 #include "app/frm_Tips.h"
+#include "biorhythm/BiorhythmChart.h"
+#include "biorhythm/sfrm_BiorhythmAnalyse.h"
+#include "calendar/sfrm_TaskEdit.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
@@ -19,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -77,6 +81,29 @@ int main(int argc, char* argv[]) {
         save(main, out, QStringLiteral("main"));
         main.pgMainToolBar->setCurrentIndex(3);
         save(main, out, QStringLiteral("main-settings"));
+    }
+    data.tbTask.open();
+    data.tbTaskClass.open();
+    {
+        TsfrmTaskEdit editor;
+        editor.PrepareEditTask(1);
+        save(editor, out, QStringLiteral("task-editor"));
+        editor.findChild<QTabWidget*>(QStringLiteral("pgTaskEditor"))->setCurrentIndex(1);
+        save(editor, out, QStringLiteral("task-editor-reminder"));
+    }
+    {
+        TBiorhythmChart chart;
+        chart.setBirthday(QStringLiteral("Ann Lee"), QDate(1980, 6, 15));
+        chart.setCurrentDate(QDate(2026, 12, 15));
+        save(chart, out, QStringLiteral("biorhythm-chart"));
+    }
+    {
+        TsfrmBiorhythmAnalyse analyse;
+        QTimer::singleShot(0, &analyse, [&] {
+            save(analyse, out, QStringLiteral("biorhythm-analysis"));
+            analyse.close();
+        });
+        analyse.ShowBiorhythmAnalysis(QStringLiteral("Ann Lee"), QDate(1980, 6, 15), QDate(2026, 12, 15));
     }
     {
         TfrmTips tips;

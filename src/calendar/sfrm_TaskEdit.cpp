@@ -1,0 +1,576 @@
+#include "sfrm_TaskEdit.h"
+
+#include "TaskRecord.h"
+#include "TaskSlots.h"
+#include "TaskValidation.h"
+
+#include "skin/PageControl.h"
+#include "skin/Skin.h"
+#include "store/AlarmSounds.h"
+#include "store/Clock.h"
+#include "store/Data.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <functional>
+
+using namespace skin;
+
+namespace {
+
+constexpr int CategoryIdRole = Qt::UserRole;
+constexpr int CategoryIconRole = Qt::UserRole + 1;
+constexpr int BarColor = 4179597; // green of the priority and progress bars
+constexpr int BarMaximum = 100;
+constexpr int BarInset = 3; // the bar begins this far inside its frame
+
+// Paints one item of a list drawn by the program: into the rectangle, item index n.
+using ItemPainter = std::function<void(QPainter&, const QRect&, const QModelIndex&)>;
+
+class DrawnItemDelegate : public QStyledItemDelegate {
+public:
+    DrawnItemDelegate(QObject* parent, int itemHeight, ItemPainter painter)
+        : QStyledItemDelegate(parent), itemHeight_(itemHeight), painter_(std::move(painter)) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+        p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+        painter_(*p, option.rect, index);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_};
+    }
+
+private:
+    int itemHeight_;
+    ItemPainter painter_;
+};
+
+// A drop-down list whose closed field is drawn by the same painter as its open list.
+class DrawnComboBox : public QComboBox {
+public:
+    DrawnComboBox(QWidget* parent, int itemHeight, ItemPainter painter)
+        : QComboBox(parent), painter_(std::move(painter)) {
+        setItemDelegate(new DrawnItemDelegate(this, itemHeight, painter_));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        p.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        p.fillRect(field, palette().base());
+        if (currentIndex() < 0)
+            return;
+        p.setPen(palette().text().color());
+        p.setClipRect(field);
+        painter_(p, field, model()->index(currentIndex(), modelColumn(), rootModelIndex()));
+    }
+
+private:
+    ItemPainter painter_;
+};
+
+QComboBox* dropDown(QWidget* parent, const char* name, int x, int y, int w, const QString& hint) {
+    auto* box = place(new QComboBox(parent), x, y, w, 20);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(hint);
+    return box;
+}
+
+QSpinBox* spinEdit(QWidget* parent, const char* name, int minimum, int maximum, int x, int y, int w) {
+    auto* box = place(new QSpinBox(parent), x, y, w, 20);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(minimum, maximum);
+    return box;
+}
+
+QPlainTextEdit* memoBox(QWidget* panel, const char* name) {
+    auto* edit = new QPlainTextEdit(panel);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(panel->contentsRect());
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setTabChangesFocus(true);
+    return edit;
+}
+
+QFrame* barFrame(QWidget* parent, const char* name, int x, int y, const QString& hint) {
+    auto* frame = place(new QFrame(parent), x, y, 106, 21);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setToolTip(hint);
+    return frame;
+}
+
+QLabel* bar(QWidget* parent, const char* name, int x, int y) {
+    auto* label = place(new QLabel(parent), x, y, 0, 15);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    // A style sheet of its own, as the skin's labels are transparent.
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: black; border: none; }")
+                             .arg(colorFromValue(BarColor).name()));
+    return label;
+}
+
+void information(const QString& text) {
+    datMain->skMessage.MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
+}
+
+} // namespace
+
+TsfrmTaskEdit::TsfrmTaskEdit(QWidget* parent) : QDialog(parent) {
+    FormCreate();
+}
+
+void TsfrmTaskEdit::FormCreate() {
+    fixedDialog(this, "sfrmTaskEdit", QStringLiteral("Tessaly - Task Information"), 506, 398);
+
+    pgTaskEditor = place(new PageControl(this, "pgTaskEditor", 24), 16, 16, 465, 353);
+    auto* tabGeneral = new QWidget;
+    tabGeneral->setObjectName(QStringLiteral("tabGeneral"));
+    auto* tabDetail = new QWidget;
+    tabDetail->setObjectName(QStringLiteral("tabDetail"));
+    pgTaskEditor->addTab(tabGeneral, QStringLiteral("General  "));
+    pgTaskEditor->addTab(tabDetail, QStringLiteral("Detail   "));
+    createGeneralTab(tabGeneral);
+    createDetailTab(tabDetail);
+
+    btnSave = commandButton(this, "btnSave", QStringLiteral("&Save"),
+                            QStringLiteral("Save changes to database and close window"), 280, 320);
+    btnCancel = commandButton(this, "btnCancel", QStringLiteral("&Cancel"),
+                              QStringLiteral("Cancel change and close window"), 368, 320);
+    btnSave->raise();
+    btnCancel->raise();
+
+    QWidget* order[] = {editSubject, cbGroup,   cbIcon,     editContent,  editMonth, editDay, editYear, cbTimeBegin,
+                        cbTimeEnd,   chkRemind, editBefore, cbBeforeUnit, cbSound,   btnPlay, btnSave,  btnCancel};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    // The dialog sees keys before its controls, which would take Enter themselves.
+    for (QWidget* control : order) {
+        control->installEventFilter(this);
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            button->setAutoDefault(false);
+    }
+    for (QWidget* control : {static_cast<QWidget*>(prgPrority), static_cast<QWidget*>(prgProgress),
+                             static_cast<QWidget*>(prgPrority2), static_cast<QWidget*>(prgProgress2)})
+        control->installEventFilter(this);
+
+    connect(btnSave, &QPushButton::clicked, this, &TsfrmTaskEdit::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TsfrmTaskEdit::btnCancelClick);
+    connect(btnPlay, &QPushButton::clicked, this, &TsfrmTaskEdit::btnPlayClick);
+    connect(cbTimeBegin, &QComboBox::currentIndexChanged, this, &TsfrmTaskEdit::cbTimeBeginClick);
+    connect(chkRemind, &QCheckBox::toggled, this, &TsfrmTaskEdit::chkRemindClick);
+    connect(editBefore, &QSpinBox::valueChanged, this, &TsfrmTaskEdit::editBeforeChange);
+    connect(cbBeforeUnit, &QComboBox::currentIndexChanged, this, &TsfrmTaskEdit::editBeforeChange);
+}
+
+void TsfrmTaskEdit::createGeneralTab(QWidget* sheet) {
+    backgroundLabel(sheet);
+    new TitleBar(sheet, "titleSubject", QStringLiteral("Subject"), 16, 16, 217);
+    QWidget* palSubject = panel(sheet, "palSubject", 16, 32, 217, 89);
+    editSubject = memoBox(palSubject, "editSubject");
+    editSubject->setAccessibleName(QStringLiteral("Subject"));
+
+    new TitleBar(sheet, "titleCategory", QStringLiteral("Category"), 248, 16, 193);
+    QWidget* palBasic = panel(sheet, "palBasic", 248, 32, 193, 89);
+    cbGroup = place(
+        new DrawnComboBox(palBasic, 20,
+                          [](QPainter& p, const QRect& r, const QModelIndex& index) {
+                              datMain->imglistTaskClass.draw(p, r.topLeft(), index.data(CategoryIconRole).toInt());
+                              p.drawText(QRect(r.left() + 25, r.top() + 1, r.width() - 25, r.height() - 1),
+                                         Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+                          }),
+        64, 16, 105, 20);
+    cbGroup->setObjectName(QStringLiteral("cbGroup"));
+    cbGroup->setToolTip(QStringLiteral("Category for this task"));
+    fieldCaption(palBasic, QStringLiteral("Category:"), 0, 16, cbGroup);
+    cbIcon = place(new DrawnComboBox(palBasic, 22,
+                                     [](QPainter& p, const QRect& r, const QModelIndex& index) {
+                                         datMain->imglistTask.draw(p, r.topLeft(), index.row());
+                                     }),
+                   64, 48, 43, 20);
+    cbIcon->setObjectName(QStringLiteral("cbIcon"));
+    cbIcon->setToolTip(QStringLiteral("Icon displayed in to-do tasks"));
+    fieldCaption(palBasic, QStringLiteral("Icon:"), 0, 48, cbIcon);
+
+    new TitleBar(sheet, "titleContent", QStringLiteral("Content"), 16, 144, 425);
+    QWidget* palContent = panel(sheet, "palContent", 16, 160, 425, 89);
+    editContent = memoBox(palContent, "editContent");
+    editContent->setAccessibleName(QStringLiteral("Content"));
+}
+
+void TsfrmTaskEdit::createDetailTab(QWidget* sheet) {
+    backgroundLabel(sheet);
+    new TitleBar(sheet, "titleDate", QStringLiteral("Date & Time"), 16, 16, 217);
+    QWidget* palBirthday = panel(sheet, "palBirthday", 16, 32, 217, 89);
+    editMonth = spinEdit(palBirthday, "editMonth", 1, 12, 64, 16, 33);
+    editDay = spinEdit(palBirthday, "editDay", 1, 31, 104, 16, 33);
+    editYear = spinEdit(palBirthday, "editYear", 1, 2099, 144, 16, 57);
+    fieldCaption(palBirthday, QStringLiteral("Date:"), 0, 16, editMonth);
+    editMonth->setAccessibleName(QStringLiteral("Month"));
+    editDay->setAccessibleName(QStringLiteral("Day"));
+    editYear->setAccessibleName(QStringLiteral("Year"));
+    cbTimeBegin = dropDown(palBirthday, "cbTimeBegin", 64, 48, 57, QStringLiteral("Begin time of task"));
+    cbTimeBegin->addItems(calendar::BeginListEntries());
+    fieldCaption(palBirthday, QStringLiteral("From:"), 0, 48, cbTimeBegin);
+    cbTimeEnd = dropDown(palBirthday, "cbTimeEnd", 144, 48, 57, QStringLiteral("End time of task"));
+    cbTimeEnd->addItems(calendar::EndListEntries());
+    fieldCaption(palBirthday, QStringLiteral("To:"), 121, 48, cbTimeEnd, 20);
+
+    new TitleBar(sheet, "titlePrority", QStringLiteral("Prority & Progress"), 248, 16, 193);
+    QWidget* palPrority = panel(sheet, "palPrority", 248, 32, 193, 89);
+    prgPrority2 = barFrame(palPrority, "prgPrority2", 64, 16, QStringLiteral("Task prority"));
+    fieldCaption(palPrority, QStringLiteral("Prority:"), 0, 16, prgPrority2);
+    prgPrority = bar(palPrority, "prgPrority", 67, 19);
+    prgProgress2 = barFrame(palPrority, "prgProgress2", 64, 48, QStringLiteral("Task progress"));
+    fieldCaption(palPrority, QStringLiteral("Progress:"), 0, 48, prgProgress2);
+    prgProgress = bar(palPrority, "prgProgress", 67, 51);
+    prgPrority->setToolTip(prgPrority2->toolTip());
+    prgProgress->setToolTip(prgProgress2->toolTip());
+
+    new TitleBar(sheet, "titleReminder", QStringLiteral("Reminder settings"), 16, 144, 425);
+    QWidget* palReminder = panel(sheet, "palReminder", 16, 160, 425, 89);
+    chkRemind = place(new QCheckBox(QStringLiteral("Remind at the time of"), palReminder), 16, 16, 145, 17);
+    chkRemind->setObjectName(QStringLiteral("chkRemind"));
+    chkRemind->setToolTip(QStringLiteral("Check to enable alarm of this task"));
+    // Wider than the moment's text needs at the skin's font, so that no part of it is cut off.
+    lblRemindtime = hintText(palReminder, QString(), 171, 18);
+    lblRemindtime->setObjectName(QStringLiteral("lblRemindtime"));
+    lblRemindtime->setGeometry(171, 18, 240, 13);
+    editBefore = spinEdit(palReminder, "editBefore", 1, 1000, 64, 48, 49);
+    editBefore->setToolTip(QStringLiteral("Alarm before"));
+    fieldCaption(palReminder, QStringLiteral("Before:"), 0, 48, editBefore);
+    cbBeforeUnit = dropDown(palReminder, "cbBeforeUnit", 120, 48, 73, QStringLiteral("Unit"));
+    cbBeforeUnit->addItems({QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")});
+    cbSound = dropDown(palReminder, "cbSound", 272, 48, 73, QStringLiteral("Alarm sound"));
+    cbSound->addItems(store::alarmSoundNames());
+    fieldCaption(palReminder, QStringLiteral("play sound:"), 200, 48, cbSound, 65);
+    btnPlay = place(new QPushButton(QStringLiteral("&Play"), palReminder), 360, 48, 41, 20);
+    btnPlay->setObjectName(QStringLiteral("btnPlay"));
+}
+
+qint64 TsfrmTaskEdit::NewTask(int beginIndex, const QDate& date) {
+    PrepareNewTask(beginIndex, date);
+    exec();
+    return taskId_;
+}
+
+qint64 TsfrmTaskEdit::EditTask(qint64 id) {
+    if (!PrepareEditTask(id))
+        return id;
+    exec();
+    return taskId_;
+}
+
+void TsfrmTaskEdit::PrepareNewTask(int beginIndex, const QDate& date) {
+    editSubject->clear();
+    editContent->clear();
+    setBarValue(prgPrority, 50);
+    setBarValue(prgProgress, 50);
+    {
+        const QSignalBlocker month(editMonth), day(editDay), year(editYear);
+        editYear->setValue(date.year());
+        editMonth->setValue(date.month());
+        editDay->setValue(date.day());
+    }
+    const int begin = std::clamp(beginIndex, 0, calendar::SlotsPerDay - 1);
+    setBeginIndex(begin);
+    cbTimeEnd->setCurrentIndex(std::min(begin + 1, calendar::SlotsPerDay - 1));
+    {
+        const QSignalBlocker before(editBefore), unit(cbBeforeUnit);
+        chkRemind->setChecked(true);
+        editBefore->setValue(10);
+        cbBeforeUnit->setCurrentIndex(calendar::RemindMinutes);
+        cbSound->setCurrentIndex(0);
+    }
+    chkRemindClick();
+    setRemindMoment(calendar::ComputeRemindTime(date, begin, 10, calendar::RemindMinutes));
+    FillCategoryAndIconLists(-1, -1);
+    taskId_ = -1;
+    pgTaskEditor->setCurrentIndex(0);
+    editSubject->setFocus();
+}
+
+bool TsfrmTaskEdit::PrepareEditTask(qint64 id) {
+    std::optional<calendar::TaskRecord> found;
+    if (!runReported([&] { found = calendar::loadTask(*datMain, id); }) || !found)
+        return false;
+    const calendar::TaskRecord& task = *found;
+    {
+        const QSignalBlocker subject(editSubject), content(editContent);
+        editSubject->setPlainText(task.title);
+        editContent->setPlainText(task.content);
+    }
+    setBarValue(prgPrority, task.priority);
+    setBarValue(prgProgress, task.progress);
+    const QDate date = task.date.isValid() ? task.date : store::now().date();
+    {
+        const QSignalBlocker month(editMonth), day(editDay), year(editYear);
+        editYear->setValue(date.year());
+        editMonth->setValue(date.month());
+        editDay->setValue(date.day());
+    }
+    setBeginIndex(calendar::BeginIndexFromSlot(task.beginSlot));
+    cbTimeEnd->setCurrentIndex(std::clamp(calendar::EndIndexFromSlot(task.endSlot), 0, calendar::SlotsPerDay - 1));
+    {
+        const QSignalBlocker remind(chkRemind), before(editBefore), unit(cbBeforeUnit);
+        chkRemind->setChecked(task.remindNeed);
+        editBefore->setValue(task.remindBefore);
+        cbBeforeUnit->setCurrentIndex(task.remindBeforeUnit);
+        cbSound->setCurrentIndex(task.remindSound);
+    }
+    chkRemindClick();
+    // Last, after every field whose change recomputes the moment: the dialog starts with the stored moment.
+    setRemindMoment(task.remindTime);
+    FillCategoryAndIconLists(task.classId, task.icon);
+    taskId_ = id;
+    pgTaskEditor->setCurrentIndex(0);
+    editSubject->setFocus();
+    return true;
+}
+
+void TsfrmTaskEdit::FillCategoryAndIconLists(int c, int k) {
+    const QSignalBlocker icons(cbIcon), groups(cbGroup);
+    cbIcon->clear();
+    // The last picture of the task icon list is never offered.
+    const int iconCount = std::min(datMain->imglistTask.count() - 1, calendar::TaskIconCount);
+    for (int n = 0; n < iconCount; ++n)
+        cbIcon->addItem(QString());
+    cbIcon->setCurrentIndex(k >= 0 && k < iconCount ? k : 0);
+
+    cbGroup->clear();
+    QList<calendar::TaskCategory> categories;
+    runReported([&] { categories = calendar::loadCategories(*datMain); });
+    int selected = 0;
+    for (const calendar::TaskCategory& category : categories) {
+        if (category.id == c)
+            selected = cbGroup->count();
+        cbGroup->addItem(category.name);
+        cbGroup->setItemData(cbGroup->count() - 1, category.id, CategoryIdRole);
+        cbGroup->setItemData(cbGroup->count() - 1, category.icon, CategoryIconRole);
+    }
+    cbGroup->setCurrentIndex(cbGroup->count() > 0 ? selected : -1);
+}
+
+bool TsfrmTaskEdit::ValidateTask() {
+    // A spin box keeps a typed text that it has not taken over yet; read what the user typed.
+    for (QSpinBox* box : {editMonth, editDay, editYear})
+        box->interpretText();
+    calendar::TaskInput input;
+    input.subject = editSubject->toPlainText();
+    input.categoryIndex = cbGroup->currentIndex();
+    input.iconIndex = cbIcon->currentIndex();
+    input.year = editYear->value();
+    input.month = editMonth->value();
+    input.day = editDay->value();
+    input.beginIndex = cbTimeBegin->currentIndex();
+    input.endIndex = cbTimeEnd->currentIndex();
+    const calendar::TaskCheck check = calendar::checkTask(input);
+    if (check == calendar::TaskCheck::Ok)
+        return true;
+    information(calendar::taskCheckMessage(check));
+    switch (check) {
+    case calendar::TaskCheck::SubjectEmpty:
+        focusField(editSubject);
+        break;
+    case calendar::TaskCheck::NoCategory:
+        focusField(cbGroup);
+        break;
+    case calendar::TaskCheck::NoIcon:
+        focusField(cbIcon);
+        break;
+    case calendar::TaskCheck::YearOutOfRange:
+        focusField(editYear);
+        break;
+    case calendar::TaskCheck::DateNotReal:
+        focusField(editDay);
+        break;
+    case calendar::TaskCheck::EndBeforeBegin:
+        focusField(cbTimeEnd);
+        break;
+    case calendar::TaskCheck::Ok:
+        break;
+    }
+    return false;
+}
+
+bool TsfrmTaskEdit::SaveTask() {
+    store::Record row;
+    row.insert(QStringLiteral("task_Title"), editSubject->toPlainText());
+    row.insert(QStringLiteral("task_Content"), editContent->toPlainText());
+    row.insert(QStringLiteral("classId"), cbGroup->currentData(CategoryIdRole).toInt());
+    row.insert(QStringLiteral("task_Icon"), cbIcon->currentIndex());
+    row.insert(QStringLiteral("task_Prority"), priority());
+    row.insert(QStringLiteral("task_Progress"), progress());
+    row.insert(QStringLiteral("time_Date"), QDate(editYear->value(), editMonth->value(), editDay->value()));
+    row.insert(QStringLiteral("time_Begin"), calendar::BeginSlotFromIndex(cbTimeBegin->currentIndex()));
+    row.insert(QStringLiteral("time_End"), calendar::EndSlotFromIndex(cbTimeEnd->currentIndex()));
+    row.insert(QStringLiteral("remind_Need"), chkRemind->isChecked());
+    row.insert(QStringLiteral("remind_Before"), editBefore->value());
+    row.insert(QStringLiteral("remind_BeforeUnit"), cbBeforeUnit->currentIndex());
+    row.insert(QStringLiteral("remind_Sound"), cbSound->currentIndex());
+    row.insert(QStringLiteral("remind_Time"), remindTime_);
+    return runReported([&] {
+        if (taskId_ == -1)
+            taskId_ = datMain->tbTask.append(row);
+        else
+            datMain->tbTask.update(taskId_, row);
+    });
+}
+
+int TsfrmTaskEdit::priority() const {
+    return prgPrority->width();
+}
+
+int TsfrmTaskEdit::progress() const {
+    return prgProgress->width();
+}
+
+void TsfrmTaskEdit::btnSaveClick() {
+    if (ValidateTask() && SaveTask())
+        finish(QDialog::Accepted);
+}
+
+void TsfrmTaskEdit::btnCancelClick() {
+    finish(QDialog::Rejected);
+}
+
+// Esc reaches the dialog as reject(): it acts as Cancel, without a question.
+void TsfrmTaskEdit::reject() {
+    btnCancelClick();
+}
+
+void TsfrmTaskEdit::finish(int result) {
+    closing_ = true;
+    done(result);
+    closing_ = false;
+}
+
+void TsfrmTaskEdit::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    const MessageResult answer = datMain->skMessage.MessageDlg(QStringLiteral("Do you want to save change?"),
+                                                               MessageKind::Confirmation, MessageButtons::YesNoCancel);
+    if (answer == MessageResult::No)
+        finish(QDialog::Rejected);
+    else if (answer == MessageResult::Yes && ValidateTask() && SaveTask())
+        finish(QDialog::Accepted);
+}
+
+void TsfrmTaskEdit::cbTimeBeginClick() {
+    // After 23:45 the end list holds no entry 30 minutes later; 24:00, its last entry, is the nearest.
+    cbTimeEnd->setCurrentIndex(std::min(cbTimeBegin->currentIndex() + 1, calendar::SlotsPerDay - 1));
+}
+
+void TsfrmTaskEdit::setBeginIndex(int index) {
+    {
+        const QSignalBlocker blocker(cbTimeBegin);
+        cbTimeBegin->setCurrentIndex(std::clamp(index, 0, calendar::SlotsPerDay - 1));
+    }
+    cbTimeBeginClick();
+}
+
+void TsfrmTaskEdit::chkRemindClick() {
+    const bool on = chkRemind->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(editBefore), static_cast<QWidget*>(cbBeforeUnit),
+                             static_cast<QWidget*>(cbSound), static_cast<QWidget*>(btnPlay)})
+        control->setEnabled(on);
+}
+
+void TsfrmTaskEdit::editBeforeChange() {
+    const QDate date(editYear->value(), editMonth->value(), editDay->value());
+    setRemindMoment(calendar::ComputeRemindTime(date, cbTimeBegin->currentIndex(), editBefore->value(),
+                                                cbBeforeUnit->currentIndex()));
+}
+
+void TsfrmTaskEdit::setRemindMoment(const QDateTime& moment) {
+    remindTime_ = moment;
+    lblRemindtime->setText(moment.isValid() ? calendar::RemindMomentText(moment) : QString());
+}
+
+void TsfrmTaskEdit::btnPlayClick() {
+    datMain->PlayAlarmSound(cbSound->currentIndex());
+}
+
+void TsfrmTaskEdit::setBarValue(QLabel* bar, int value) {
+    bar->resize(std::clamp(value, 0, BarMaximum), bar->height());
+    for (QLabel* each : {prgPrority, prgProgress})
+        each->setText(QString::number(each->width()) + QLatin1Char('%'));
+}
+
+bool TsfrmTaskEdit::barMouse(QLabel* bar, int offset, QMouseEvent* event) {
+    if (event->type() == QEvent::MouseMove && !event->buttons().testFlag(Qt::LeftButton))
+        return false;
+    const int x = qRound(event->position().x()) - offset;
+    setBarValue(bar, x);
+    return true;
+}
+
+void TsfrmTaskEdit::focusField(QWidget* field) {
+    for (int page = 0; page < pgTaskEditor->count(); ++page)
+        if (pgTaskEditor->widget(page)->isAncestorOf(field))
+            pgTaskEditor->setCurrentIndex(page);
+    field->setFocus();
+}
+
+bool TsfrmTaskEdit::FormKeyPress(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    QWidget* focused = focusWidget();
+    if (focused == editSubject || focused == editContent)
+        return false;
+    if (focused == cbIcon)
+        focusField(editSubject);
+    else if (focused == cbSound)
+        focusField(editMonth);
+    else
+        focusNextChild();
+    return true;
+}
+
+bool TsfrmTaskEdit::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && FormKeyPress(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == prgPrority || watched == prgProgress)
+            return barMouse(static_cast<QLabel*>(watched), 0, mouse);
+        if (watched == prgPrority2)
+            return barMouse(prgPrority, BarInset, mouse);
+        if (watched == prgProgress2)
+            return barMouse(prgProgress, BarInset, mouse);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TsfrmTaskEdit::keyPressEvent(QKeyEvent* event) {
+    if (!FormKeyPress(event))
+        QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,421 @@
+// The calendar page's week grid: blocks of a week's tasks, selection, delete, the add proposal and navigation.
+
+#include "biorhythm/sfrm_BiorhythmAnalyse.h"
+#include "calendar/TaskBlock.h"
+#include "calendar/TaskRecord.h"
+#include "calendar/TaskSlots.h"
+#include "calendar/WeekGrid.h"
+#include "calendar/frame_Calendar.h"
+#include "calendar/sfrm_TaskEdit.h"
+#include "skin/Skin.h"
+#include "store/Clock.h"
+#include "store/Data.h"
+#include "store/Paths.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest>
+
+using namespace calendar;
+using namespace skin;
+
+namespace {
+
+// A Sunday far from the seeded demo task, so that its week holds only the tasks a test adds.
+const QDate Sunday(2031, 3, 9);
+
+} // namespace
+
+class TestCalendarPage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TdatMain> data;
+    std::unique_ptr<TfCalendar> page;
+    QList<Message> messages;
+    MessageResult answer = MessageResult::Ok;
+
+    qint64 addTask(const QDate& date, int begin, int end, const QString& title, int classId = NoCategory) {
+        TaskRecord t;
+        t.classId = classId;
+        t.title = title;
+        t.date = date;
+        t.beginSlot = begin;
+        t.endSlot = end;
+        return data->tbTask.append(t.toRecord());
+    }
+
+    TTaskBlock* block(qint64 id) const {
+        for (TTaskBlock* b : page->taskBlocks())
+            if (b->id() == id)
+                return b;
+        return nullptr;
+    }
+
+    // The block whose caption lies under a point of the scroll box, as a click would find it.
+    qint64 idAt(const QPoint& pos) const {
+        QWidget* w = page->scrollboxCalendar->childAt(pos);
+        for (; w != nullptr; w = w->parentWidget())
+            if (auto* b = qobject_cast<TTaskBlock*>(w))
+                return b->id();
+        return -1;
+    }
+
+    void openPage() {
+        page = std::make_unique<TfCalendar>(nullptr);
+        page->InitCalendar();
+        page->show();
+    }
+
+    void clickBlock(TTaskBlock* b) { QTest::mouseClick(b->caption(), Qt::LeftButton, {}, QPoint(3, 3)); }
+
+private slots:
+    void initTestCase() { applySkin(*qApp); }
+
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        store::setProgramFolder(dir->path());
+        messages.clear();
+        answer = MessageResult::Ok;
+        TskMessage::setTestHook([this](const Message& m) {
+            messages << m;
+            return answer;
+        });
+        data = std::make_unique<TdatMain>();
+        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        data->CurrentFullname = QStringLiteral("Ann");
+        data->CurrentBirthday = QDate(1980, 1, 1);
+        data->LoggedIn = true;
+    }
+
+    void cleanup() {
+        page.reset();
+        data.reset();
+        TskMessage::setTestHook({});
+    }
+
+    void startsOnTodayWithTheDemoTask() {
+        openPage();
+        QCOMPARE(page->currentDate(), store::today());
+        QVERIFY(!page->btnDeleteTask->isEnabled());
+        QVERIFY(!page->btnEditTask->isEnabled());
+        QCOMPARE(page->imgBarC1->x(), DayColumnLeft(WeekdayNumber(store::today())));
+        QCOMPARE(page->scrollPosition() % SlotPixels, 0);
+        QCOMPARE(page->scrollbarCalendar->value(), page->scrollPosition());
+    }
+
+    void blockGeometry_data() {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("height");
+        QTest::newRow("last quarter") << 96 << 97 << 2304 << 23;
+        QTest::newRow("first quarter") << 1 << 2 << 24 << 23;
+        QTest::newRow("nine to eleven") << 37 << 45 << 888 << 191;
+    }
+
+    void blockGeometry() {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(int, top);
+        QFETCH(int, height);
+        const qint64 id = addTask(Sunday.addDays(3), begin, end, QStringLiteral("T"));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(500);
+        TTaskBlock* b = block(id);
+        QVERIFY(b);
+        QCOMPARE(b->parentWidget(), page->scrollboxCalendar);
+        QCOMPARE(b->geometry(), QRect(DayColumnLeft(4), top - 500, ColumnWidth, height));
+        page->setScrollPosition(0);
+        QCOMPARE(b->y(), top);
+        QCOMPARE(page->imgCalendarBack->y(), 0);
+    }
+
+    void overlappingBlocksLaterOnTop() {
+        const qint64 first = addTask(Sunday.addDays(2), 37, 45, QStringLiteral("first"));
+        const qint64 second = addTask(Sunday.addDays(2), 41, 49, QStringLiteral("second"));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(SlotTop(36));
+        TTaskBlock* a = block(first);
+        TTaskBlock* b = block(second);
+        QVERIFY(a && b);
+        QCOMPARE(a->x(), b->x());
+        QCOMPARE(a->width(), 52);
+        // In the overlap the later block covers the earlier; above it only the earlier shows.
+        const int x = DayColumnLeft(3) + 20;
+        QCOMPARE(idAt(QPoint(x, SlotTop(43) - page->scrollPosition())), second);
+        QCOMPARE(idAt(QPoint(x, SlotTop(38) - page->scrollPosition())), first);
+    }
+
+    void headerItemAndCaptionColour() {
+        const QList<TaskCategory> categories = loadCategories(*data);
+        QVERIFY(!categories.isEmpty());
+        const TaskCategory c = categories.first();
+        const qint64 header = addTask(Sunday.addDays(6), 1, 2, QStringLiteral("Holiday"), HeaderItem);
+        const qint64 task = addTask(Sunday.addDays(1), 10, 12, QStringLiteral("Cat"), int(c.id));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        TTaskBlock* h = block(header);
+        QVERIFY(h);
+        QCOMPARE(h->parentWidget(), page->tabCalendar);
+        QCOMPARE(h->geometry(), QRect(DayColumnLeft(7), 22, 52, 21));
+        QCOMPARE(h->styleNumber(), 10);
+        QCOMPARE(h->caption()->text(), QStringLiteral("Holiday"));
+        TTaskBlock* t = block(task);
+        QVERIFY(t);
+        QCOMPARE(t->styleNumber(), c.icon + 1);
+        QCOMPARE(t->captionColor(), c.color);
+        QCOMPARE(t->caption()->property("tag").toLongLong(), task);
+        // A header item cannot be selected.
+        QTest::mouseClick(h->caption(), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(page->selectedTaskId(), -1);
+    }
+
+    void damagedRowDrawn() {
+        data->tbTask.append({{QStringLiteral("classId"), 987},
+                             {QStringLiteral("task_Icon"), 99},
+                             {QStringLiteral("task_Title"), QStringLiteral("broken")},
+                             {QStringLiteral("time_Date"), Sunday.addDays(5)},
+                             {QStringLiteral("time_Begin"), 120},
+                             {QStringLiteral("time_End"), -4}});
+        openPage();
+        page->SetCurrentDate(Sunday);
+        QCOMPARE(page->taskBlocks().size(), 1);
+        TTaskBlock* b = page->taskBlocks().first();
+        QCOMPARE(b->styleNumber(), 10);
+        QCOMPARE(b->captionColor(), 0);
+        QCOMPARE(b->x(), DayColumnLeft(6));
+        QVERIFY(b->height() > 0);
+        QVERIFY(b->y() + page->scrollPosition() + b->height() <= GridLastLine);
+        QVERIFY(!b->grab().isNull());
+        clickBlock(b);
+        QCOMPARE(page->selectedTaskId(), b->id());
+    }
+
+    void weekChangeRebuildsDayChangeKeeps() {
+        const qint64 id = addTask(Sunday.addDays(3), 40, 44, QStringLiteral("W"));
+        addTask(Sunday.addDays(7), 40, 44, QStringLiteral("next"));
+        openPage();
+        page->SetCurrentDate(Sunday.addDays(3));
+        page->setScrollPosition(SlotTop(38));
+        QPointer<TTaskBlock> kept = block(id);
+        QVERIFY(kept);
+        clickBlock(kept);
+        QCOMPARE(page->selectedTaskId(), id);
+        QVERIFY(page->btnDeleteTask->isEnabled());
+        // A click in the time strip picks the week's Sunday: same week, same blocks, no selection.
+        QTest::mouseClick(page->imgCalendarBack, Qt::LeftButton, {}, QPoint(10, 5));
+        QCOMPARE(page->currentDate(), Sunday);
+        QCOMPARE(kept.data(), block(id));
+        QCOMPARE(page->selectedTaskId(), -1);
+        QVERIFY(!page->btnEditTask->isEnabled());
+        QCOMPARE(page->imgBarC1->x(), DayColumnLeft(1));
+        QVERIFY(page->imgBarC3->isHidden());
+        // A click in the header on Wednesday.
+        QTest::mouseClick(page->imgCalendarBar, Qt::LeftButton, {}, QPoint(DayColumnLeft(4) + 5, 30));
+        QCOMPARE(page->currentDate(), Sunday.addDays(3));
+        QVERIFY(!page->imgBarC3->isHidden());
+        QCOMPARE(page->imgBarC3->x(), DayColumnLeft(4));
+        QVERIFY(kept);
+        page->Nextweek1Click();
+        QCOMPARE(page->currentDate(), Sunday.addDays(10));
+        QVERIFY(kept.isNull());
+        QCOMPARE(page->taskBlocks().size(), 1);
+        QCOMPARE(page->taskBlocks().first()->caption()->text(), QStringLiteral("next"));
+        page->Prevweek1Click();
+        QCOMPARE(page->taskBlocks().size(), 1);
+        QCOMPARE(page->taskBlocks().first()->id(), id);
+    }
+
+    void deleteConfirmedOrCancelled_data() {
+        QTest::addColumn<MessageResult>("reply");
+        QTest::newRow("ok") << MessageResult::Ok;
+        QTest::newRow("cancel") << MessageResult::Cancel;
+    }
+
+    void deleteConfirmedOrCancelled() {
+        QFETCH(MessageResult, reply);
+        const qint64 id = addTask(Sunday.addDays(4), 1, 3, QStringLiteral("Go"));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(0);
+        clickBlock(block(id));
+        answer = reply;
+        QTest::mouseClick(page->btnDeleteTask, Qt::LeftButton);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("Are you sure to delete [Go]?"));
+        QCOMPARE(messages.first().kind, MessageKind::Confirmation);
+        QCOMPARE(messages.first().buttons, MessageButtons::OkCancel);
+        const bool deleted = reply == MessageResult::Ok;
+        QCOMPARE(data->tbTask.byId(id).has_value(), !deleted);
+        QCOMPARE(block(id) == nullptr, deleted);
+        QCOMPARE(page->selectedTaskId(), deleted ? -1 : id);
+        QCOMPARE(page->btnDeleteTask->isEnabled(), !deleted);
+    }
+
+    void addProposesTheViewTop() {
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(0);
+        QString begin, end;
+        QTimer::singleShot(0, this, [&] {
+            auto* dlg = qobject_cast<TsfrmTaskEdit*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            begin = dlg->findChild<QComboBox*>(QStringLiteral("cbTimeBegin"))->currentText();
+            end = dlg->findChild<QComboBox*>(QStringLiteral("cbTimeEnd"))->currentText();
+            dlg->btnCancelClick();
+        });
+        const int before = page->taskBlocks().size();
+        QTest::mouseClick(page->btnAddTask, Qt::LeftButton);
+        QCOMPARE(begin, QStringLiteral("0:00"));
+        QCOMPARE(end, QStringLiteral("0:30"));
+        QCOMPARE(page->taskBlocks().size(), before);
+    }
+
+    void selectScrollsBlockIntoView() {
+        const qint64 id = addTask(Sunday.addDays(2), 80, 82, QStringLiteral("late"));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(0);
+        page->SelectTask(id);
+        QCOMPARE(page->scrollPosition(), SlotTop(80) - SlotPixels);
+        QCOMPARE(block(id)->y(), SlotPixels);
+        QCOMPARE(page->currentDate(), Sunday.addDays(2));
+        QCOMPARE(page->selectedTaskId(), id);
+    }
+
+    void hoverButtonFollowsThePointer() {
+        const qint64 first = addTask(Sunday.addDays(1), 41, 45, QStringLiteral("A"));
+        const qint64 second = addTask(Sunday.addDays(5), 41, 45, QStringLiteral("B"));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(SlotTop(40));
+        QVERIFY(page->hoverButton() == nullptr);
+        TTaskBlock* a = block(first);
+        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+        QCoreApplication::sendEvent(a->caption(), &enter);
+        QPointer<QPushButton> button = page->hoverButton();
+        QVERIFY(button);
+        QCOMPARE(button->geometry(), QRect(a->x() + 2, a->y() + 2, 48, 17));
+        QCOMPARE(button->text(), QStringLiteral("<= =>"));
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QVERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(page->selectedTaskId(), first);
+        QCOMPARE(button->text(), QStringLiteral("-> <-"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("<= =>"));
+        // Entering another block replaces the button.
+        QCoreApplication::sendEvent(block(second)->caption(), &enter);
+        QVERIFY(button.isNull());
+        QVERIFY(page->hoverButton());
+        QCOMPARE(page->hoverButton()->x(), DayColumnLeft(6) + 2);
+        // Moving over the grid hides it; it scrolls with the blocks meanwhile.
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(page->imgCalendarBack, &move);
+        QVERIFY(page->hoverButton()->isHidden());
+        // A new week takes the button away with the blocks.
+        page->Nextweek1Click();
+        QVERIFY(page->hoverButton() == nullptr);
+    }
+
+    void scrollBarAndWheel() {
+        const qint64 id = addTask(Sunday.addDays(1), 41, 45, QStringLiteral("A"));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(0);
+        QCOMPARE(page->scrollbarCalendar->maximum(), 2147);
+        page->scrollbarCalendar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(page->scrollPosition(), 96);
+        page->scrollbarCalendar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(page->scrollPosition(), 288);
+        QCOMPARE(block(id)->y(), SlotTop(41) - 288);
+        page->scrollbarCalendar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(page->imgCalendarBack->y() + page->imgCalendarBack->height(), TfCalendar::ViewHeight);
+
+        page->setScrollPosition(288);
+        auto wheel = [this](int delta) {
+            QWheelEvent e(QPointF(100, 100), page->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(page.get(), &e);
+        };
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        page->btnAddTask->setFocus();
+        wheel(-120);
+        QCOMPARE(page->scrollPosition(), 288);
+        QTest::mouseClick(page->imgCalendarBack, Qt::LeftButton, {}, QPoint(120, 40));
+        QVERIFY(page->scrollboxCalendar->hasFocus());
+        wheel(-120);
+        QCOMPARE(page->scrollPosition(), 302);
+        wheel(120);
+        wheel(120);
+        QCOMPARE(page->scrollPosition(), 274);
+        QCOMPARE(block(id)->y(), SlotTop(41) - 274);
+    }
+
+    void analysisAndShowTodayButtons() {
+        openPage();
+        page->SetCurrentDate(Sunday.addDays(2));
+        QString caption;
+        QTimer::singleShot(0, this, [&] {
+            auto* dlg = qobject_cast<TsfrmBiorhythmAnalyse*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            caption = dlg->windowTitle();
+            dlg->btnOkClick();
+        });
+        QTest::mouseClick(page->btnBiorhythmAnalyse, Qt::LeftButton);
+        QVERIFY(caption.startsWith(QStringLiteral("Ann's Biorhythm Status On ")));
+        QTest::mouseClick(page->btnAlarm, Qt::LeftButton);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("Not avaliable in this version"));
+        QCOMPARE(messages.first().kind, MessageKind::Information);
+        QCOMPARE(messages.first().buttons, MessageButtons::Ok);
+        QCOMPARE(page->currentDate(), Sunday.addDays(2));
+        page->btnTodayClick();
+        QCOMPARE(page->currentDate(), store::today());
+    }
+
+    void doubleClickEditsTheBlockInPlace() {
+        const qint64 id = addTask(Sunday.addDays(3), 41, 45, QStringLiteral("Edit me"));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(SlotTop(40));
+        QPointer<TTaskBlock> b = block(id);
+        bool opened = false;
+        // The editor comes up after the double-click has been handled; then make the task an hour longer.
+        auto* watcher = new QTimer(this);
+        connect(watcher, &QTimer::timeout, this, [&] {
+            auto* dlg = qobject_cast<TsfrmTaskEdit*>(QApplication::activeModalWidget());
+            if (dlg == nullptr)
+                return;
+            watcher->stop();
+            opened = true;
+            auto* end = dlg->findChild<QComboBox*>(QStringLiteral("cbTimeEnd"));
+            end->setCurrentIndex(end->currentIndex() + 4);
+            dlg->btnSaveClick();
+        });
+        watcher->start(10);
+        QTest::mouseDClick(b->caption(), Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_VERIFY(opened);
+        QTRY_COMPARE(b->height(), BlockHeight(41, 49));
+        QVERIFY(b);
+        QCOMPARE(page->taskBlocks().size(), 1);
+        QCOMPARE(page->selectedTaskId(), id);
+        QCOMPARE(page->currentDate(), Sunday.addDays(3));
+        QCOMPARE(loadTask(*data, id)->endSlot, 49);
+        delete watcher;
+    }
+};
+
+QTEST_MAIN(TestCalendarPage)
+#include "tst_calendarpage.moc"

@@ -51,7 +51,15 @@ void TDayHeader::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event->position().toPoint());
 }
 
-TTimeGrid::TTimeGrid(QWidget* parent) : QWidget(parent) {
+void TGridArea::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event->position().toPoint() + pressOffset());
+}
+
+void TGridArea::mouseMoveEvent(QMouseEvent*) {
+    emit mouseMoved();
+}
+
+TTimeGrid::TTimeGrid(QWidget* parent) : TGridArea(parent) {
     setObjectName(QStringLiteral("imgCalendarBack"));
     setFixedSize(GridWidth, GridHeight);
     setMouseTracking(true);
@@ -85,16 +93,8 @@ void TTimeGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
-void TTimeGrid::mousePressEvent(QMouseEvent* event) {
-    emit mousePressed(event->position().toPoint());
-}
-
-void TTimeGrid::mouseMoveEvent(QMouseEvent*) {
-    emit mouseMoved();
-}
-
 TDayBand::TDayBand(QWidget* parent, int fillColor, int lineColor, int lineOffset, bool lines)
-    : QWidget(parent), fill_(fillColor), line_(lineColor), offset_(lineOffset), lines_(lines) {
+    : TGridArea(parent), fill_(fillColor), line_(lineColor), offset_(lineOffset), lines_(lines) {
     setMouseTracking(true);
 }
 
@@ -107,14 +107,6 @@ void TDayBand::paintEvent(QPaintEvent*) {
     for (int y = GridFirstLine; y <= GridLastLine; y += SlotPixels)
         if (y - offset_ >= 0 && y - offset_ < height())
             p.drawLine(0, y - offset_, width() - 1, y - offset_);
-}
-
-void TDayBand::mousePressEvent(QMouseEvent* event) {
-    emit mousePressed(event->position().toPoint() + QPoint(x(), 0));
-}
-
-void TDayBand::mouseMoveEvent(QMouseEvent*) {
-    emit mouseMoved();
 }
 
 } // namespace calendar

@@ -31,37 +31,42 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
+// A part of the time grid that reports presses, in the grid's x, and pointer moves.
+class TGridArea : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+signals:
+    void mousePressed(const QPoint& pos);
+    void mouseMoved();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    virtual QPoint pressOffset() const { return {}; }
+};
+
 // The time grid: seven day columns, a line every quarter hour, the times every half hour in the left strip.
-class TTimeGrid : public QWidget {
+class TTimeGrid : public TGridArea {
     Q_OBJECT
 public:
     explicit TTimeGrid(QWidget* parent);
 
-signals:
-    void mousePressed(const QPoint& pos);
-    void mouseMoved();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 // A band of one column in a plain colour; with lines, the grid's quarter-hour lines in a deeper colour are drawn
 // over it at the grid's own heights (lineOffset is the band's top in grid coordinates).
-class TDayBand : public QWidget {
+class TDayBand : public TGridArea {
     Q_OBJECT
 public:
     TDayBand(QWidget* parent, int fillColor, int lineColor, int lineOffset, bool lines);
 
-signals:
-    void mousePressed(const QPoint& pos);
-    void mouseMoved();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    QPoint pressOffset() const override { return {x(), 0}; }
 
 private:
     int fill_;

@@ -125,10 +125,7 @@ QString Table::orderBy() const {
     return QStringLiteral(" ORDER BY %1, %2").arg(quoted(index->field), quoted(idField));
 }
 
-qint64 Table::append(const Record& values) {
-    QStringList columns;
-    QVariantList bound;
-    bool copy = isBoundToCopy();
+void Table::storedValues(const Record& values, QStringList& columns, QVariantList& bound) const {
     for (auto it = values.begin(); it != values.end(); ++it) {
         const FieldDef& field = checkedField(it.key());
         if (field.type == FieldType::AutoInc)
@@ -136,6 +133,13 @@ qint64 Table::append(const Record& values) {
         columns << quoted(field.name);
         bound << toStore(field, it.value());
     }
+}
+
+qint64 Table::append(const Record& values) {
+    QStringList columns;
+    QVariantList bound;
+    bool copy = isBoundToCopy();
+    storedValues(values, columns, bound);
     Transaction transaction(db());
     qint64 id = 0;
     if (copy) {
@@ -164,13 +168,9 @@ qint64 Table::append(const Record& values) {
 void Table::update(qint64 id, const Record& values) {
     QStringList sets;
     QVariantList bound;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const FieldDef& field = checkedField(it.key());
-        if (field.type == FieldType::AutoInc)
-            continue;
-        sets << QStringLiteral("%1 = ?%2").arg(quoted(field.name)).arg(sets.size() + 1);
-        bound << toStore(field, it.value());
-    }
+    storedValues(values, sets, bound);
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        sets[i] += QStringLiteral(" = ?%1").arg(i + 1);
     if (sets.isEmpty())
         return;
     auto statement =

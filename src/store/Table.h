@@ -73,6 +73,8 @@ public:
 private:
     SqlDatabase& db();
     const FieldDef& checkedField(const QString& name) const;
+    // The stored columns (quoted) and values of a record, without the identity field.
+    void storedValues(const Record& values, QStringList& columns, QVariantList& bound) const;
     QString selectAll() const;
     QString orderBy() const;
 

@@ -51,6 +51,14 @@ void TDayHeader::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event->position().toPoint());
 }
 
+void TDayHeader::mouseDoubleClickEvent(QMouseEvent*) {
+    emit doubleClicked();
+}
+
+void TGridArea::mouseDoubleClickEvent(QMouseEvent*) {
+    emit doubleClicked();
+}
+
 void TGridArea::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event->position().toPoint() + pressOffset());
 }

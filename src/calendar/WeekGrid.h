@@ -25,10 +25,12 @@ public:
 
 signals:
     void mousePressed(const QPoint& pos);
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 // A part of the time grid that reports presses, in the grid's x, and pointer moves.
@@ -40,10 +42,12 @@ public:
 signals:
     void mousePressed(const QPoint& pos);
     void mouseMoved();
+    void doubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     virtual QPoint pressOffset() const { return {}; }
 };
 

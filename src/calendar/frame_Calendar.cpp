@@ -1,5 +1,7 @@
 #include "frame_Calendar.h"
 
+#include "HintText.h"
+#include "MonthDays.h"
 #include "TaskBlock.h"
 #include "TaskRecord.h"
 #include "TaskSlots.h"
@@ -7,20 +9,28 @@
 #include "biorhythm/BiorhythmChart.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
 #include "calendar/sfrm_TaskEdit.h"
+#include "skin/CalendarArt.h"
 #include "skin/PageControl.h"
 #include "skin/Skin.h"
 #include "store/Clock.h"
 #include "store/Data.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <functional>
 
 using namespace calendar;
 
@@ -92,16 +102,19 @@ TfCalendar::TfCalendar(QWidget* parent) : skin::Page(parent, "fCalendar") {
     connect(btnEditTask, &QPushButton::clicked, this, &TfCalendar::btnEditTaskClick);
     connect(btnAlarm, &QPushButton::clicked, this, &TfCalendar::btnAlarmClick);
     connect(btnBiorhythmAnalyse, &QPushButton::clicked, this, &TfCalendar::btnBiorhythmAnalyseClick);
-    // The category manager opens from btnCategory once it joins the page.
 
     createCalendarTab();
     createPopTask();
+    createTodoList();
+    createDatePicker();
+    createHintPanel();
 }
 
 void TfCalendar::createCalendarTab() {
     imgCalendarBar = new TDayHeader(tabCalendar);
     imgCalendarBar->move(0, 0);
     connect(imgCalendarBar, &TDayHeader::mousePressed, this, &TfCalendar::imgCalendarBackMouseDown);
+    connect(imgCalendarBar, &TDayHeader::doubleClicked, this, &TfCalendar::btnBiorhythmAnalyseClick);
     imgBarC1 = skin::place(new QLabel(tabCalendar), DayColumnLeft(1), 20, ColumnWidth, 25);
     imgBarC1->setObjectName(QStringLiteral("imgBarC1"));
     imgBarC1->setAutoFillBackground(true);
@@ -126,6 +139,8 @@ void TfCalendar::createCalendarTab() {
     imgBarC3->setObjectName(QStringLiteral("imgBarC3"));
     imgBarC3->hide();
     connect(imgCalendarBack, &TTimeGrid::mouseMoved, this, &TfCalendar::OnImgMouseMove);
+    for (TGridArea* area : std::initializer_list<TGridArea*>{imgCalendarBack, imgBarC2, imgBarC3})
+        connect(area, &TGridArea::doubleClicked, this, &TfCalendar::btnBiorhythmAnalyseClick);
     for (TDayBand* band : {imgBarC2, imgBarC3}) {
         connect(band, &TDayBand::mousePressed, this, &TfCalendar::imgCalendarBackMouseDown);
         connect(band, &TDayBand::mouseMoved, this, &TfCalendar::OnImgMouseMove);
@@ -174,18 +189,18 @@ void TfCalendar::InitCalendar() {
     SetCurrentDate(store::today());
     const QTime now = QTime::currentTime();
     setScrollPosition(now.hour() * 96 + now.minute() / 15 * 24);
-    // The reminder list is loaded here once the reminders join the page.
+    LoadReminders();
 }
 
 void TfCalendar::SetCurrentDate(const QDate& date) {
     const QDate old = currentDate_;
     currentDate_ = date;
-    // The date picker refreshes here (always) once it joins the page.
+    RefreshDatePicker();
     if (!SameWeek(date, old))
         LoadWeekTasks();
     chartBiorhythm->setCurrentDate(date);
     if (date != old) {
-        // The to-do list reloads here once it joins the page.
+        LoadTodoList();
         MoveDayHighlight();
     }
     selection_ = nullptr;
@@ -266,7 +281,7 @@ void TfCalendar::LoadWeekTasks() {
         }))
         rows.clear();
     freeBlocks();
-    // The hint panel hides here once it joins the page.
+    hideTaskHint();
     for (const store::QueryRow& row : rows)
         if (createBlock(taskFromRow(row)) == nullptr)
             break;
@@ -285,11 +300,11 @@ void TfCalendar::AddTaskBlock(qint64 id) {
             block->setStyleNumber(taskPanelStyle(*task, c));
             block->setCaption(task->title, taskTextColor(*task, c));
         }
-        // The to-do list reloads here once it joins the page.
+        LoadTodoList();
         return;
     }
     runReported([&] { createBlock(*task); });
-    // The to-do list gains the new task's line here once it joins the page.
+    addTodoItem(id, task->title);
 }
 
 void TfCalendar::SelectTask(qint64 id) {
@@ -298,13 +313,15 @@ void TfCalendar::SelectTask(qint64 id) {
         return;
     if (task->date != currentDate_)
         SetCurrentDate(task->date);
-    // The task's line of the to-do list is selected here once the list joins the page.
+    selectTodoItem(id);
     if (TTaskBlock* block = blockOf(id)) {
         selection_ = block->caption();
         if (block->parentWidget() == scrollboxCalendar &&
             (block->y() < 0 || block->y() + block->height() > ViewHeight + 1))
             setScrollPosition(scrollPos_ + block->y() - SlotPixels);
     }
+    if (hintTask_ != id)
+        hideTaskHint();
     UpdateTaskButtons();
 }
 
@@ -344,7 +361,7 @@ void TfCalendar::btnAddTaskClick() {
     if (id == -1)
         return;
     AddTaskBlock(id);
-    // The reminder list reloads here once the reminders join the page.
+    LoadReminders();
     SelectTask(id);
 }
 
@@ -357,7 +374,7 @@ void TfCalendar::btnEditTaskClick() {
         id = dlg.EditTask(id);
     }
     AddTaskBlock(id);
-    // The reminder list reloads here once the reminders join the page.
+    LoadReminders();
     SelectTask(id);
 }
 
@@ -368,9 +385,10 @@ void TfCalendar::btnDeleteTaskClick() {
     const QString text = QStringLiteral("Are you sure to delete [") + selection_->text() + QStringLiteral("]?");
     if (datMain->skMessage.MessageDlg(text, skin::MessageKind::Confirmation, skin::MessageButtons::OkCancel) ==
         skin::MessageResult::Ok) {
-        // The hint panel of this task hides here once it joins the page.
+        if (palTaskHint->property("tag").toLongLong() == id)
+            hideTaskHint();
         if (runReported([&] { datMain->tbTask.remove(id); })) {
-            // The to-do list loses its selected line here once it joins the page.
+            removeTodoItem(id);
             for (TTaskBlock*& block : blocks_)
                 if (block != nullptr && block->id() == id && block->caption() == selection_) {
                     delete block;
@@ -380,7 +398,7 @@ void TfCalendar::btnDeleteTaskClick() {
             UpdateTaskButtons();
         }
     }
-    // The reminder list reloads here (in both cases) once the reminders join the page.
+    LoadReminders();
 }
 
 void TfCalendar::btnTodayClick() {
@@ -421,6 +439,22 @@ void TfCalendar::OnTaskDblClick(qint64 id) {
 }
 
 bool TfCalendar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->parent() == palDatePicker || watched == palDatePicker)
+        return datePickerEvent(watched, event);
+    if (watched == lbTask || watched == lbTask->viewport())
+        return todoListEvent(watched, event);
+    if (watched == imgRemind1 || watched == imgRemind2 || watched == palTaskHint || watched == palButtonBtns ||
+        watched == palTopText || watched == scrollboxHint) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (watched == imgRemind1)
+                imgRemind1Click();
+            else if (watched == imgRemind2)
+                imgRemind2Click();
+            else
+                HintClick();
+        }
+        return skin::Page::eventFilter(watched, event);
+    }
     auto* caption = qobject_cast<QLabel*>(watched);
     if (caption != nullptr && caption->property("tag").isValid()) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -447,11 +481,16 @@ void TfCalendar::OnTaskMouseEnter(QLabel* caption) {
     hoverButton_->setObjectName(QStringLiteral("btnDetail"));
     hoverButton_->setFocusPolicy(Qt::NoFocus);
     hoverButton_->setProperty("tag", block->id());
-    // The hint panel hides here when it belongs to another task, once it joins the page; until then it is never
-    // open, so the button always offers to show it.
+    if (hintTask_ != block->id())
+        hideTaskHint();
     hintTask_ = block->id();
-    hoverButton_->setText(QStringLiteral("<= =>"));
-    connect(hoverButton_, &QPushButton::clicked, this, &TfCalendar::OnbtnDetailClickShow);
+    if (palTaskHint->isVisible()) {
+        hoverButton_->setText(QStringLiteral("-> <-"));
+        connect(hoverButton_, &QPushButton::clicked, this, &TfCalendar::OnbtnDetailClickHide);
+    } else {
+        hoverButton_->setText(QStringLiteral("<= =>"));
+        connect(hoverButton_, &QPushButton::clicked, this, &TfCalendar::OnbtnDetailClickShow);
+    }
     hoverButton_->show();
     hoverButton_->raise();
 }
@@ -461,7 +500,7 @@ void TfCalendar::OnbtnDetailClickShow() {
     if (button == nullptr)
         return;
     SelectTask(button->property("tag").toLongLong());
-    // The hint panel of the task opens here once it joins the page.
+    ShowTaskHint();
     if (hoverButton_ != button)
         return;
     button->setText(QStringLiteral("-> <-"));
@@ -472,7 +511,7 @@ void TfCalendar::OnbtnDetailClickShow() {
 void TfCalendar::OnbtnDetailClickHide() {
     if (hoverButton_ == nullptr)
         return;
-    // The hint panel hides here once it joins the page.
+    hideTaskHint();
     hoverButton_->setText(QStringLiteral("<= =>"));
     disconnect(hoverButton_, &QPushButton::clicked, this, nullptr);
     connect(hoverButton_, &QPushButton::clicked, this, &TfCalendar::OnbtnDetailClickShow);
@@ -484,13 +523,16 @@ void TfCalendar::OnImgMouseMove() {
 }
 
 void TfCalendar::FormMouseWheelDown() {
-    // The hint panel's own scrolling joins here once the panel joins the page.
-    if (scrollboxCalendar->hasFocus())
+    if (palTaskHint->hasFocus())
+        scrollbarTaskHint->setValue(scrollbarTaskHint->value() + 24);
+    else if (scrollboxCalendar->hasFocus())
         setScrollPosition(scrollPos_ + 14);
 }
 
 void TfCalendar::FormMouseWheelUp() {
-    if (scrollboxCalendar->hasFocus())
+    if (palTaskHint->hasFocus())
+        scrollbarTaskHint->setValue(scrollbarTaskHint->value() - 24);
+    else if (scrollboxCalendar->hasFocus())
         setScrollPosition(scrollPos_ - 14);
 }
 
@@ -501,3 +543,397 @@ void TfCalendar::wheelEvent(QWheelEvent* event) {
         FormMouseWheelUp();
     event->accept();
 }
+
+// ---- To-do list ----
+
+namespace {
+
+constexpr int TodoItemHeight = 20;
+constexpr int SilverColor = 12632256;
+constexpr int HintWidth = 136;
+constexpr int HintMaxHeight = 207;
+constexpr int HintBarHeight = 21;
+
+class TodoDelegate : public QStyledItemDelegate {
+public:
+    using DrawItem = std::function<void(QPainter&, const QRect&, qint64, const QString&, bool)>;
+    TodoDelegate(QObject* parent, DrawItem draw) : QStyledItemDelegate(parent), draw_(std::move(draw)) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        draw_(*painter, option.rect, index.data(Qt::UserRole).toLongLong(), index.data(Qt::DisplayRole).toString(),
+              option.state.testFlag(QStyle::State_Selected));
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), TodoItemHeight};
+    }
+
+private:
+    DrawItem draw_;
+};
+
+QString todoText(const QString& title) {
+    return QString(title).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+QLabel* pickerLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h, bool bold) {
+    auto* label = skin::place(new QLabel(text, parent), x, y, w, h);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+QWidget* colourPicture(QWidget* parent, const char* name, const QColor& colour, int x, int y, int w, int h) {
+    auto* picture = skin::place(new QWidget(parent), x, y, w, h);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setAutoFillBackground(true);
+    QPalette pal = picture->palette();
+    pal.setColor(QPalette::Window, colour);
+    picture->setPalette(pal);
+    return picture;
+}
+
+} // namespace
+
+void TfCalendar::createTodoList() {
+    new skin::TitleBar(this, "titleTask", QStringLiteral("To do tasks:"), 16, 16, 137);
+    palPerson = skin::panel(this, "palPerson", 16, 32, 137, 121);
+    lbTask = skin::place(new QListWidget(palPerson), 1, 1, 135, 119);
+    lbTask->setObjectName(QStringLiteral("lbTask"));
+    lbTask->setAccessibleName(QStringLiteral("To do tasks:"));
+    lbTask->setFrameShape(QFrame::NoFrame);
+    lbTask->setUniformItemSizes(true);
+    lbTask->setItemDelegate(
+        new TodoDelegate(lbTask, [this](QPainter& p, const QRect& r, qint64 id, const QString& text, bool selected) {
+            lbTaskDrawItem(p, r, id, text, selected);
+        }));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    lbTask->setFont(font);
+    connect(lbTask, &QListWidget::currentRowChanged, this, [this] {
+        if (!todoClickDetached_)
+            lbTaskListBoxClick();
+    });
+    lbTask->installEventFilter(this);
+    lbTask->viewport()->installEventFilter(this);
+    lbTask->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lbTask, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        popTaskPopup();
+        popTask->popup(lbTask->mapToGlobal(pos));
+    });
+}
+
+void TfCalendar::LoadTodoList() {
+    todoClickDetached_ = true;
+    lbTask->setUpdatesEnabled(false);
+    lbTask->clear();
+    QList<store::QueryRow> rows;
+    runReported([&] {
+        rows = datMain->queryTask.run(QStringLiteral("Select Id, task_Title From Task\n"
+                                                     "Where (time_Date = :DateN) And (classId<>-2)\n"
+                                                     "Order By time_Begin"),
+                                      {{QStringLiteral(":DateN"), currentDate_}});
+    });
+    for (const store::QueryRow& row : rows)
+        addTodoItem(row.value(QStringLiteral("Id")).toLongLong(), row.value(QStringLiteral("task_Title")).toString());
+    lbTask->setCurrentRow(-1);
+    lbTask->setUpdatesEnabled(true);
+    todoClickDetached_ = false;
+}
+
+void TfCalendar::addTodoItem(qint64 id, const QString& title) {
+    auto* item = new QListWidgetItem(todoText(title), lbTask);
+    item->setData(Qt::UserRole, id);
+}
+
+void TfCalendar::selectTodoItem(qint64 id) {
+    todoClickDetached_ = true;
+    for (int i = 0; i < lbTask->count(); ++i)
+        if (lbTask->item(i)->data(Qt::UserRole).toLongLong() == id) {
+            lbTask->setCurrentRow(i);
+            break;
+        }
+    todoClickDetached_ = false;
+}
+
+void TfCalendar::removeTodoItem(qint64 id) {
+    todoClickDetached_ = true;
+    for (int i = lbTask->count() - 1; i >= 0; --i)
+        if (lbTask->item(i)->data(Qt::UserRole).toLongLong() == id)
+            delete lbTask->takeItem(i);
+    lbTask->setCurrentRow(-1);
+    todoClickDetached_ = false;
+}
+
+void TfCalendar::lbTaskListBoxClick() {
+    if (QListWidgetItem* item = lbTask->currentItem())
+        SelectTask(item->data(Qt::UserRole).toLongLong());
+}
+
+void TfCalendar::lbTaskDrawItem(QPainter& p, const QRect& rect, qint64 id, const QString& text, bool selected) {
+    p.fillRect(rect, selected ? lbTask->palette().color(QPalette::Highlight) : lbTask->palette().color(QPalette::Base));
+    std::optional<TaskRecord> task;
+    std::optional<TaskCategory> category;
+    try {
+        task = loadTask(*datMain, id);
+        if (task)
+            category = loadCategory(*datMain, task->classId);
+    } catch (const store::StoreError&) {
+        // Painting shows what it can; the error surfaces at the next command that reads the store.
+    }
+    if (task)
+        datMain->imglistTask.draw(p, QPoint(rect.left(), rect.top() + 1), task->icon);
+    const int colour = category ? category->color : 0;
+    p.setPen(selected ? QColor(Qt::white) : skin::colorFromValue(colour));
+    p.setFont(lbTask->font());
+    p.drawText(QRect(rect.left() + 25, rect.top() + 1, rect.width() - 25, rect.height() - 1),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+// ---- Date picker ----
+
+void TfCalendar::createDatePicker() {
+    palDatePicker = skin::panel(this, "palDatePicker", 16, 168, 137, 129);
+    palDatePicker->installEventFilter(this);
+    auto* palWeekChange = skin::place(new QWidget(palDatePicker), 1, 1, 135, 17);
+    palWeekChange->setObjectName(QStringLiteral("palWeekChange"));
+    const auto monthButton = [palWeekChange](const char* name, const QString& caption, const QString& hint, int x) {
+        auto* button = skin::place(new QPushButton(caption, palWeekChange), x, 0, 45, 17);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(hint);
+        button->setAccessibleName(hint);
+        button->setProperty("skin", QStringLiteral("strip"));
+        return button;
+    };
+    btnPrevMonth =
+        monthButton("btnPrevMonth", QStringLiteral("< month"), QStringLiteral("Change date to last month"), 0);
+    btnToday = monthButton("btnToday", QStringLiteral("today"), QStringLiteral("Go to today"), 45);
+    btnNextMonth =
+        monthButton("btnNextMonth", QStringLiteral("month >"), QStringLiteral("Change date to next month"), 90);
+    connect(btnPrevMonth, &QPushButton::clicked, this, &TfCalendar::btnPrevMonthClick);
+    connect(btnToday, &QPushButton::clicked, this, &TfCalendar::btnTodayClick);
+    connect(btnNextMonth, &QPushButton::clicked, this, &TfCalendar::btnNextMonthClick);
+
+    // The marks lie behind the day labels.
+    imgWeekBar = colourPicture(palDatePicker, "imgWeekBar", QColor(255, 240, 240), 8, DayLabelTop(1) - 1, 118, 14);
+    imgDayBar = colourPicture(palDatePicker, "imgDayBar", QColor(172, 211, 115), DayLabelLeft(1) + 1,
+                              DayLabelTop(1) - 1, 15, 14);
+    lblDate = pickerLabel(palDatePicker, QStringLiteral("lblDate"), QString(), 8, 20, 121, 14, true);
+    const char* const weekdays[PickerColumns] = {"S", "M", "T", "W", "T", "F", "S"};
+    for (int c = 1; c <= PickerColumns; ++c)
+        pickerLabel(palDatePicker, QStringLiteral("lblWeekday%1").arg(c), QString::fromLatin1(weekdays[c - 1]),
+                    DayLabelLeft(c), 35, 17, 17, true);
+    for (int r = 1; r <= PickerRows; ++r)
+        for (int c = 1; c <= PickerColumns; ++c) {
+            QLabel* label = pickerLabel(palDatePicker, QStringLiteral("lblday%1%2").arg(r).arg(c), QString(),
+                                        DayLabelLeft(c), DayLabelTop(r), 17, 17, false);
+            label->setCursor(Qt::PointingHandCursor);
+            lblday_[(r - 1) * PickerColumns + c - 1] = label;
+        }
+    for (QObject* child : palDatePicker->children())
+        if (child != palWeekChange)
+            child->installEventFilter(this);
+}
+
+void TfCalendar::RefreshDatePicker() {
+    const QList<DayCell> cells = MonthDayCells(currentDate_);
+    QSet<QDate> busy;
+    runReported([&] {
+        const QList<store::QueryRow> rows = datMain->queryTask.run(
+            QStringLiteral("Select Distinct time_Date From Task Where time_Date between :DateB And :DateE"),
+            {{QStringLiteral(":DateB"), cells.first().date}, {QStringLiteral(":DateE"), cells.last().date}});
+        for (const store::QueryRow& row : rows)
+            busy.insert(row.value(QStringLiteral("time_Date")).toDate());
+    });
+    for (const DayCell& cell : cells) {
+        QLabel* label = dayLabel(cell.row, cell.column);
+        label->setText(QString::number(cell.date.day()));
+        label->setProperty("tag", cell.date.day());
+        label->setProperty("silver", cell.silver);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, cell.silver ? skin::colorFromValue(SilverColor) : QColor(Qt::black));
+        label->setPalette(pal);
+        QFont font = label->font();
+        font.setBold(busy.contains(cell.date));
+        label->setFont(font);
+        label->setAccessibleName(QLocale().toString(cell.date, QLocale::LongFormat));
+        if (cell.date == currentDate_) {
+            imgDayBar->move(label->x() + 1, label->y() - 1);
+            imgWeekBar->move(imgWeekBar->x(), label->y() - 1);
+        }
+    }
+    lblDate->setText(MonthCaptionText(currentDate_));
+}
+
+void TfCalendar::OnDayClick(QLabel* label) {
+    const int row = (std::find(lblday_.begin(), lblday_.end(), label) - lblday_.begin()) / PickerColumns + 1;
+    const QDate date =
+        DayClickDate(currentDate_, label->property("tag").toInt(), label->property("silver").toBool(), row);
+    if (date.isValid())
+        SetCurrentDate(date);
+}
+
+void TfCalendar::btnPrevMonthClick() {
+    SetCurrentDate(currentDate_.addMonths(-1));
+}
+
+void TfCalendar::btnNextMonthClick() {
+    SetCurrentDate(currentDate_.addMonths(1));
+}
+
+// ---- Hint panel ----
+
+void TfCalendar::createHintPanel() {
+    palTaskHint = skin::panel(scrollboxCalendar, "palTaskHint", 0, 0, HintWidth, 206);
+    palTaskHint->setFocusPolicy(Qt::ClickFocus);
+    palTaskHint->hide();
+    palTopText = skin::place(new QWidget(palTaskHint), 1, 1, HintWidth - 2, 206 - 2 - HintBarHeight);
+    palTopText->setObjectName(QStringLiteral("palTopText"));
+    scrollboxHint = skin::place(new QWidget(palTopText), 0, 0, palTopText->width() - 17, palTopText->height());
+    scrollboxHint->setObjectName(QStringLiteral("scrollboxHint"));
+    scrollboxHint->setAutoFillBackground(true);
+    QPalette pal = scrollboxHint->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    scrollboxHint->setPalette(pal);
+    txtTaskHint = skin::place(new THintText(scrollboxHint), 0, 0, 120, 0);
+    scrollbarTaskHint =
+        skin::place(new QScrollBar(Qt::Vertical, palTopText), palTopText->width() - 17, 0, 17, palTopText->height());
+    scrollbarTaskHint->setObjectName(QStringLiteral("scrollbarTaskHint"));
+    scrollbarTaskHint->setSingleStep(10);
+    scrollbarTaskHint->setPageStep(40);
+    scrollbarTaskHint->setFocusPolicy(Qt::NoFocus);
+    scrollbarTaskHint->hide();
+    connect(scrollbarTaskHint, &QScrollBar::valueChanged, this, &TfCalendar::scrollTaskHint);
+
+    palButtonBtns = skin::place(new QWidget(palTaskHint), 1, 206 - 1 - HintBarHeight, HintWidth - 2, HintBarHeight);
+    palButtonBtns->setObjectName(QStringLiteral("palButtonBtns"));
+    imgRemind1 = skin::place(new QLabel(palButtonBtns), 3, 4, 16, 16);
+    imgRemind1->setObjectName(QStringLiteral("imgRemind1"));
+    imgRemind1->setPixmap(skin::speakerPicture(false));
+    imgRemind1->setToolTip(QStringLiteral("Enable alarm"));
+    imgRemind1->setAccessibleName(QStringLiteral("Enable alarm"));
+    imgRemind2 = skin::place(new QLabel(palButtonBtns), 3, 4, 16, 16);
+    imgRemind2->setObjectName(QStringLiteral("imgRemind2"));
+    imgRemind2->setPixmap(skin::speakerPicture(true));
+    imgRemind2->setToolTip(QStringLiteral("Disable alarm"));
+    imgRemind2->setAccessibleName(QStringLiteral("Disable alarm"));
+    for (QLabel* picture : {imgRemind1, imgRemind2}) {
+        picture->setCursor(Qt::PointingHandCursor);
+        picture->installEventFilter(this);
+    }
+    btnHintClose = skin::place(new QPushButton(QStringLiteral("x"), palButtonBtns), 112, 5, 17, 15);
+    btnHintClose->setObjectName(QStringLiteral("btnHintClose"));
+    btnHintClose->setToolTip(QStringLiteral("Close"));
+    btnHintClose->setAccessibleName(QStringLiteral("Close"));
+    btnHintClose->setFocusPolicy(Qt::NoFocus);
+    connect(btnHintClose, &QPushButton::clicked, this, &TfCalendar::btnHintCloseClick);
+    connect(txtTaskHint, &THintText::clicked, this, &TfCalendar::HintClick);
+    for (QWidget* w : {palTaskHint, palButtonBtns, palTopText, scrollboxHint})
+        w->installEventFilter(this);
+}
+
+void TfCalendar::ShowTaskHint() {
+    std::optional<TaskRecord> task;
+    const qint64 id = selectedTaskId();
+    if (id == -1 || !runReported([&] { task = loadTask(*datMain, id); }) || !task)
+        return;
+    TTaskBlock* block = blockOf(id);
+    if (block == nullptr)
+        return;
+    const QString text = QStringLiteral("<title><left>") + task->title + QStringLiteral("\r\n\r\n") +
+                         QStringLiteral("<date><right>") + QLocale().toString(task->date, QLocale::ShortFormat) +
+                         QStringLiteral("  ") + HintClockText(task->beginSlot);
+    palTaskHint->setProperty("tag", id);
+    palTaskHint->raise();
+    txtTaskHint->setMarkup(text);
+
+    const int height = std::min(txtTaskHint->height() + 26, HintMaxHeight);
+    int top = block->y() + 2;
+    int left = block->x() + 54;
+    if (left > 274)
+        left = block->x() - 142;
+    if (top < 2)
+        top = 2;
+    if (top + height > 200)
+        top = 208 - height;
+    palTaskHint->setGeometry(left, top, HintWidth, height);
+    palTopText->resize(HintWidth - 2, height - 2 - HintBarHeight);
+    palButtonBtns->move(1, height - 1 - HintBarHeight);
+    scrollboxHint->resize(scrollboxHint->width(), palTopText->height());
+    scrollbarTaskHint->setGeometry(palTopText->width() - 17, 0, 17, palTopText->height());
+    const int overflow = txtTaskHint->height() - palTopText->height();
+    scrollbarTaskHint->setRange(0, std::max(0, overflow));
+    scrollbarTaskHint->setValue(0);
+    scrollbarTaskHint->setVisible(overflow > 0);
+    scrollTaskHint(0);
+
+    palTaskHint->show();
+    imgRemind2->setVisible(task->remindNeed);
+    imgRemind1->setVisible(!task->remindNeed);
+    palTaskHint->setFocus();
+}
+
+void TfCalendar::scrollTaskHint(int position) {
+    txtTaskHint->move(0, -position);
+}
+
+void TfCalendar::hideTaskHint() {
+    palTaskHint->hide();
+}
+
+void TfCalendar::HintClick() {
+    palTaskHint->setFocus();
+}
+
+void TfCalendar::btnHintCloseClick() {
+    hideTaskHint();
+}
+
+void TfCalendar::imgRemind1Click() {
+    SetTaskAlarm(palTaskHint->property("tag").toLongLong(), true);
+}
+
+void TfCalendar::imgRemind2Click() {
+    SetTaskAlarm(palTaskHint->property("tag").toLongLong(), false);
+}
+
+void TfCalendar::SetTaskAlarm(qint64 id, bool on) {
+    imgRemind1->setVisible(!on);
+    imgRemind2->setVisible(on);
+    runReported([&] {
+        if (datMain->tbTask.byId(id))
+            datMain->tbTask.update(id, {{QStringLiteral("remind_Need"), on}});
+    });
+    palTaskHint->setFocus();
+    LoadReminders();
+}
+
+bool TfCalendar::datePickerEvent(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        btnBiorhythmAnalyseClick();
+        return true;
+    }
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (event->type() == QEvent::MouseButtonPress && label != nullptr &&
+        std::find(lblday_.begin(), lblday_.end(), label) != lblday_.end()) {
+        OnDayClick(label);
+        return true;
+    }
+    return skin::Page::eventFilter(watched, event);
+}
+
+bool TfCalendar::todoListEvent(QObject* watched, QEvent* event) {
+    const bool enter = event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    if (enter || (watched == lbTask->viewport() && event->type() == QEvent::MouseButtonDblClick)) {
+        // The editor reloads the list, so it opens after the list has finished with this event.
+        QTimer::singleShot(0, this, &TfCalendar::btnEditTaskClick);
+        return true;
+    }
+    return skin::Page::eventFilter(watched, event);
+}
+
+void TfCalendar::LoadReminders() {}

@@ -3,12 +3,16 @@
 #include "skin/Page.h"
 
 #include <QDate>
+
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <array>
 
 class QLabel;
+class QListWidget;
 class QMenu;
+class QPainter;
 class QScrollBar;
 class QTimer;
 class TBiorhythmChart;
@@ -19,6 +23,7 @@ class PageControl;
 namespace calendar {
 class TDayBand;
 class TDayHeader;
+class THintText;
 class TTaskBlock;
 class TTimeGrid;
 struct TaskRecord;
@@ -42,6 +47,12 @@ public:
     void AddTaskBlock(qint64 id);
     void LoadWeekTasks();
     void UpdateTaskButtons();
+    void RefreshDatePicker();
+    void LoadTodoList();
+    void ShowTaskHint();
+    // Arms (on) or disarms one task's alarm from the hint panel.
+    void SetTaskAlarm(qint64 id, bool on);
+    void LoadReminders();
 
     // The selected task's Id, or -1 with nothing selected.
     qint64 selectedTaskId() const;
@@ -58,6 +69,14 @@ public:
     void Nextweek1Click();
     void btnBiorhythmAnalyseClick();
     void btnAlarmClick();
+    void btnCategoryClick();
+    void btnPrevMonthClick();
+    void btnNextMonthClick();
+    void OnDayClick(QLabel* label);
+    void btnHintCloseClick();
+    void HintClick();
+    void imgRemind1Click();
+    void imgRemind2Click();
 
     skin::PageControl* pgCalendar = nullptr;
     QWidget* tabCalendar = nullptr;
@@ -77,6 +96,29 @@ public:
     calendar::TDayBand* imgBarC3 = nullptr;
     QScrollBar* scrollbarCalendar = nullptr;
     QMenu* popTask = nullptr;
+
+    QWidget* palPerson = nullptr;
+    QListWidget* lbTask = nullptr;
+
+    QWidget* palDatePicker = nullptr;
+    QPushButton* btnPrevMonth = nullptr;
+    QPushButton* btnToday = nullptr;
+    QPushButton* btnNextMonth = nullptr;
+    QLabel* lblDate = nullptr;
+    QWidget* imgWeekBar = nullptr;
+    QWidget* imgDayBar = nullptr;
+    // The day label of row 1..6 and column 1 (Sunday) .. 7 (Saturday), named "lblday" + row + column.
+    QLabel* dayLabel(int row, int column) const { return lblday_[(row - 1) * 7 + column - 1]; }
+
+    QWidget* palTaskHint = nullptr;
+    QWidget* palButtonBtns = nullptr;
+    QLabel* imgRemind1 = nullptr;
+    QLabel* imgRemind2 = nullptr;
+    QPushButton* btnHintClose = nullptr;
+    QWidget* palTopText = nullptr;
+    QScrollBar* scrollbarTaskHint = nullptr;
+    QWidget* scrollboxHint = nullptr;
+    calendar::THintText* txtTaskHint = nullptr;
     // The small button over the block the pointer last entered; null when there is none.
     QPushButton* hoverButton() const { return hoverButton_; }
     TBiorhythmChart* chartBiorhythm = nullptr;
@@ -88,6 +130,19 @@ protected:
 private:
     void createCalendarTab();
     void createPopTask();
+    void createTodoList();
+    void createDatePicker();
+    void createHintPanel();
+    void lbTaskListBoxClick();
+    void lbTaskDrawItem(QPainter& painter, const QRect& rect, qint64 id, const QString& text, bool selected);
+    void hideTaskHint();
+    bool datePickerEvent(QObject* watched, QEvent* event);
+    bool todoListEvent(QObject* watched, QEvent* event);
+    void scrollTaskHint(int position);
+    // Adds the to-do line of a task: its title with every CR LF as one blank, carrying the task's Id.
+    void addTodoItem(qint64 id, const QString& title);
+    void selectTodoItem(qint64 id);
+    void removeTodoItem(qint64 id);
     void MoveDayHighlight();
     void imgCalendarBackMouseDown(const QPoint& pos);
     void popTaskPopup();
@@ -106,6 +161,8 @@ private:
     calendar::TTaskBlock* blockOf(qint64 id) const;
 
     QDate currentDate_;
+    std::array<QLabel*, 42> lblday_{};
+    bool todoClickDetached_ = false;
     QList<calendar::TTaskBlock*> blocks_; // the block table, entries 1..627 at 0..626
     QLabel* selection_ = nullptr;
     int scrollPos_ = 0;

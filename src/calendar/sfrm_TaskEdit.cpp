@@ -4,6 +4,7 @@
 #include "TaskSlots.h"
 #include "TaskValidation.h"
 
+#include "skin/CalendarArt.h"
 #include "skin/PageControl.h"
 #include "skin/Skin.h"
 #include "store/AlarmSounds.h"
@@ -147,13 +148,14 @@ TsfrmTaskEdit::TsfrmTaskEdit(QWidget* parent) : QDialog(parent) {
 void TsfrmTaskEdit::FormCreate() {
     fixedDialog(this, "sfrmTaskEdit", QStringLiteral("Tessaly - Task Information"), 506, 398);
 
-    pgTaskEditor = place(new PageControl(this, "pgTaskEditor", 24), 16, 16, 465, 353);
+    pgTaskEditor = place(new PageControl(this, "pgTaskEditor", 40), 16, 16, 465, 353);
+    pgTaskEditor->setIconSize(QSize(48, 32));
     auto* tabGeneral = new QWidget;
     tabGeneral->setObjectName(QStringLiteral("tabGeneral"));
     auto* tabDetail = new QWidget;
     tabDetail->setObjectName(QStringLiteral("tabDetail"));
-    pgTaskEditor->addTab(tabGeneral, QStringLiteral("General  "));
-    pgTaskEditor->addTab(tabDetail, QStringLiteral("Detail   "));
+    pgTaskEditor->addTab(tabGeneral, QIcon(skin::taskGeneralTabPicture()), QStringLiteral("General  "));
+    pgTaskEditor->addTab(tabDetail, QIcon(skin::taskDetailTabPicture()), QStringLiteral("Detail   "));
     createGeneralTab(tabGeneral);
     createDetailTab(tabDetail);
 

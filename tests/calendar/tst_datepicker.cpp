@@ -1,0 +1,342 @@
+// The calendar page's left side and hint panel: the month date picker, the to-do list of the current date and the
+// hint panel beside a block, driven as a user would against a real seeded database.
+
+#include "biorhythm/sfrm_BiorhythmAnalyse.h"
+#include "calendar/HintText.h"
+#include "calendar/MonthDays.h"
+#include "calendar/TaskBlock.h"
+#include "calendar/TaskSlots.h"
+#include "calendar/frame_Calendar.h"
+#include "calendar/sfrm_TaskEdit.h"
+#include "skin/Skin.h"
+#include "store/Clock.h"
+
+#include "SeededStore.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace calendar;
+
+namespace {
+
+const QDate Sunday(2031, 3, 9); // a week far from the seeded demo task
+
+QColor textColour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestDatePicker : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::SeededStore> seeded;
+    std::unique_ptr<TfCalendar> page;
+
+    void openPage(const QDate& date) {
+        page = std::make_unique<TfCalendar>(nullptr);
+        page->InitCalendar();
+        page->SetCurrentDate(date);
+        page->show();
+    }
+
+    TTaskBlock* block(qint64 id) const {
+        for (TTaskBlock* b : page->taskBlocks())
+            if (b->id() == id)
+                return b;
+        return nullptr;
+    }
+
+    QStringList todoTexts() const {
+        QStringList texts;
+        for (int i = 0; i < page->lbTask->count(); ++i)
+            texts << page->lbTask->item(i)->text();
+        return texts;
+    }
+
+    // Points at a block and presses its hover button, as the user opens the hint panel.
+    void openHint(qint64 id) {
+        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+        QCoreApplication::sendEvent(block(id)->caption(), &enter);
+        QVERIFY(page->hoverButton());
+        QTest::mouseClick(page->hoverButton(), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() { skin::applySkin(*qApp); }
+    void init() { seeded = std::make_unique<testsupport::SeededStore>(); }
+    void cleanup() {
+        page.reset();
+        seeded.reset();
+    }
+
+    void dayLabels_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<bool>("silver");
+        QTest::newRow("June 2003 starts on Sunday") << QDate(2003, 6, 10) << 1 << 1 << 1 << false;
+        QTest::newRow("June 2003 row 1 ends on the 7th") << QDate(2003, 6, 10) << 1 << 7 << 7 << false;
+        QTest::newRow("August 2026 reaches row 6") << QDate(2026, 8, 3) << 6 << 2 << 31 << false;
+        QTest::newRow("then September in silver") << QDate(2026, 8, 3) << 6 << 3 << 1 << true;
+        QTest::newRow("February 2026 ends in row 4") << QDate(2026, 2, 20) << 5 << 1 << 1 << true;
+        QTest::newRow("February 2027 opens with 31 January") << QDate(2027, 2, 5) << 1 << 1 << 31 << true;
+        QTest::newRow("December 2026 ends with January") << QDate(2026, 12, 15) << 6 << 7 << 9 << true;
+    }
+
+    void dayLabels() {
+        QFETCH(QDate, date);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, day);
+        QFETCH(bool, silver);
+        openPage(date);
+        QLabel* label = page->dayLabel(row, column);
+        QCOMPARE(label->objectName(), QStringLiteral("lblday%1%2").arg(row).arg(column));
+        QCOMPARE(label->text(), QString::number(day));
+        QCOMPARE(label->property("tag").toInt(), day);
+        QCOMPARE(textColour(label), silver ? QColor(192, 192, 192) : QColor(Qt::black));
+        QCOMPARE(label->geometry(), QRect(8 + 17 * (column - 1), DayLabelTop(row), 17, 17));
+    }
+
+    void marksAndCaption() {
+        openPage(QDate(2026, 12, 15)); // a Tuesday in row 3
+        QLabel* label = page->dayLabel(3, 3);
+        QCOMPARE(label->text(), QStringLiteral("15"));
+        QCOMPARE(page->imgDayBar->geometry(), QRect(label->x() + 1, label->y() - 1, 15, 14));
+        QCOMPARE(page->imgWeekBar->geometry(), QRect(8, label->y() - 1, 118, 14));
+        QCOMPARE(page->lblDate->text(), MonthCaptionText(QDate(2026, 12, 15)));
+    }
+
+    void clickingADay_data() {
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QDate>("selected");
+        QTest::newRow("black day") << QDate(2026, 12, 15) << 4 << 2 << QDate(2026, 12, 21);
+        QTest::newRow("31 January from February") << QDate(2027, 2, 5) << 1 << 1 << QDate(2027, 1, 31);
+        QTest::newRow("November from December") << QDate(2026, 12, 15) << 1 << 1 << QDate(2026, 11, 29);
+        QTest::newRow("January of the next year") << QDate(2026, 12, 15) << 6 << 7 << QDate(2027, 1, 9);
+        QTest::newRow("March from February") << QDate(2026, 2, 20) << 5 << 1 << QDate(2026, 3, 1);
+    }
+
+    void clickingADay() {
+        QFETCH(QDate, shown);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QDate, selected);
+        openPage(shown);
+        QTest::mouseClick(page->dayLabel(row, column), Qt::LeftButton);
+        QCOMPARE(page->currentDate(), selected);
+        QCOMPARE(page->lblDate->text(), MonthCaptionText(selected));
+    }
+
+    void monthButtons_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("31 March back in a leap year") << QDate(2024, 3, 31) << false << QDate(2024, 2, 29);
+        QTest::newRow("31 March back in a common year") << QDate(2025, 3, 31) << false << QDate(2025, 2, 28);
+        QTest::newRow("31 January forward") << QDate(2026, 1, 31) << true << QDate(2026, 2, 28);
+        QTest::newRow("December forward") << QDate(2026, 12, 15) << true << QDate(2027, 1, 15);
+        QTest::newRow("January back") << QDate(2027, 1, 9) << false << QDate(2026, 12, 9);
+    }
+
+    void monthButtons() {
+        QFETCH(QDate, from);
+        QFETCH(bool, forward);
+        QFETCH(QDate, to);
+        openPage(from);
+        QTest::mouseClick(forward ? page->btnNextMonth : page->btnPrevMonth, Qt::LeftButton);
+        QCOMPARE(page->currentDate(), to);
+        QTest::mouseClick(page->btnToday, Qt::LeftButton);
+        QCOMPARE(page->currentDate(), store::today());
+    }
+
+    void boldDaysAndTheToDoList() {
+        const QDate day = Sunday.addDays(2);
+        seeded->addTask(day, 41, 45, QStringLiteral("Late"));
+        seeded->addTask(day, 37, 39, QStringLiteral("Early\r\nsecond line"));
+        seeded->addTask(day, 1, 2, QStringLiteral("Holiday"), HeaderItem);
+        seeded->addTask(Sunday.addDays(4), 1, 2, QStringLiteral("Only a header"), HeaderItem);
+        openPage(day);
+        QCOMPARE(todoTexts(), QStringList({QStringLiteral("Early second line"), QStringLiteral("Late")}));
+        QCOMPARE(page->lbTask->currentRow(), -1);
+        // 9 March 2031 is the Sunday of row 3.
+        QVERIFY(page->dayLabel(3, 3)->font().bold());
+        QVERIFY(page->dayLabel(3, 5)->font().bold());
+        QVERIFY(!page->dayLabel(3, 4)->font().bold());
+        QTest::mouseClick(page->dayLabel(3, 5), Qt::LeftButton);
+        QVERIFY(todoTexts().isEmpty());
+    }
+
+    void toDoListSelectsAndEdits() {
+        const QDate day = Sunday.addDays(1);
+        const qint64 first = seeded->addTask(day, 37, 39, QStringLiteral("First"));
+        const qint64 second = seeded->addTask(day, 41, 45, QStringLiteral("Second"));
+        openPage(day);
+        const QRect secondLine = page->lbTask->visualItemRect(page->lbTask->item(1));
+        QCOMPARE(secondLine.height(), 20);
+        QTest::mouseClick(page->lbTask->viewport(), Qt::LeftButton, {}, secondLine.center());
+        QCOMPARE(page->selectedTaskId(), second);
+        QVERIFY(page->btnEditTask->isEnabled());
+        // Selecting a block selects its line.
+        QTest::mouseClick(block(first)->caption(), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(page->lbTask->currentRow(), 0);
+
+        bool edited = false;
+        auto* watcher = new QTimer(this);
+        connect(watcher, &QTimer::timeout, this, [&] {
+            if (auto* dlg = qobject_cast<TsfrmTaskEdit*>(QApplication::activeModalWidget())) {
+                watcher->stop();
+                edited = true;
+                dlg->btnCancelClick();
+            }
+        });
+        watcher->start(10);
+        QTest::mouseClick(page->lbTask->viewport(), Qt::LeftButton, {}, secondLine.center());
+        QTest::mouseDClick(page->lbTask->viewport(), Qt::LeftButton, {}, secondLine.center());
+        QTRY_VERIFY(edited);
+        delete watcher;
+        QTRY_COMPARE(page->selectedTaskId(), second);
+        QCOMPARE(page->lbTask->currentRow(), 1);
+    }
+
+    void deleteTakesTheLineAndTheHint() {
+        const qint64 id = seeded->addTask(Sunday.addDays(1), 41, 45, QStringLiteral("Gone"));
+        openPage(Sunday.addDays(1));
+        page->setScrollPosition(SlotTop(40));
+        openHint(id);
+        QVERIFY(page->palTaskHint->isVisible());
+        QTest::mouseClick(page->btnDeleteTask, Qt::LeftButton);
+        QVERIFY(todoTexts().isEmpty());
+        QVERIFY(page->palTaskHint->isHidden());
+    }
+
+    void hintPlacement_data() {
+        QTest::addColumn<int>("weekday");
+        QTest::addColumn<int>("scroll"); // block top in the view is SlotTop(41) - scroll
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("Monday opens on the right") << 2 << SlotTop(40) << "right";
+        QTest::newRow("Friday opens on the left") << 6 << SlotTop(40) << "left";
+        QTest::newRow("at the view's top") << 3 << SlotTop(41) << "top";
+        QTest::newRow("kept above the view's bottom") << 3 << SlotTop(41) - 180 << "bottom";
+    }
+
+    void hintPlacement() {
+        QFETCH(int, weekday);
+        QFETCH(int, scroll);
+        QFETCH(QString, rule);
+        const qint64 id = seeded->addTask(Sunday.addDays(weekday - 1), 41, 42, QStringLiteral("Meeting"));
+        openPage(Sunday);
+        page->setScrollPosition(scroll);
+        openHint(id);
+        QVERIFY(page->palTaskHint->isVisible());
+        QCOMPARE(page->palTaskHint->property("tag").toLongLong(), id);
+        TTaskBlock* b = block(id);
+        const QRect hint = page->palTaskHint->geometry();
+        QCOMPARE(hint.width(), 136);
+        QCOMPARE(hint.height(), std::min(page->txtTaskHint->height() + 26, 207));
+        if (rule == QLatin1String("right"))
+            QCOMPARE(hint.topLeft(), QPoint(b->x() + 54, b->y() + 2));
+        else if (rule == QLatin1String("left"))
+            QCOMPARE(hint.topLeft(), QPoint(b->x() - 142, b->y() + 2));
+        else if (rule == QLatin1String("top"))
+            QCOMPARE(hint.y(), 2);
+        else
+            QCOMPARE(hint.y(), 208 - hint.height());
+        const QList<MarkupLine> lines = page->txtTaskHint->lines();
+        QCOMPARE(lines.first().text, QStringLiteral("Meeting"));
+        QCOMPARE(lines.first().style, MarkupLine::Title);
+        QCOMPARE(lines.last().style, MarkupLine::Date);
+        QCOMPARE(lines.last().alignment, Qt::AlignRight);
+        QVERIFY(lines.last().text.endsWith(QStringLiteral("  10:00 am ")));
+    }
+
+    void hintAlarmSwitchAndClosing() {
+        const qint64 id = seeded->addTask(Sunday.addDays(1), 41, 45, QStringLiteral("Call"));
+        seeded->data().tbTask.update(id, {{QStringLiteral("remind_Time"), QDateTime(Sunday, QTime(9, 0))}});
+        openPage(Sunday);
+        page->setScrollPosition(SlotTop(40));
+        openHint(id);
+        QVERIFY(page->imgRemind1->isVisible());
+        QVERIFY(page->imgRemind2->isHidden());
+        QTest::mouseClick(page->imgRemind1, Qt::LeftButton);
+        QVERIFY(loadTask(seeded->data(), id)->remindNeed);
+        QVERIFY(page->imgRemind2->isVisible());
+        QVERIFY(page->imgRemind1->isHidden());
+        QTest::mouseClick(page->imgRemind2, Qt::LeftButton);
+        QVERIFY(!loadTask(seeded->data(), id)->remindNeed);
+        QCOMPARE(page->hoverButton()->text(), QStringLiteral("-> <-"));
+        QTest::mouseClick(page->btnHintClose, Qt::LeftButton);
+        QVERIFY(page->palTaskHint->isHidden());
+        openHint(id);
+        QVERIFY(page->palTaskHint->isVisible());
+        page->Nextweek1Click();
+        QVERIFY(page->palTaskHint->isHidden());
+    }
+
+    void longHintScrolls() {
+        const qint64 id =
+            seeded->addTask(Sunday.addDays(1), 41, 45,
+                           QString(40, QLatin1Char('w')).append(QStringLiteral(" many words").repeated(30)));
+        openPage(Sunday);
+        page->setScrollPosition(SlotTop(40));
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        openHint(id);
+        QCOMPARE(page->palTaskHint->height(), 207);
+        QVERIFY(page->scrollbarTaskHint->isVisible());
+        QVERIFY(page->palTaskHint->hasFocus());
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(page.get(), &wheel);
+        QCOMPARE(page->scrollbarTaskHint->value(), 24);
+        QCOMPARE(page->txtTaskHint->y(), -24);
+    }
+
+    void doubleClickOnThePickerOpensTheAnalysis() {
+        openPage(QDate(2026, 12, 15));
+        QString caption;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* dlg = qobject_cast<TsfrmBiorhythmAnalyse*>(QApplication::activeModalWidget())) {
+                caption = dlg->windowTitle();
+                dlg->btnOkClick();
+            }
+        });
+        QTest::mouseClick(page->dayLabel(4, 2), Qt::LeftButton);
+        QTest::mouseDClick(page->dayLabel(4, 2), Qt::LeftButton);
+        QCOMPARE(page->currentDate(), QDate(2026, 12, 21));
+        QVERIFY(caption.startsWith(QStringLiteral("Ann's Biorhythm Status On ")));
+    }
+
+    void markupLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("title, blank, date")
+            << "<title><left>A\r\n\r\n<date><right>1/2/2031  08:00 am " << 3 << "1/2/2031  08:00 am ";
+        QTest::newRow("two-line title keeps its style") << "<title><left>A\r\nB" << 2 << "B";
+        QTest::newRow("no tags") << "plain" << 1 << "plain";
+    }
+
+    void markupLines() {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(QString, last);
+        const QList<MarkupLine> lines = parseMarkup(text);
+        QCOMPARE(lines.size(), count);
+        QCOMPARE(lines.last().text, last);
+        if (text.startsWith(QLatin1String("<title>")))
+            QCOMPARE(lines.at(1).style, MarkupLine::Title);
+    }
+};
+
+QTEST_MAIN(TestDatePicker)
+#include "tst_datepicker.moc"

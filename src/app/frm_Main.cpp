@@ -97,10 +97,7 @@ template <typename PageType, typename Init> static bool addPage(PageType*& page,
 }
 
 bool TfrmMain::createPages() {
-    if (!runReported([] {
-            datMain->dbMain.setPath(datMain->CurrentFilename);
-            datMain->dbMain.connect();
-        }))
+    if (!runReported([] { datMain->ConnectUserDatabase(datMain->CurrentFilename); }))
         return false;
     advanceSplash(80);
     if (!addPage(fCalendar, tabCalendar, &TfCalendar::InitCalendar))

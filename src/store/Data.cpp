@@ -235,8 +235,14 @@ void TdatMain::CreateUserDatabase(const QString& fileName) {
     }
     for (Table* table : {&tbTaskClass, &tbTask, &tbPersonClass, &tbPerson, &tbNote})
         table->close();
+    ConnectUserDatabase(fileName);
+}
+
+void TdatMain::ConnectUserDatabase(const QString& fileName) {
     dbMain.setPath(fileName);
     dbMain.connect();
+    for (const QString& sql : lookupIndexSql())
+        dbMain.db().exec(sql);
 }
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {

@@ -65,6 +65,8 @@ public:
                     const QString& passwordHash);
     // Writes a new seeded personal database, replacing any file of that name, and connects dbMain to it.
     void CreateUserDatabase(const QString& fileName);
+    // Connects dbMain to an existing personal database and makes its lookup indexes.
+    void ConnectUserDatabase(const QString& fileName);
     bool CheckDatabaseFile(const QString& fileName, store::DatabaseRole role) const;
     void PlayAlarmSound(int number);
 

@@ -91,6 +91,10 @@ QStringList TableDef::createIndexSql(const QString& tableName) const {
     return sql;
 }
 
+QStringList lookupIndexSql() {
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"Task_Lookup_Date\" ON \"Task\" (\"time_Date\")")};
+}
+
 const TableDef& usersTable() {
     static const TableDef def{
         QStringLiteral("Users"),

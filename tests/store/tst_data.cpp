@@ -4,6 +4,7 @@
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
+#include "store/Sqlite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -150,7 +151,7 @@ private slots:
             names << indexes.textValue(0);
         QCOMPARE(names, (QStringList{"Note_Sort", "PersonClass_Name", "PersonClass_Sort", "Person_ui_Birthday",
                                      "Person_ui_Company", "Person_ui_Icon", "Person_ui_Name", "Person_ui_Title",
-                                     "TaskClass_Name", "TaskClass_Sort"}));
+                                     "TaskClass_Name", "TaskClass_Sort", "Task_Lookup_Date"}));
         QCOMPARE(data->tbPerson.activeIndex(), QStringLiteral("ui_Name"));
         QCOMPARE(data->tbTaskClass.activeIndex(), QStringLiteral("Sort"));
         QVERIFY(data->tbNote.activeIndex().isEmpty());
@@ -167,6 +168,27 @@ private slots:
         QVERIFY(data->CheckDatabaseFile(personalPath(), DatabaseRole::Personal));
         QCOMPARE(rowsOf(data->tbNote).size(), 5);
         QVERIFY(!QFileInfo::exists(personalPath() + QStringLiteral(".new")));
+    }
+
+    // The week's and the month's tasks are found through the day index, also in a file written without it.
+    void dayLookupIndexMadeOnConnect() {
+        data->CreateUserDatabase(personalPath());
+        const auto plan = [this] {
+            SqlStatement explain(data->dbMain.db().handle(),
+                                 QStringLiteral("EXPLAIN QUERY PLAN Select Id From Task Where time_Date between "
+                                                ":DateB And :DateE"));
+            QString details;
+            while (explain.step())
+                details += explain.textValue(explain.columnCount() - 1) + QLatin1Char(' ');
+            return details;
+        };
+        QVERIFY2(plan().contains(QStringLiteral("Task_Lookup_Date")), qPrintable(plan()));
+        data->dbMain.db().exec(QStringLiteral("DROP INDEX \"Task_Lookup_Date\""));
+        QVERIFY(!plan().contains(QStringLiteral("Task_Lookup_Date")));
+        data->dbMain.disconnect();
+        data->ConnectUserDatabase(personalPath());
+        QVERIFY(plan().contains(QStringLiteral("Task_Lookup_Date")));
+        QVERIFY(data->CheckDatabaseFile(personalPath(), DatabaseRole::Personal));
     }
 
     void firstAccountCreatesPrivateFile() {

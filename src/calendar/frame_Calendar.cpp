@@ -8,6 +8,8 @@
 #include "WeekGrid.h"
 #include "biorhythm/BiorhythmChart.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
+#include "calendar/frm_Alarm.h"
+#include "calendar/sfrm_TaskCategory.h"
 #include "calendar/sfrm_TaskEdit.h"
 #include "skin/CalendarArt.h"
 #include "skin/PageControl.h"
@@ -61,6 +63,18 @@ TfCalendar::TfCalendar(QWidget* parent) : skin::Page(parent, "fCalendar") {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &TfCalendar::Timer1Timer);
+    reminderTicker_ = new ReminderTicker(reminders_, *datMain, this);
+    connect(reminderTicker_, &ReminderTicker::alarmDue, this, [this](qint64 id) {
+        auto* alarm = new TfrmAlarm(window());
+        connect(alarm, &TfrmAlarm::closed, this, &TfCalendar::LoadReminders);
+        alarm->ShowAlarm(id);
+    });
+    // A walk of due alarms that ends while the category manager is open leaves the timer resting.
+    connect(reminderTicker_, &ReminderTicker::finished, this, [this] {
+        if (categoriesOpen_)
+            Timer1->stop();
+    });
     blocks_.fill(nullptr, BlockTableSize);
     currentDate_ = store::today().addDays(-888);
 
@@ -101,6 +115,7 @@ TfCalendar::TfCalendar(QWidget* parent) : skin::Page(parent, "fCalendar") {
     connect(btnDeleteTask, &QPushButton::clicked, this, &TfCalendar::btnDeleteTaskClick);
     connect(btnEditTask, &QPushButton::clicked, this, &TfCalendar::btnEditTaskClick);
     connect(btnAlarm, &QPushButton::clicked, this, &TfCalendar::btnAlarmClick);
+    connect(btnCategory, &QPushButton::clicked, this, &TfCalendar::btnCategoryClick);
     connect(btnBiorhythmAnalyse, &QPushButton::clicked, this, &TfCalendar::btnBiorhythmAnalyseClick);
 
     createCalendarTab();
@@ -936,4 +951,30 @@ bool TfCalendar::todoListEvent(QObject* watched, QEvent* event) {
     return skin::Page::eventFilter(watched, event);
 }
 
-void TfCalendar::LoadReminders() {}
+void TfCalendar::LoadReminders() {
+    reminders_.Load(*datMain);
+}
+
+void TfCalendar::Timer1Timer() {
+    if (categoriesOpen_) {
+        Timer1->stop();
+        return;
+    }
+    reminderTicker_->Tick(Timer1);
+}
+
+void TfCalendar::btnCategoryClick() {
+    Timer1->stop();
+    categoriesOpen_ = true;
+    TsfrmTaskCategory::ManageCategories(this);
+    categoriesOpen_ = false;
+    const qint64 selected = selectedTaskId();
+    LoadWeekTasks();
+    LoadTodoList();
+    std::optional<TaskRecord> task;
+    if (selected != -1 && runReported([&] { task = loadTask(*datMain, selected); }) && task)
+        SelectTask(selected);
+    else
+        UpdateTaskButtons();
+    Timer1->start();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/Reminders.h"
 #include "skin/Page.h"
 
 #include <QDate>
@@ -53,6 +54,9 @@ public:
     // Arms (on) or disarms one task's alarm from the hint panel.
     void SetTaskAlarm(qint64 id, bool on);
     void LoadReminders();
+    void Timer1Timer();
+    const calendar::ReminderList& reminders() const { return reminders_; }
+    calendar::ReminderTicker* reminderTicker() const { return reminderTicker_; }
 
     // The selected task's Id, or -1 with nothing selected.
     qint64 selectedTaskId() const;
@@ -163,6 +167,9 @@ private:
     QDate currentDate_;
     std::array<QLabel*, 42> lblday_{};
     bool todoClickDetached_ = false;
+    calendar::ReminderList reminders_;
+    calendar::ReminderTicker* reminderTicker_ = nullptr;
+    bool categoriesOpen_ = false;         // the reminder timer rests while the category manager works on copies
     QList<calendar::TTaskBlock*> blocks_; // the block table, entries 1..627 at 0..626
     QLabel* selection_ = nullptr;
     int scrollPos_ = 0;

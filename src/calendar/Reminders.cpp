@@ -1,0 +1,156 @@
+#include "Reminders.h"
+
+#include "store/Clock.h"
+#include "store/Data.h"
+#include "store/Schema.h"
+
+#include <QTimer>
+
+namespace calendar {
+
+namespace {
+
+const QString IdField = QStringLiteral("Id");
+const QString RemindTimeField = QStringLiteral("remind_Time");
+const QString RemindNeedField = QStringLiteral("remind_Need");
+
+bool taskExists(TdatMain& data, qint64 id) {
+    return data.tbTask.byId(id).has_value();
+}
+
+} // namespace
+
+const QString& ReminderList::LoadSql() {
+    static const QString sql = QStringLiteral("Select Id,remind_Time From Task\n"
+                                              "Where (remind_Need=True) And (remind_Time <= :DateNow)\n"
+                                              "Order By remind_Time, Id");
+    return sql;
+}
+
+void ReminderList::Clear() {
+    entries_.fill(Entry{});
+}
+
+bool ReminderList::Load(TdatMain& data) {
+    Clear();
+    const QDateTime now = store::now();
+    loadedAt_ = now;
+    QList<store::QueryRow> rows;
+    if (!runReported([&] { rows = data.queryTask.run(LoadSql(), {{QStringLiteral(":DateNow"), now.addDays(1)}}); }))
+        return false;
+    const store::FieldDef* momentField = store::taskTable().field(RemindTimeField);
+    int next = 0;
+    for (const store::QueryRow& row : rows) {
+        if (next == Capacity)
+            break;
+        Entry& entry = entries_[size_t(next++)];
+        entry.id = row.value(IdField).toLongLong();
+        entry.moment = store::Table::fromStore(*momentField, row.value(RemindTimeField)).toDateTime();
+    }
+    return true;
+}
+
+bool ReminderList::NeedsReload(const QDateTime& now) const {
+    if (!loadedAt_.isValid())
+        return true;
+    return now.date() != loadedAt_.date() || now < loadedAt_ || loadedAt_.secsTo(now) >= ReloadSeconds;
+}
+
+int ReminderList::count() const {
+    int n = 0;
+    for (const Entry& entry : entries_)
+        if (!entry.isEmpty())
+            ++n;
+    return n;
+}
+
+QList<qint64> ReminderList::ids() const {
+    QList<qint64> result;
+    for (const Entry& entry : entries_)
+        if (!entry.isEmpty())
+            result << entry.id;
+    return result;
+}
+
+bool ReminderList::contains(qint64 id) const {
+    for (const Entry& entry : entries_)
+        if (!entry.isEmpty() && entry.id == id)
+            return true;
+    return false;
+}
+
+int ReminderList::firstDue(const QDateTime& now) const {
+    for (int i = 0; i < Capacity; ++i) {
+        const Entry& entry = entries_[size_t(i)];
+        if (!entry.isEmpty() && (!entry.moment.isValid() || entry.moment <= now))
+            return i;
+    }
+    return -1;
+}
+
+void ReminderList::drop(int index) {
+    entries_.at(size_t(index)) = Entry{};
+}
+
+void ReminderList::dropId(qint64 id) {
+    for (Entry& entry : entries_)
+        if (entry.id == id)
+            entry = Entry{};
+}
+
+ReminderTicker::ReminderTicker(ReminderList& list, TdatMain& data, QObject* parent)
+    : QObject(parent), list_(list), data_(data) {}
+
+void ReminderTicker::Tick(QTimer* timer) {
+    if (timer != nullptr)
+        timer->stop();
+    if (running_)
+        return;
+    running_ = true;
+    timer_ = timer;
+    fired_.clear();
+    if (list_.NeedsReload(store::now()))
+        list_.Load(data_);
+    next();
+}
+
+void ReminderTicker::next() {
+    for (;;) {
+        const int index = list_.firstDue(store::now());
+        if (index < 0) {
+            finish();
+            return;
+        }
+        const qint64 id = list_.at(index).id;
+        bool exists = false;
+        // A task that is gone, or that this walk has alarmed already, is dropped without an alarm; so is an entry
+        // whose row cannot be read (the error has been shown).
+        if (fired_.contains(id) || !runReported([&] { exists = taskExists(data_, id); }) || !exists) {
+            list_.drop(index);
+            continue;
+        }
+        fired_.insert(id);
+        emit alarmDue(id);
+        QTimer::singleShot(pause_, this, [this, id] { afterPause(id); });
+        return;
+    }
+}
+
+void ReminderTicker::afterPause(qint64 id) {
+    runReported([&] {
+        if (taskExists(data_, id))
+            data_.tbTask.update(id, {{RemindNeedField, false}});
+    });
+    list_.dropId(id);
+    next();
+}
+
+void ReminderTicker::finish() {
+    running_ = false;
+    if (timer_ != nullptr)
+        timer_->start();
+    timer_ = nullptr;
+    emit finished();
+}
+
+} // namespace calendar

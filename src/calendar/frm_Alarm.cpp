@@ -1,0 +1,159 @@
+#include "frm_Alarm.h"
+
+#include "TaskRecord.h"
+#include "TaskSlots.h"
+
+#include "skin/PageControl.h"
+#include "skin/Skin.h"
+#include "store/Clock.h"
+#include "store/Data.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+
+using namespace skin;
+
+namespace {
+
+constexpr int ContentMargin = 8;
+constexpr int ContentWidth = 337;
+
+// Stored titles and contents break lines with CR LF; the labels want a plain line feed.
+QString displayText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QLabel* wrappedText(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
+    FormCreate();
+}
+
+void TfrmAlarm::FormCreate() {
+    fixedDialog(this, "frmAlarm", QStringLiteral("Tessaly - Alarm"), 455, 418);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    pgAlarms = place(new PageControl(this, "pgAlarms", 24), 16, 16, 417, 369);
+    auto* tabGeneral = new QWidget;
+    tabGeneral->setObjectName(QStringLiteral("tabGeneral"));
+    pgAlarms->addTab(tabGeneral, QStringLiteral("        Alarm     "));
+    backgroundLabel(tabGeneral);
+
+    new TitleBar(tabGeneral, "titleTitle", QStringLiteral("Task title"), 24, 24, 369);
+    QWidget* palTitle = panel(tabGeneral, "palTitle", 24, 40, 369, 89);
+    lblTitle = place(wrappedText(palTitle, "lblTitle"), 16, 16, 337, 33);
+    auto* constDate = place(new QLabel(QStringLiteral("Date time"), palTitle), 16, 56, 49, 13);
+    constDate->setObjectName(QStringLiteral("constDate"));
+    constDate->setProperty("skin", QStringLiteral("caption"));
+    lblDateTime = place(new QLabel(palTitle), 72, 56, 153, 13);
+    lblDateTime->setObjectName(QStringLiteral("lblDateTime"));
+    lblDateTime->setTextFormat(Qt::PlainText);
+    constDate->setBuddy(lblDateTime);
+
+    new TitleBar(tabGeneral, "titleContent", QStringLiteral("Content"), 24, 152, 369);
+    palContent = place(new QScrollArea(tabGeneral), 24, 168, 369, 97);
+    palContent->setObjectName(QStringLiteral("palContent"));
+    palContent->setProperty("skin", QStringLiteral("panel"));
+    palContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    palContent->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    palContent->setWidgetResizable(false);
+    auto* contentArea = new QWidget;
+    contentArea->setObjectName(QStringLiteral("palContentArea"));
+    lblContent = wrappedText(contentArea, "lblContent");
+    lblContent->move(ContentMargin, ContentMargin);
+    palContent->setWidget(contentArea);
+
+    chkSnooze = place(new QCheckBox(QStringLiteral("Remind once again in"), tabGeneral), 24, 280, 145, 17);
+    chkSnooze->setObjectName(QStringLiteral("chkSnooze"));
+    chkSnooze->setStyleSheet(
+        QStringLiteral("QCheckBox { color: %1; font-weight: bold; }").arg(colorFromValue(CaptionBlue).name()));
+    chkSnooze->setChecked(true);
+    editBefore = place(new QSpinBox(tabGeneral), 168, 280, 49, 20);
+    editBefore->setObjectName(QStringLiteral("editBefore"));
+    editBefore->setRange(1, 60);
+    editBefore->setValue(5);
+    editBefore->setToolTip(QStringLiteral("Alarm before"));
+    editBefore->setAccessibleName(QStringLiteral("Alarm before"));
+    cbBeforeUnit = place(new QComboBox(tabGeneral), 224, 280, 73, 20);
+    cbBeforeUnit->setObjectName(QStringLiteral("cbBeforeUnit"));
+    cbBeforeUnit->addItems({QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")});
+    cbBeforeUnit->setCurrentIndex(calendar::RemindMinutes);
+    cbBeforeUnit->setToolTip(QStringLiteral("Unit"));
+    cbBeforeUnit->setAccessibleName(QStringLiteral("Unit"));
+
+    btnClose = commandButton(this, "btnClose", QStringLiteral("&Close"), QString(), 328, 336);
+    btnClose->raise();
+    connect(btnClose, &QPushButton::clicked, this, &TfrmAlarm::btnCloseClick);
+}
+
+bool TfrmAlarm::ShowAlarm(qint64 id) {
+    taskId_ = id;
+    std::optional<calendar::TaskRecord> found;
+    if (!runReported([&] { found = calendar::loadTask(*datMain, id); }) || !found) {
+        closing_ = true;
+        deleteLater();
+        return false;
+    }
+    const calendar::TaskRecord& task = *found;
+    shown_ = true;
+    lblTitle->setText(displayText(task.title));
+    const QString day = task.date.isValid() ? QLocale::system().toString(task.date, QLocale::ShortFormat) : QString();
+    lblDateTime->setText(day + QStringLiteral("  ") + calendar::AlarmClockText(task.beginSlot) + QStringLiteral(" - ") +
+                         calendar::AlarmClockText(task.endSlot));
+    lblContent->setText(displayText(task.content));
+    lblContent->resize(ContentWidth, lblContent->heightForWidth(ContentWidth));
+    palContent->widget()->resize(ContentMargin + ContentWidth + ContentMargin,
+                                 ContentMargin + lblContent->height() + ContentMargin);
+    datMain->PlayAlarmSound(task.remindSound);
+    show();
+    return true;
+}
+
+void TfrmAlarm::btnCloseClick() {
+    close();
+}
+
+void TfrmAlarm::reject() {
+    btnCloseClick();
+}
+
+void TfrmAlarm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (closing_)
+        return;
+    closing_ = true;
+    FormClose();
+    emit closed();
+}
+
+void TfrmAlarm::FormClose() {
+    if (!shown_ || !chkSnooze->isChecked())
+        return;
+    editBefore->interpretText();
+    const QDateTime moment = calendar::SnoozeTime(store::now(), editBefore->value(), cbBeforeUnit->currentIndex());
+    runReported([&] {
+        // The task may have been deleted while the window was open; then there is nothing to arm.
+        if (datMain->tbTask.byId(taskId_))
+            datMain->tbTask.update(taskId_,
+                                   {{QStringLiteral("remind_Need"), true}, {QStringLiteral("remind_Time"), moment}});
+    });
+}

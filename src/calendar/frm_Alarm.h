@@ -1,0 +1,59 @@
+#pragma once
+
+// The alarm window: shows a task whose reminder has fallen due, plays its sound and, when it closes with
+// "Remind once again in" checked, arms the reminder once more for the chosen delay. It is not modal, stays on top
+// of all other windows and frees itself when closed.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+
+class TfrmAlarm : public QDialog {
+    Q_OBJECT
+public:
+    // The window centres itself on parent (the main window) when shown; without one, on the active window or the
+    // screen.
+    explicit TfrmAlarm(QWidget* parent = nullptr);
+
+    // Reads the task, fills the window, plays the task's sound and shows the window. When no row has that Id (or
+    // the store failed, the error has been shown) nothing is shown, the window frees itself without emitting
+    // closed, and the answer is false.
+    bool ShowAlarm(qint64 id);
+
+    qint64 taskId() const { return taskId_; }
+
+    void btnCloseClick();
+
+signals:
+    // Emitted once, for every way of closing, after the snooze has been written.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Escape closes the window as btnClose does.
+    void reject() override;
+
+private:
+    void FormCreate();
+    void FormClose();
+
+    QTabWidget* pgAlarms = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblDateTime = nullptr;
+    QScrollArea* palContent = nullptr;
+    QLabel* lblContent = nullptr;
+    QCheckBox* chkSnooze = nullptr;
+    QSpinBox* editBefore = nullptr;
+    QComboBox* cbBeforeUnit = nullptr;
+    QPushButton* btnClose = nullptr;
+
+    qint64 taskId_ = -1;
+    bool shown_ = false;   // ShowAlarm found the task
+    bool closing_ = false; // the closing steps have run
+};

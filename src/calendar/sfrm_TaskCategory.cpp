@@ -1,0 +1,566 @@
+#include "sfrm_TaskCategory.h"
+
+#include "TaskRecord.h"
+
+#include "skin/PageControl.h"
+#include "skin/PanelStyle.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include <iterator>
+
+using namespace skin;
+
+namespace {
+
+const QString TaskClassTable = QStringLiteral("TaskClass");
+const QString TaskTable = QStringLiteral("Task");
+const QString TaskClassCopy = QStringLiteral("TempTaskClass");
+const QString TaskCopy = QStringLiteral("TempTask");
+const QString Untitled = QStringLiteral("Untitled");
+
+constexpr int CategoryIdRole = Qt::UserRole;
+constexpr int ColorValueRole = Qt::UserRole;
+constexpr int IconItemHeight = 22;
+constexpr int CustomColorEntry = 0;
+
+TsfrmTaskCategory::ColorChooser& colorChooser() {
+    static TsfrmTaskCategory::ColorChooser chooser;
+    return chooser;
+}
+
+// The named colours of the text colour list, as red + 256 x green + 65536 x blue: the sixteen standard colours,
+// then the four extended ones.
+struct NamedColor {
+    const char* name;
+    int value;
+};
+constexpr NamedColor NamedColors[] = {
+    {"Black", 0x000000},       {"Maroon", 0x000080},   {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},        {"Purple", 0x800080},   {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},      {"Red", 0x0000FF},      {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},        {"Fuchsia", 0xFF00FF},  {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+    {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6}, {"Cream", 0xF0FBFF}, {"Medium Gray", 0xA4A0A0},
+};
+
+QIcon colorSwatch(int value) {
+    QPixmap swatch(16, 12);
+    swatch.fill(Qt::black);
+    QPainter p(&swatch);
+    p.fillRect(1, 1, 14, 10, colorFromValue(value));
+    return QIcon(swatch);
+}
+
+// The open list of the panel-colour drop-down, painted by the dialog.
+class IconListDelegate : public QStyledItemDelegate {
+public:
+    explicit IconListDelegate(TsfrmTaskCategory* owner) : QStyledItemDelegate(owner), owner_(owner) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        owner_->cbIconListBoxDrawItem(*p, option.rect, index.row(), option.state.testFlag(QStyle::State_Selected));
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), IconItemHeight};
+    }
+
+private:
+    TsfrmTaskCategory* owner_;
+};
+
+// The closed field of the panel-colour drop-down, painted by the dialog.
+class IconComboBox : public QComboBox {
+public:
+    IconComboBox(QWidget* parent, TsfrmTaskCategory* owner) : QComboBox(parent), owner_(owner) {
+        setItemDelegate(new IconListDelegate(owner));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        p.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        p.setClipRect(field);
+        owner_->cbIconComboBoxDrawItem(p, field, currentIndex());
+    }
+
+private:
+    TsfrmTaskCategory* owner_;
+};
+
+// The example tile: the panel style of the chosen picture, with the label on top.
+class ExamplePanel : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setStyleNumber(int style) {
+        style_ = style;
+        setProperty("panelStyle", style);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintPanelStyle(p, rect(), style_);
+    }
+
+private:
+    int style_ = PanelStyleCount;
+};
+
+} // namespace
+
+TsfrmTaskCategory::TsfrmTaskCategory(QWidget* parent) : QDialog(parent) {
+    FormCreate();
+}
+
+TsfrmTaskCategory::~TsfrmTaskCategory() {
+    // A dialog freed without FinishCategories must not leave the table objects on the copies.
+    if (datMain != nullptr && (datMain->tbTaskClass.isBoundToCopy() || datMain->tbTask.isBoundToCopy()))
+        FinishCategories();
+}
+
+void TsfrmTaskCategory::setColorChooserForTests(ColorChooser chooser) {
+    colorChooser() = std::move(chooser);
+}
+
+void TsfrmTaskCategory::FormCreate() {
+    fixedDialog(this, "sfrmTaskCategory", QStringLiteral("Tessaly - Task Category Information"), 537, 332);
+    pgTaskCategory = place(new PageControl(this, "pgTaskCategory", 24), 16, 16, 497, 289);
+    auto* tabCategoryEdit = new QWidget;
+    tabCategoryEdit->setObjectName(QStringLiteral("tabCategoryEdit"));
+    pgTaskCategory->addTab(tabCategoryEdit, QStringLiteral("Category Editor   "));
+    createEditorSheet(tabCategoryEdit);
+
+    QWidget* order[] = {tvGroup, editName, cbIcon, cbColor, editMemo, btnAdd, btnDelete, btnSave, btnCancel};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    // The dialog sees keys before its controls, which would take Enter themselves.
+    for (QWidget* control : order) {
+        control->installEventFilter(this);
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            button->setAutoDefault(false);
+    }
+
+    connect(tvGroup, &QTreeWidget::currentItemChanged, this, &TsfrmTaskCategory::tvGroupChange);
+    connect(editName, &QLineEdit::textEdited, this, &TsfrmTaskCategory::editNameChange);
+    connect(cbIcon, &QComboBox::activated, this, &TsfrmTaskCategory::cbIconClick);
+    connect(cbColor, &QComboBox::activated, this, &TsfrmTaskCategory::cbColorClick);
+    connect(editMemo, &QLineEdit::textEdited, this, &TsfrmTaskCategory::editMemoChange);
+    connect(btnAdd, &QPushButton::clicked, this, &TsfrmTaskCategory::btnAddClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TsfrmTaskCategory::btnDeleteClick);
+    connect(btnSave, &QPushButton::clicked, this, &TsfrmTaskCategory::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TsfrmTaskCategory::btnCancelClick);
+}
+
+void TsfrmTaskCategory::createEditorSheet(QWidget* sheet) {
+    backgroundLabel(sheet);
+    new TitleBar(sheet, "titleCategory", QStringLiteral("Category"), 24, 16, 209);
+    QWidget* palCategory = panel(sheet, "palCategory", 24, 32, 209, 153);
+    tvGroup = new QTreeWidget(palCategory);
+    tvGroup->setObjectName(QStringLiteral("tvGroup"));
+    tvGroup->setAccessibleName(QStringLiteral("Category"));
+    tvGroup->setGeometry(palCategory->contentsRect());
+    tvGroup->setHeaderHidden(true);
+    tvGroup->setRootIsDecorated(false);
+    tvGroup->setIndentation(23);
+    tvGroup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvGroup->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvGroup->setIconSize(datMain->imglistTaskClass.size());
+
+    new TitleBar(sheet, "titleEditor", QStringLiteral("Editor"), 248, 16, 225);
+    QWidget* palEditor = panel(sheet, "palEditor", 248, 32, 225, 153);
+    editName = textBox(palEditor, "editName", calendar::CategoryNameLength, 80, 16, 121);
+    fieldCaption(palEditor, QStringLiteral("Name:"), 2, 16, editName, 71);
+
+    cbIcon = place(new IconComboBox(palEditor, this), 80, 48, 41, 20);
+    cbIcon->setObjectName(QStringLiteral("cbIcon"));
+    cbIcon->setToolTip(QStringLiteral("Color of the task panel displayed in calendar"));
+    for (int n = 0; n < calendar::CategoryIconCount; ++n)
+        cbIcon->addItem(QString());
+    fieldCaption(palEditor, QStringLiteral("Panel color:"), 2, 48, cbIcon, 71);
+
+    auto* example = place(new ExamplePanel(palEditor), 136, 48, 64, 20);
+    example->setObjectName(QStringLiteral("palExample"));
+    palExample = example;
+    lblExample = new QLabel(QStringLiteral("Example"), palExample);
+    lblExample->setObjectName(QStringLiteral("lblExample"));
+    lblExample->setGeometry(palExample->rect());
+    lblExample->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    lblExample->setFont(font);
+
+    cbColor = place(new QComboBox(palEditor), 80, 80, 120, 20);
+    cbColor->setObjectName(QStringLiteral("cbColor"));
+    cbColor->setToolTip(QStringLiteral("The text color displayed in to-do tasks"));
+    fillColorList();
+    fieldCaption(palEditor, QStringLiteral("Text color:"), 2, 80, cbColor, 71);
+
+    editMemo = textBox(palEditor, "editMemo", 32767, 80, 112, 121);
+    fieldCaption(palEditor, QStringLiteral("Memo:"), 2, 112, editMemo, 71);
+
+    btnAdd = commandButton(sheet, "btnAdd", QStringLiteral("+"), QStringLiteral("Add a new category"), 32, 198, 33);
+    btnDelete =
+        commandButton(sheet, "btnDelete", QStringLiteral("-"), QStringLiteral("Delete selected category"), 80, 198, 33);
+    btnSave = commandButton(sheet, "btnSave", QStringLiteral("&Save"),
+                            QStringLiteral("Save changes to database and close window"), 296, 198);
+    btnCancel = commandButton(sheet, "btnCancel", QStringLiteral("&Cancel"),
+                              QStringLiteral("Cancel changes and close window"), 384, 198);
+}
+
+void TsfrmTaskCategory::fillColorList() {
+    cbColor->addItem(colorSwatch(0), QStringLiteral("Custom..."), 0);
+    for (const NamedColor& color : NamedColors)
+        cbColor->addItem(colorSwatch(color.value), QString::fromLatin1(color.name), color.value);
+}
+
+template <typename Step> bool TsfrmTaskCategory::run(Step&& step) {
+    const bool ok = runReported(std::forward<Step>(step));
+    if (!ok)
+        failed_ = true;
+    return ok;
+}
+
+bool TsfrmTaskCategory::ManageCategories(QWidget* parent) {
+    TsfrmTaskCategory dialog(parent);
+    if (dialog.PrepareCategories())
+        dialog.exec();
+    return dialog.FinishCategories();
+}
+
+bool TsfrmTaskCategory::PrepareCategories() {
+    failed_ = false;
+    bool created = false;
+    const bool ok = run([&] {
+        if (datMain->tbTaskClass.count() == 0) {
+            datMain->tbTaskClass.append({{QStringLiteral("Name"), Untitled},
+                                         {QStringLiteral("Icon"), 0},
+                                         {QStringLiteral("Color"), 0},
+                                         {QStringLiteral("Sort"), 1}});
+            created = true;
+        }
+    });
+    if (created)
+        datMain->skMessage.MessageDlg(QStringLiteral("A new empty task category has been created by system."),
+                                      MessageKind::Information, MessageButtons::Ok);
+    if (!ok)
+        return false;
+    if (!run([] {
+            datMain->BeginWorkingCopy(datMain->tbTaskClass, TaskClassTable, TaskClassCopy);
+            datMain->BeginWorkingCopy(datMain->tbTask, TaskTable, TaskCopy);
+        }))
+        return false;
+    FillCategoryTree();
+    modified_ = false;
+    return !failed_;
+}
+
+bool TsfrmTaskCategory::FinishCategories() {
+    if (datMain->tbTaskClass.isBoundToCopy() || datMain->tbTask.isBoundToCopy())
+        DiscardCategoryChanges();
+    // Even when dropping a copy failed, the table objects go back to the tables; a copy left in the file is
+    // dropped by the next BeginWorkingCopy of that name.
+    for (auto [table, name] :
+         {std::pair{&datMain->tbTaskClass, TaskClassTable}, std::pair{&datMain->tbTask, TaskTable}})
+        if (table->isBoundToCopy()) {
+            table->bind(name);
+            run([table] { table->open(); });
+        }
+    return !failed_;
+}
+
+void TsfrmTaskCategory::FillCategoryTree() {
+    const QSignalBlocker blocker(tvGroup);
+    tvGroup->clear();
+    QList<calendar::TaskCategory> categories;
+    run([&] { categories = calendar::loadCategories(*datMain); });
+    for (const calendar::TaskCategory& category : categories)
+        addNode(category.id, category.name, category.icon);
+    if (tvGroup->topLevelItemCount() > 0) {
+        tvGroup->setCurrentItem(tvGroup->topLevelItem(0));
+        ShowCategory(selectedId());
+    }
+}
+
+QTreeWidgetItem* TsfrmTaskCategory::addNode(qint64 id, const QString& name, int icon) {
+    auto* node = new QTreeWidgetItem(tvGroup, {name});
+    node->setData(0, CategoryIdRole, id);
+    node->setIcon(0, datMain->imglistTaskClass.icon(icon));
+    return node;
+}
+
+qint64 TsfrmTaskCategory::selectedId() const {
+    const QTreeWidgetItem* node = tvGroup->currentItem();
+    return node != nullptr ? node->data(0, CategoryIdRole).toLongLong() : -1;
+}
+
+void TsfrmTaskCategory::ShowCategory(qint64 id) {
+    std::optional<store::Record> row;
+    if (!run([&] { row = datMain->tbTaskClass.byId(id); }) || !row)
+        return;
+    const calendar::TaskCategory category = calendar::TaskCategory::fromRecord(*row);
+    const QSignalBlocker name(editName), icon(cbIcon), color(cbColor), memo(editMemo);
+    editName->setText(category.name);
+    cbIcon->setCurrentIndex(category.icon);
+    setColorValue(category.color);
+    editMemo->setText(category.memo);
+    showExample(category.icon, category.color);
+}
+
+void TsfrmTaskCategory::showExample(int icon, int color) {
+    static_cast<ExamplePanel*>(palExample)->setStyleNumber(icon + 1);
+    lblExample->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: transparent; }").arg(colorFromValue(color).name()));
+}
+
+void TsfrmTaskCategory::setColorValue(int value) {
+    shownColor_ = value;
+    for (int i = CustomColorEntry + 1; i < cbColor->count(); ++i)
+        if (cbColor->itemData(i, ColorValueRole).toInt() == value) {
+            cbColor->setCurrentIndex(i);
+            return;
+        }
+    cbColor->setItemData(CustomColorEntry, value, ColorValueRole);
+    cbColor->setItemIcon(CustomColorEntry, colorSwatch(value));
+    cbColor->setCurrentIndex(CustomColorEntry);
+}
+
+int TsfrmTaskCategory::colorValue() const {
+    return cbColor->currentData(ColorValueRole).toInt();
+}
+
+void TsfrmTaskCategory::StoreCategory() {
+    const qint64 id = selectedId();
+    if (id < 0)
+        return;
+    const store::Record row{{QStringLiteral("Name"), editName->text()},
+                            {QStringLiteral("Icon"), cbIcon->currentIndex()},
+                            {QStringLiteral("Color"), colorValue()},
+                            {QStringLiteral("Memo"), editMemo->text()}};
+    if (run([&] { datMain->tbTaskClass.update(id, row); }))
+        modified_ = true;
+}
+
+void TsfrmTaskCategory::tvGroupChange() {
+    const qint64 id = selectedId();
+    if (id >= 0)
+        ShowCategory(id);
+}
+
+void TsfrmTaskCategory::editNameChange() {
+    StoreCategory();
+    if (QTreeWidgetItem* node = tvGroup->currentItem())
+        node->setText(0, editName->text());
+}
+
+void TsfrmTaskCategory::cbIconClick() {
+    StoreCategory();
+    if (QTreeWidgetItem* node = tvGroup->currentItem())
+        node->setIcon(0, datMain->imglistTaskClass.icon(cbIcon->currentIndex()));
+    showExample(cbIcon->currentIndex(), colorValue());
+}
+
+void TsfrmTaskCategory::cbColorClick() {
+    if (cbColor->currentIndex() == CustomColorEntry) {
+        const QColor initial = colorFromValue(cbColor->itemData(CustomColorEntry, ColorValueRole).toInt());
+        const QColor chosen =
+            colorChooser() ? colorChooser()(initial) : QColorDialog::getColor(initial, this, QString());
+        const QSignalBlocker blocker(cbColor);
+        if (!chosen.isValid()) {
+            // Nothing was chosen: the list shows the category's colour again.
+            setColorValue(shownColor_);
+            return;
+        }
+        setColorValue(valueFromColor(chosen));
+    }
+    shownColor_ = colorValue();
+    StoreCategory();
+    showExample(cbIcon->currentIndex(), colorValue());
+}
+
+void TsfrmTaskCategory::editMemoChange() {
+    StoreCategory();
+}
+
+void TsfrmTaskCategory::cbIconComboBoxDrawItem(QPainter& painter, const QRect& rect, int index) {
+    painter.fillRect(rect, palette().base());
+    datMain->imglistTaskClass.draw(painter, rect.topLeft(), index);
+}
+
+void TsfrmTaskCategory::cbIconListBoxDrawItem(QPainter& painter, const QRect& rect, int index, bool selected) {
+    painter.fillRect(rect, selected ? palette().highlight() : palette().base());
+    datMain->imglistTaskClass.draw(painter, rect.topLeft(), index);
+}
+
+void TsfrmTaskCategory::AddCategory() {
+    qint64 id = -1;
+    const bool ok = run([&] {
+        const QList<calendar::TaskCategory> categories = calendar::loadCategories(*datMain);
+        const int last = categories.isEmpty() ? 0 : categories.last().sort;
+        id = datMain->tbTaskClass.append({{QStringLiteral("Sort"), last + 1},
+                                          {QStringLiteral("Name"), Untitled},
+                                          {QStringLiteral("Icon"), 1},
+                                          {QStringLiteral("Color"), 0},
+                                          {QStringLiteral("Memo"), QString()}});
+    });
+    if (!ok)
+        return;
+    tvGroup->setCurrentItem(addNode(id, Untitled, 1));
+    editName->setFocus();
+    modified_ = true;
+}
+
+void TsfrmTaskCategory::DeleteCategory() {
+    QTreeWidgetItem* node = tvGroup->currentItem();
+    if (node == nullptr)
+        return;
+    if (datMain->skMessage.MessageDlg(QStringLiteral("Are you sure to delete [") + node->text(0) + QStringLiteral("]?"),
+                                      MessageKind::Confirmation, MessageButtons::OkCancel) != MessageResult::Ok)
+        return;
+    const qint64 id = node->data(0, CategoryIdRole).toLongLong();
+    std::optional<store::Record> row;
+    if (!run([&] { row = datMain->tbTaskClass.byId(id); }) || !row)
+        return;
+    const int sort = calendar::TaskCategory::fromRecord(*row).sort;
+    const bool deleteTasks =
+        datMain->skMessage.MessageDlg(
+            QStringLiteral("Do you want to delete all the tasks in this category?\r\nOr just put theme into a null "
+                           "group?\r\nWarning: This action can NOT be undo !!!"),
+            MessageKind::Warning, MessageButtons::YesNo) == MessageResult::Yes;
+    // The answers are in; the copies change in one step, so a failure leaves them as they were.
+    const bool ok = run([&] {
+        store::Transaction transaction(datMain->dbMain.db());
+        datMain->tbTaskClass.remove(id);
+        for (const calendar::TaskCategory& category : calendar::loadCategories(*datMain))
+            if (category.sort >= sort)
+                datMain->tbTaskClass.update(category.id, {{QStringLiteral("Sort"), category.sort - 1}});
+        const QList<store::QueryRow> tasks = datMain->queryTask.run(
+            QStringLiteral("SELECT Id FROM \"%1\" WHERE classId = :id").arg(TaskCopy), {{QStringLiteral(":id"), id}});
+        for (const store::QueryRow& task : tasks) {
+            const qint64 taskId = task[QStringLiteral("Id")].toLongLong();
+            if (deleteTasks)
+                datMain->tbTask.remove(taskId);
+            else
+                datMain->tbTask.update(taskId, {{QStringLiteral("classId"), calendar::NoCategory}});
+        }
+        transaction.commit();
+    });
+    if (!ok)
+        return;
+    delete node;
+    modified_ = true;
+}
+
+bool TsfrmTaskCategory::SaveCategoryChanges() {
+    return run([] {
+        datMain->CommitWorkingCopies(
+            {{&datMain->tbTaskClass, TaskClassTable, TaskClassCopy}, {&datMain->tbTask, TaskTable, TaskCopy}});
+    });
+}
+
+bool TsfrmTaskCategory::DiscardCategoryChanges() {
+    bool ok = true;
+    if (datMain->tbTaskClass.isBoundToCopy())
+        ok = run([] { datMain->DiscardWorkingCopy(datMain->tbTaskClass, TaskClassTable, TaskClassCopy); });
+    if (datMain->tbTask.isBoundToCopy())
+        ok = run([] { datMain->DiscardWorkingCopy(datMain->tbTask, TaskTable, TaskCopy); }) && ok;
+    return ok;
+}
+
+void TsfrmTaskCategory::btnAddClick() {
+    AddCategory();
+}
+
+void TsfrmTaskCategory::btnDeleteClick() {
+    DeleteCategory();
+}
+
+void TsfrmTaskCategory::btnSaveClick() {
+    // A failed save closes too: the copies are then dropped and the tables stay as they were.
+    SaveCategoryChanges();
+    finish(QDialog::Accepted);
+}
+
+void TsfrmTaskCategory::btnCancelClick() {
+    DiscardCategoryChanges();
+    finish(QDialog::Rejected);
+}
+
+// Esc reaches the dialog as reject(): it acts as Cancel, without a question.
+void TsfrmTaskCategory::reject() {
+    btnCancelClick();
+}
+
+void TsfrmTaskCategory::finish(int result) {
+    closing_ = true;
+    done(result);
+    closing_ = false;
+}
+
+void TsfrmTaskCategory::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+void TsfrmTaskCategory::FormClose(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (!modified_) {
+        DiscardCategoryChanges();
+        finish(QDialog::Rejected);
+        return;
+    }
+    const MessageResult answer = datMain->skMessage.MessageDlg(QStringLiteral("Do you want to save changes?"),
+                                                               MessageKind::Confirmation, MessageButtons::YesNoCancel);
+    if (answer == MessageResult::Yes) {
+        SaveCategoryChanges();
+        finish(QDialog::Accepted);
+    } else if (answer == MessageResult::No) {
+        DiscardCategoryChanges();
+        finish(QDialog::Rejected);
+    }
+}
+
+bool TsfrmTaskCategory::FormKeyPress(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (focusWidget() == editMemo)
+        btnSave->setFocus();
+    else
+        focusNextChild();
+    return true;
+}
+
+bool TsfrmTaskCategory::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && FormKeyPress(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TsfrmTaskCategory::keyPressEvent(QKeyEvent* event) {
+    if (!FormKeyPress(event))
+        QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,293 @@
+// The alarm window against a real seeded personal database, with a clock the test sets: its layout and texts, the
+// sound, and the snooze written when it closes, by every way of closing.
+
+#include "calendar/Reminders.h"
+#include "calendar/TaskSlots.h"
+#include "calendar/frm_Alarm.h"
+#include "skin/Skin.h"
+#include "store/AlarmSounds.h"
+#include "store/Clock.h"
+#include "store/Data.h"
+#include "store/Paths.h"
+
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace calendar;
+using namespace skin;
+
+namespace {
+
+const QDateTime Start(QDate(2026, 3, 10), QTime(9, 0));
+
+} // namespace
+
+class TestAlarm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TdatMain> data;
+    QDateTime clock;
+    QList<int> sounds;
+    QStringList messages;
+
+    template <typename W> static W* field(QWidget* window, const char* name) {
+        W* w = window->findChild<W*>(QString::fromLatin1(name));
+        if (w == nullptr)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    qint64 addTask(int begin, int end, const QString& title, const QString& content) {
+        return data->tbTask.append({{QStringLiteral("classId"), 1},
+                                    {QStringLiteral("task_Title"), title},
+                                    {QStringLiteral("task_Content"), content},
+                                    {QStringLiteral("time_Date"), QDate(2026, 4, 18)},
+                                    {QStringLiteral("time_Begin"), begin},
+                                    {QStringLiteral("time_End"), end},
+                                    {QStringLiteral("remind_Need"), true},
+                                    {QStringLiteral("remind_Time"), Start},
+                                    {QStringLiteral("remind_Sound"), 7}});
+    }
+
+    store::Record row(qint64 id) { return *data->tbTask.byId(id); }
+
+    // Opens the window for the task as the reminder tick does: the alarm, then after the pause the disarming.
+    TfrmAlarm* fire(qint64 id) {
+        ReminderList list;
+        list.Load(*data);
+        ReminderTicker ticker(list, *data);
+        ticker.setPause(0);
+        TfrmAlarm* opened = nullptr;
+        connect(&ticker, &ReminderTicker::alarmDue, this, [&](qint64 due) {
+            if (due != id)
+                return;
+            opened = new TfrmAlarm;
+            opened->ShowAlarm(due);
+        });
+        ticker.Tick(nullptr);
+        if (!QTest::qWaitFor([&] { return !ticker.isRunning(); }))
+            return nullptr;
+        return opened;
+    }
+
+private slots:
+    void initTestCase() {
+        testsupport::isolateEnvironment();
+        applySkin(*qApp);
+        store::AlarmSoundPlayer::instance().setSink([this](int n, const QString&) { sounds << n; });
+    }
+
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        store::setProgramFolder(dir->path());
+        clock = Start;
+        store::setClock([this] { return clock; });
+        sounds.clear();
+        messages.clear();
+        TskMessage::setTestHook([this](const Message& m) {
+            messages << m.text;
+            return MessageResult::Ok;
+        });
+        data = std::make_unique<TdatMain>();
+        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        data->tbTask.open();
+    }
+
+    void cleanup() {
+        data.reset();
+        store::setClock({});
+        TskMessage::setTestHook({});
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("pgAlarms") << "pgAlarms" << QRect(16, 16, 417, 369);
+        QTest::newRow("titleTitle") << "titleTitle" << QRect(24, 24, 369, 16);
+        QTest::newRow("palTitle") << "palTitle" << QRect(24, 40, 369, 89);
+        QTest::newRow("lblTitle") << "lblTitle" << QRect(16, 16, 337, 33);
+        QTest::newRow("constDate") << "constDate" << QRect(16, 56, 49, 13);
+        QTest::newRow("lblDateTime") << "lblDateTime" << QRect(72, 56, 153, 13);
+        QTest::newRow("titleContent") << "titleContent" << QRect(24, 152, 369, 16);
+        QTest::newRow("palContent") << "palContent" << QRect(24, 168, 369, 97);
+        QTest::newRow("chkSnooze") << "chkSnooze" << QRect(24, 280, 145, 17);
+        QTest::newRow("editBefore") << "editBefore" << QRect(168, 280, 49, 20);
+        QTest::newRow("cbBeforeUnit") << "cbBeforeUnit" << QRect(224, 280, 73, 20);
+        QTest::newRow("btnClose") << "btnClose" << QRect(328, 336, 75, 25);
+    }
+
+    void layout() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        TfrmAlarm window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        QWidget* control = window.findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->geometry(), geometry);
+    }
+
+    void windowAndDefaults() {
+        TfrmAlarm window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tessaly - Alarm"));
+        QCOMPARE(window.size(), QSize(455, 418));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!window.isModal());
+        auto* pages = field<QTabWidget>(&window, "pgAlarms");
+        QCOMPARE(pages->count(), 1);
+        QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("tabGeneral"));
+        QCOMPARE(pages->tabText(0), QStringLiteral("        Alarm     "));
+        QCOMPARE(field<QWidget>(&window, "titleTitle")->accessibleName(), QStringLiteral("Task title"));
+        QCOMPARE(field<QWidget>(&window, "titleContent")->accessibleName(), QStringLiteral("Content"));
+        QCOMPARE(field<QLabel>(&window, "constDate")->text(), QStringLiteral("Date time"));
+        auto* snooze = field<QCheckBox>(&window, "chkSnooze");
+        QCOMPARE(snooze->text(), QStringLiteral("Remind once again in"));
+        QVERIFY(snooze->isChecked());
+        auto* before = field<QSpinBox>(&window, "editBefore");
+        QCOMPARE(before->value(), 5);
+        QCOMPARE(before->minimum(), 1);
+        QCOMPARE(before->maximum(), 60);
+        QCOMPARE(before->toolTip(), QStringLiteral("Alarm before"));
+        auto* unit = field<QComboBox>(&window, "cbBeforeUnit");
+        QCOMPARE(unit->currentText(), QStringLiteral("Minutes"));
+        QCOMPARE(unit->count(), 3);
+        QCOMPARE(unit->itemText(1), QStringLiteral("Hours"));
+        QCOMPARE(unit->itemText(2), QStringLiteral("Days"));
+        QCOMPARE(unit->toolTip(), QStringLiteral("Unit"));
+        QCOMPARE(field<QPushButton>(&window, "btnClose")->text(), QStringLiteral("&Close"));
+    }
+
+    void texts_data() {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("span");
+        QTest::newRow("demo hours") << 33 << 53 << "08:00 - 13:00";
+        QTest::newRow("ends at 24:00") << 89 << 97 << "22:00 - 00:00";
+        QTest::newRow("midnight to quarter past") << 1 << 2 << "00:00 - 00:15";
+    }
+
+    void texts() {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(QString, span);
+        const QString content =
+            QStringLiteral("Bring the <b>card</b>.\r\n") + QString(QStringLiteral("Line\r\n")).repeated(20);
+        const qint64 id = addTask(begin, end, QStringLiteral("Dentist\r\nDr. Miller"), content);
+        QPointer<TfrmAlarm> window = new TfrmAlarm;
+        QVERIFY(window->ShowAlarm(id));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->taskId(), id);
+        QCOMPARE(sounds, QList<int>{7});
+        QCOMPARE(field<QLabel>(window, "lblTitle")->text(), QStringLiteral("Dentist\nDr. Miller"));
+        QCOMPARE(field<QLabel>(window, "lblDateTime")->text(),
+                 QLocale::system().toString(QDate(2026, 4, 18), QLocale::ShortFormat) + QStringLiteral("  ") + span);
+        auto* text = field<QLabel>(window, "lblContent");
+        QCOMPARE(text->text(), QString(content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(text->pos(), QPoint(8, 8));
+        QCOMPARE(text->width(), 337);
+        // Twenty-one lines do not fit the panel: the content scrolls.
+        auto* area = field<QScrollArea>(window, "palContent");
+        QVERIFY(area->widget()->height() > area->viewport()->height());
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
+    // A task that is gone shows no window; the window frees itself and writes nothing.
+    void missingTask() {
+        QPointer<TfrmAlarm> window = new TfrmAlarm;
+        QSignalSpy closed(window.data(), &TfrmAlarm::closed);
+        const int rows = data->tbTask.count();
+        QVERIFY(!window->ShowAlarm(9999));
+        QVERIFY(!window->isVisible());
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(data->tbTask.count(), rows);
+        QVERIFY(sounds.isEmpty());
+    }
+
+    // The snooze counts from the moment of closing, not from the moment that fired, for every way of closing;
+    // unchecked, the reminder stays disarmed.
+    void snooze_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<qint64>("afterSeconds"); // snooze moment after the closing moment; -1: not armed
+        QTest::newRow("defaults, button") << "button" << true << 5 << 0 << qint64(5 * 60);
+        QTest::newRow("1 hour, button") << "button" << true << 1 << 1 << qint64(3600);
+        QTest::newRow("1 hour, Escape") << "escape" << true << 1 << 1 << qint64(3600);
+        QTest::newRow("1 hour, window closed") << "close" << true << 1 << 1 << qint64(3600);
+        QTest::newRow("60 days, button") << "button" << true << 60 << 2 << qint64(60 * 86400);
+        QTest::newRow("unchecked, button") << "button" << false << 1 << 1 << qint64(-1);
+        QTest::newRow("unchecked, Escape") << "escape" << false << 5 << 0 << qint64(-1);
+    }
+
+    void snooze() {
+        QFETCH(QString, way);
+        QFETCH(bool, checked);
+        QFETCH(int, count);
+        QFETCH(int, unit);
+        QFETCH(qint64, afterSeconds);
+        const qint64 id = data->tbTask.rows().first().value(QStringLiteral("Id")).toLongLong();
+        QPointer<TfrmAlarm> window = fire(id);
+        QVERIFY(window != nullptr);
+        QVERIFY(!row(id).value(QStringLiteral("remind_Need")).toBool()); // the tick has disarmed it
+        QSignalSpy closed(window.data(), &TfrmAlarm::closed);
+
+        field<QCheckBox>(window, "chkSnooze")->setChecked(checked);
+        field<QSpinBox>(window, "editBefore")->setValue(count);
+        field<QComboBox>(window, "cbBeforeUnit")->setCurrentIndex(unit);
+        const QDateTime closing = Start.addSecs(17 * 60 + 3);
+        clock = closing;
+        if (way == QLatin1String("button"))
+            QTest::mouseClick(field<QPushButton>(window, "btnClose"), Qt::LeftButton);
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            window->close();
+
+        QCOMPARE(closed.size(), 1);
+        QTRY_VERIFY(window.isNull());
+        const store::Record after = row(id);
+        QCOMPARE(after.value(QStringLiteral("remind_Need")).toBool(), afterSeconds >= 0);
+        QCOMPARE(after.value(QStringLiteral("remind_Time")).toDateTime(),
+                 afterSeconds >= 0 ? closing.addSecs(afterSeconds) : Start);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Closing after the task was deleted writes nothing and reports nothing.
+    void closeAfterDelete() {
+        const qint64 id = addTask(33, 53, QStringLiteral("Gone"), QString());
+        QPointer<TfrmAlarm> window = new TfrmAlarm;
+        QVERIFY(window->ShowAlarm(id));
+        QSignalSpy closed(window.data(), &TfrmAlarm::closed);
+        data->tbTask.remove(id);
+        const int rows = data->tbTask.count();
+        QTest::mouseClick(field<QPushButton>(window, "btnClose"), Qt::LeftButton);
+        QCOMPARE(closed.size(), 1);
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(data->tbTask.count(), rows);
+        QVERIFY(!data->tbTask.byId(id));
+        QVERIFY(messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAlarm)
+#include "tst_alarm.moc"

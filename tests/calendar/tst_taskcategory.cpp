@@ -1,0 +1,567 @@
+// The category manager, driven as a user would against a real seeded personal database: the tree and the editor
+// fields, storing each change in the working copies, adding and deleting categories (with the Sort close-up and the
+// tasks of a deleted category), saving both tables together, cancelling, the closing question and the Enter key.
+
+#include "calendar/TaskRecord.h"
+#include "calendar/sfrm_TaskCategory.h"
+#include "skin/ImageList.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
+#include "store/Paths.h"
+
+#include "TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace skin;
+
+namespace {
+
+// Rows of a table as stored, read around the table objects: what every other window sees.
+QList<store::QueryRow> stored(const QString& table, const QString& columns) {
+    return datMain->queryTask.run(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY Id").arg(columns, table));
+}
+
+QStringList categoryRows(const QString& table = QStringLiteral("TaskClass")) {
+    QStringList rows;
+    for (const store::QueryRow& r : stored(table, QStringLiteral("Id, Sort, Name, Icon, Color, Memo")))
+        rows << QStringLiteral("%1:%2:%3:%4:%5:%6")
+                    .arg(r[QStringLiteral("Id")].toString(), r[QStringLiteral("Sort")].toString(),
+                         r[QStringLiteral("Name")].toString(), r[QStringLiteral("Icon")].toString(),
+                         r[QStringLiteral("Color")].toString(), r[QStringLiteral("Memo")].toString());
+    return rows;
+}
+
+// "Id:classId" of every task.
+QStringList taskRows(const QString& table = QStringLiteral("Task")) {
+    QStringList rows;
+    for (const store::QueryRow& r : stored(table, QStringLiteral("Id, classId")))
+        rows << r[QStringLiteral("Id")].toString() + QLatin1Char(':') + r[QStringLiteral("classId")].toString();
+    return rows;
+}
+
+} // namespace
+
+class TestTaskCategory : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TdatMain> data;
+    QList<Message> messages;
+    QList<MessageResult> answers; // given in order; Ok when none is left
+    QList<QColor> chosenColors;   // answers of the colour dialog; cancelled when none is left
+
+    template <typename W> static W* field(QWidget* dialog, const char* name) {
+        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+        if (w == nullptr)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    static QTreeWidget* tree(QWidget* dialog) { return field<QTreeWidget>(dialog, "tvGroup"); }
+
+    static QStringList nodeTexts(QWidget* dialog) {
+        QStringList texts;
+        for (int i = 0; i < tree(dialog)->topLevelItemCount(); ++i)
+            texts << tree(dialog)->topLevelItem(i)->text(0);
+        return texts;
+    }
+
+    static void clickNode(QWidget* dialog, int row) {
+        QTreeWidget* t = tree(dialog);
+        const QRect r = t->visualItemRect(t->topLevelItem(row));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(t->currentItem(), t->topLevelItem(row));
+    }
+
+    static void click(QWidget* dialog, const char* name) {
+        QTest::mouseClick(field<QPushButton>(dialog, name), Qt::LeftButton);
+    }
+
+    // Chooses an entry in the open list with the keyboard: Home, Down to the entry, Enter.
+    static void choose(QWidget* dialog, const char* name, int index) {
+        auto* box = field<QComboBox>(dialog, name);
+        box->setFocus();
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+    }
+
+    static void show(TsfrmTaskCategory& dialog) {
+        QVERIFY(dialog.PrepareCategories());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    void addTask(int classId) {
+        data->tbTask.append({{QStringLiteral("classId"), classId},
+                             {QStringLiteral("task_Title"), QStringLiteral("task of %1").arg(classId)},
+                             {QStringLiteral("time_Date"), QDate(2026, 3, 10)},
+                             {QStringLiteral("time_Begin"), 37},
+                             {QStringLiteral("time_End"), 41}});
+    }
+
+    void verifyBoundToTables() {
+        QCOMPARE(data->tbTaskClass.boundName(), QStringLiteral("TaskClass"));
+        QCOMPARE(data->tbTask.boundName(), QStringLiteral("Task"));
+        QVERIFY(data->tbTaskClass.isOpen());
+        QVERIFY(data->tbTask.isOpen());
+        QVERIFY(!data->HasWorkingCopy(QStringLiteral("TempTaskClass")));
+        QVERIFY(!data->HasWorkingCopy(QStringLiteral("TempTask")));
+    }
+
+    // Runs ManageCategories; act works on the open dialog, which is cancelled afterwards if act left it open.
+    bool manage(const std::function<void(TsfrmTaskCategory*)>& act, bool& reached) {
+        reached = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<TsfrmTaskCategory*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            reached = true;
+            act(dialog);
+            if (dialog->isVisible())
+                click(dialog, "btnCancel");
+        });
+        return TsfrmTaskCategory::ManageCategories(nullptr);
+    }
+
+private slots:
+    void initTestCase() {
+        testsupport::isolateEnvironment();
+        applySkin(*qApp);
+    }
+
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        store::setProgramFolder(dir->path());
+        messages.clear();
+        answers.clear();
+        chosenColors.clear();
+        TskMessage::setTestHook([this](const Message& m) {
+            messages << m;
+            return answers.isEmpty() ? MessageResult::Ok : answers.takeFirst();
+        });
+        TsfrmTaskCategory::setColorChooserForTests(
+            [this](const QColor&) { return chosenColors.isEmpty() ? QColor() : chosenColors.takeFirst(); });
+        data = std::make_unique<TdatMain>();
+        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        data->tbTask.open();
+        data->tbTaskClass.open();
+        // Beside the seeded task of "Others" (Id 1): two tasks of "Home" and one of "Office".
+        addTask(2);
+        addTask(2);
+        addTask(1);
+    }
+
+    void cleanup() {
+        data.reset();
+        TskMessage::setTestHook({});
+        TsfrmTaskCategory::setColorChooserForTests({});
+    }
+
+    void layoutAndFirstCategory() {
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Tessaly - Task Category Information"));
+        QCOMPARE(dialog.size(), QSize(537, 332));
+        auto* pages = field<QTabWidget>(&dialog, "pgTaskCategory");
+        QCOMPARE(pages->geometry(), QRect(16, 16, 497, 289));
+        QCOMPARE(pages->tabText(0), QStringLiteral("Category Editor   "));
+        QCOMPARE(field<QPushButton>(&dialog, "btnAdd")->geometry(), QRect(32, 198, 33, 25));
+        QCOMPARE(field<QPushButton>(&dialog, "btnDelete")->toolTip(), QStringLiteral("Delete selected category"));
+        QCOMPARE(field<QPushButton>(&dialog, "btnCancel")->toolTip(),
+                 QStringLiteral("Cancel changes and close window"));
+        QCOMPARE(field<QLineEdit>(&dialog, "editName")->geometry(), QRect(80, 16, 121, 20));
+        QCOMPARE(field<QLineEdit>(&dialog, "editName")->accessibleName(), QStringLiteral("Name"));
+        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->count(), 10);
+        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->accessibleName(), QStringLiteral("Panel color"));
+        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->itemText(0), QStringLiteral("Custom..."));
+        QVERIFY(!field<QComboBox>(&dialog, "cbIcon")->grab().isNull());
+
+        // The copies are what the dialog reads and writes.
+        QCOMPARE(data->tbTaskClass.boundName(), QStringLiteral("TempTaskClass"));
+        QCOMPARE(data->tbTask.boundName(), QStringLiteral("TempTask"));
+        QCOMPARE(nodeTexts(&dialog), QStringList({"Office", "Home", "Others"}));
+        QCOMPARE(tree(&dialog)->topLevelItem(2)->data(0, Qt::UserRole).toLongLong(), qint64(3));
+        // The first node is selected and shown: Office, icon 1, maroon.
+        QCOMPARE(dialog.selectedId(), qint64(1));
+        QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Office"));
+        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 1);
+        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Maroon"));
+        QCOMPARE(field<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), 2);
+        QVERIFY(!dialog.isModified());
+        click(&dialog, "btnCancel");
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.FinishCategories());
+        verifyBoundToTables();
+        QVERIFY(messages.isEmpty());
+    }
+
+    void deleteCategory_data() {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("tasksAnswer");
+        QTest::addColumn<QStringList>("categories"); // Id:Sort:Name after saving
+        QTest::addColumn<QStringList>("tasks");      // Id:classId after saving
+        QTest::newRow("Home, keep its tasks") << 1 << int(MessageResult::No) << QStringList{"1:1:Office", "3:2:Others"}
+                                              << QStringList{"1:3", "2:-1", "3:-1", "4:1"};
+        QTest::newRow("Home, delete its tasks")
+            << 1 << int(MessageResult::Yes) << QStringList{"1:1:Office", "3:2:Others"} << QStringList{"1:3", "4:1"};
+        QTest::newRow("Office, keep its task") << 0 << int(MessageResult::No) << QStringList{"2:1:Home", "3:2:Others"}
+                                               << QStringList{"1:3", "2:2", "3:2", "4:-1"};
+        QTest::newRow("Others, last in order") << 2 << int(MessageResult::Yes) << QStringList{"1:1:Office", "2:2:Home"}
+                                               << QStringList{"2:2", "3:2", "4:1"};
+    }
+
+    void deleteCategory() {
+        QFETCH(int, node);
+        QFETCH(int, tasksAnswer);
+        QFETCH(QStringList, categories);
+        QFETCH(QStringList, tasks);
+        const QStringList categoriesBefore = categoryRows();
+        const QStringList tasksBefore = taskRows();
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        clickNode(&dialog, node);
+        const QString name = tree(&dialog)->topLevelItem(node)->text(0);
+        answers = {MessageResult::Ok, MessageResult(tasksAnswer)};
+        click(&dialog, "btnDelete");
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).text, QStringLiteral("Are you sure to delete [%1]?").arg(name));
+        QCOMPARE(messages.at(0).kind, MessageKind::Confirmation);
+        QCOMPARE(messages.at(0).buttons, MessageButtons::OkCancel);
+        QCOMPARE(messages.at(1).text, QStringLiteral("Do you want to delete all the tasks in this category?\r\nOr "
+                                                     "just put theme into a null group?\r\nWarning: This action "
+                                                     "can NOT be undo !!!"));
+        QCOMPARE(messages.at(1).kind, MessageKind::Warning);
+        QCOMPARE(messages.at(1).buttons, MessageButtons::YesNo);
+        QVERIFY(!nodeTexts(&dialog).contains(name));
+        QVERIFY(dialog.isModified());
+        // Nothing is visible outside the dialog before it saves.
+        QCOMPARE(categoryRows(), categoriesBefore);
+        QCOMPARE(taskRows(), tasksBefore);
+
+        click(&dialog, "btnSave");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(messages.size(), 2); // no closing question after Save
+        QVERIFY(dialog.FinishCategories());
+        verifyBoundToTables();
+        QStringList saved;
+        for (const QString& row : categoryRows())
+            saved << row.section(QLatin1Char(':'), 0, 2);
+        QCOMPARE(saved, categories);
+        QCOMPARE(taskRows(), tasks);
+    }
+
+    void deleteAnsweredCancel() {
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        clickNode(&dialog, 1);
+        answers = {MessageResult::Cancel};
+        click(&dialog, "btnDelete");
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(nodeTexts(&dialog).size(), 3);
+        QVERIFY(!dialog.isModified());
+        QCOMPARE(categoryRows(QStringLiteral("TempTaskClass")), categoryRows());
+    }
+
+    void cancelUndoesDeletions() {
+        const QStringList categoriesBefore = categoryRows();
+        const QStringList tasksBefore = taskRows();
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        clickNode(&dialog, 1);
+        answers = {MessageResult::Ok, MessageResult::Yes};
+        click(&dialog, "btnDelete");
+        QCOMPARE(taskRows(QStringLiteral("TempTask")).size(), 2);
+        click(&dialog, "btnCancel");
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.FinishCategories());
+        verifyBoundToTables();
+        QCOMPARE(categoryRows(), categoriesBefore);
+        QCOMPARE(taskRows(), tasksBefore);
+    }
+
+    // Deleting every category leaves no selected node; "-" then does nothing and the fields store nothing.
+    void deleteLastAndNothingSelected() {
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        for (int i = 0; i < 3; ++i) {
+            answers = {MessageResult::Ok, MessageResult::No};
+            click(&dialog, "btnDelete");
+        }
+        QCOMPARE(tree(&dialog)->topLevelItemCount(), 0);
+        QCOMPARE(dialog.selectedId(), qint64(-1));
+        QCOMPARE(messages.size(), 6);
+        click(&dialog, "btnDelete");
+        QCOMPARE(messages.size(), 6);
+        auto* name = field<QLineEdit>(&dialog, "editName");
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("x"));
+        QVERIFY(categoryRows(QStringLiteral("TempTaskClass")).isEmpty());
+        click(&dialog, "btnSave");
+        QVERIFY(dialog.FinishCategories());
+        QVERIFY(categoryRows().isEmpty());
+        QCOMPARE(taskRows(), QStringList({"1:-1", "2:-1", "3:-1", "4:-1"}));
+    }
+
+    void typingNameThenEscape() {
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        clickNode(&dialog, 1);
+        auto* name = field<QLineEdit>(&dialog, "editName");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QCOMPARE(tree(&dialog)->topLevelItem(1)->text(0), QString());
+        const QString typed = QStringLiteral("Garden");
+        for (int i = 0; i < typed.size(); ++i) {
+            QTest::keyClick(name, typed.at(i).toLatin1());
+            QCOMPARE(tree(&dialog)->topLevelItem(1)->text(0), typed.left(i + 1));
+            QCOMPARE(data->tbTaskClass.byId(2)->value(QStringLiteral("Name")).toString(), typed.left(i + 1));
+        }
+        QVERIFY(dialog.isModified());
+        QCOMPARE(categoryRows().at(1), QStringLiteral("2:2:Home:3:32768:"));
+        QTest::keyClick(name, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(messages.size(), 0); // Escape cancels without the closing question
+        QVERIFY(dialog.FinishCategories());
+        verifyBoundToTables();
+        QCOMPARE(categoryRows().at(1), QStringLiteral("2:2:Home:3:32768:"));
+    }
+
+    void switchingCategoriesChangesNothing() {
+        const QStringList before = categoryRows();
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        for (int row : {1, 2, 0, 2}) {
+            clickNode(&dialog, row);
+            QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), tree(&dialog)->topLevelItem(row)->text(0));
+        }
+        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 9);
+        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Olive"));
+        QCOMPARE(field<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), 10);
+        QVERIFY(!dialog.isModified());
+        QCOMPARE(categoryRows(QStringLiteral("TempTaskClass")), before);
+        // Without a change, closing asks nothing and drops the copies.
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(messages.isEmpty());
+        QVERIFY(dialog.FinishCategories());
+        verifyBoundToTables();
+        QCOMPARE(categoryRows(), before);
+    }
+
+    void addWhileAnotherIsSelected() {
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        clickNode(&dialog, 1);
+        click(&dialog, "btnAdd");
+        QCOMPARE(nodeTexts(&dialog), QStringList({"Office", "Home", "Others", "Untitled"}));
+        QCOMPARE(tree(&dialog)->currentItem(), tree(&dialog)->topLevelItem(3));
+        QCOMPARE(QApplication::focusWidget(), field<QLineEdit>(&dialog, "editName"));
+        QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Untitled"));
+        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 1);
+        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Black"));
+        QVERIFY(dialog.isModified());
+        // The focus is in the name: typing names the new category at once.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sport"));
+        click(&dialog, "btnSave");
+        QVERIFY(dialog.FinishCategories());
+        QCOMPARE(categoryRows(),
+                 QStringList({"1:1:Office:1:128:", "2:2:Home:3:32768:", "3:3:Others:9:32896:", "4:4:Sport:1:0:"}));
+    }
+
+    void iconAndColor_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QColor>("chosen"); // answer of the colour dialog; invalid: cancelled
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("color");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("panel colour 6") << QByteArray("cbIcon") << 5 << QColor() << 5 << 32768 << true;
+        QTest::newRow("panel colour 1") << QByteArray("cbIcon") << 0 << QColor() << 0 << 32768 << true;
+        QTest::newRow("navy") << QByteArray("cbColor") << 5 << QColor() << 3 << 8388608 << true;
+        QTest::newRow("cream, extended") << QByteArray("cbColor") << 19 << QColor() << 3 << 15793151 << true;
+        QTest::newRow("custom") << QByteArray("cbColor") << 0 << QColor(1, 2, 3) << 3 << 1 + 2 * 256 + 3 * 65536
+                                << true;
+        QTest::newRow("custom, named result")
+            << QByteArray("cbColor") << 0 << QColor(0, 0, 128) << 3 << 8388608 << true;
+        QTest::newRow("custom cancelled") << QByteArray("cbColor") << 0 << QColor() << 3 << 32768 << false;
+    }
+
+    void iconAndColor() {
+        QFETCH(QByteArray, list);
+        QFETCH(int, index);
+        QFETCH(QColor, chosen);
+        QFETCH(int, icon);
+        QFETCH(int, color);
+        QFETCH(bool, modified);
+        if (chosen.isValid())
+            chosenColors = {chosen};
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        clickNode(&dialog, 1);
+        choose(&dialog, list.constData(), index);
+        const calendar::TaskCategory home = calendar::TaskCategory::fromRecord(*data->tbTaskClass.byId(2));
+        QCOMPARE(home.icon, icon);
+        QCOMPARE(home.color, color);
+        QCOMPARE(home.name, QStringLiteral("Home"));
+        QCOMPARE(dialog.isModified(), modified);
+        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentData().toInt(), color);
+        QCOMPARE(field<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), icon + 1);
+        auto* example = field<QLabel>(&dialog, "lblExample");
+        example->ensurePolished();
+        QCOMPARE(example->palette().color(QPalette::WindowText), colorFromValue(color));
+        // The node shows the picture of the panel colour.
+        const QImage node = tree(&dialog)->topLevelItem(1)->icon(0).pixmap(20, 20).toImage();
+        QCOMPARE(node, datMain->imglistTaskClass.pixmap(icon).toImage());
+        // Another category is untouched.
+        QCOMPARE(categoryRows(QStringLiteral("TempTaskClass")).at(0), QStringLiteral("1:1:Office:1:128:"));
+    }
+
+    void memoIsStored() {
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        auto* memo = field<QLineEdit>(&dialog, "editMemo");
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("work"));
+        QCOMPARE(categoryRows(QStringLiteral("TempTaskClass")).at(0), QStringLiteral("1:1:Office:1:128:work"));
+        QVERIFY(dialog.isModified());
+    }
+
+    void closeQuestion_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("Cancel stays open") << int(MessageResult::Cancel) << true << "Office";
+        QTest::newRow("No drops the changes") << int(MessageResult::No) << false << "Office";
+        QTest::newRow("Yes saves") << int(MessageResult::Yes) << false << "Work";
+    }
+
+    void closeQuestion() {
+        QFETCH(int, answer);
+        QFETCH(bool, open);
+        QFETCH(QString, storedName);
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        auto* name = field<QLineEdit>(&dialog, "editName");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Work"));
+        answers = {MessageResult(answer)};
+        dialog.close();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("Do you want to save changes?"));
+        QCOMPARE(messages.first().kind, MessageKind::Confirmation);
+        QCOMPARE(messages.first().buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(dialog.isVisible(), open);
+        if (open) {
+            QCOMPARE(data->tbTaskClass.boundName(), QStringLiteral("TempTaskClass"));
+            click(&dialog, "btnCancel");
+        }
+        QVERIFY(dialog.FinishCategories());
+        verifyBoundToTables();
+        QCOMPARE(categoryRows().at(0).section(QLatin1Char(':'), 2, 2), storedName);
+    }
+
+    void enterKey_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("name to panel colour") << QByteArray("editName") << QByteArray("cbIcon");
+        QTest::newRow("text colour to memo") << QByteArray("cbColor") << QByteArray("editMemo");
+        QTest::newRow("memo to save") << QByteArray("editMemo") << QByteArray("btnSave");
+        QTest::newRow("save to cancel") << QByteArray("btnSave") << QByteArray("btnCancel");
+    }
+
+    void enterKey() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        auto* start = field<QWidget>(&dialog, from.constData());
+        start->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(to));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.isModified());
+        QVERIFY(messages.isEmpty());
+    }
+
+    // An empty TaskClass gets "Untitled" before the copies are made, so it stays even when the dialog is cancelled.
+    void emptyCategoryTable() {
+        for (const store::Record& row : data->tbTaskClass.rows())
+            data->tbTaskClass.remove(row.value(QStringLiteral("Id")).toLongLong());
+        QStringList shown;
+        bool reached = false;
+        const bool ok = manage([&](TsfrmTaskCategory* dialog) { shown = nodeTexts(dialog); }, reached);
+        QVERIFY(reached);
+        QVERIFY(ok);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("A new empty task category has been created by system."));
+        QCOMPARE(messages.first().kind, MessageKind::Information);
+        QCOMPARE(messages.first().buttons, MessageButtons::Ok);
+        QCOMPARE(shown, QStringList{"Untitled"});
+        verifyBoundToTables();
+        QCOMPARE(categoryRows(), QStringList{"4:1:Untitled:0:0:"});
+    }
+
+    void manageAndSave() {
+        bool reached = false;
+        const bool ok = manage(
+            [&](TsfrmTaskCategory* dialog) {
+                answers = {MessageResult::Ok, MessageResult::Yes};
+                clickNode(dialog, 1);
+                click(dialog, "btnDelete");
+                click(dialog, "btnSave");
+            },
+            reached);
+        QVERIFY(reached);
+        QVERIFY(ok);
+        verifyBoundToTables();
+        QCOMPARE(categoryRows().size(), 2);
+        QCOMPARE(taskRows(), QStringList({"1:3", "4:1"}));
+    }
+
+    // A save that fails on the second table keeps both tables as they were: they are replaced together or not at all.
+    void failedSaveChangesNeither() {
+        const QStringList categoriesBefore = categoryRows();
+        const QStringList tasksBefore = taskRows();
+        data->dbMain.db().exec(QStringLiteral(
+            "CREATE TRIGGER refuse_task_delete BEFORE DELETE ON Task BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+        bool reached = false;
+        const bool ok = manage(
+            [&](TsfrmTaskCategory* dialog) {
+                answers = {MessageResult::Ok, MessageResult::Yes};
+                clickNode(dialog, 1);
+                click(dialog, "btnDelete");
+                click(dialog, "btnSave");
+            },
+            reached);
+        QVERIFY(reached);
+        QVERIFY(!ok);
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.last().kind, MessageKind::Error);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("disk refused")), qPrintable(messages.last().text));
+        verifyBoundToTables();
+        QCOMPARE(categoryRows(), categoriesBefore);
+        QCOMPARE(taskRows(), tasksBefore);
+    }
+};
+
+QTEST_MAIN(TestTaskCategory)
+#include "tst_taskcategory.moc"

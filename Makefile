@@ -47,6 +47,7 @@ screenshots: build
 
 bench: build
 	./$(BUILD)/bench/bench_working_copy
+	./$(BUILD)/bench/bench_calendar
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -4,6 +4,8 @@
 // $TMPDIR/tessaly-bench (or /tmp/tessaly-bench), and used again while it still fits.
 // Usage: bench_working_copy [repetitions]
 
+#include "BenchSupport.h"
+
 #include "store/Data.h"
 #include "store/Generator.h"
 
@@ -21,15 +23,14 @@
 
 namespace {
 
+using bench::measure;
+using bench::print;
+using bench::report;
+
 constexpr int LargeNotes = 10000;
 constexpr int NoteBytes = 20000;
 const QString NoteTable = QStringLiteral("Note");
 const QString CopyName = QStringLiteral("TempNote");
-
-void print(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
 
 QString benchFolder() {
     const QString temp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
@@ -71,38 +72,6 @@ void openLargeDatabase(TdatMain& data, const QString& path) {
     data.CreateUserDatabase(path);
     store::fillPersonalDatabase(data, options);
     print(QStringLiteral("  made in %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
-}
-
-struct Figures {
-    double median;
-    double max;
-};
-
-using Step = std::function<void(int)>;
-
-// Runs the step once untimed, then times it; `before` and `after` prepare and tidy up each run untimed.
-Figures measure(int repetitions, const Step& step, const Step& after = {}, const Step& before = {}) {
-    std::vector<double> times;
-    for (int i = -1; i < repetitions; ++i) {
-        if (before)
-            before(i);
-        QElapsedTimer timer;
-        timer.start();
-        step(i);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (after)
-            after(i);
-        if (i >= 0)
-            times.push_back(ms);
-    }
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
-    return {median, times.back()};
-}
-
-void report(const QString& what, const Figures& f) {
-    print(QStringLiteral("  %1 median %2 ms, max %3 ms").arg(what, -46).arg(f.median, 7, 'f', 2).arg(f.max, 7, 'f', 2));
 }
 
 QList<qint64> noteIds(TdatMain& data) {

@@ -8,9 +8,8 @@
 namespace calendar {
 
 TTaskBlock::TTaskBlock(QWidget* parent, qint64 id) : QWidget(parent), id_(id) {
-    setProperty("tag", id);
     caption_ = new QLabel(this);
-    caption_->setProperty("tag", id);
+    setId(id);
     caption_->setWordWrap(true);
     caption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     caption_->setTextFormat(Qt::PlainText);
@@ -21,6 +20,12 @@ TTaskBlock::TTaskBlock(QWidget* parent, qint64 id) : QWidget(parent), id_(id) {
     caption_->setFont(font);
 }
 
+void TTaskBlock::setId(qint64 id) {
+    id_ = id;
+    setProperty("tag", id);
+    caption_->setProperty("tag", id);
+}
+
 void TTaskBlock::setStyleNumber(int style) {
     style_ = style;
     update();
@@ -29,8 +34,11 @@ void TTaskBlock::setStyleNumber(int style) {
 void TTaskBlock::setCaption(const QString& text, int color) {
     color_ = color;
     caption_->setText(text);
-    caption_->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(skin::colorFromValue(color).name()));
+    // A palette rather than a style sheet of its own: a week holds hundreds of captions, and each style sheet
+    // would cost a style of its own.
+    QPalette pal = caption_->palette();
+    pal.setColor(QPalette::WindowText, skin::colorFromValue(color));
+    caption_->setPalette(pal);
 }
 
 void TTaskBlock::paintEvent(QPaintEvent*) {

@@ -14,6 +14,7 @@ public:
     TTaskBlock(QWidget* parent, qint64 id);
 
     qint64 id() const { return id_; }
+    void setId(qint64 id);
     int styleNumber() const { return style_; }
     void setStyleNumber(int style);
     // Caption text and its colour (red + 256 x green + 65536 x blue).

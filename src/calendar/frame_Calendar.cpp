@@ -252,21 +252,32 @@ void TfCalendar::placeBlock(TTaskBlock* block, const TaskRecord& task) {
                            BlockHeight(task.beginSlot, task.endSlot));
 }
 
-TTaskBlock* TfCalendar::createBlock(const TaskRecord& task) {
+TTaskBlock* TfCalendar::createBlock(const TaskRecord& task, const QList<TaskCategory>& categories) {
     const auto entry = std::find(blocks_.begin(), blocks_.end(), nullptr);
     // The table holds one week's blocks; rows beyond it get no block.
     if (entry == blocks_.end())
         return nullptr;
-    const QList<TaskCategory> categories = loadCategories(*datMain);
     const TaskCategory* category = findCategory(categories, task.classId);
-    auto* block = new TTaskBlock(task.isHeaderItem() ? tabCalendar : scrollboxCalendar, task.id);
+    TTaskBlock* block = spareBlock(task.isHeaderItem());
+    block->setId(task.id);
     *entry = block;
     block->setStyleNumber(taskPanelStyle(task, category));
     block->setCaption(task.title, taskTextColor(task, category));
     placeBlock(block, task);
     block->show();
     block->raise();
-    if (!task.isHeaderItem()) {
+    return block;
+}
+
+TTaskBlock* TfCalendar::spareBlock(bool headerItem) {
+    std::vector<TTaskBlock*>& spares = headerItem ? spareHeaderBlocks_ : spareGridBlocks_;
+    if (!spares.empty()) {
+        TTaskBlock* block = spares.back();
+        spares.pop_back();
+        return block;
+    }
+    auto* block = new TTaskBlock(headerItem ? tabCalendar : scrollboxCalendar, 0);
+    if (!headerItem) {
         QLabel* caption = block->caption();
         caption->installEventFilter(this);
         caption->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -278,11 +289,16 @@ TTaskBlock* TfCalendar::createBlock(const TaskRecord& task) {
     return block;
 }
 
+void TfCalendar::releaseBlock(TTaskBlock*& block) {
+    block->hide();
+    (block->parentWidget() == tabCalendar ? spareHeaderBlocks_ : spareGridBlocks_).push_back(block);
+    block = nullptr;
+}
+
 void TfCalendar::freeBlocks() {
-    for (TTaskBlock*& block : blocks_) {
-        delete block;
-        block = nullptr;
-    }
+    for (TTaskBlock*& block : blocks_)
+        if (block != nullptr)
+            releaseBlock(block);
     selection_ = nullptr;
     // The hover button belongs to a block that is gone.
     delete hoverButton_;
@@ -290,15 +306,17 @@ void TfCalendar::freeBlocks() {
 
 void TfCalendar::LoadWeekTasks() {
     QList<store::QueryRow> rows;
+    QList<TaskCategory> categories;
     if (!runReported([&] {
             rows = datMain->queryTask.run(WeekTasksSql, {{QStringLiteral(":DateB"), WeekStart(currentDate_)},
                                                          {QStringLiteral(":DateE"), WeekEnd(currentDate_)}});
+            categories = loadCategories(*datMain);
         }))
         rows.clear();
     freeBlocks();
     hideTaskHint();
     for (const store::QueryRow& row : rows)
-        if (createBlock(taskFromRow(row)) == nullptr)
+        if (createBlock(taskFromRow(row), categories) == nullptr)
             break;
 }
 
@@ -318,7 +336,7 @@ void TfCalendar::AddTaskBlock(qint64 id) {
         LoadTodoList();
         return;
     }
-    runReported([&] { createBlock(*task); });
+    runReported([&] { createBlock(*task, loadCategories(*datMain)); });
     addTodoItem(id, task->title);
 }
 
@@ -405,10 +423,8 @@ void TfCalendar::btnDeleteTaskClick() {
         if (runReported([&] { datMain->tbTask.remove(id); })) {
             removeTodoItem(id);
             for (TTaskBlock*& block : blocks_)
-                if (block != nullptr && block->id() == id && block->caption() == selection_) {
-                    delete block;
-                    block = nullptr;
-                }
+                if (block != nullptr && block->id() == id && block->caption() == selection_)
+                    releaseBlock(block);
             selection_ = nullptr;
             UpdateTaskButtons();
         }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <array>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -27,6 +28,7 @@ class TDayHeader;
 class THintText;
 class TTaskBlock;
 class TTimeGrid;
+struct TaskCategory;
 struct TaskRecord;
 } // namespace calendar
 
@@ -159,9 +161,14 @@ private:
     void FormMouseWheelDown();
     void FormMouseWheelUp();
     // Creates the block of a task row in the lowest free entry of the block table; nullptr when the table is full.
-    calendar::TTaskBlock* createBlock(const calendar::TaskRecord& task);
+    calendar::TTaskBlock* createBlock(const calendar::TaskRecord& task,
+                                      const QList<calendar::TaskCategory>& categories);
     void placeBlock(calendar::TTaskBlock* block, const calendar::TaskRecord& task);
     void freeBlocks();
+    // Blocks are kept for the next week rather than destroyed: making and styling hundreds of widgets would cost
+    // more than the week switch may take.
+    calendar::TTaskBlock* spareBlock(bool headerItem);
+    void releaseBlock(calendar::TTaskBlock*& block);
     calendar::TTaskBlock* blockOf(qint64 id) const;
 
     QDate currentDate_;
@@ -171,6 +178,8 @@ private:
     calendar::ReminderTicker* reminderTicker_ = nullptr;
     bool categoriesOpen_ = false;         // the reminder timer rests while the category manager works on copies
     QList<calendar::TTaskBlock*> blocks_; // the block table, entries 1..627 at 0..626
+    std::vector<calendar::TTaskBlock*> spareGridBlocks_;
+    std::vector<calendar::TTaskBlock*> spareHeaderBlocks_;
     QLabel* selection_ = nullptr;
     int scrollPos_ = 0;
     qint64 hintTask_ = -1;

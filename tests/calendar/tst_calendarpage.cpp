@@ -227,7 +227,7 @@ private slots:
         QVERIFY(kept);
         page->Nextweek1Click();
         QCOMPARE(page->currentDate(), Sunday.addDays(10));
-        QVERIFY(kept.isNull());
+        QVERIFY(block(id) == nullptr);
         QCOMPARE(page->taskBlocks().size(), 1);
         QCOMPARE(page->taskBlocks().first()->caption()->text(), QStringLiteral("next"));
         page->Prevweek1Click();

@@ -1,0 +1,52 @@
+#pragma once
+
+// Timing and printing shared by the benchmarks.
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+inline void print(const QString& line) {
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+struct Figures {
+    double median;
+    double max;
+};
+
+using Step = std::function<void(int)>;
+
+// Runs the step once untimed, then times it; `before` and `after` prepare and tidy up each run untimed.
+inline Figures measure(int repetitions, const Step& step, const Step& after = {}, const Step& before = {}) {
+    std::vector<double> times;
+    for (int i = -1; i < repetitions; ++i) {
+        if (before)
+            before(i);
+        QElapsedTimer timer;
+        timer.start();
+        step(i);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (after)
+            after(i);
+        if (i >= 0)
+            times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
+    return {median, times.back()};
+}
+
+inline void report(const QString& what, const Figures& f) {
+    print(QStringLiteral("  %1 median %2 ms, max %3 ms").arg(what, -46).arg(f.median, 7, 'f', 2).arg(f.max, 7, 'f', 2));
+}
+
+} // namespace bench

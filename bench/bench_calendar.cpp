@@ -1,0 +1,134 @@
+// Times the calendar page on ten years of tasks: switching the week grid to another week (SetCurrentDate across a
+// week boundary, the blocks rebuilt), with and without painting the page, and opening the task editor on a task.
+// The database holds 100,000 tasks over ten years and a busy week of 300 more around today; it is made once and
+// kept in $TMPDIR/tessaly-bench (or /tmp/tessaly-bench), and used again while it still fits.
+// Usage: bench_calendar [repetitions]   (runs offscreen unless a platform is chosen)
+
+#include "BenchSupport.h"
+
+#include "calendar/TaskBlock.h"
+#include "calendar/TaskSlots.h"
+#include "calendar/frame_Calendar.h"
+#include "calendar/sfrm_TaskEdit.h"
+#include "skin/Skin.h"
+#include "store/Clock.h"
+#include "store/Data.h"
+#include "store/Generator.h"
+#include "store/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+using bench::measure;
+using bench::print;
+using bench::report;
+
+namespace {
+
+constexpr int Tasks = 100000;
+constexpr int BusyWeekTasks = 300;
+
+QString benchFolder() {
+    const QString temp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+    return QDir(temp).filePath(QStringLiteral("tessaly-bench"));
+}
+
+qint64 scalar(TdatMain& data, const QString& sql, const QVariantMap& parameters = {}) {
+    return data.queryTask.run(sql, parameters).first().value(QStringLiteral("n")).toLongLong();
+}
+
+qint64 weekTasks(TdatMain& data, const QDate& day) {
+    return scalar(data, QStringLiteral("SELECT COUNT(*) AS n FROM Task WHERE time_Date BETWEEN :b AND :e"),
+                  {{QStringLiteral(":b"), calendar::WeekStart(day)}, {QStringLiteral(":e"), calendar::WeekEnd(day)}});
+}
+
+// Connects to the calendar database, making it first unless a usable one for this week is there.
+void openCalendarDatabase(TdatMain& data, const QString& path) {
+    if (data.CheckDatabaseFile(path, store::DatabaseRole::Personal)) {
+        data.ConnectUserDatabase(path);
+        if (scalar(data, QStringLiteral("SELECT COUNT(*) AS n FROM Task")) >= Tasks + BusyWeekTasks &&
+            weekTasks(data, store::today()) >= BusyWeekTasks) {
+            print(QStringLiteral("Using %1").arg(path));
+            return;
+        }
+        data.dbMain.disconnect();
+    }
+    print(QStringLiteral("Making %1 ...").arg(path));
+    QElapsedTimer timer;
+    timer.start();
+    store::GeneratorOptions options;
+    options.tasks = Tasks;
+    options.busyWeekTasks = BusyWeekTasks;
+    options.contacts = 0;
+    options.notes = 0;
+    data.CreateUserDatabase(path);
+    store::fillPersonalDatabase(data, options);
+    data.dbMain.disconnect();
+    data.ConnectUserDatabase(path);
+    print(QStringLiteral("  made in %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    skin::applySkin(app);
+    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
+    QDir().mkpath(benchFolder());
+    store::setProgramFolder(benchFolder());
+
+    TdatMain data;
+    data.CurrentFullname = QStringLiteral("Bench");
+    data.CurrentBirthday = QDate(1980, 1, 1);
+    const QString path = QDir(benchFolder()).filePath(QStringLiteral("Calendar.dat"));
+    openCalendarDatabase(data, path);
+
+    const QDate busy = store::today();
+    const QDate quiet = busy.addDays(-7);
+    print(QStringLiteral("%1: %2 tasks, %3 in the busy week, %4 in the week before, file %5 MB")
+              .arg(path)
+              .arg(scalar(data, QStringLiteral("SELECT COUNT(*) AS n FROM Task")))
+              .arg(weekTasks(data, busy))
+              .arg(weekTasks(data, quiet))
+              .arg(double(QFileInfo(path).size()) / (1024.0 * 1024.0), 0, 'f', 1));
+
+    TfCalendar page(nullptr);
+    page.InitCalendar();
+    page.resize(607, 343);
+    page.show();
+    QApplication::processEvents();
+
+    // Every timed run crosses a week boundary: into the busy week on even runs, out of it on odd ones.
+    const auto switchWeek = [&](int i) { page.SetCurrentDate(i % 2 == 0 ? busy : quiet); };
+    print(QStringLiteral("%1 repetitions").arg(repetitions));
+    report(QStringLiteral("week switch (blocks rebuilt)"), measure(repetitions * 2, switchWeek));
+    report(QStringLiteral("into the busy week"),
+           measure(
+               repetitions, [&](int) { page.SetCurrentDate(busy); }, {}, [&](int) { page.SetCurrentDate(quiet); }));
+    report(QStringLiteral("into the busy week, painted"), measure(
+                                                              repetitions,
+                                                              [&](int) {
+                                                                  page.SetCurrentDate(busy);
+                                                                  page.repaint();
+                                                              },
+                                                              {}, [&](int) { page.SetCurrentDate(quiet); }));
+
+    const qint64 id = page.taskBlocks().isEmpty() ? 1 : page.taskBlocks().last()->id();
+    report(QStringLiteral("task editor opened on a task"), measure(repetitions, [&](int) {
+               TsfrmTaskEdit editor(&page);
+               editor.PrepareEditTask(id);
+               editor.show();
+               editor.repaint();
+           }));
+    report(QStringLiteral("task editor opened for a new task"), measure(repetitions, [&](int) {
+               TsfrmTaskEdit editor(&page);
+               editor.PrepareNewTask(36, busy);
+               editor.show();
+               editor.repaint();
+           }));
+    return 0;
+}

@@ -9,15 +9,25 @@
 #include "app/frm_Tips.h"
 #include "biorhythm/BiorhythmChart.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
+#include "calendar/TaskBlock.h"
+#include "calendar/TaskSlots.h"
+#include "calendar/frame_Calendar.h"
+#include "calendar/frm_Alarm.h"
+#include "calendar/sfrm_TaskCategory.h"
 #include "calendar/sfrm_TaskEdit.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
+#include "store/Clock.h"
 #include "store/Data.h"
+#include "store/Generator.h"
 #include "store/Password.h"
 #include "store/Paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QEnterEvent>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,6 +42,17 @@ void save(QWidget& window, const QString& folder, const QString& name) {
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     window.grab().save(path);
     QTextStream(stdout) << path << '\n';
+}
+
+// Points at a task's block and presses its hover button, which opens the hint panel beside the block.
+void openTaskHint(TfCalendar& page, qint64 id) {
+    for (calendar::TTaskBlock* block : page.taskBlocks())
+        if (block->id() == id) {
+            QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+            QCoreApplication::sendEvent(block->caption(), &enter);
+            if (page.hoverButton() != nullptr)
+                page.hoverButton()->click();
+        }
 }
 
 } // namespace
@@ -73,12 +94,18 @@ int main(int argc, char* argv[]) {
         save(message, out, QStringLiteral("message"));
     }
 
+    // The pictures show one fixed morning, whatever the day they are made.
+    store::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
     const QString file = store::programFolder() + QStringLiteral("Default.dat");
     data.CreateUserDatabase(file);
     data.AddAccount(QStringLiteral("Ann Lee"), file, QDate(1980, 6, 15), store::hashPassword(QString()));
     {
         TfrmMain main;
         save(main, out, QStringLiteral("main"));
+        // The demo task (8:00 to 13:00 today) with its hint panel open.
+        main.fCalendar->setScrollPosition(calendar::SlotTop(29) - 2 * calendar::SlotPixels);
+        openTaskHint(*main.fCalendar, 1);
+        save(main, out, QStringLiteral("calendar-hint"));
         main.pgMainToolBar->setCurrentIndex(3);
         save(main, out, QStringLiteral("main-settings"));
     }
@@ -90,6 +117,34 @@ int main(int argc, char* argv[]) {
         save(editor, out, QStringLiteral("task-editor"));
         editor.findChild<QTabWidget*>(QStringLiteral("pgTaskEditor"))->setCurrentIndex(1);
         save(editor, out, QStringLiteral("task-editor-reminder"));
+    }
+    {
+        TsfrmTaskCategory categories;
+        categories.PrepareCategories();
+        save(categories, out, QStringLiteral("task-category"));
+        categories.FinishCategories();
+    }
+    {
+        auto* alarm = new TfrmAlarm;
+        alarm->ShowAlarm(1);
+        save(*alarm, out, QStringLiteral("alarm"));
+        alarm->findChild<QCheckBox*>(QStringLiteral("chkSnooze"))->setChecked(false);
+        alarm->close();
+    }
+    {
+        // A busy week of 300 tasks among two years of others.
+        store::GeneratorOptions options;
+        options.tasks = 4000;
+        options.years = 2;
+        options.contacts = 0;
+        options.notes = 0;
+        options.busyWeekTasks = 300;
+        store::fillPersonalDatabase(data, options);
+        TfCalendar page(nullptr);
+        page.InitCalendar();
+        page.setScrollPosition(calendar::SlotTop(33));
+        page.SelectTask(1);
+        save(page, out, QStringLiteral("calendar-busy-week"));
     }
     {
         TBiorhythmChart chart;

@@ -875,7 +875,7 @@ void TfCalendar::ShowTaskHint() {
     if (block == nullptr)
         return;
     const QString text = QStringLiteral("<title><left>") + task->title + QStringLiteral("\r\n\r\n") +
-                         QStringLiteral("<date><right>") + QLocale().toString(task->date, QLocale::ShortFormat) +
+                         QStringLiteral("<date><right>") + QLocale::system().toString(task->date, QLocale::ShortFormat) +
                          QStringLiteral("  ") + HintClockText(task->beginSlot);
     palTaskHint->setProperty("tag", id);
     palTaskHint->raise();

@@ -81,6 +81,9 @@ void TfrmAlarm::FormCreate() {
     lblContent = wrappedText(contentArea, "lblContent");
     lblContent->move(ContentMargin, ContentMargin);
     palContent->setWidget(contentArea);
+    // The text lies on the panel's own colour, not on the scroll area's.
+    palContent->viewport()->setAutoFillBackground(false);
+    contentArea->setAutoFillBackground(false);
 
     chkSnooze = place(new QCheckBox(QStringLiteral("Remind once again in"), tabGeneral), 24, 280, 145, 17);
     chkSnooze->setObjectName(QStringLiteral("chkSnooze"));

@@ -285,7 +285,7 @@ private slots:
     void longHintScrolls() {
         const qint64 id =
             seeded->addTask(Sunday.addDays(1), 41, 45,
-                           QString(40, QLatin1Char('w')).append(QStringLiteral(" many words").repeated(30)));
+                            QString(40, QLatin1Char('w')).append(QStringLiteral(" many words").repeated(30)));
         openPage(Sunday);
         page->setScrollPosition(SlotTop(40));
         page->activateWindow();
@@ -301,8 +301,27 @@ private slots:
         QCOMPARE(page->txtTaskHint->y(), -24);
     }
 
-    void doubleClickOnThePickerOpensTheAnalysis() {
+    // A double-click is a press that selects the day under the pointer, then the double-click itself.
+    void doubleClickOpensTheAnalysis_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("day label") << "lblday42" << QPoint(8, 8) << QDate(2026, 12, 21);
+        QTest::newRow("month caption") << "lblDate" << QPoint(5, 5) << QDate(2026, 12, 15);
+        QTest::newRow("picker panel") << "palDatePicker" << QPoint(3, 120) << QDate(2026, 12, 15);
+        QTest::newRow("day header") << "imgCalendarBar" << QPoint(DayColumnLeft(5) + 3, 30) << QDate(2026, 12, 17);
+        QTest::newRow("time grid") << "imgCalendarBack" << QPoint(DayColumnLeft(1) + 3, 100) << QDate(2026, 12, 13);
+        QTest::newRow("day band") << "imgBarC2" << QPoint(3, 100) << QDate(2026, 12, 15);
+    }
+
+    void doubleClickOpensTheAnalysis() {
+        QFETCH(QString, name);
+        QFETCH(QPoint, pos);
+        QFETCH(QDate, date);
         openPage(QDate(2026, 12, 15));
+        page->setScrollPosition(0);
+        auto* target = page->findChild<QWidget*>(name);
+        QVERIFY(target);
         QString caption;
         QTimer::singleShot(0, this, [&] {
             if (auto* dlg = qobject_cast<TsfrmBiorhythmAnalyse*>(QApplication::activeModalWidget())) {
@@ -310,9 +329,9 @@ private slots:
                 dlg->btnOkClick();
             }
         });
-        QTest::mouseClick(page->dayLabel(4, 2), Qt::LeftButton);
-        QTest::mouseDClick(page->dayLabel(4, 2), Qt::LeftButton);
-        QCOMPARE(page->currentDate(), QDate(2026, 12, 21));
+        QTest::mouseClick(target, Qt::LeftButton, {}, pos);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, pos);
+        QCOMPARE(page->currentDate(), date);
         QVERIFY(caption.startsWith(QStringLiteral("Ann's Biorhythm Status On ")));
     }
 

@@ -2,12 +2,12 @@
 
 #include "TaskRecord.h"
 
+#include "skin/DrawnList.h"
 #include "skin/PageControl.h"
 #include "skin/PanelStyle.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -17,12 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
-
-#include <iterator>
 
 using namespace skin;
 
@@ -66,48 +61,6 @@ QIcon colorSwatch(int value) {
     return QIcon(swatch);
 }
 
-// The open list of the panel-colour drop-down, painted by the dialog.
-class IconListDelegate : public QStyledItemDelegate {
-public:
-    explicit IconListDelegate(TsfrmTaskCategory* owner) : QStyledItemDelegate(owner), owner_(owner) {}
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        p->save();
-        owner_->cbIconListBoxDrawItem(*p, option.rect, index.row(), option.state.testFlag(QStyle::State_Selected));
-        p->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), IconItemHeight};
-    }
-
-private:
-    TsfrmTaskCategory* owner_;
-};
-
-// The closed field of the panel-colour drop-down, painted by the dialog.
-class IconComboBox : public QComboBox {
-public:
-    IconComboBox(QWidget* parent, TsfrmTaskCategory* owner) : QComboBox(parent), owner_(owner) {
-        setItemDelegate(new IconListDelegate(owner));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        option.currentText.clear();
-        option.currentIcon = QIcon();
-        p.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        p.setClipRect(field);
-        owner_->cbIconComboBoxDrawItem(p, field, currentIndex());
-    }
-
-private:
-    TsfrmTaskCategory* owner_;
-};
-
 // The example tile: the panel style of the chosen picture, with the label on top.
 class ExamplePanel : public QWidget {
 public:
@@ -130,7 +83,7 @@ private:
 
 } // namespace
 
-TsfrmTaskCategory::TsfrmTaskCategory(QWidget* parent) : QDialog(parent) {
+TsfrmTaskCategory::TsfrmTaskCategory(QWidget* parent) : FormDialog(parent) {
     FormCreate();
 }
 
@@ -152,15 +105,7 @@ void TsfrmTaskCategory::FormCreate() {
     pgTaskCategory->addTab(tabCategoryEdit, QStringLiteral("Category Editor   "));
     createEditorSheet(tabCategoryEdit);
 
-    QWidget* order[] = {tvGroup, editName, cbIcon, cbColor, editMemo, btnAdd, btnDelete, btnSave, btnCancel};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    // The dialog sees keys before its controls, which would take Enter themselves.
-    for (QWidget* control : order) {
-        control->installEventFilter(this);
-        if (auto* button = qobject_cast<QPushButton*>(control))
-            button->setAutoDefault(false);
-    }
+    takeKeysFirst({tvGroup, editName, cbIcon, cbColor, editMemo, btnAdd, btnDelete, btnSave, btnCancel});
 
     connect(tvGroup, &QTreeWidget::currentItemChanged, this, &TsfrmTaskCategory::tvGroupChange);
     connect(editName, &QLineEdit::textEdited, this, &TsfrmTaskCategory::editNameChange);
@@ -193,7 +138,15 @@ void TsfrmTaskCategory::createEditorSheet(QWidget* sheet) {
     editName = textBox(palEditor, "editName", calendar::CategoryNameLength, 80, 16, 121);
     fieldCaption(palEditor, QStringLiteral("Name:"), 2, 16, editName, 71);
 
-    cbIcon = place(new IconComboBox(palEditor, this), 80, 48, 41, 20);
+    cbIcon = place(new DrawnComboBox(
+                       palEditor, IconItemHeight,
+                       [this](QPainter& p, const QRect& r, const QModelIndex& index) {
+                           cbIconComboBoxDrawItem(p, r, index.row());
+                       },
+                       [this](QPainter& p, const QRect& r, const QModelIndex& index) {
+                           cbIconListBoxDrawItem(p, r, index.row());
+                       }),
+                   80, 48, 41, 20);
     cbIcon->setObjectName(QStringLiteral("cbIcon"));
     cbIcon->setToolTip(QStringLiteral("Color of the task panel displayed in calendar"));
     for (int n = 0; n < calendar::CategoryIconCount; ++n)
@@ -404,12 +357,10 @@ void TsfrmTaskCategory::editMemoChange() {
 }
 
 void TsfrmTaskCategory::cbIconComboBoxDrawItem(QPainter& painter, const QRect& rect, int index) {
-    painter.fillRect(rect, palette().base());
     datMain->imglistTaskClass.draw(painter, rect.topLeft(), index);
 }
 
-void TsfrmTaskCategory::cbIconListBoxDrawItem(QPainter& painter, const QRect& rect, int index, bool selected) {
-    painter.fillRect(rect, selected ? palette().highlight() : palette().base());
+void TsfrmTaskCategory::cbIconListBoxDrawItem(QPainter& painter, const QRect& rect, int index) {
     datMain->imglistTaskClass.draw(painter, rect.topLeft(), index);
 }
 
@@ -512,22 +463,7 @@ void TsfrmTaskCategory::reject() {
     btnCancelClick();
 }
 
-void TsfrmTaskCategory::finish(int result) {
-    closing_ = true;
-    done(result);
-    closing_ = false;
-}
-
-void TsfrmTaskCategory::closeEvent(QCloseEvent* event) {
-    FormClose(event);
-}
-
-void TsfrmTaskCategory::FormClose(QCloseEvent* event) {
-    if (closing_) {
-        event->accept();
-        return;
-    }
-    event->ignore();
+void TsfrmTaskCategory::FormClose() {
     if (!modified_) {
         DiscardCategoryChanges();
         finish(QDialog::Rejected);
@@ -552,15 +488,4 @@ bool TsfrmTaskCategory::FormKeyPress(QKeyEvent* event) {
     else
         focusNextChild();
     return true;
-}
-
-bool TsfrmTaskCategory::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && FormKeyPress(static_cast<QKeyEvent*>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TsfrmTaskCategory::keyPressEvent(QKeyEvent* event) {
-    if (!FormKeyPress(event))
-        QDialog::keyPressEvent(event);
 }

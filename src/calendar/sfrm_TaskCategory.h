@@ -4,8 +4,9 @@
 // It edits working copies of TaskClass and Task ("TempTaskClass", "TempTask") and replaces both tables by their
 // copies together when the user saves; cancelling drops the copies, so either every change becomes visible or none.
 
+#include "skin/FormDialog.h"
+
 #include <QColor>
-#include <QDialog>
 
 #include <functional>
 
@@ -18,7 +19,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TsfrmTaskCategory : public QDialog {
+class TsfrmTaskCategory : public skin::FormDialog {
     Q_OBJECT
 public:
     explicit TsfrmTaskCategory(QWidget* parent = nullptr);
@@ -52,8 +53,10 @@ public:
     void cbIconClick();
     void cbColorClick();
     void editMemoChange();
+    // Paint the panel-colour picture of entry index: in the closed field and in the open list. The ground (the
+    // highlight of the selected entry) is painted before.
     void cbIconComboBoxDrawItem(QPainter& painter, const QRect& rect, int index);
-    void cbIconListBoxDrawItem(QPainter& painter, const QRect& rect, int index, bool selected);
+    void cbIconListBoxDrawItem(QPainter& painter, const QRect& rect, int index);
     void btnAddClick();
     void btnDeleteClick();
     void btnSaveClick();
@@ -66,17 +69,14 @@ public:
     static void setColorChooserForTests(ColorChooser chooser);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
     void FormCreate();
     void createEditorSheet(QWidget* sheet);
     void fillColorList();
-    void FormClose(QCloseEvent* event);
-    bool FormKeyPress(QKeyEvent* event);
+    void FormClose() override;
+    bool FormKeyPress(QKeyEvent* event) override;
     // Selects the entry of the colour value: a named colour, or else the custom entry holding the value.
     void setColorValue(int value);
     int colorValue() const;
@@ -84,7 +84,6 @@ private:
     QTreeWidgetItem* addNode(qint64 id, const QString& name, int icon);
     // Runs a step of the store; a failure is shown, remembered for ManageCategories' answer and reported as false.
     template <typename Step> bool run(Step&& step);
-    void finish(int result);
 
     QTabWidget* pgTaskCategory = nullptr;
     QTreeWidget* tvGroup = nullptr;
@@ -101,6 +100,5 @@ private:
 
     bool modified_ = false;
     bool failed_ = false;
-    bool closing_ = false;
     int shownColor_ = 0; // the colour value the list showed before the user picked "Custom..."
 };

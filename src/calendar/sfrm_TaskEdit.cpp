@@ -5,6 +5,7 @@
 #include "TaskValidation.h"
 
 #include "skin/CalendarArt.h"
+#include "skin/DrawnList.h"
 #include "skin/PageControl.h"
 #include "skin/Skin.h"
 #include "store/AlarmSounds.h"
@@ -12,7 +13,6 @@
 #include "store/Data.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -23,12 +23,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <functional>
 
 using namespace skin;
 
@@ -39,60 +35,6 @@ constexpr int CategoryIconRole = Qt::UserRole + 1;
 constexpr int BarColor = 4179597; // green of the priority and progress bars
 constexpr int BarMaximum = 100;
 constexpr int BarInset = 3; // the bar begins this far inside its frame
-
-// Paints one item of a list drawn by the program: into the rectangle, item index n.
-using ItemPainter = std::function<void(QPainter&, const QRect&, const QModelIndex&)>;
-
-class DrawnItemDelegate : public QStyledItemDelegate {
-public:
-    DrawnItemDelegate(QObject* parent, int itemHeight, ItemPainter painter)
-        : QStyledItemDelegate(parent), itemHeight_(itemHeight), painter_(std::move(painter)) {}
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        p->save();
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-        p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-        painter_(*p, option.rect, index);
-        p->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_};
-    }
-
-private:
-    int itemHeight_;
-    ItemPainter painter_;
-};
-
-// A drop-down list whose closed field is drawn by the same painter as its open list.
-class DrawnComboBox : public QComboBox {
-public:
-    DrawnComboBox(QWidget* parent, int itemHeight, ItemPainter painter)
-        : QComboBox(parent), painter_(std::move(painter)) {
-        setItemDelegate(new DrawnItemDelegate(this, itemHeight, painter_));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        option.currentText.clear();
-        option.currentIcon = QIcon();
-        p.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        p.fillRect(field, palette().base());
-        if (currentIndex() < 0)
-            return;
-        p.setPen(palette().text().color());
-        p.setClipRect(field);
-        painter_(p, field, model()->index(currentIndex(), modelColumn(), rootModelIndex()));
-    }
-
-private:
-    ItemPainter painter_;
-};
 
 QComboBox* dropDown(QWidget* parent, const char* name, int x, int y, int w, const QString& hint) {
     auto* box = place(new QComboBox(parent), x, y, w, 20);
@@ -141,7 +83,7 @@ void information(const QString& text) {
 
 } // namespace
 
-TsfrmTaskEdit::TsfrmTaskEdit(QWidget* parent) : QDialog(parent) {
+TsfrmTaskEdit::TsfrmTaskEdit(QWidget* parent) : FormDialog(parent) {
     FormCreate();
 }
 
@@ -166,16 +108,8 @@ void TsfrmTaskEdit::FormCreate() {
     btnSave->raise();
     btnCancel->raise();
 
-    QWidget* order[] = {editSubject, cbGroup,   cbIcon,     editContent,  editMonth, editDay, editYear, cbTimeBegin,
-                        cbTimeEnd,   chkRemind, editBefore, cbBeforeUnit, cbSound,   btnPlay, btnSave,  btnCancel};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    // The dialog sees keys before its controls, which would take Enter themselves.
-    for (QWidget* control : order) {
-        control->installEventFilter(this);
-        if (auto* button = qobject_cast<QPushButton*>(control))
-            button->setAutoDefault(false);
-    }
+    takeKeysFirst({editSubject, cbGroup, cbIcon, editContent, editMonth, editDay, editYear, cbTimeBegin, cbTimeEnd,
+                   chkRemind, editBefore, cbBeforeUnit, cbSound, btnPlay, btnSave, btnCancel});
     for (QWidget* control : {static_cast<QWidget*>(prgPrority), static_cast<QWidget*>(prgProgress),
                              static_cast<QWidget*>(prgPrority2), static_cast<QWidget*>(prgProgress2)})
         control->installEventFilter(this);
@@ -465,18 +399,7 @@ void TsfrmTaskEdit::reject() {
     btnCancelClick();
 }
 
-void TsfrmTaskEdit::finish(int result) {
-    closing_ = true;
-    done(result);
-    closing_ = false;
-}
-
-void TsfrmTaskEdit::closeEvent(QCloseEvent* event) {
-    if (closing_) {
-        event->accept();
-        return;
-    }
-    event->ignore();
+void TsfrmTaskEdit::FormClose() {
     const MessageResult answer = datMain->skMessage.MessageDlg(QStringLiteral("Do you want to save change?"),
                                                                MessageKind::Confirmation, MessageButtons::YesNoCancel);
     if (answer == MessageResult::No)
@@ -558,8 +481,6 @@ bool TsfrmTaskEdit::FormKeyPress(QKeyEvent* event) {
 
 bool TsfrmTaskEdit::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress && FormKeyPress(static_cast<QKeyEvent*>(event)))
-        return true;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == prgPrority || watched == prgProgress)
@@ -569,10 +490,5 @@ bool TsfrmTaskEdit::eventFilter(QObject* watched, QEvent* event) {
         if (watched == prgProgress2)
             return barMouse(prgProgress, BarInset, mouse);
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TsfrmTaskEdit::keyPressEvent(QKeyEvent* event) {
-    if (!FormKeyPress(event))
-        QDialog::keyPressEvent(event);
+    return FormDialog::eventFilter(watched, event);
 }

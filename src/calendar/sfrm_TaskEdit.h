@@ -3,9 +3,10 @@
 // The task editor: the modal dialog in which a task of the calendar is created or changed. It reads and writes
 // its Task row itself and reads TaskClass for the category list.
 
+#include "skin/FormDialog.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 
-class TsfrmTaskEdit : public QDialog {
+class TsfrmTaskEdit : public skin::FormDialog {
     Q_OBJECT
 public:
     explicit TsfrmTaskEdit(QWidget* parent = nullptr);
@@ -54,8 +55,6 @@ public:
     void btnPlayClick();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
@@ -63,14 +62,14 @@ private:
     void FormCreate();
     void createGeneralTab(QWidget* sheet);
     void createDetailTab(QWidget* sheet);
-    bool FormKeyPress(QKeyEvent* event);
+    bool FormKeyPress(QKeyEvent* event) override;
+    void FormClose() override;
     // Mouse on a bar (offset 0) or on its frame (offset 3, where the bar begins inside the frame).
     bool barMouse(QLabel* bar, int offset, QMouseEvent* event);
     void setBarValue(QLabel* bar, int value);
     void setBeginIndex(int index);
     void setRemindMoment(const QDateTime& moment);
     void focusField(QWidget* field);
-    void finish(int result);
 
     QTabWidget* pgTaskEditor = nullptr;
     QPlainTextEdit* editSubject = nullptr;
@@ -97,5 +96,4 @@ private:
 
     qint64 taskId_ = -1;
     QDateTime remindTime_;
-    bool closing_ = false;
 };

@@ -1,6 +1,7 @@
 #include "skin/Artwork.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -416,6 +417,14 @@ QPixmap messageIcon(int kind) {
     if (kind < 0 || kind >= int(kinds.size()))
         return render(QSize(32, 32), [](QPainter&) {});
     return render(QSize(32, 32), kinds.at(kind));
+}
+
+QPixmap blankPicture(int width, int height) {
+    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap picture(QSize(width, height) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    return picture;
 }
 
 } // namespace skin

@@ -18,4 +18,8 @@ QIcon appIcon();
 // 32x32 icons of the message box kinds: 0 warning, 1 error, 2 information, 3 confirmation; other kinds are empty.
 QPixmap messageIcon(int kind);
 
+// A transparent picture of width x height at the screen's device pixel ratio, for pictures drawn by code that stay
+// sharp on high-density screens.
+QPixmap blankPicture(int width, int height);
+
 } // namespace skin

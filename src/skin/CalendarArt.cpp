@@ -1,23 +1,12 @@
 #include "CalendarArt.h"
 
-#include <QGuiApplication>
+#include "Artwork.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 namespace skin {
-
-namespace {
-
-QPixmap blankPicture(int width, int height) {
-    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap picture(QSize(width, height) * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    return picture;
-}
-
-} // namespace
 
 QPixmap taskGeneralTabPicture() {
     QPixmap picture = blankPicture(48, 32);

@@ -1,7 +1,8 @@
 #include "DialogArt.h"
 
+#include "Artwork.h"
+
 #include <QFont>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,14 +14,6 @@
 namespace skin {
 
 namespace {
-
-QPixmap blankPicture(int width, int height) {
-    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap picture(QSize(width, height) * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    return picture;
-}
 
 QFont arial(int pixelSize, bool bold) {
     QFont font(QStringLiteral("Arial"));

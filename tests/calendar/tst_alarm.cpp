@@ -6,10 +6,9 @@
 #include "calendar/frm_Alarm.h"
 #include "skin/Skin.h"
 #include "store/AlarmSounds.h"
-#include "store/Clock.h"
 #include "store/Data.h"
-#include "store/Paths.h"
 
+#include "SeededStore.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -22,7 +21,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace calendar;
@@ -37,11 +35,9 @@ const QDateTime Start(QDate(2026, 3, 10), QTime(9, 0));
 class TestAlarm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TdatMain> data;
-    QDateTime clock;
+    std::unique_ptr<testsupport::SeededStore> seeded;
+    TdatMain* data = nullptr;
     QList<int> sounds;
-    QStringList messages;
 
     template <typename W> static W* field(QWidget* window, const char* name) {
         W* w = window->findChild<W*>(QString::fromLatin1(name));
@@ -91,25 +87,15 @@ private slots:
     }
 
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        store::setProgramFolder(dir->path());
-        clock = Start;
-        store::setClock([this] { return clock; });
         sounds.clear();
-        messages.clear();
-        TskMessage::setTestHook([this](const Message& m) {
-            messages << m.text;
-            return MessageResult::Ok;
-        });
-        data = std::make_unique<TdatMain>();
-        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        seeded = std::make_unique<testsupport::SeededStore>(Start);
+        data = &seeded->data();
         data->tbTask.open();
     }
 
     void cleanup() {
-        data.reset();
-        store::setClock({});
-        TskMessage::setTestHook({});
+        data = nullptr;
+        seeded.reset();
     }
 
     void layout_data() {
@@ -255,7 +241,7 @@ private slots:
         field<QSpinBox>(window, "editBefore")->setValue(count);
         field<QComboBox>(window, "cbBeforeUnit")->setCurrentIndex(unit);
         const QDateTime closing = Start.addSecs(17 * 60 + 3);
-        clock = closing;
+        seeded->clock = closing;
         if (way == QLatin1String("button"))
             QTest::mouseClick(field<QPushButton>(window, "btnClose"), Qt::LeftButton);
         else if (way == QLatin1String("escape"))
@@ -269,7 +255,7 @@ private slots:
         QCOMPARE(after.value(QStringLiteral("remind_Need")).toBool(), afterSeconds >= 0);
         QCOMPARE(after.value(QStringLiteral("remind_Time")).toDateTime(),
                  afterSeconds >= 0 ? closing.addSecs(afterSeconds) : Start);
-        QVERIFY(messages.isEmpty());
+        QVERIFY(seeded->messages.isEmpty());
     }
 
     // Closing after the task was deleted writes nothing and reports nothing.
@@ -285,7 +271,7 @@ private slots:
         QTRY_VERIFY(window.isNull());
         QCOMPARE(data->tbTask.count(), rows);
         QVERIFY(!data->tbTask.byId(id));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(seeded->messages.isEmpty());
     }
 };
 

@@ -10,14 +10,14 @@
 #include "skin/Skin.h"
 #include "store/Clock.h"
 #include "store/Data.h"
-#include "store/Paths.h"
+
+#include "SeededStore.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
@@ -35,21 +35,9 @@ const QDate Sunday(2031, 3, 9);
 class TestCalendarPage : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TdatMain> data;
+    std::unique_ptr<testsupport::SeededStore> seeded;
+    TdatMain* data = nullptr;
     std::unique_ptr<TfCalendar> page;
-    QList<Message> messages;
-    MessageResult answer = MessageResult::Ok;
-
-    qint64 addTask(const QDate& date, int begin, int end, const QString& title, int classId = NoCategory) {
-        TaskRecord t;
-        t.classId = classId;
-        t.title = title;
-        t.date = date;
-        t.beginSlot = begin;
-        t.endSlot = end;
-        return data->tbTask.append(t.toRecord());
-    }
 
     TTaskBlock* block(qint64 id) const {
         for (TTaskBlock* b : page->taskBlocks())
@@ -79,25 +67,14 @@ private slots:
     void initTestCase() { applySkin(*qApp); }
 
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        store::setProgramFolder(dir->path());
-        messages.clear();
-        answer = MessageResult::Ok;
-        TskMessage::setTestHook([this](const Message& m) {
-            messages << m;
-            return answer;
-        });
-        data = std::make_unique<TdatMain>();
-        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
-        data->CurrentFullname = QStringLiteral("Ann");
-        data->CurrentBirthday = QDate(1980, 1, 1);
-        data->LoggedIn = true;
+        seeded = std::make_unique<testsupport::SeededStore>();
+        data = &seeded->data();
     }
 
     void cleanup() {
         page.reset();
-        data.reset();
-        TskMessage::setTestHook({});
+        data = nullptr;
+        seeded.reset();
     }
 
     void startsOnTodayWithTheDemoTask() {
@@ -125,7 +102,7 @@ private slots:
         QFETCH(int, end);
         QFETCH(int, top);
         QFETCH(int, height);
-        const qint64 id = addTask(Sunday.addDays(3), begin, end, QStringLiteral("T"));
+        const qint64 id = seeded->addTask(Sunday.addDays(3), begin, end, QStringLiteral("T"));
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(500);
@@ -139,8 +116,8 @@ private slots:
     }
 
     void overlappingBlocksLaterOnTop() {
-        const qint64 first = addTask(Sunday.addDays(2), 37, 45, QStringLiteral("first"));
-        const qint64 second = addTask(Sunday.addDays(2), 41, 49, QStringLiteral("second"));
+        const qint64 first = seeded->addTask(Sunday.addDays(2), 37, 45, QStringLiteral("first"));
+        const qint64 second = seeded->addTask(Sunday.addDays(2), 41, 49, QStringLiteral("second"));
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(SlotTop(36));
@@ -159,8 +136,8 @@ private slots:
         const QList<TaskCategory> categories = loadCategories(*data);
         QVERIFY(!categories.isEmpty());
         const TaskCategory c = categories.first();
-        const qint64 header = addTask(Sunday.addDays(6), 1, 2, QStringLiteral("Holiday"), HeaderItem);
-        const qint64 task = addTask(Sunday.addDays(1), 10, 12, QStringLiteral("Cat"), int(c.id));
+        const qint64 header = seeded->addTask(Sunday.addDays(6), 1, 2, QStringLiteral("Holiday"), HeaderItem);
+        const qint64 task = seeded->addTask(Sunday.addDays(1), 10, 12, QStringLiteral("Cat"), int(c.id));
         openPage();
         page->SetCurrentDate(Sunday);
         TTaskBlock* h = block(header);
@@ -201,8 +178,8 @@ private slots:
     }
 
     void weekChangeRebuildsDayChangeKeeps() {
-        const qint64 id = addTask(Sunday.addDays(3), 40, 44, QStringLiteral("W"));
-        addTask(Sunday.addDays(7), 40, 44, QStringLiteral("next"));
+        const qint64 id = seeded->addTask(Sunday.addDays(3), 40, 44, QStringLiteral("W"));
+        seeded->addTask(Sunday.addDays(7), 40, 44, QStringLiteral("next"));
         openPage();
         page->SetCurrentDate(Sunday.addDays(3));
         page->setScrollPosition(SlotTop(38));
@@ -243,17 +220,17 @@ private slots:
 
     void deleteConfirmedOrCancelled() {
         QFETCH(MessageResult, reply);
-        const qint64 id = addTask(Sunday.addDays(4), 1, 3, QStringLiteral("Go"));
+        const qint64 id = seeded->addTask(Sunday.addDays(4), 1, 3, QStringLiteral("Go"));
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(0);
         clickBlock(block(id));
-        answer = reply;
+        seeded->answer = reply;
         QTest::mouseClick(page->btnDeleteTask, Qt::LeftButton);
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().text, QStringLiteral("Are you sure to delete [Go]?"));
-        QCOMPARE(messages.first().kind, MessageKind::Confirmation);
-        QCOMPARE(messages.first().buttons, MessageButtons::OkCancel);
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("Are you sure to delete [Go]?"));
+        QCOMPARE(seeded->messages.first().kind, MessageKind::Confirmation);
+        QCOMPARE(seeded->messages.first().buttons, MessageButtons::OkCancel);
         const bool deleted = reply == MessageResult::Ok;
         QCOMPARE(data->tbTask.byId(id).has_value(), !deleted);
         QCOMPARE(block(id) == nullptr, deleted);
@@ -281,7 +258,7 @@ private slots:
     }
 
     void selectScrollsBlockIntoView() {
-        const qint64 id = addTask(Sunday.addDays(2), 80, 82, QStringLiteral("late"));
+        const qint64 id = seeded->addTask(Sunday.addDays(2), 80, 82, QStringLiteral("late"));
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(0);
@@ -293,8 +270,8 @@ private slots:
     }
 
     void hoverButtonFollowsThePointer() {
-        const qint64 first = addTask(Sunday.addDays(1), 41, 45, QStringLiteral("A"));
-        const qint64 second = addTask(Sunday.addDays(5), 41, 45, QStringLiteral("B"));
+        const qint64 first = seeded->addTask(Sunday.addDays(1), 41, 45, QStringLiteral("A"));
+        const qint64 second = seeded->addTask(Sunday.addDays(5), 41, 45, QStringLiteral("B"));
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(SlotTop(40));
@@ -329,7 +306,7 @@ private slots:
     }
 
     void scrollBarAndWheel() {
-        const qint64 id = addTask(Sunday.addDays(1), 41, 45, QStringLiteral("A"));
+        const qint64 id = seeded->addTask(Sunday.addDays(1), 41, 45, QStringLiteral("A"));
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(0);
@@ -376,17 +353,17 @@ private slots:
         QTest::mouseClick(page->btnBiorhythmAnalyse, Qt::LeftButton);
         QVERIFY(caption.startsWith(QStringLiteral("Ann's Biorhythm Status On ")));
         QTest::mouseClick(page->btnAlarm, Qt::LeftButton);
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().text, QStringLiteral("Not avaliable in this version"));
-        QCOMPARE(messages.first().kind, MessageKind::Information);
-        QCOMPARE(messages.first().buttons, MessageButtons::Ok);
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("Not avaliable in this version"));
+        QCOMPARE(seeded->messages.first().kind, MessageKind::Information);
+        QCOMPARE(seeded->messages.first().buttons, MessageButtons::Ok);
         QCOMPARE(page->currentDate(), Sunday.addDays(2));
         page->btnTodayClick();
         QCOMPARE(page->currentDate(), store::today());
     }
 
     void doubleClickEditsTheBlockInPlace() {
-        const qint64 id = addTask(Sunday.addDays(3), 41, 45, QStringLiteral("Edit me"));
+        const qint64 id = seeded->addTask(Sunday.addDays(3), 41, 45, QStringLiteral("Edit me"));
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(SlotTop(40));

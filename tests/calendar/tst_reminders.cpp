@@ -6,15 +6,13 @@
 #include "calendar/frm_Alarm.h"
 #include "skin/Skin.h"
 #include "store/AlarmSounds.h"
-#include "store/Clock.h"
 #include "store/Data.h"
-#include "store/Paths.h"
 
+#include "SeededStore.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -30,9 +28,8 @@ const QDateTime Start(QDate(2026, 3, 10), QTime(9, 0));
 class TestReminders : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TdatMain> data;
-    QDateTime clock;
+    std::unique_ptr<testsupport::SeededStore> fixture;
+    TdatMain* data = nullptr;
 
     qint64 addTask(const QDateTime& moment, bool armed = true, const QString& title = QStringLiteral("Task")) {
         return data->tbTask.append({{QStringLiteral("classId"), 1},
@@ -63,25 +60,19 @@ private slots:
     }
 
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        store::setProgramFolder(dir->path());
-        clock = Start;
-        store::setClock([this] { return clock; });
-        TskMessage::setTestHook([](const Message& m) {
-            qWarning("unexpected message: %s", qPrintable(m.text));
-            return MessageResult::Ok;
-        });
-        data = std::make_unique<TdatMain>();
-        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        fixture = std::make_unique<testsupport::SeededStore>(Start);
+        data = &fixture->data();
         data->tbTask.open();
     }
 
+    // No walk over reminders shows a message box.
     void cleanup() {
         for (TfrmAlarm* alarm : alarmWindows())
             delete alarm;
-        data.reset();
-        store::setClock({});
-        TskMessage::setTestHook({});
+        const QList<Message> messages = fixture->messages;
+        data = nullptr;
+        fixture.reset();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.isEmpty() ? QString() : messages.first().text));
     }
 
     // The seeded demonstration task is armed with the moment of its creation, so it is due at once.
@@ -160,7 +151,7 @@ private slots:
         QFETCH(bool, reload);
         ReminderList list;
         QVERIFY(list.NeedsReload(loaded));
-        clock = loaded;
+        fixture->clock = loaded;
         QVERIFY(list.Load(*data));
         QCOMPARE(list.loadedAt(), loaded);
         QCOMPARE(list.NeedsReload(now), reload);
@@ -273,6 +264,7 @@ private slots:
         QVERIFY(!list.contains(id));
         ReminderTicker ticker(list, *data);
         ticker.setPause(0);
+        QDateTime& clock = fixture->clock;
         QList<QDateTime> fired;
         connect(&ticker, &ReminderTicker::alarmDue, this, [&](qint64 alarmed) {
             QCOMPARE(alarmed, id);

@@ -7,8 +7,8 @@
 #include "skin/ImageList.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
-#include "store/Paths.h"
 
+#include "SeededStore.h"
 #include "TestSupport.h"
 
 #include <QAbstractItemView>
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -53,11 +52,9 @@ QStringList taskRows(const QString& table = QStringLiteral("Task")) {
 class TestTaskCategory : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TdatMain> data;
-    QList<Message> messages;
-    QList<MessageResult> answers; // given in order; Ok when none is left
-    QList<QColor> chosenColors;   // answers of the colour dialog; cancelled when none is left
+    std::unique_ptr<testsupport::SeededStore> seeded;
+    TdatMain* data = nullptr;
+    QList<QColor> chosenColors; // answers of the colour dialog; cancelled when none is left
 
     template <typename W> static W* field(QWidget* dialog, const char* name) {
         W* w = dialog->findChild<W*>(QString::fromLatin1(name));
@@ -107,11 +104,7 @@ class TestTaskCategory : public QObject {
     }
 
     void addTask(int classId) {
-        data->tbTask.append({{QStringLiteral("classId"), classId},
-                             {QStringLiteral("task_Title"), QStringLiteral("task of %1").arg(classId)},
-                             {QStringLiteral("time_Date"), QDate(2026, 3, 10)},
-                             {QStringLiteral("time_Begin"), 37},
-                             {QStringLiteral("time_End"), 41}});
+        seeded->addTask(QDate(2026, 3, 10), 37, 41, QStringLiteral("task of %1").arg(classId), classId);
     }
 
     void verifyBoundToTables() {
@@ -121,6 +114,14 @@ class TestTaskCategory : public QObject {
         QVERIFY(data->tbTask.isOpen());
         QVERIFY(!data->HasWorkingCopy(QStringLiteral("TempTaskClass")));
         QVERIFY(!data->HasWorkingCopy(QStringLiteral("TempTask")));
+    }
+
+    // Deletes "Home" (the second node) together with its tasks, then saves.
+    void deleteHomeWithTasksAndSave(TsfrmTaskCategory* dialog) {
+        seeded->answers = {MessageResult::Ok, MessageResult::Yes};
+        clickNode(dialog, 1);
+        click(dialog, "btnDelete");
+        click(dialog, "btnSave");
     }
 
     // Runs ManageCategories; act works on the open dialog, which is cancelled afterwards if act left it open.
@@ -145,19 +146,11 @@ private slots:
     }
 
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        store::setProgramFolder(dir->path());
-        messages.clear();
-        answers.clear();
         chosenColors.clear();
-        TskMessage::setTestHook([this](const Message& m) {
-            messages << m;
-            return answers.isEmpty() ? MessageResult::Ok : answers.takeFirst();
-        });
         TsfrmTaskCategory::setColorChooserForTests(
             [this](const QColor&) { return chosenColors.isEmpty() ? QColor() : chosenColors.takeFirst(); });
-        data = std::make_unique<TdatMain>();
-        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        seeded = std::make_unique<testsupport::SeededStore>();
+        data = &seeded->data();
         data->tbTask.open();
         data->tbTaskClass.open();
         // Beside the seeded task of "Others" (Id 1): two tasks of "Home" and one of "Office".
@@ -167,8 +160,8 @@ private slots:
     }
 
     void cleanup() {
-        data.reset();
-        TskMessage::setTestHook({});
+        data = nullptr;
+        seeded.reset();
         TsfrmTaskCategory::setColorChooserForTests({});
     }
 
@@ -207,7 +200,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QVERIFY(dialog.FinishCategories());
         verifyBoundToTables();
-        QVERIFY(messages.isEmpty());
+        QVERIFY(seeded->messages.isEmpty());
     }
 
     void deleteCategory_data() {
@@ -236,17 +229,18 @@ private slots:
         show(dialog);
         clickNode(&dialog, node);
         const QString name = tree(&dialog)->topLevelItem(node)->text(0);
-        answers = {MessageResult::Ok, MessageResult(tasksAnswer)};
+        seeded->answers = {MessageResult::Ok, MessageResult(tasksAnswer)};
         click(&dialog, "btnDelete");
-        QCOMPARE(messages.size(), 2);
-        QCOMPARE(messages.at(0).text, QStringLiteral("Are you sure to delete [%1]?").arg(name));
-        QCOMPARE(messages.at(0).kind, MessageKind::Confirmation);
-        QCOMPARE(messages.at(0).buttons, MessageButtons::OkCancel);
-        QCOMPARE(messages.at(1).text, QStringLiteral("Do you want to delete all the tasks in this category?\r\nOr "
-                                                     "just put theme into a null group?\r\nWarning: This action "
-                                                     "can NOT be undo !!!"));
-        QCOMPARE(messages.at(1).kind, MessageKind::Warning);
-        QCOMPARE(messages.at(1).buttons, MessageButtons::YesNo);
+        QCOMPARE(seeded->messages.size(), 2);
+        QCOMPARE(seeded->messages.at(0).text, QStringLiteral("Are you sure to delete [%1]?").arg(name));
+        QCOMPARE(seeded->messages.at(0).kind, MessageKind::Confirmation);
+        QCOMPARE(seeded->messages.at(0).buttons, MessageButtons::OkCancel);
+        QCOMPARE(seeded->messages.at(1).text,
+                 QStringLiteral("Do you want to delete all the tasks in this category?\r\nOr "
+                                "just put theme into a null group?\r\nWarning: This action "
+                                "can NOT be undo !!!"));
+        QCOMPARE(seeded->messages.at(1).kind, MessageKind::Warning);
+        QCOMPARE(seeded->messages.at(1).buttons, MessageButtons::YesNo);
         QVERIFY(!nodeTexts(&dialog).contains(name));
         QVERIFY(dialog.isModified());
         // Nothing is visible outside the dialog before it saves.
@@ -255,7 +249,7 @@ private slots:
 
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(messages.size(), 2); // no closing question after Save
+        QCOMPARE(seeded->messages.size(), 2); // no closing question after Save
         QVERIFY(dialog.FinishCategories());
         verifyBoundToTables();
         QStringList saved;
@@ -269,9 +263,9 @@ private slots:
         TsfrmTaskCategory dialog;
         show(dialog);
         clickNode(&dialog, 1);
-        answers = {MessageResult::Cancel};
+        seeded->answers = {MessageResult::Cancel};
         click(&dialog, "btnDelete");
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(seeded->messages.size(), 1);
         QCOMPARE(nodeTexts(&dialog).size(), 3);
         QVERIFY(!dialog.isModified());
         QCOMPARE(categoryRows(QStringLiteral("TempTaskClass")), categoryRows());
@@ -283,7 +277,7 @@ private slots:
         TsfrmTaskCategory dialog;
         show(dialog);
         clickNode(&dialog, 1);
-        answers = {MessageResult::Ok, MessageResult::Yes};
+        seeded->answers = {MessageResult::Ok, MessageResult::Yes};
         click(&dialog, "btnDelete");
         QCOMPARE(taskRows(QStringLiteral("TempTask")).size(), 2);
         click(&dialog, "btnCancel");
@@ -299,14 +293,14 @@ private slots:
         TsfrmTaskCategory dialog;
         show(dialog);
         for (int i = 0; i < 3; ++i) {
-            answers = {MessageResult::Ok, MessageResult::No};
+            seeded->answers = {MessageResult::Ok, MessageResult::No};
             click(&dialog, "btnDelete");
         }
         QCOMPARE(tree(&dialog)->topLevelItemCount(), 0);
         QCOMPARE(dialog.selectedId(), qint64(-1));
-        QCOMPARE(messages.size(), 6);
+        QCOMPARE(seeded->messages.size(), 6);
         click(&dialog, "btnDelete");
-        QCOMPARE(messages.size(), 6);
+        QCOMPARE(seeded->messages.size(), 6);
         auto* name = field<QLineEdit>(&dialog, "editName");
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("x"));
@@ -336,7 +330,7 @@ private slots:
         QCOMPARE(categoryRows().at(1), QStringLiteral("2:2:Home:3:32768:"));
         QTest::keyClick(name, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(messages.size(), 0); // Escape cancels without the closing question
+        QCOMPARE(seeded->messages.size(), 0); // Escape cancels without the closing question
         QVERIFY(dialog.FinishCategories());
         verifyBoundToTables();
         QCOMPARE(categoryRows().at(1), QStringLiteral("2:2:Home:3:32768:"));
@@ -358,7 +352,7 @@ private slots:
         // Without a change, closing asks nothing and drops the copies.
         dialog.close();
         QVERIFY(!dialog.isVisible());
-        QVERIFY(messages.isEmpty());
+        QVERIFY(seeded->messages.isEmpty());
         QVERIFY(dialog.FinishCategories());
         verifyBoundToTables();
         QCOMPARE(categoryRows(), before);
@@ -462,12 +456,12 @@ private slots:
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Work"));
-        answers = {MessageResult(answer)};
+        seeded->answers = {MessageResult(answer)};
         dialog.close();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().text, QStringLiteral("Do you want to save changes?"));
-        QCOMPARE(messages.first().kind, MessageKind::Confirmation);
-        QCOMPARE(messages.first().buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("Do you want to save changes?"));
+        QCOMPARE(seeded->messages.first().kind, MessageKind::Confirmation);
+        QCOMPARE(seeded->messages.first().buttons, MessageButtons::YesNoCancel);
         QCOMPARE(dialog.isVisible(), open);
         if (open) {
             QCOMPARE(data->tbTaskClass.boundName(), QStringLiteral("TempTaskClass"));
@@ -499,7 +493,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(to));
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.isModified());
-        QVERIFY(messages.isEmpty());
+        QVERIFY(seeded->messages.isEmpty());
     }
 
     // An empty TaskClass gets "Untitled" before the copies are made, so it stays even when the dialog is cancelled.
@@ -511,10 +505,11 @@ private slots:
         const bool ok = manage([&](TsfrmTaskCategory* dialog) { shown = nodeTexts(dialog); }, reached);
         QVERIFY(reached);
         QVERIFY(ok);
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().text, QStringLiteral("A new empty task category has been created by system."));
-        QCOMPARE(messages.first().kind, MessageKind::Information);
-        QCOMPARE(messages.first().buttons, MessageButtons::Ok);
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text,
+                 QStringLiteral("A new empty task category has been created by system."));
+        QCOMPARE(seeded->messages.first().kind, MessageKind::Information);
+        QCOMPARE(seeded->messages.first().buttons, MessageButtons::Ok);
         QCOMPARE(shown, QStringList{"Untitled"});
         verifyBoundToTables();
         QCOMPARE(categoryRows(), QStringList{"4:1:Untitled:0:0:"});
@@ -522,14 +517,7 @@ private slots:
 
     void manageAndSave() {
         bool reached = false;
-        const bool ok = manage(
-            [&](TsfrmTaskCategory* dialog) {
-                answers = {MessageResult::Ok, MessageResult::Yes};
-                clickNode(dialog, 1);
-                click(dialog, "btnDelete");
-                click(dialog, "btnSave");
-            },
-            reached);
+        const bool ok = manage([this](TsfrmTaskCategory* dialog) { deleteHomeWithTasksAndSave(dialog); }, reached);
         QVERIFY(reached);
         QVERIFY(ok);
         verifyBoundToTables();
@@ -544,19 +532,13 @@ private slots:
         data->dbMain.db().exec(QStringLiteral(
             "CREATE TRIGGER refuse_task_delete BEFORE DELETE ON Task BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
         bool reached = false;
-        const bool ok = manage(
-            [&](TsfrmTaskCategory* dialog) {
-                answers = {MessageResult::Ok, MessageResult::Yes};
-                clickNode(dialog, 1);
-                click(dialog, "btnDelete");
-                click(dialog, "btnSave");
-            },
-            reached);
+        const bool ok = manage([this](TsfrmTaskCategory* dialog) { deleteHomeWithTasksAndSave(dialog); }, reached);
         QVERIFY(reached);
         QVERIFY(!ok);
-        QCOMPARE(messages.size(), 3);
-        QCOMPARE(messages.last().kind, MessageKind::Error);
-        QVERIFY2(messages.last().text.contains(QStringLiteral("disk refused")), qPrintable(messages.last().text));
+        QCOMPARE(seeded->messages.size(), 3);
+        QCOMPARE(seeded->messages.last().kind, MessageKind::Error);
+        QVERIFY2(seeded->messages.last().text.contains(QStringLiteral("disk refused")),
+                 qPrintable(seeded->messages.last().text));
         verifyBoundToTables();
         QCOMPARE(categoryRows(), categoriesBefore);
         QCOMPARE(taskRows(), tasksBefore);

@@ -7,8 +7,8 @@
 #include "calendar/TaskValidation.h"
 #include "calendar/sfrm_TaskEdit.h"
 #include "store/Data.h"
-#include "store/Paths.h"
 
+#include "SeededStore.h"
 #include "TestSupport.h"
 
 #include <QAbstractItemView>
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace calendar;
@@ -50,10 +49,8 @@ store::Record storedTaskRow() {
 class TestTaskEdit : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TdatMain> data;
-    QList<Message> messages;
-    QList<MessageResult> answers; // given in order; Ok when none is left
+    std::unique_ptr<testsupport::SeededStore> seeded;
+    TdatMain* data = nullptr;
 
     template <typename W> static W* field(QWidget* dialog, const char* name) {
         W* w = dialog->findChild<W*>(QString::fromLatin1(name));
@@ -102,7 +99,7 @@ class TestTaskEdit : public QObject {
 
     QStringList texts() const {
         QStringList t;
-        for (const Message& m : messages)
+        for (const Message& m : seeded->messages)
             t << m.text;
         return t;
     }
@@ -119,23 +116,15 @@ private slots:
     void initTestCase() { testsupport::isolateEnvironment(); }
 
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        store::setProgramFolder(dir->path());
-        messages.clear();
-        answers.clear();
-        TskMessage::setTestHook([this](const Message& m) {
-            messages << m;
-            return answers.isEmpty() ? MessageResult::Ok : answers.takeFirst();
-        });
-        data = std::make_unique<TdatMain>();
-        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        seeded = std::make_unique<testsupport::SeededStore>();
+        data = &seeded->data();
         data->tbTask.open();
         data->tbTaskClass.open();
     }
 
     void cleanup() {
-        data.reset();
-        TskMessage::setTestHook({});
+        data = nullptr;
+        seeded.reset();
     }
 
     void layout() {
@@ -293,7 +282,7 @@ private slots:
         choose(&dialog, "cbTimeEnd", end);
         click(&dialog, "btnSave");
         if (message.isEmpty()) {
-            QVERIFY(messages.isEmpty());
+            QVERIFY(seeded->messages.isEmpty());
             QVERIFY(!dialog.isVisible());
             QCOMPARE(data->tbTask.count(), before + 1);
             const TaskRecord saved = *loadTask(*data, dialog.taskId());
@@ -303,8 +292,8 @@ private slots:
             return;
         }
         QCOMPARE(texts(), QStringList{message});
-        QCOMPARE(messages.first().kind, MessageKind::Information);
-        QCOMPARE(messages.first().buttons, MessageButtons::Ok);
+        QCOMPARE(seeded->messages.first().kind, MessageKind::Information);
+        QCOMPARE(seeded->messages.first().buttons, MessageButtons::Ok);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.taskId(), qint64(-1));
@@ -365,7 +354,7 @@ private slots:
         else
             click(&dialog, "btnCancel");
         QVERIFY(!dialog.isVisible());
-        QVERIFY(messages.isEmpty());
+        QVERIFY(seeded->messages.isEmpty());
         QCOMPARE(dialog.taskId(), id);
         QCOMPARE(taskRows(), before);
     }
@@ -392,14 +381,14 @@ private slots:
         TsfrmTaskEdit dialog;
         showNew(dialog);
         typeSubject(&dialog, subject);
-        answers = {MessageResult(answer)};
+        seeded->answers = {MessageResult(answer)};
         dialog.close();
-        QCOMPARE(messages.size(), messageCount);
-        QCOMPARE(messages.first().text, QStringLiteral("Do you want to save change?"));
-        QCOMPARE(messages.first().kind, MessageKind::Confirmation);
-        QCOMPARE(messages.first().buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(seeded->messages.size(), messageCount);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("Do you want to save change?"));
+        QCOMPARE(seeded->messages.first().kind, MessageKind::Confirmation);
+        QCOMPARE(seeded->messages.first().buttons, MessageButtons::YesNoCancel);
         if (messageCount > 1)
-            QCOMPARE(messages.at(1).text, QStringLiteral("Please fill in the subject blank."));
+            QCOMPARE(seeded->messages.at(1).text, QStringLiteral("Please fill in the subject blank."));
         QCOMPARE(dialog.isVisible(), open);
         QCOMPARE(data->tbTask.count(), before + added);
     }
@@ -498,7 +487,7 @@ private slots:
         QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("0:00"));
         QVERIFY(dialog.priority() <= 100);
         click(&dialog, "btnSave");
-        QVERIFY(messages.isEmpty());
+        QVERIFY(seeded->messages.isEmpty());
         QVERIFY(!dialog.isVisible());
         const TaskRecord saved = *loadTask(*data, id);
         QVERIFY2(!saved.isDamaged(), qPrintable(saved.damagedFields.join(u',')));
@@ -534,7 +523,7 @@ private slots:
         if (auto* memo = qobject_cast<QPlainTextEdit*>(start))
             QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
         QVERIFY(dialog.isVisible());
-        QVERIFY(messages.isEmpty());
+        QVERIFY(seeded->messages.isEmpty());
     }
 };
 

@@ -1,14 +1,19 @@
 #include "SeededStore.h"
 
+#include "store/Clock.h"
 #include "store/Paths.h"
 
 namespace testsupport {
 
-SeededStore::SeededStore() : dir_(std::make_unique<QTemporaryDir>()) {
+SeededStore::SeededStore(const QDateTime& start) : clock(start), dir_(std::make_unique<QTemporaryDir>()) {
     store::setProgramFolder(dir_->path());
+    if (start.isValid()) {
+        store::setClock([this] { return clock; });
+        ownsClock_ = true;
+    }
     skin::TskMessage::setTestHook([this](const skin::Message& m) {
         messages << m;
-        return answer;
+        return answers.isEmpty() ? answer : answers.takeFirst();
     });
     data_ = std::make_unique<TdatMain>();
     data_->CreateUserDatabase(dir_->filePath(QStringLiteral("Default.dat")));
@@ -20,6 +25,8 @@ SeededStore::SeededStore() : dir_(std::make_unique<QTemporaryDir>()) {
 SeededStore::~SeededStore() {
     data_.reset();
     skin::TskMessage::setTestHook({});
+    if (ownsClock_)
+        store::setClock({});
 }
 
 qint64 SeededStore::addTask(const QDate& date, int begin, int end, const QString& title, int classId) {

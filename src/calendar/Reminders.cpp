@@ -131,18 +131,20 @@ void ReminderTicker::next() {
         }
         fired_.insert(id);
         emit alarmDue(id);
-        QTimer::singleShot(pause_, this, [this, id] { afterPause(id); });
+        // Disarmed at once, before the event loop runs again: the user may close the new alarm within the pause,
+        // and the snooze written then must stay.
+        disarm(id);
+        QTimer::singleShot(pause_, this, &ReminderTicker::next);
         return;
     }
 }
 
-void ReminderTicker::afterPause(qint64 id) {
+void ReminderTicker::disarm(qint64 id) {
     runReported([&] {
         if (taskExists(data_, id))
             data_.tbTask.update(id, {{RemindNeedField, false}});
     });
     list_.dropId(id);
-    next();
 }
 
 void ReminderTicker::finish() {

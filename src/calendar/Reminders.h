@@ -65,8 +65,8 @@ private:
 };
 
 // The tick of the calendar's reminder timer. Tick stops the timer and walks the due entries of the list one after
-// another: an entry whose task is gone is dropped without an alarm; for any other it emits alarmDue, waits for the
-// pause while the event loop goes on, disarms the task's row (remind_Need := false) and drops the entry. After the
+// another: an entry whose task is gone is dropped without an alarm; for any other it emits alarmDue, disarms the
+// task's row (remind_Need := false), drops the entry and waits for the pause while the event loop goes on. After the
 // last due entry the timer is started again and finished is emitted. Ticks that come while a walk is going on
 // only stop the timer.
 class ReminderTicker : public QObject {
@@ -90,7 +90,7 @@ signals:
 
 private:
     void next();
-    void afterPause(qint64 id);
+    void disarm(qint64 id);
     void finish();
 
     ReminderList& list_;

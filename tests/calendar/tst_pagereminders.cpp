@@ -82,6 +82,25 @@ private slots:
         QVERIFY(!page->reminders().contains(1));
     }
 
+    // The alarm window can be closed while the next one is still to come; its snooze stays.
+    void snoozeDuringThePauseStays() {
+        openPage();
+        page->reminderTicker()->setPause(300);
+        const qint64 second = seeded->addTask(store::today(), 41, 45, QStringLiteral("Second"));
+        arm(second, store::now().addSecs(-60));
+        page->LoadReminders();
+        page->Timer1Timer();
+        QCOMPARE(openAlarms().size(), 1);
+        TfrmAlarm* first = openAlarms().first();
+        const qint64 firstId = first->taskId();
+        QTest::mouseClick(first->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+        QTRY_VERIFY(!page->reminderTicker()->isRunning());
+        const std::optional<TaskRecord> snoozed = loadTask(seeded->data(), firstId);
+        QVERIFY(snoozed->remindNeed);
+        QVERIFY(snoozed->remindTime > store::now().addSecs(4 * 60));
+        QCOMPARE(openAlarms().size(), 1);
+    }
+
     void farReminderFiresOnTime() {
         QDateTime now = store::now();
         store::setClock([&now] { return now; });

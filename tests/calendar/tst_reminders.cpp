@@ -186,7 +186,8 @@ private slots:
         QCOMPARE(events, QStringList{QStringLiteral("alarm %1").arg(first)});
         QVERIFY(!timer.isActive());
         QVERIFY(ticker.isRunning());
-        QVERIFY(armed(first)); // disarmed only after the pause
+        QVERIFY(!armed(first)); // disarmed as soon as its window is open, so a snooze within the pause stays
+        QVERIFY(armed(second));
         QTimer::singleShot(0, this, [&] { events << QStringLiteral("event loop"); });
         QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2, 100);
         ticker.Tick(&timer); // a tick in between starts nothing
@@ -208,7 +209,7 @@ private slots:
         QCOMPARE(events.size(), 3);
     }
 
-    // A reload while an alarm is pausing lists that alarm's task again (it is still armed); it is not repeated.
+    // A reload as an alarm opens lists that alarm's task again (it is still armed then); it is not repeated.
     void reloadDuringPauseRepeatsNothing() {
         const qint64 demo = data->tbTask.rows().first().value(QStringLiteral("Id")).toLongLong();
         ReminderList list;

@@ -875,8 +875,9 @@ void TfCalendar::ShowTaskHint() {
     if (block == nullptr)
         return;
     const QString text = QStringLiteral("<title><left>") + task->title + QStringLiteral("\r\n\r\n") +
-                         QStringLiteral("<date><right>") + QLocale::system().toString(task->date, QLocale::ShortFormat) +
-                         QStringLiteral("  ") + HintClockText(task->beginSlot);
+                         QStringLiteral("<date><right>") +
+                         QLocale::system().toString(task->date, QLocale::ShortFormat) + QStringLiteral("  ") +
+                         HintClockText(task->beginSlot);
     palTaskHint->setProperty("tag", id);
     palTaskHint->raise();
     txtTaskHint->setMarkup(text);

@@ -2,6 +2,10 @@
 
 // Timing and printing shared by the benchmarks.
 
+#include "store/Data.h"
+#include "store/Generator.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -15,6 +19,31 @@ namespace bench {
 inline void print(const QString& line) {
     std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+// The folder that keeps the benchmarks' large databases between runs: $TMPDIR/tessaly-bench (or /tmp/...).
+inline QString benchFolder() {
+    const QString temp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+    return QDir(temp).filePath(QStringLiteral("tessaly-bench"));
+}
+
+// Connects to the database at path, first making it with the generator unless a usable one is there that `fits`.
+inline void openGeneratedDatabase(TdatMain& data, const QString& path, const store::GeneratorOptions& options,
+                                  const std::function<bool(TdatMain&)>& fits) {
+    if (data.CheckDatabaseFile(path, store::DatabaseRole::Personal)) {
+        data.ConnectUserDatabase(path);
+        if (fits(data)) {
+            print(QStringLiteral("Using %1").arg(path));
+            return;
+        }
+        data.dbMain.disconnect();
+    }
+    print(QStringLiteral("Making %1 ...").arg(path));
+    QElapsedTimer timer;
+    timer.start();
+    data.CreateUserDatabase(path);
+    store::fillPersonalDatabase(data, options);
+    print(QStringLiteral("  made in %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
 }
 
 struct Figures {

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+using bench::benchFolder;
 using bench::measure;
 using bench::print;
 using bench::report;
@@ -29,11 +30,6 @@ namespace {
 
 constexpr int Tasks = 100000;
 constexpr int BusyWeekTasks = 300;
-
-QString benchFolder() {
-    const QString temp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
-    return QDir(temp).filePath(QStringLiteral("tessaly-bench"));
-}
 
 qint64 scalar(TdatMain& data, const QString& sql, const QVariantMap& parameters = {}) {
     return data.queryTask.run(sql, parameters).first().value(QStringLiteral("n")).toLongLong();
@@ -46,28 +42,15 @@ qint64 weekTasks(TdatMain& data, const QDate& day) {
 
 // Connects to the calendar database, making it first unless a usable one for this week is there.
 void openCalendarDatabase(TdatMain& data, const QString& path) {
-    if (data.CheckDatabaseFile(path, store::DatabaseRole::Personal)) {
-        data.ConnectUserDatabase(path);
-        if (scalar(data, QStringLiteral("SELECT COUNT(*) AS n FROM Task")) >= Tasks + BusyWeekTasks &&
-            weekTasks(data, store::today()) >= BusyWeekTasks) {
-            print(QStringLiteral("Using %1").arg(path));
-            return;
-        }
-        data.dbMain.disconnect();
-    }
-    print(QStringLiteral("Making %1 ...").arg(path));
-    QElapsedTimer timer;
-    timer.start();
     store::GeneratorOptions options;
     options.tasks = Tasks;
     options.busyWeekTasks = BusyWeekTasks;
     options.contacts = 0;
     options.notes = 0;
-    data.CreateUserDatabase(path);
-    store::fillPersonalDatabase(data, options);
-    data.dbMain.disconnect();
-    data.ConnectUserDatabase(path);
-    print(QStringLiteral("  made in %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+    bench::openGeneratedDatabase(data, path, options, [](TdatMain& d) {
+        return scalar(d, QStringLiteral("SELECT COUNT(*) AS n FROM Task")) >= Tasks + BusyWeekTasks &&
+               weekTasks(d, store::today()) >= BusyWeekTasks;
+    });
 }
 
 } // namespace

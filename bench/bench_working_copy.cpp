@@ -23,6 +23,7 @@
 
 namespace {
 
+using bench::benchFolder;
 using bench::measure;
 using bench::print;
 using bench::report;
@@ -31,11 +32,6 @@ constexpr int LargeNotes = 10000;
 constexpr int NoteBytes = 20000;
 const QString NoteTable = QStringLiteral("Note");
 const QString CopyName = QStringLiteral("TempNote");
-
-QString benchFolder() {
-    const QString temp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
-    return QDir(temp).filePath(QStringLiteral("tessaly-bench"));
-}
 
 QString megabytes(qint64 bytes) {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
@@ -50,28 +46,16 @@ std::pair<qint64, qint64> noteVolume(TdatMain& data) {
 
 // Connects to the large database, making it first unless a usable one of the right size is there.
 void openLargeDatabase(TdatMain& data, const QString& path) {
-    if (data.CheckDatabaseFile(path, store::DatabaseRole::Personal)) {
-        data.dbMain.setPath(path);
-        data.dbMain.connect();
-        const auto [rows, bytes] = noteVolume(data);
-        if (rows >= LargeNotes && bytes >= qint64(LargeNotes) * NoteBytes * 9 / 10) {
-            print(QStringLiteral("Using %1").arg(path));
-            return;
-        }
-        data.dbMain.disconnect();
-    }
-    print(QStringLiteral("Making %1 ...").arg(path));
-    QElapsedTimer timer;
-    timer.start();
     store::GeneratorOptions options;
     options.tasks = 0;
     options.busyWeekTasks = 0;
     options.contacts = 0;
     options.notes = LargeNotes;
     options.noteBytes = NoteBytes;
-    data.CreateUserDatabase(path);
-    store::fillPersonalDatabase(data, options);
-    print(QStringLiteral("  made in %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+    bench::openGeneratedDatabase(data, path, options, [](TdatMain& d) {
+        const auto [rows, bytes] = noteVolume(d);
+        return rows >= LargeNotes && bytes >= qint64(LargeNotes) * NoteBytes * 9 / 10;
+    });
 }
 
 QList<qint64> noteIds(TdatMain& data) {

@@ -108,7 +108,6 @@ void ReminderTicker::Tick(QTimer* timer) {
         return;
     running_ = true;
     timer_ = timer;
-    fired_.clear();
     if (list_.NeedsReload(store::now()))
         list_.Load(data_);
     next();
@@ -123,13 +122,12 @@ void ReminderTicker::next() {
         }
         const qint64 id = list_.at(index).id;
         bool exists = false;
-        // A task that is gone, or that this walk has alarmed already, is dropped without an alarm; so is an entry
-        // whose row cannot be read (the error has been shown).
-        if (fired_.contains(id) || !runReported([&] { exists = taskExists(data_, id); }) || !exists) {
+        // A task that is gone is dropped without an alarm; so is an entry whose row cannot be read (the error has
+        // been shown).
+        if (!runReported([&] { exists = taskExists(data_, id); }) || !exists) {
             list_.drop(index);
             continue;
         }
-        fired_.insert(id);
         emit alarmDue(id);
         // Disarmed at once, before the event loop runs again: the user may close the new alarm within the pause,
         // and the snooze written then must stay.
@@ -140,10 +138,7 @@ void ReminderTicker::next() {
 }
 
 void ReminderTicker::disarm(qint64 id) {
-    runReported([&] {
-        if (taskExists(data_, id))
-            data_.tbTask.update(id, {{RemindNeedField, false}});
-    });
+    runReported([&] { data_.tbTask.update(id, {{RemindNeedField, false}}); });
     list_.dropId(id);
 }
 

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <array>
@@ -96,7 +95,6 @@ private:
     ReminderList& list_;
     TdatMain& data_;
     QPointer<QTimer> timer_;
-    QSet<qint64> fired_; // tasks alarmed in the current walk, so that a reload during a pause cannot repeat them
     int pause_ = DefaultPause;
     bool running_ = false;
 };

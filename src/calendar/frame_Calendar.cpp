@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
@@ -515,13 +516,7 @@ void TfCalendar::OnTaskMouseEnter(QLabel* caption) {
     if (hintTask_ != block->id())
         hideTaskHint();
     hintTask_ = block->id();
-    if (palTaskHint->isVisible()) {
-        hoverButton_->setText(QStringLiteral("-> <-"));
-        connect(hoverButton_, &QPushButton::clicked, this, &TfCalendar::OnbtnDetailClickHide);
-    } else {
-        hoverButton_->setText(QStringLiteral("<= =>"));
-        connect(hoverButton_, &QPushButton::clicked, this, &TfCalendar::OnbtnDetailClickShow);
-    }
+    setHoverAction(palTaskHint->isVisible());
     hoverButton_->show();
     hoverButton_->raise();
 }
@@ -532,20 +527,22 @@ void TfCalendar::OnbtnDetailClickShow() {
         return;
     SelectTask(button->property("tag").toLongLong());
     ShowTaskHint();
-    if (hoverButton_ != button)
-        return;
-    button->setText(QStringLiteral("-> <-"));
-    disconnect(button, &QPushButton::clicked, this, nullptr);
-    connect(button, &QPushButton::clicked, this, &TfCalendar::OnbtnDetailClickHide);
+    if (hoverButton_ == button)
+        setHoverAction(true);
 }
 
 void TfCalendar::OnbtnDetailClickHide() {
     if (hoverButton_ == nullptr)
         return;
     hideTaskHint();
-    hoverButton_->setText(QStringLiteral("<= =>"));
+    setHoverAction(false);
+}
+
+void TfCalendar::setHoverAction(bool hintOpen) {
     disconnect(hoverButton_, &QPushButton::clicked, this, nullptr);
-    connect(hoverButton_, &QPushButton::clicked, this, &TfCalendar::OnbtnDetailClickShow);
+    hoverButton_->setText(hintOpen ? QStringLiteral("-> <-") : QStringLiteral("<= =>"));
+    connect(hoverButton_, &QPushButton::clicked, this,
+            hintOpen ? &TfCalendar::OnbtnDetailClickHide : &TfCalendar::OnbtnDetailClickShow);
 }
 
 void TfCalendar::OnImgMouseMove() {
@@ -644,10 +641,7 @@ void TfCalendar::createTodoList() {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     lbTask->setFont(font);
-    connect(lbTask, &QListWidget::currentRowChanged, this, [this] {
-        if (!todoClickDetached_)
-            lbTaskListBoxClick();
-    });
+    connect(lbTask, &QListWidget::currentRowChanged, this, &TfCalendar::lbTaskListBoxClick);
     lbTask->installEventFilter(this);
     lbTask->viewport()->installEventFilter(this);
     lbTask->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -658,7 +652,7 @@ void TfCalendar::createTodoList() {
 }
 
 void TfCalendar::LoadTodoList() {
-    todoClickDetached_ = true;
+    const QSignalBlocker detached(lbTask);
     lbTask->setUpdatesEnabled(false);
     lbTask->clear();
     QList<store::QueryRow> rows;
@@ -672,7 +666,6 @@ void TfCalendar::LoadTodoList() {
         addTodoItem(row.value(QStringLiteral("Id")).toLongLong(), row.value(QStringLiteral("task_Title")).toString());
     lbTask->setCurrentRow(-1);
     lbTask->setUpdatesEnabled(true);
-    todoClickDetached_ = false;
 }
 
 void TfCalendar::addTodoItem(qint64 id, const QString& title) {
@@ -681,22 +674,20 @@ void TfCalendar::addTodoItem(qint64 id, const QString& title) {
 }
 
 void TfCalendar::selectTodoItem(qint64 id) {
-    todoClickDetached_ = true;
+    const QSignalBlocker detached(lbTask);
     for (int i = 0; i < lbTask->count(); ++i)
         if (lbTask->item(i)->data(Qt::UserRole).toLongLong() == id) {
             lbTask->setCurrentRow(i);
             break;
         }
-    todoClickDetached_ = false;
 }
 
 void TfCalendar::removeTodoItem(qint64 id) {
-    todoClickDetached_ = true;
+    const QSignalBlocker detached(lbTask);
     for (int i = lbTask->count() - 1; i >= 0; --i)
         if (lbTask->item(i)->data(Qt::UserRole).toLongLong() == id)
             delete lbTask->takeItem(i);
     lbTask->setCurrentRow(-1);
-    todoClickDetached_ = false;
 }
 
 void TfCalendar::lbTaskListBoxClick() {
@@ -935,10 +926,8 @@ void TfCalendar::imgRemind2Click() {
 void TfCalendar::SetTaskAlarm(qint64 id, bool on) {
     imgRemind1->setVisible(!on);
     imgRemind2->setVisible(on);
-    runReported([&] {
-        if (datMain->tbTask.byId(id))
-            datMain->tbTask.update(id, {{QStringLiteral("remind_Need"), on}});
-    });
+    // Writing to a task that is gone changes no row.
+    runReported([&] { datMain->tbTask.update(id, {{QStringLiteral("remind_Need"), on}}); });
     palTaskHint->setFocus();
     LoadReminders();
 }
@@ -988,10 +977,9 @@ void TfCalendar::btnCategoryClick() {
     const qint64 selected = selectedTaskId();
     LoadWeekTasks();
     LoadTodoList();
-    std::optional<TaskRecord> task;
-    if (selected != -1 && runReported([&] { task = loadTask(*datMain, selected); }) && task)
+    UpdateTaskButtons();
+    // A task that went with its category is not found, and nothing stays selected.
+    if (selected != -1)
         SelectTask(selected);
-    else
-        UpdateTaskButtons();
     Timer1->start();
 }

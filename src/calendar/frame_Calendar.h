@@ -157,6 +157,8 @@ private:
     void OnTaskMouseEnter(QLabel* caption);
     void OnbtnDetailClickShow();
     void OnbtnDetailClickHide();
+    // The hover button's caption and click action: hide the open hint panel, or show it.
+    void setHoverAction(bool hintOpen);
     void OnImgMouseMove();
     void FormMouseWheelDown();
     void FormMouseWheelUp();
@@ -173,7 +175,6 @@ private:
 
     QDate currentDate_;
     std::array<QLabel*, 42> lblday_{};
-    bool todoClickDetached_ = false;
     calendar::ReminderList reminders_;
     calendar::ReminderTicker* reminderTicker_ = nullptr;
     bool categoriesOpen_ = false;         // the reminder timer rests while the category manager works on copies

@@ -153,10 +153,9 @@ void TfrmAlarm::FormClose() {
         return;
     editBefore->interpretText();
     const QDateTime moment = calendar::SnoozeTime(store::now(), editBefore->value(), cbBeforeUnit->currentIndex());
+    // The task may have been deleted while the window was open; the write then changes no row.
     runReported([&] {
-        // The task may have been deleted while the window was open; then there is nothing to arm.
-        if (datMain->tbTask.byId(taskId_))
-            datMain->tbTask.update(taskId_,
-                                   {{QStringLiteral("remind_Need"), true}, {QStringLiteral("remind_Time"), moment}});
+        datMain->tbTask.update(taskId_,
+                               {{QStringLiteral("remind_Need"), true}, {QStringLiteral("remind_Time"), moment}});
     });
 }

@@ -2,8 +2,9 @@
 
 // Timing and printing shared by the benchmarks.
 
+#include "app/Seed.h"
 #include "store/Data.h"
-#include "store/Generator.h"
+#include "devdata/Generator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ inline QString benchFolder() {
 }
 
 // Connects to the database at path, first making it with the generator unless a usable one is there that `fits`.
-inline void openGeneratedDatabase(TdatMain& data, const QString& path, const store::GeneratorOptions& options,
+inline void openGeneratedDatabase(TdatMain& data, const QString& path, const devdata::GeneratorOptions& options,
                                   const std::function<bool(TdatMain&)>& fits) {
     if (data.CheckDatabaseFile(path, store::DatabaseRole::Personal)) {
         data.ConnectUserDatabase(path);
@@ -41,8 +42,8 @@ inline void openGeneratedDatabase(TdatMain& data, const QString& path, const sto
     print(QStringLiteral("Making %1 ...").arg(path));
     QElapsedTimer timer;
     timer.start();
-    data.CreateUserDatabase(path);
-    store::fillPersonalDatabase(data, options);
+    data.CreateUserDatabase(path, seedPersonalDatabase);
+    devdata::fillPersonalDatabase(data, options);
     print(QStringLiteral("  made in %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
 }
 

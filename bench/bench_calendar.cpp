@@ -8,12 +8,13 @@
 
 #include "calendar/TaskBlock.h"
 #include "calendar/TaskSlots.h"
+#include "calendar/WeekView.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/sfrm_TaskEdit.h"
 #include "skin/Skin.h"
-#include "store/Clock.h"
+#include "core/Clock.h"
 #include "store/Data.h"
-#include "store/Generator.h"
+#include "devdata/Generator.h"
 #include "store/Paths.h"
 
 #include <QApplication>
@@ -42,14 +43,14 @@ qint64 weekTasks(TdatMain& data, const QDate& day) {
 
 // Connects to the calendar database, making it first unless a usable one for this week is there.
 void openCalendarDatabase(TdatMain& data, const QString& path) {
-    store::GeneratorOptions options;
+    devdata::GeneratorOptions options;
     options.tasks = Tasks;
     options.busyWeekTasks = BusyWeekTasks;
     options.contacts = 0;
     options.notes = 0;
     bench::openGeneratedDatabase(data, path, options, [](TdatMain& d) {
         return scalar(d, QStringLiteral("SELECT COUNT(*) AS n FROM Task")) >= Tasks + BusyWeekTasks &&
-               weekTasks(d, store::today()) >= BusyWeekTasks;
+               weekTasks(d, core::today()) >= BusyWeekTasks;
     });
 }
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     const QString path = QDir(benchFolder()).filePath(QStringLiteral("Calendar.dat"));
     openCalendarDatabase(data, path);
 
-    const QDate busy = store::today();
+    const QDate busy = core::today();
     const QDate quiet = busy.addDays(-7);
     print(QStringLiteral("%1: %2 tasks, %3 in the busy week, %4 in the week before, file %5 MB")
               .arg(path)
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
                                                               },
                                                               {}, [&](int) { page.SetCurrentDate(quiet); }));
 
-    const qint64 id = page.taskBlocks().isEmpty() ? 1 : page.taskBlocks().last()->id();
+    const QList<calendar::TTaskBlock*> blocks = page.findChild<calendar::TWeekView*>(QStringLiteral("tabCalendar"))->taskBlocks();
+    const qint64 id = blocks.isEmpty() ? 1 : blocks.last()->id();
     report(QStringLiteral("task editor opened on a task"), measure(repetitions, [&](int) {
                TsfrmTaskEdit editor(&page);
                editor.PrepareEditTask(id);

@@ -6,8 +6,9 @@
 
 #include "BenchSupport.h"
 
+#include "app/Seed.h"
 #include "store/Data.h"
-#include "store/Generator.h"
+#include "devdata/Generator.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,7 +47,7 @@ std::pair<qint64, qint64> noteVolume(TdatMain& data) {
 
 // Connects to the large database, making it first unless a usable one of the right size is there.
 void openLargeDatabase(TdatMain& data, const QString& path) {
-    store::GeneratorOptions options;
+    devdata::GeneratorOptions options;
     options.tasks = 0;
     options.busyWeekTasks = 0;
     options.contacts = 0;
@@ -157,7 +158,7 @@ int main(int argc, char* argv[]) {
         openLargeDatabase(data, QDir(folder).filePath(QStringLiteral("notes200.dat")));
         print(QStringLiteral("Working copy of Note, %1 repetitions each:").arg(repetitions));
         runBoth(data, QStringLiteral("Large notebook"), repetitions);
-        data.CreateUserDatabase(QDir(folder).filePath(QStringLiteral("seeded.dat")));
+        data.CreateUserDatabase(QDir(folder).filePath(QStringLiteral("seeded.dat")), seedPersonalDatabase);
         runBoth(data, QStringLiteral("New seeded database"), repetitions);
         data.dbMain.disconnect();
     } catch (const store::StoreError& error) {

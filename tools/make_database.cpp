@@ -2,8 +2,9 @@
 // Usage: make_database OUTPUT.dat [--tasks N] [--years Y] [--busy-week N] [--contacts N] [--photo-bytes B]
 //                      [--notes N] [--note-bytes B] [--seed S] [--today yyyy-MM-dd]
 
+#include "app/Seed.h"
 #include "store/Data.h"
-#include "store/Generator.h"
+#include "devdata/Generator.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -40,7 +41,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("make_database"));
 
-    store::GeneratorOptions options;
+    devdata::GeneratorOptions options;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a personal database full of made-up data."));
     parser.addHelpOption();
@@ -101,9 +102,9 @@ int main(int argc, char* argv[]) {
     bool created = false;
     try {
         TdatMain data;
-        data.CreateUserDatabase(path);
+        data.CreateUserDatabase(path, seedPersonalDatabase);
         created = true;
-        store::fillPersonalDatabase(data, options);
+        devdata::fillPersonalDatabase(data, options);
         print(QStringLiteral("Wrote %1").arg(path));
         print(QStringLiteral("  TaskClass   %1 rows").arg(data.tbTaskClass.count()));
         print(QStringLiteral("  Task        %1 rows").arg(data.tbTask.count()));

@@ -11,15 +11,17 @@
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
 #include "calendar/TaskBlock.h"
 #include "calendar/TaskSlots.h"
+#include "calendar/WeekView.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/frm_Alarm.h"
 #include "calendar/sfrm_TaskCategory.h"
 #include "calendar/sfrm_TaskEdit.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
-#include "store/Clock.h"
+#include "core/Clock.h"
+#include "app/Seed.h"
 #include "store/Data.h"
-#include "store/Generator.h"
+#include "devdata/Generator.h"
 #include "store/Password.h"
 #include "store/Paths.h"
 
@@ -46,12 +48,13 @@ void save(QWidget& window, const QString& folder, const QString& name) {
 
 // Points at a task's block and presses its hover button, which opens the hint panel beside the block.
 void openTaskHint(TfCalendar& page, qint64 id) {
-    for (calendar::TTaskBlock* block : page.taskBlocks())
+    auto* week = page.findChild<calendar::TWeekView*>(QStringLiteral("tabCalendar"));
+    for (calendar::TTaskBlock* block : week->taskBlocks())
         if (block->id() == id) {
             QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
             QCoreApplication::sendEvent(block->caption(), &enter);
-            if (page.hoverButton() != nullptr)
-                page.hoverButton()->click();
+            if (week->hoverButton() != nullptr)
+                week->hoverButton()->click();
         }
 }
 
@@ -95,9 +98,9 @@ int main(int argc, char* argv[]) {
     }
 
     // The pictures show one fixed morning, whatever the day they are made.
-    store::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+    core::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
     const QString file = store::programFolder() + QStringLiteral("Default.dat");
-    data.CreateUserDatabase(file);
+    data.CreateUserDatabase(file, seedPersonalDatabase);
     data.AddAccount(QStringLiteral("Ann Lee"), file, QDate(1980, 6, 15), store::hashPassword(QString()));
     {
         TfrmMain main;
@@ -133,13 +136,13 @@ int main(int argc, char* argv[]) {
     }
     {
         // A busy week of 300 tasks among two years of others.
-        store::GeneratorOptions options;
+        devdata::GeneratorOptions options;
         options.tasks = 4000;
         options.years = 2;
         options.contacts = 0;
         options.notes = 0;
         options.busyWeekTasks = 300;
-        store::fillPersonalDatabase(data, options);
+        devdata::fillPersonalDatabase(data, options);
         TfCalendar page(nullptr);
         page.InitCalendar();
         page.setScrollPosition(calendar::SlotTop(33));

@@ -6,6 +6,7 @@
 #include "frm_Splash.h"
 
 #include "store/Data.h"
+#include "skin/SkMessage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,7 +22,7 @@ void ShowLoginDialog(TdatMain& data) {
 void ShowFirstAccountDialog(TdatMain& data) {
     data.LoggedIn = false;
     TfrmAccount account;
-    data.skMessage.MessageDlg(QStringLiteral("This is the first time you use Tessaly.\r\nYou need to create a new "
+    skin::skMessage.MessageDlg(QStringLiteral("This is the first time you use Tessaly.\r\nYou need to create a new "
                                              "account to login to the system."),
                               MessageKind::Information, MessageButtons::Ok);
     data.LoggedIn = account.exec() == QDialog::Accepted;
@@ -45,6 +46,7 @@ TfrmMain* ShowSplashAndMainWindow() {
 }
 
 TfrmMain* StartProgram(TdatMain& data) {
+    store::setErrorSink(&skin::showErrorBox);
     data.ClearCurrentAccount();
     if (data.OpenAccounts())
         ShowLoginDialog(data);

@@ -4,9 +4,11 @@
 #include "skin/PageControl.h"
 #include "skin/Skin.h"
 #include "store/Accounts.h"
+#include "Seed.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
+#include "skin/SkMessage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,11 +51,11 @@ QSpinBox* numberBox(QWidget* parent, const char* name, int minimum, int maximum,
 }
 
 void information(const QString& text) {
-    datMain->skMessage.MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
+    skin::skMessage.MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
 }
 
 bool askYes(const QString& text, MessageKind kind) {
-    return datMain->skMessage.MessageDlg(text, kind, MessageButtons::YesNo) == MessageResult::Yes;
+    return skin::skMessage.MessageDlg(text, kind, MessageButtons::YesNo) == MessageResult::Yes;
 }
 
 } // namespace
@@ -205,7 +207,7 @@ void TfrmAccount::CreateAccount() {
         if (!QDir().mkpath(store::folderOf(fileName)))
             throw store::StoreError(QStringLiteral("Cannot create the folder %1.").arg(store::folderOf(fileName)));
         // The database is written before the account is added, so a failure leaves no account without its file.
-        datMain->CreateUserDatabase(fileName);
+        datMain->CreateUserDatabase(fileName, seedPersonalDatabase);
         datMain->AddAccount(fullName, fileName, birthday, store::hashPassword(editPassword->text()));
     });
     if (!created)

@@ -6,7 +6,9 @@
 #include "skin/PageControl.h"
 #include "skin/Skin.h"
 #include "store/Accounts.h"
+#include "Seed.h"
 #include "store/Data.h"
+#include "skin/SkMessage.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -68,14 +70,14 @@ void TfrmLogin::btnOkClick() {
     }
     ++failedAttempts_;
     if (failedAttempts_ < 5) {
-        datMain->skMessage.MessageDlg(QStringLiteral("Incorrect login information!"), MessageKind::Warning,
+        skin::skMessage.MessageDlg(QStringLiteral("Incorrect login information!"), MessageKind::Warning,
                                       MessageButtons::Ok);
         editFullname->clear();
         editPassword->clear();
         editFullname->setFocus();
         return;
     }
-    datMain->skMessage.MessageDlg(QStringLiteral("You can not login, bye-bye!"), MessageKind::Information,
+    skin::skMessage.MessageDlg(QStringLiteral("You can not login, bye-bye!"), MessageKind::Information,
                                   MessageButtons::Ok);
     reject();
 }
@@ -93,13 +95,13 @@ bool TfrmLogin::VerifyLogin() {
     if (DatabaseFileUsable(datMain->CurrentFilename))
         return true;
 
-    auto answer = datMain->skMessage.MessageDlg(
+    auto answer = skin::skMessage.MessageDlg(
         QStringLiteral("Your database has been damaged!\r\nDo you want to create a new database?"),
         MessageKind::Information, MessageButtons::YesNo);
     if (answer != MessageResult::No)
-        return runReported([&] { datMain->CreateUserDatabase(datMain->CurrentFilename); });
+        return runReported([&] { datMain->CreateUserDatabase(datMain->CurrentFilename, seedPersonalDatabase); });
 
-    if (datMain->skMessage.MessageDlg(QStringLiteral("Do you want to delete the account?"), MessageKind::Confirmation,
+    if (skin::skMessage.MessageDlg(QStringLiteral("Do you want to delete the account?"), MessageKind::Confirmation,
                                       MessageButtons::YesNo) == MessageResult::Yes)
         runReported([&] { datMain->tbUsers.remove(account->value(QStringLiteral("Id")).toLongLong()); });
     return false;

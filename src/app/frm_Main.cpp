@@ -14,6 +14,8 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 #include "store/Paths.h"
+#include "skin/SkMessage.h"
+#include "skin/ImageList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,7 +61,7 @@ void TfrmMain::FormCreate() {
     setPalette(palette);
 
     pgMainToolBar = place(new PageControl(this, "pgMainToolBar", 40), 8, 8, 609, 393);
-    pgMainToolBar->setIconSize(datMain->imglistToolBar.size());
+    pgMainToolBar->setIconSize(skin::ImageLists::instance().ToolBar.size());
     const struct {
         QWidget** tab;
         const char* name;
@@ -73,7 +75,7 @@ void TfrmMain::FormCreate() {
     for (const auto& t : tabs) {
         *t.tab = new QWidget;
         (*t.tab)->setObjectName(QString::fromLatin1(t.name));
-        pgMainToolBar->addTab(*t.tab, datMain->imglistToolBar.icon(index++), QString::fromLatin1(t.caption));
+        pgMainToolBar->addTab(*t.tab, skin::ImageLists::instance().ToolBar.icon(index++), QString::fromLatin1(t.caption));
     }
     pgMainToolBar->setCurrentWidget(tabCalendar);
 
@@ -82,7 +84,7 @@ void TfrmMain::FormCreate() {
         move(screen->availableGeometry().center() - rect().center());
 
     if (createPages() && fCalendar != nullptr)
-        fCalendar->Timer1->start();
+        fCalendar->startReminderTimer();
 }
 
 // Places a page in its tab, lets it initialise, shows it. An error stops the building of further pages.
@@ -214,7 +216,7 @@ void TfrmMain::Minimizetotray1Click() {
 }
 
 void TfrmMain::oday1Click() {
-    datMain->skMessage.MessageDlg(QStringLiteral("Not avaliable in this version"), MessageKind::Information,
+    skin::skMessage.MessageDlg(QStringLiteral("Not avaliable in this version"), MessageKind::Information,
                                   MessageButtons::Ok);
 }
 

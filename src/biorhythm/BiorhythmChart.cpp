@@ -4,7 +4,7 @@
 #include "ChartGeometry.h"
 #include "sfrm_BiorhythmAnalyse.h"
 
-#include "calendar/TaskSlots.h"
+#include "core/Week.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 
@@ -213,7 +213,7 @@ void TBiorhythmChart::setCurrentDate(const QDate& date) {
     if (monthChanged)
         DrawBiorhythmChart();
     // The band is placed by the day of the month, so a month boundary inside one week moves it too.
-    if (!calendar::SameWeek(date, old) || monthChanged)
+    if (!core::SameWeek(date, old) || monthChanged)
         UpdateBiorhythmWeekBar();
     if (date != old)
         UpdateBiorhythmDay();

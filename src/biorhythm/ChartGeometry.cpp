@@ -1,6 +1,6 @@
 #include "ChartGeometry.h"
 
-#include "calendar/TaskSlots.h"
+#include "core/Week.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ int DayBarLeft(const QDate& date) {
 
 WeekBand WeekBandGeometry(const QDate& date) {
     // The week's Sunday lies (weekday number - 1) days before the date, 1 for Sunday ... 7 for Saturday.
-    WeekBand band{(date.day() - calendar::WeekdayNumber(date)) * ColumnPixels + ChartLeft, WeekBandWidth};
+    WeekBand band{(date.day() - core::WeekdayNumber(date)) * ColumnPixels + ChartLeft, WeekBandWidth};
     const int lastFullLeft = ChartRightEdge - WeekBandWidth; // 326: the band ends on the grid's last line
     if (band.left < ChartLeft) {
         band.width = band.left + WeekBandWidth - ChartLeft;

@@ -1,6 +1,8 @@
 #include "Reminders.h"
 
-#include "store/Clock.h"
+#include "TaskStore.h"
+
+#include "core/Clock.h"
 #include "store/Data.h"
 #include "store/Schema.h"
 
@@ -33,7 +35,7 @@ void ReminderList::Clear() {
 
 bool ReminderList::Load(TdatMain& data) {
     Clear();
-    const QDateTime now = store::now();
+    const QDateTime now = core::now();
     loadedAt_ = now;
     QList<store::QueryRow> rows;
     if (!runReported([&] { rows = data.queryTask.run(LoadSql(), {{QStringLiteral(":DateNow"), now.addDays(1)}}); }))
@@ -108,14 +110,14 @@ void ReminderTicker::Tick(QTimer* timer) {
         return;
     running_ = true;
     timer_ = timer;
-    if (list_.NeedsReload(store::now()))
+    if (list_.NeedsReload(core::now()))
         list_.Load(data_);
     next();
 }
 
 void ReminderTicker::next() {
     for (;;) {
-        const int index = list_.firstDue(store::now());
+        const int index = list_.firstDue(core::now());
         if (index < 0) {
             finish();
             return;
@@ -138,7 +140,7 @@ void ReminderTicker::next() {
 }
 
 void ReminderTicker::disarm(qint64 id) {
-    runReported([&] { data_.tbTask.update(id, {{RemindNeedField, false}}); });
+    runReported([&] { TaskStore::instance().setAlarm(data_, id, false); });
     list_.dropId(id);
 }
 

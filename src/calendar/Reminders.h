@@ -34,7 +34,7 @@ public:
     // fall due within a day the list keeps those that fire first; the hourly reload brings in the rest.
     static const QString& LoadSql();
 
-    // Empties the list and fills it from index 0 with the reminders due up to one day after store::now(). A failure
+    // Empties the list and fills it from index 0 with the reminders due up to one day after core::now(). A failure
     // of the store is shown in the error box and leaves the list empty; false then.
     bool Load(TdatMain& data);
     void Clear();

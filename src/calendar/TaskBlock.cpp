@@ -3,6 +3,7 @@
 #include "skin/PanelStyle.h"
 #include "skin/Skin.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace calendar {
@@ -22,8 +23,33 @@ TTaskBlock::TTaskBlock(QWidget* parent, qint64 id) : QWidget(parent), id_(id) {
 
 void TTaskBlock::setId(qint64 id) {
     id_ = id;
-    setProperty("tag", id);
-    caption_->setProperty("tag", id);
+}
+
+void TTaskBlock::watchCaption() {
+    caption_->installEventFilter(this);
+    caption_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(caption_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { emit menuRequested(caption_->mapToGlobal(pos)); });
+}
+
+bool TTaskBlock::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == caption_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            emit pressed();
+            break;
+        case QEvent::Enter:
+            emit entered();
+            break;
+        case QEvent::MouseButtonDblClick:
+            // Whoever follows may rebuild the week, so the block is left alone after this.
+            QMetaObject::invokeMethod(this, [this, id = id_] { emit doubleClicked(id); }, Qt::QueuedConnection);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TTaskBlock::setStyleNumber(int style) {

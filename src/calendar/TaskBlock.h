@@ -1,7 +1,7 @@
 #pragma once
 
 // A block of the week grid: a tile in the task's panel style with its caption label filling the tile's inner area.
-// Block and caption both carry the task's Id.
+// The week grid reuses blocks from week to week and tells each which task it shows.
 
 #include <QLabel>
 #include <QWidget>
@@ -21,8 +21,18 @@ public:
     void setCaption(const QString& text, int color);
     int captionColor() const { return color_; }
     QLabel* caption() const { return caption_; }
+    // Reports the mouse on the caption through the signals below (blocks of the grid; header items do not).
+    void watchCaption();
+
+signals:
+    void pressed();
+    void entered();
+    // After the double-click has been handled, with the task the block showed then.
+    void doubleClicked(qint64 id);
+    void menuRequested(const QPoint& globalPos);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

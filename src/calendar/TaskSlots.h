@@ -10,6 +10,8 @@
 // Date-time arithmetic works on the wall clock, as day numbers do (whole days plus a day fraction): adding ten hours
 // to midnight gives 10:00 also on a day whose clocks change.
 
+#include "core/Week.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -56,19 +58,15 @@ int SlotTop(int slot);
 // (end - begin) x 24 - 1: the block's last row lies just above the line of its end time.
 int BlockHeight(int beginSlot, int endSlot);
 
-// 1 for Sunday, 2 for Monday ... 7 for Saturday.
-int WeekdayNumber(const QDate& date);
-// The Sunday and the Saturday of the week that holds date.
-QDate WeekStart(const QDate& date);
-QDate WeekEnd(const QDate& date);
+using core::SameWeek;
+using core::WeekdayNumber;
+using core::WeekEnd;
+using core::WeekStart;
 // Left edge of the day column of weekday number n: 53 x n - 12 (Sunday 41 ... Saturday 359).
 int DayColumnLeft(int weekdayNumber);
 // The day of date's week under grid position x: WeekStart + trunc((x - 41) / 53), truncated toward zero, so the time
 // labels (x < 41) give the Sunday and x >= 412 the following Sunday.
 QDate DateAtColumn(int x, const QDate& date);
-// True when a and b lie in one Sunday-to-Saturday week of one calendar year. Two days of a week that straddles
-// New Year are not the same week, so moving between them reloads the week.
-bool SameWeek(const QDate& a, const QDate& b);
 
 // The moment a reminder fires: the begin of list entry beginIndex on date, less before x the unit (minutes, hours,
 // days); for any other unit nothing is subtracted.

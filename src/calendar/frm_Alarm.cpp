@@ -1,11 +1,13 @@
 #include "frm_Alarm.h"
 
 #include "TaskRecord.h"
+#include "AlarmSounds.h"
 #include "TaskSlots.h"
+#include "TaskStore.h"
 
 #include "skin/PageControl.h"
 #include "skin/Skin.h"
-#include "store/Clock.h"
+#include "core/Clock.h"
 #include "store/Data.h"
 
 #include <QCheckBox>
@@ -126,7 +128,7 @@ bool TfrmAlarm::ShowAlarm(qint64 id) {
     lblContent->resize(ContentWidth, lblContent->heightForWidth(ContentWidth));
     palContent->widget()->resize(ContentMargin + ContentWidth + ContentMargin,
                                  ContentMargin + lblContent->height() + ContentMargin);
-    datMain->PlayAlarmSound(task.remindSound);
+    calendar::AlarmSoundPlayer::instance().play(task.remindSound);
     show();
     return true;
 }
@@ -152,10 +154,7 @@ void TfrmAlarm::FormClose() {
     if (!shown_ || !chkSnooze->isChecked())
         return;
     editBefore->interpretText();
-    const QDateTime moment = calendar::SnoozeTime(store::now(), editBefore->value(), cbBeforeUnit->currentIndex());
+    const QDateTime moment = calendar::SnoozeTime(core::now(), editBefore->value(), cbBeforeUnit->currentIndex());
     // The task may have been deleted while the window was open; the write then changes no row.
-    runReported([&] {
-        datMain->tbTask.update(taskId_,
-                               {{QStringLiteral("remind_Need"), true}, {QStringLiteral("remind_Time"), moment}});
-    });
+    runReported([&] { calendar::TaskStore::instance().snooze(*datMain, taskId_, moment); });
 }

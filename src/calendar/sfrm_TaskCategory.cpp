@@ -1,12 +1,15 @@
 #include "sfrm_TaskCategory.h"
 
 #include "TaskRecord.h"
+#include "TaskStore.h"
 
 #include "skin/DrawnList.h"
 #include "skin/PageControl.h"
 #include "skin/PanelStyle.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
+#include "skin/SkMessage.h"
+#include "skin/ImageList.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -23,10 +26,6 @@ using namespace skin;
 
 namespace {
 
-const QString TaskClassTable = QStringLiteral("TaskClass");
-const QString TaskTable = QStringLiteral("Task");
-const QString TaskClassCopy = QStringLiteral("TempTaskClass");
-const QString TaskCopy = QStringLiteral("TempTask");
 const QString Untitled = QStringLiteral("Untitled");
 
 constexpr int CategoryIdRole = Qt::UserRole;
@@ -89,7 +88,7 @@ TsfrmTaskCategory::TsfrmTaskCategory(QWidget* parent) : FormDialog(parent) {
 
 TsfrmTaskCategory::~TsfrmTaskCategory() {
     // A dialog freed without FinishCategories must not leave the table objects on the copies.
-    if (datMain != nullptr && (datMain->tbTaskClass.isBoundToCopy() || datMain->tbTask.isBoundToCopy()))
+    if (datMain != nullptr && calendar::CategoryEdit::isOpen(*datMain))
         FinishCategories();
 }
 
@@ -131,7 +130,7 @@ void TsfrmTaskCategory::createEditorSheet(QWidget* sheet) {
     tvGroup->setIndentation(23);
     tvGroup->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvGroup->setSelectionMode(QAbstractItemView::SingleSelection);
-    tvGroup->setIconSize(datMain->imglistTaskClass.size());
+    tvGroup->setIconSize(skin::ImageLists::instance().TaskClass.size());
 
     new TitleBar(sheet, "titleEditor", QStringLiteral("Editor"), 248, 16, 225);
     QWidget* palEditor = panel(sheet, "palEditor", 248, 32, 225, 153);
@@ -205,24 +204,13 @@ bool TsfrmTaskCategory::ManageCategories(QWidget* parent) {
 bool TsfrmTaskCategory::PrepareCategories() {
     failed_ = false;
     bool created = false;
-    const bool ok = run([&] {
-        if (datMain->tbTaskClass.count() == 0) {
-            datMain->tbTaskClass.append({{QStringLiteral("Name"), Untitled},
-                                         {QStringLiteral("Icon"), 0},
-                                         {QStringLiteral("Color"), 0},
-                                         {QStringLiteral("Sort"), 1}});
-            created = true;
-        }
-    });
+    const bool ok = run([&] { created = calendar::CategoryEdit::ensureOne(*datMain, Untitled); });
     if (created)
-        datMain->skMessage.MessageDlg(QStringLiteral("A new empty task category has been created by system."),
-                                      MessageKind::Information, MessageButtons::Ok);
+        skin::skMessage.MessageDlg(QStringLiteral("A new empty task category has been created by system."),
+                                   MessageKind::Information, MessageButtons::Ok);
     if (!ok)
         return false;
-    if (!run([] {
-            datMain->BeginWorkingCopy(datMain->tbTaskClass, TaskClassTable, TaskClassCopy);
-            datMain->BeginWorkingCopy(datMain->tbTask, TaskTable, TaskCopy);
-        }))
+    if (!run([] { calendar::CategoryEdit::begin(*datMain); }))
         return false;
     FillCategoryTree();
     modified_ = false;
@@ -230,16 +218,8 @@ bool TsfrmTaskCategory::PrepareCategories() {
 }
 
 bool TsfrmTaskCategory::FinishCategories() {
-    if (datMain->tbTaskClass.isBoundToCopy() || datMain->tbTask.isBoundToCopy())
-        DiscardCategoryChanges();
-    // Even when dropping a copy failed, the table objects go back to the tables; a copy left in the file is
-    // dropped by the next BeginWorkingCopy of that name.
-    for (auto [table, name] :
-         {std::pair{&datMain->tbTaskClass, TaskClassTable}, std::pair{&datMain->tbTask, TaskTable}})
-        if (table->isBoundToCopy()) {
-            table->bind(name);
-            run([table] { table->open(); });
-        }
+    if (calendar::CategoryEdit::isOpen(*datMain) && !calendar::CategoryEdit::discard(*datMain))
+        failed_ = true;
     return !failed_;
 }
 
@@ -259,7 +239,7 @@ void TsfrmTaskCategory::FillCategoryTree() {
 QTreeWidgetItem* TsfrmTaskCategory::addNode(qint64 id, const QString& name, int icon) {
     auto* node = new QTreeWidgetItem(tvGroup, {name});
     node->setData(0, CategoryIdRole, id);
-    node->setIcon(0, datMain->imglistTaskClass.icon(icon));
+    node->setIcon(0, skin::ImageLists::instance().TaskClass.icon(icon));
     return node;
 }
 
@@ -307,11 +287,13 @@ void TsfrmTaskCategory::StoreCategory() {
     const qint64 id = selectedId();
     if (id < 0)
         return;
-    const store::Record row{{QStringLiteral("Name"), editName->text()},
-                            {QStringLiteral("Icon"), cbIcon->currentIndex()},
-                            {QStringLiteral("Color"), colorValue()},
-                            {QStringLiteral("Memo"), editMemo->text()}};
-    if (run([&] { datMain->tbTaskClass.update(id, row); }))
+    calendar::TaskCategory category;
+    category.id = id;
+    category.name = editName->text();
+    category.icon = cbIcon->currentIndex();
+    category.color = colorValue();
+    category.memo = editMemo->text();
+    if (run([&] { calendar::CategoryEdit::store(*datMain, category); }))
         modified_ = true;
 }
 
@@ -330,7 +312,7 @@ void TsfrmTaskCategory::editNameChange() {
 void TsfrmTaskCategory::cbIconClick() {
     StoreCategory();
     if (QTreeWidgetItem* node = tvGroup->currentItem())
-        node->setIcon(0, datMain->imglistTaskClass.icon(cbIcon->currentIndex()));
+        node->setIcon(0, skin::ImageLists::instance().TaskClass.icon(cbIcon->currentIndex()));
     showExample(cbIcon->currentIndex(), colorValue());
 }
 
@@ -357,24 +339,16 @@ void TsfrmTaskCategory::editMemoChange() {
 }
 
 void TsfrmTaskCategory::cbIconComboBoxDrawItem(QPainter& painter, const QRect& rect, int index) {
-    datMain->imglistTaskClass.draw(painter, rect.topLeft(), index);
+    skin::ImageLists::instance().TaskClass.draw(painter, rect.topLeft(), index);
 }
 
 void TsfrmTaskCategory::cbIconListBoxDrawItem(QPainter& painter, const QRect& rect, int index) {
-    datMain->imglistTaskClass.draw(painter, rect.topLeft(), index);
+    skin::ImageLists::instance().TaskClass.draw(painter, rect.topLeft(), index);
 }
 
 void TsfrmTaskCategory::AddCategory() {
     qint64 id = -1;
-    const bool ok = run([&] {
-        const QList<calendar::TaskCategory> categories = calendar::loadCategories(*datMain);
-        const int last = categories.isEmpty() ? 0 : categories.last().sort;
-        id = datMain->tbTaskClass.append({{QStringLiteral("Sort"), last + 1},
-                                          {QStringLiteral("Name"), Untitled},
-                                          {QStringLiteral("Icon"), 1},
-                                          {QStringLiteral("Color"), 0},
-                                          {QStringLiteral("Memo"), QString()}});
-    });
+    const bool ok = run([&] { id = calendar::CategoryEdit::append(*datMain, Untitled); });
     if (!ok)
         return;
     tvGroup->setCurrentItem(addNode(id, Untitled, 1));
@@ -386,37 +360,17 @@ void TsfrmTaskCategory::DeleteCategory() {
     QTreeWidgetItem* node = tvGroup->currentItem();
     if (node == nullptr)
         return;
-    if (datMain->skMessage.MessageDlg(QStringLiteral("Are you sure to delete [") + node->text(0) + QStringLiteral("]?"),
+    if (skin::skMessage.MessageDlg(QStringLiteral("Are you sure to delete [") + node->text(0) + QStringLiteral("]?"),
                                       MessageKind::Confirmation, MessageButtons::OkCancel) != MessageResult::Ok)
         return;
     const qint64 id = node->data(0, CategoryIdRole).toLongLong();
-    std::optional<store::Record> row;
-    if (!run([&] { row = datMain->tbTaskClass.byId(id); }) || !row)
-        return;
-    const int sort = calendar::TaskCategory::fromRecord(*row).sort;
     const bool deleteTasks =
-        datMain->skMessage.MessageDlg(
+        skin::skMessage.MessageDlg(
             QStringLiteral("Do you want to delete all the tasks in this category?\r\nOr just put theme into a null "
                            "group?\r\nWarning: This action can NOT be undo !!!"),
             MessageKind::Warning, MessageButtons::YesNo) == MessageResult::Yes;
     // The answers are in; the copies change in one step, so a failure leaves them as they were.
-    const bool ok = run([&] {
-        store::Transaction transaction(datMain->dbMain.db());
-        datMain->tbTaskClass.remove(id);
-        for (const calendar::TaskCategory& category : calendar::loadCategories(*datMain))
-            if (category.sort >= sort)
-                datMain->tbTaskClass.update(category.id, {{QStringLiteral("Sort"), category.sort - 1}});
-        const QList<store::QueryRow> tasks = datMain->queryTask.run(
-            QStringLiteral("SELECT Id FROM \"%1\" WHERE classId = :id").arg(TaskCopy), {{QStringLiteral(":id"), id}});
-        for (const store::QueryRow& task : tasks) {
-            const qint64 taskId = task[QStringLiteral("Id")].toLongLong();
-            if (deleteTasks)
-                datMain->tbTask.remove(taskId);
-            else
-                datMain->tbTask.update(taskId, {{QStringLiteral("classId"), calendar::NoCategory}});
-        }
-        transaction.commit();
-    });
+    const bool ok = run([&] { calendar::CategoryEdit::remove(*datMain, id, deleteTasks); });
     if (!ok)
         return;
     delete node;
@@ -424,19 +378,11 @@ void TsfrmTaskCategory::DeleteCategory() {
 }
 
 bool TsfrmTaskCategory::SaveCategoryChanges() {
-    return run([] {
-        datMain->CommitWorkingCopies(
-            {{&datMain->tbTaskClass, TaskClassTable, TaskClassCopy}, {&datMain->tbTask, TaskTable, TaskCopy}});
-    });
+    return run([] { calendar::TaskStore::instance().commitCategories(*datMain); });
 }
 
 bool TsfrmTaskCategory::DiscardCategoryChanges() {
-    bool ok = true;
-    if (datMain->tbTaskClass.isBoundToCopy())
-        ok = run([] { datMain->DiscardWorkingCopy(datMain->tbTaskClass, TaskClassTable, TaskClassCopy); });
-    if (datMain->tbTask.isBoundToCopy())
-        ok = run([] { datMain->DiscardWorkingCopy(datMain->tbTask, TaskTable, TaskCopy); }) && ok;
-    return ok;
+    return calendar::CategoryEdit::discard(*datMain);
 }
 
 void TsfrmTaskCategory::btnAddClick() {
@@ -469,7 +415,7 @@ void TsfrmTaskCategory::FormClose() {
         finish(QDialog::Rejected);
         return;
     }
-    const MessageResult answer = datMain->skMessage.MessageDlg(QStringLiteral("Do you want to save changes?"),
+    const MessageResult answer = skin::skMessage.MessageDlg(QStringLiteral("Do you want to save changes?"),
                                                                MessageKind::Confirmation, MessageButtons::YesNoCancel);
     if (answer == MessageResult::Yes) {
         SaveCategoryChanges();

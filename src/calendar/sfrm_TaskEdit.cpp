@@ -2,15 +2,18 @@
 
 #include "TaskRecord.h"
 #include "TaskSlots.h"
+#include "TaskStore.h"
 #include "TaskValidation.h"
 
 #include "skin/CalendarArt.h"
 #include "skin/DrawnList.h"
 #include "skin/PageControl.h"
 #include "skin/Skin.h"
-#include "store/AlarmSounds.h"
-#include "store/Clock.h"
+#include "calendar/AlarmSounds.h"
+#include "core/Clock.h"
 #include "store/Data.h"
+#include "skin/SkMessage.h"
+#include "skin/ImageList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,7 +81,7 @@ QLabel* bar(QWidget* parent, const char* name, int x, int y) {
 }
 
 void information(const QString& text) {
-    datMain->skMessage.MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
+    skin::skMessage.MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
 }
 
 } // namespace
@@ -135,7 +138,7 @@ void TsfrmTaskEdit::createGeneralTab(QWidget* sheet) {
     cbGroup = place(
         new DrawnComboBox(palBasic, 20,
                           [](QPainter& p, const QRect& r, const QModelIndex& index) {
-                              datMain->imglistTaskClass.draw(p, r.topLeft(), index.data(CategoryIconRole).toInt());
+                              skin::ImageLists::instance().TaskClass.draw(p, r.topLeft(), index.data(CategoryIconRole).toInt());
                               p.drawText(QRect(r.left() + 25, r.top() + 1, r.width() - 25, r.height() - 1),
                                          Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
                           }),
@@ -145,7 +148,7 @@ void TsfrmTaskEdit::createGeneralTab(QWidget* sheet) {
     fieldCaption(palBasic, QStringLiteral("Category:"), 0, 16, cbGroup);
     cbIcon = place(new DrawnComboBox(palBasic, 22,
                                      [](QPainter& p, const QRect& r, const QModelIndex& index) {
-                                         datMain->imglistTask.draw(p, r.topLeft(), index.row());
+                                         skin::ImageLists::instance().Task.draw(p, r.topLeft(), index.row());
                                      }),
                    64, 48, 43, 20);
     cbIcon->setObjectName(QStringLiteral("cbIcon"));
@@ -202,23 +205,23 @@ void TsfrmTaskEdit::createDetailTab(QWidget* sheet) {
     cbBeforeUnit = dropDown(palReminder, "cbBeforeUnit", 120, 48, 73, QStringLiteral("Unit"));
     cbBeforeUnit->addItems({QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")});
     cbSound = dropDown(palReminder, "cbSound", 272, 48, 73, QStringLiteral("Alarm sound"));
-    cbSound->addItems(store::alarmSoundNames());
+    cbSound->addItems(calendar::alarmSoundNames());
     fieldCaption(palReminder, QStringLiteral("play sound:"), 200, 48, cbSound, 65);
     btnPlay = place(new QPushButton(QStringLiteral("&Play"), palReminder), 360, 48, 41, 20);
     btnPlay->setObjectName(QStringLiteral("btnPlay"));
 }
 
-qint64 TsfrmTaskEdit::NewTask(int beginIndex, const QDate& date) {
+std::optional<calendar::TaskRecord> TsfrmTaskEdit::NewTask(int beginIndex, const QDate& date) {
     PrepareNewTask(beginIndex, date);
     exec();
-    return taskId_;
+    return saved_;
 }
 
-qint64 TsfrmTaskEdit::EditTask(qint64 id) {
+std::optional<calendar::TaskRecord> TsfrmTaskEdit::EditTask(qint64 id) {
     if (!PrepareEditTask(id))
-        return id;
+        return std::nullopt;
     exec();
-    return taskId_;
+    return saved_;
 }
 
 void TsfrmTaskEdit::PrepareNewTask(int beginIndex, const QDate& date) {
@@ -262,7 +265,7 @@ bool TsfrmTaskEdit::PrepareEditTask(qint64 id) {
     }
     setBarValue(prgPrority, task.priority);
     setBarValue(prgProgress, task.progress);
-    const QDate date = task.date.isValid() ? task.date : store::now().date();
+    const QDate date = task.date.isValid() ? task.date : core::now().date();
     {
         const QSignalBlocker month(editMonth), day(editDay), year(editYear);
         editYear->setValue(date.year());
@@ -292,7 +295,7 @@ void TsfrmTaskEdit::FillCategoryAndIconLists(int c, int k) {
     const QSignalBlocker icons(cbIcon), groups(cbGroup);
     cbIcon->clear();
     // The last picture of the task icon list is never offered.
-    const int iconCount = std::min(datMain->imglistTask.count() - 1, calendar::TaskIconCount);
+    const int iconCount = std::min(skin::ImageLists::instance().Task.count() - 1, calendar::TaskIconCount);
     for (int n = 0; n < iconCount; ++n)
         cbIcon->addItem(QString());
     cbIcon->setCurrentIndex(k >= 0 && k < iconCount ? k : 0);
@@ -354,26 +357,25 @@ bool TsfrmTaskEdit::ValidateTask() {
 }
 
 bool TsfrmTaskEdit::SaveTask() {
-    store::Record row;
-    row.insert(QStringLiteral("task_Title"), editSubject->toPlainText());
-    row.insert(QStringLiteral("task_Content"), editContent->toPlainText());
-    row.insert(QStringLiteral("classId"), cbGroup->currentData(CategoryIdRole).toInt());
-    row.insert(QStringLiteral("task_Icon"), cbIcon->currentIndex());
-    row.insert(QStringLiteral("task_Prority"), priority());
-    row.insert(QStringLiteral("task_Progress"), progress());
-    row.insert(QStringLiteral("time_Date"), QDate(editYear->value(), editMonth->value(), editDay->value()));
-    row.insert(QStringLiteral("time_Begin"), calendar::BeginSlotFromIndex(cbTimeBegin->currentIndex()));
-    row.insert(QStringLiteral("time_End"), calendar::EndSlotFromIndex(cbTimeEnd->currentIndex()));
-    row.insert(QStringLiteral("remind_Need"), chkRemind->isChecked());
-    row.insert(QStringLiteral("remind_Before"), editBefore->value());
-    row.insert(QStringLiteral("remind_BeforeUnit"), cbBeforeUnit->currentIndex());
-    row.insert(QStringLiteral("remind_Sound"), cbSound->currentIndex());
-    row.insert(QStringLiteral("remind_Time"), remindTime_);
+    calendar::TaskRecord task;
+    task.id = std::max<qint64>(taskId_, 0);
+    task.title = editSubject->toPlainText();
+    task.content = editContent->toPlainText();
+    task.classId = cbGroup->currentData(CategoryIdRole).toInt();
+    task.icon = cbIcon->currentIndex();
+    task.priority = priority();
+    task.progress = progress();
+    task.date = QDate(editYear->value(), editMonth->value(), editDay->value());
+    task.beginSlot = calendar::BeginSlotFromIndex(cbTimeBegin->currentIndex());
+    task.endSlot = calendar::EndSlotFromIndex(cbTimeEnd->currentIndex());
+    task.remindNeed = chkRemind->isChecked();
+    task.remindBefore = editBefore->value();
+    task.remindBeforeUnit = cbBeforeUnit->currentIndex();
+    task.remindSound = cbSound->currentIndex();
+    task.remindTime = remindTime_;
     return runReported([&] {
-        if (taskId_ == -1)
-            taskId_ = datMain->tbTask.append(row);
-        else
-            datMain->tbTask.update(taskId_, row);
+        saved_ = calendar::TaskStore::instance().saveTask(*datMain, task);
+        taskId_ = saved_->id;
     });
 }
 
@@ -400,7 +402,7 @@ void TsfrmTaskEdit::reject() {
 }
 
 void TsfrmTaskEdit::FormClose() {
-    const MessageResult answer = datMain->skMessage.MessageDlg(QStringLiteral("Do you want to save change?"),
+    const MessageResult answer = skin::skMessage.MessageDlg(QStringLiteral("Do you want to save change?"),
                                                                MessageKind::Confirmation, MessageButtons::YesNoCancel);
     if (answer == MessageResult::No)
         finish(QDialog::Rejected);
@@ -440,7 +442,7 @@ void TsfrmTaskEdit::setRemindMoment(const QDateTime& moment) {
 }
 
 void TsfrmTaskEdit::btnPlayClick() {
-    datMain->PlayAlarmSound(cbSound->currentIndex());
+    calendar::AlarmSoundPlayer::instance().play(cbSound->currentIndex());
 }
 
 void TsfrmTaskEdit::setBarValue(QLabel* bar, int value) {

@@ -3,10 +3,14 @@
 // The task editor: the modal dialog in which a task of the calendar is created or changed. It reads and writes
 // its Task row itself and reads TaskClass for the category list.
 
+#include "TaskRecord.h"
+
 #include "skin/FormDialog.h"
 
 #include <QDate>
 #include <QDateTime>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,10 +28,11 @@ public:
     explicit TsfrmTaskEdit(QWidget* parent = nullptr);
 
     // Proposes a task on date beginning at begin-list entry beginIndex, shows the dialog modally and returns the
-    // Id of the stored task, or -1 when the dialog was closed without saving.
-    qint64 NewTask(int beginIndex, const QDate& date);
-    // Loads the task of that Id, shows the dialog modally and returns the Id, saved or not.
-    qint64 EditTask(qint64 id);
+    // task as stored, or nothing when the dialog was closed without saving.
+    std::optional<calendar::TaskRecord> NewTask(int beginIndex, const QDate& date);
+    // Loads the task of that Id, shows the dialog modally and returns the task as stored, or nothing when it was
+    // not saved (or no row has that Id).
+    std::optional<calendar::TaskRecord> EditTask(qint64 id);
 
     // The filling steps of NewTask and EditTask without the modal loop. PrepareEditTask is false when no row
     // has that Id (or the store failed); the dialog is then left as it was.
@@ -96,4 +101,5 @@ private:
 
     qint64 taskId_ = -1;
     QDateTime remindTime_;
+    std::optional<calendar::TaskRecord> saved_;
 };

@@ -71,6 +71,10 @@ MessageResult TskMessage::MessageDlg(const QString& text, MessageKind kind, Mess
     return window.result();
 }
 
+void showErrorBox(const QString& text) {
+    skMessage.MessageDlg(text, MessageKind::Error, MessageButtons::Ok);
+}
+
 MessageWindow::MessageWindow(const Message& message, QWidget* parent)
     : QDialog(parent), message_(message), result_(TskMessage::escapeResult(message.buttons)) {
     setObjectName(QStringLiteral("skMessage"));

@@ -36,6 +36,12 @@ public:
     static void setTestHook(Answerer answerer);
 };
 
+// The program's one message box.
+inline const TskMessage skMessage{};
+
+// Shows an error's own text in an error box with an OK button; the application installs it as the store's error sink.
+void showErrorBox(const QString& text);
+
 // The window of a message; made by MessageDlg, public so that its look can be rendered.
 class MessageWindow : public QDialog {
     Q_OBJECT

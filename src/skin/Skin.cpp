@@ -80,7 +80,11 @@ QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, int x, int 
 }
 
 QWidget* panel(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* frame = place(new QWidget(parent), x, y, w, h);
+    return makePanel(new QWidget(parent), name, x, y, w, h);
+}
+
+QWidget* makePanel(QWidget* frame, const char* name, int x, int y, int w, int h) {
+    place(frame, x, y, w, h);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setProperty("skin", QStringLiteral("panel"));
     frame->setAttribute(Qt::WA_StyledBackground, true);

@@ -44,6 +44,8 @@ QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, int x, int 
 
 // A framed panel below a title bar.
 QWidget* panel(QWidget* parent, const char* name, int x, int y, int w, int h);
+// Gives a widget of its own class the panel's name, place and look.
+QWidget* makePanel(QWidget* frame, const char* name, int x, int y, int w, int h);
 
 // The painted title bar above a panel: bold Arial on a green gradient strip.
 class TitleBar : public QWidget {

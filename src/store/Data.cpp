@@ -1,7 +1,6 @@
 #include "Data.h"
 
-#include "AlarmSounds.h"
-#include "Clock.h"
+#include "core/Clock.h"
 #include "Paths.h"
 #include "WorkingCopy.h"
 
@@ -28,72 +27,6 @@ void createSchema(SqlDatabase& db, const QList<const TableDef*>& tables) {
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
 }
 
-void seedPersonalDatabase(TdatMain& data) {
-    struct Category {
-        int sort, icon, color;
-        const char* name;
-    };
-    for (const Category& c :
-         {Category{1, 1, 128, "Office"}, Category{2, 3, 32768, "Home"}, Category{3, 9, 32896, "Others"}})
-        data.tbTaskClass.append({{QStringLiteral("Sort"), c.sort},
-                                 {QStringLiteral("Icon"), c.icon},
-                                 {QStringLiteral("Color"), c.color},
-                                 {QStringLiteral("Name"), QString::fromLatin1(c.name)}});
-
-    const QDateTime created = store::now();
-    data.tbTask.append(
-        {{QStringLiteral("classId"), 3},
-         {QStringLiteral("task_Icon"), 5},
-         {QStringLiteral("task_Title"),
-          QStringLiteral("Welcome for using Tessaly.\r\nThis is a demo to show you the task panel.")},
-         {QStringLiteral("task_Content"),
-          QStringLiteral("You can delete this demo by click the [-] button at the bottom of main screen.")},
-         {QStringLiteral("task_Prority"), 100},
-         {QStringLiteral("task_Progress"), 100},
-         {QStringLiteral("time_Date"), created.date()},
-         {QStringLiteral("time_Begin"), 33},
-         {QStringLiteral("time_End"), 53},
-         {QStringLiteral("remind_Need"), true},
-         {QStringLiteral("remind_Time"), created},
-         {QStringLiteral("remind_Before"), 1},
-         {QStringLiteral("remind_BeforeUnit"), 0},
-         {QStringLiteral("remind_Sound"), 0}});
-
-    struct Group {
-        int sort, icon;
-        const char* name;
-    };
-    for (const Group& g : {Group{1, 1, "Home"}, Group{2, 14, "Office"}, Group{3, 3, "Friends"}, Group{4, 9, "Supports"},
-                           Group{5, 16, "Others"}})
-        data.tbPersonClass.append({{QStringLiteral("Sort"), g.sort},
-                                   {QStringLiteral("Icon"), g.icon},
-                                   {QStringLiteral("Name"), QString::fromLatin1(g.name)}});
-
-    data.tbPerson.append({{QStringLiteral("classId"), 4},
-                          {QStringLiteral("ui_Name"), QStringLiteral("Marrowind")},
-                          {QStringLiteral("ui_Icon"), 18},
-                          {QStringLiteral("ui_Sex"), 2},
-                          {QStringLiteral("ui_Title"), QStringLiteral("Supports")},
-                          {QStringLiteral("ui_Company"), QStringLiteral("Marrowind")},
-                          {QStringLiteral("com_Email"), QStringLiteral("support@tessaly.example")},
-                          {QStringLiteral("com_Homepage"), QStringLiteral("https://www.tessaly.example/")},
-                          {QStringLiteral("rel_Id1"), -1},
-                          {QStringLiteral("rel_Id2"), -1},
-                          {QStringLiteral("rel_Id3"), -1},
-                          {QStringLiteral("rel_Id4"), -1}});
-
-    struct Note {
-        int icon, sort;
-        const char* name;
-    };
-    for (const Note& n : {Note{9, 1, "Notes..."}, Note{1, 2, "Documents"}, Note{4, 3, "Pictures"}, Note{5, 5, "Musics"},
-                          Note{16, 6, "Others"}})
-        data.tbNote.append({{QStringLiteral("Icon"), n.icon},
-                            {QStringLiteral("Sort"), n.sort},
-                            {QStringLiteral("Parent"), -1},
-                            {QStringLiteral("Name"), QString::fromLatin1(n.name)}});
-}
-
 void removeFile(const QString& path) {
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw StoreError(QStringLiteral("Cannot delete %1.").arg(path));
@@ -109,10 +42,7 @@ void replaceFile(const QString& from, const QString& to) {
 TdatMain::TdatMain()
     : tbUsers(dbUsers, usersTable()), tbTaskClass(dbMain, taskClassTable()), tbTask(dbMain, taskTable()),
       tbPersonClass(dbMain, personClassTable()), tbPerson(dbMain, personTable()), tbNote(dbMain, noteTable()),
-      tbHelp(dbHelp, helpTable()), imglistTaskClass(skin::ImageLists::instance().TaskClass),
-      imglistTask(skin::ImageLists::instance().Task), imglistPersonClass(skin::ImageLists::instance().PersonClass),
-      imglistPerson(skin::ImageLists::instance().Person), imglistOutline(skin::ImageLists::instance().Outline),
-      imglistToolBar(skin::ImageLists::instance().ToolBar) {
+      tbHelp(dbHelp, helpTable()) {
     datMain = this;
 }
 
@@ -133,7 +63,7 @@ void TdatMain::ClearCurrentAccount() {
     LoggedIn = false;
     CurrentFilename.clear();
     CurrentFullname.clear();
-    CurrentBirthday = store::today();
+    CurrentBirthday = core::today();
 }
 
 bool TdatMain::OpenAccounts() {
@@ -199,7 +129,7 @@ void TdatMain::AddAccount(const QString& fullName, const QString& fileName, cons
     CurrentFilename = fileName;
 }
 
-void TdatMain::CreateUserDatabase(const QString& fileName) {
+void TdatMain::CreateUserDatabase(const QString& fileName, const SeedRows& seed) {
     const QString folder = folderOf(fileName);
     if (!folder.isEmpty() && !QDir().mkpath(folder))
         throw StoreError(QStringLiteral("Cannot create the folder %1.").arg(folder));
@@ -223,7 +153,8 @@ void TdatMain::CreateUserDatabase(const QString& fileName) {
             table->setActiveIndex(table->def().activeIndex);
             table->open();
         }
-        seedPersonalDatabase(*this);
+        if (seed)
+            seed(*this);
         transaction.commit();
         dbMain.disconnect();
         removeFile(fileName + QStringLiteral("-journal"));
@@ -247,10 +178,6 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {
     return isUsableDatabase(fileName, role);
-}
-
-void TdatMain::PlayAlarmSound(int number) {
-    AlarmSoundPlayer::instance().play(number);
 }
 
 void TdatMain::BeginWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
@@ -292,8 +219,4 @@ void TdatMain::DiscardWorkingCopy(Table& table, const QString& tableName, const 
 
 bool TdatMain::HasWorkingCopy(const QString& copyName) {
     return copyExists(dbMain.db(), copyName);
-}
-
-void TdatMain::ShowError(const QString& text) const {
-    skMessage.MessageDlg(text, skin::MessageKind::Error, skin::MessageButtons::Ok);
 }

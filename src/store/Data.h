@@ -1,17 +1,17 @@
 #pragma once
 
-// The data module: the three database connections, the table objects and shared queries, the image lists,
-// the message box and the fields of the logged-in account. One instance lives from start to end of the
+// The data module: the three database connections, the table objects and shared queries, and the fields of the
+// logged-in account. One instance lives from start to end of the
 // program; it is reached through datMain.
 
 #include "DatabaseCheck.h"
+#include "Errors.h"
 #include "Table.h"
-
-#include "skin/ImageList.h"
-#include "skin/SkMessage.h"
 
 #include <QDate>
 #include <QString>
+
+#include <functional>
 
 struct WorkingCopyOfTable {
     store::Table* table;
@@ -40,15 +40,6 @@ public:
     store::Query queryTask{dbMain};
     store::Query queryPerson{dbMain};
 
-    const skin::ImageList& imglistTaskClass;
-    const skin::ImageList& imglistTask;
-    const skin::ImageList& imglistPersonClass;
-    const skin::ImageList& imglistPerson;
-    const skin::ImageList& imglistOutline;
-    const skin::ImageList& imglistToolBar;
-
-    skin::TskMessage skMessage;
-
     QString CurrentFullname;
     QDate CurrentBirthday;
     QString CurrentFilename;
@@ -63,12 +54,14 @@ public:
     bool OpenAccounts();
     void AddAccount(const QString& fullName, const QString& fileName, const QDate& birthday,
                     const QString& passwordHash);
-    // Writes a new seeded personal database, replacing any file of that name, and connects dbMain to it.
-    void CreateUserDatabase(const QString& fileName);
+    // The rows a new personal database starts with, written through the table objects inside the transaction that
+    // creates the file.
+    using SeedRows = std::function<void(TdatMain&)>;
+    // Writes a new personal database with its seed rows, replacing any file of that name, and connects dbMain to it.
+    void CreateUserDatabase(const QString& fileName, const SeedRows& seed);
     // Connects dbMain to an existing personal database and makes its lookup indexes.
     void ConnectUserDatabase(const QString& fileName);
     bool CheckDatabaseFile(const QString& fileName, store::DatabaseRole role) const;
-    void PlayAlarmSound(int number);
 
     void BeginWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
     void CommitWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
@@ -78,8 +71,9 @@ public:
     // True when the personal database holds a copy of that name, for example one left by a crash.
     bool HasWorkingCopy(const QString& copyName);
 
-    // The one way errors of the store and the file system reach the user: an error box with their own text.
-    void ShowError(const QString& text) const;
+    // The one way errors of the store and the file system reach the user: their own text, through the error sink
+    // that the application installs (an error box).
+    void ShowError(const QString& text) const { store::reportError(text); }
 
     // The file "Users.dat" was damaged and kept under this name by the last OpenAccounts; empty otherwise.
     const QString& damagedAccountsCopy() const { return damagedAccountsCopy_; }
@@ -99,8 +93,7 @@ template <typename Step> bool runReported(Step&& step) {
         step();
         return true;
     } catch (const store::StoreError& error) {
-        if (datMain != nullptr)
-            datMain->ShowError(error.text());
+        store::reportError(error.text());
         return false;
     }
 }

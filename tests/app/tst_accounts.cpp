@@ -1,7 +1,9 @@
 // The login and account dialogs, driven as a user would: typing, clicking, answering messages.
 
 #include "app/frm_Account.h"
+#include "skin/SkMessage.h"
 #include "app/frm_Login.h"
+#include "app/Seed.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
@@ -48,7 +50,7 @@ class TestAccounts : public QObject {
     }
 
     void addAccount(const QString& name, const QString& password, const QString& file) {
-        data->CreateUserDatabase(file);
+        data->CreateUserDatabase(file, seedPersonalDatabase);
         data->AddAccount(name, file, QDate(1975, 5, 17), hashPassword(password));
     }
 
@@ -76,6 +78,7 @@ private slots:
             messages << m;
             return answers.isEmpty() ? MessageResult::Ok : answers.takeFirst();
         });
+        store::setErrorSink(&skin::showErrorBox);
         data = std::make_unique<TdatMain>();
         data->ClearCurrentAccount();
     }

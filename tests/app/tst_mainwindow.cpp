@@ -1,12 +1,15 @@
 // Start-up, the splash, the main window with its tabs, the tray menu, hiding and exit.
 
 #include "app/Startup.h"
+#include "skin/SkMessage.h"
+#include "skin/ImageList.h"
 #include "app/frm_Account.h"
 #include "app/frm_Main.h"
 #include "app/frm_Splash.h"
 #include "app/frm_Tips.h"
 #include "calendar/frame_Calendar.h"
 #include "skin/Skin.h"
+#include "app/Seed.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
@@ -33,7 +36,7 @@ class TestMainWindow : public QObject {
 
     void logIn() {
         const QString file = dir->filePath(QStringLiteral("Default.dat"));
-        data->CreateUserDatabase(file);
+        data->CreateUserDatabase(file, seedPersonalDatabase);
         data->AddAccount(QStringLiteral("Ann"), file, QDate(1980, 1, 1), hashPassword(QStringLiteral("pw")));
         data->LoggedIn = true;
     }
@@ -64,6 +67,7 @@ private slots:
             return MessageResult::Ok;
         });
         TfrmMain::setTrayAvailable(true);
+        store::setErrorSink(&skin::showErrorBox);
         data = std::make_unique<TdatMain>();
         data->ClearCurrentAccount();
         setTipsAtStart(false);
@@ -89,13 +93,13 @@ private slots:
         QStringList captions;
         for (int i = 0; i < main.pgMainToolBar->count(); ++i) {
             captions << main.pgMainToolBar->tabText(i);
-            QCOMPARE(main.pgMainToolBar->tabIcon(i).pixmap(48, 32).toImage(), data->imglistToolBar.pixmap(i).toImage());
+            QCOMPARE(main.pgMainToolBar->tabIcon(i).pixmap(48, 32).toImage(), skin::ImageLists::instance().ToolBar.pixmap(i).toImage());
         }
         QCOMPARE(captions, (QStringList{"Quova-Calendar   ", "Quova-Contacts   ", "Notebook   ", "Settings   "}));
         QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabCalendar);
         QVERIFY(!trayItems(main.popTray).contains(QStringLiteral("&Help topic")));
-        QVERIFY(main.fCalendar->Timer1->isActive());
-        QCOMPARE(main.fCalendar->Timer1->interval(), 2000);
+        QVERIFY(main.fCalendar->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(main.fCalendar->findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 2000);
         QVERIFY(data->dbMain.connected());
         QCOMPARE(data->dbMain.path(), data->CurrentFilename);
         main.show();

@@ -3,6 +3,7 @@
 // browser starts and no message box waits for an answer.
 
 #include "TestSupport.h"
+#include "skin/SkMessage.h"
 #include "app/UrlOpener.h"
 #include "app/frm_About.h"
 #include "app/frm_Tips.h"

@@ -5,7 +5,7 @@
 #include "calendar/TaskSlots.h"
 #include "calendar/frm_Alarm.h"
 #include "skin/Skin.h"
-#include "store/AlarmSounds.h"
+#include "calendar/AlarmSounds.h"
 #include "store/Data.h"
 
 #include "SeededStore.h"
@@ -83,7 +83,7 @@ private slots:
     void initTestCase() {
         testsupport::isolateEnvironment();
         applySkin(*qApp);
-        store::AlarmSoundPlayer::instance().setSink([this](int n, const QString&) { sounds << n; });
+        calendar::AlarmSoundPlayer::instance().setSink([this](int n, const QString&) { sounds << n; });
     }
 
     void init() {

@@ -1,6 +1,7 @@
 // The calendar page's week grid: blocks of a week's tasks, selection, delete, the add proposal and navigation.
 
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
+#include "skin/SkMessage.h"
 #include "calendar/TaskBlock.h"
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskSlots.h"
@@ -8,9 +9,10 @@
 #include "calendar/frame_Calendar.h"
 #include "calendar/sfrm_TaskEdit.h"
 #include "skin/Skin.h"
-#include "store/Clock.h"
+#include "core/Clock.h"
 #include "store/Data.h"
 
+#include "Parts.h"
 #include "SeededStore.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QtTest>
 
 using namespace calendar;
+using namespace testsupport;
 using namespace skin;
 
 namespace {
@@ -40,7 +43,7 @@ class TestCalendarPage : public QObject {
     std::unique_ptr<TfCalendar> page;
 
     TTaskBlock* block(qint64 id) const {
-        for (TTaskBlock* b : page->taskBlocks())
+        for (TTaskBlock* b : weekView(&*page)->taskBlocks())
             if (b->id() == id)
                 return b;
         return nullptr;
@@ -48,7 +51,7 @@ class TestCalendarPage : public QObject {
 
     // The block whose caption lies under a point of the scroll box, as a click would find it.
     qint64 idAt(const QPoint& pos) const {
-        QWidget* w = page->scrollboxCalendar->childAt(pos);
+        QWidget* w = part<QWidget>(&*page, "scrollboxCalendar")->childAt(pos);
         for (; w != nullptr; w = w->parentWidget())
             if (auto* b = qobject_cast<TTaskBlock*>(w))
                 return b->id();
@@ -79,12 +82,12 @@ private slots:
 
     void startsOnTodayWithTheDemoTask() {
         openPage();
-        QCOMPARE(page->currentDate(), store::today());
-        QVERIFY(!page->btnDeleteTask->isEnabled());
-        QVERIFY(!page->btnEditTask->isEnabled());
-        QCOMPARE(page->imgBarC1->x(), DayColumnLeft(WeekdayNumber(store::today())));
+        QCOMPARE(page->currentDate(), core::today());
+        QVERIFY(!part<QPushButton>(&*page, "btnDeleteTask")->isEnabled());
+        QVERIFY(!part<QPushButton>(&*page, "btnEditTask")->isEnabled());
+        QCOMPARE(part<QWidget>(&*page, "imgBarC1")->x(), DayColumnLeft(WeekdayNumber(core::today())));
         QCOMPARE(page->scrollPosition() % SlotPixels, 0);
-        QCOMPARE(page->scrollbarCalendar->value(), page->scrollPosition());
+        QCOMPARE(part<QScrollBar>(&*page, "scrollbarCalendar")->value(), page->scrollPosition());
     }
 
     void blockGeometry_data() {
@@ -108,11 +111,11 @@ private slots:
         page->setScrollPosition(500);
         TTaskBlock* b = block(id);
         QVERIFY(b);
-        QCOMPARE(b->parentWidget(), page->scrollboxCalendar);
+        QCOMPARE(b->parentWidget(), part<QWidget>(&*page, "scrollboxCalendar"));
         QCOMPARE(b->geometry(), QRect(DayColumnLeft(4), top - 500, ColumnWidth, height));
         page->setScrollPosition(0);
         QCOMPARE(b->y(), top);
-        QCOMPARE(page->imgCalendarBack->y(), 0);
+        QCOMPARE(part<QWidget>(&*page, "imgCalendarBack")->y(), 0);
     }
 
     void overlappingBlocksLaterOnTop() {
@@ -142,7 +145,7 @@ private slots:
         page->SetCurrentDate(Sunday);
         TTaskBlock* h = block(header);
         QVERIFY(h);
-        QCOMPARE(h->parentWidget(), page->tabCalendar);
+        QCOMPARE(h->parentWidget(), part<QWidget>(&*page, "tabCalendar"));
         QCOMPARE(h->geometry(), QRect(DayColumnLeft(7), 22, 52, 21));
         QCOMPARE(h->styleNumber(), 10);
         QCOMPARE(h->caption()->text(), QStringLiteral("Holiday"));
@@ -150,7 +153,7 @@ private slots:
         QVERIFY(t);
         QCOMPARE(t->styleNumber(), c.icon + 1);
         QCOMPARE(t->captionColor(), c.color);
-        QCOMPARE(t->caption()->property("tag").toLongLong(), task);
+        QCOMPARE(t->id(), task);
         // A header item cannot be selected.
         QTest::mouseClick(h->caption(), Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(page->selectedTaskId(), -1);
@@ -165,8 +168,8 @@ private slots:
                              {QStringLiteral("time_End"), -4}});
         openPage();
         page->SetCurrentDate(Sunday);
-        QCOMPARE(page->taskBlocks().size(), 1);
-        TTaskBlock* b = page->taskBlocks().first();
+        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
+        TTaskBlock* b = weekView(&*page)->taskBlocks().first();
         QCOMPARE(b->styleNumber(), 10);
         QCOMPARE(b->captionColor(), 0);
         QCOMPARE(b->x(), DayColumnLeft(6));
@@ -187,29 +190,29 @@ private slots:
         QVERIFY(kept);
         clickBlock(kept);
         QCOMPARE(page->selectedTaskId(), id);
-        QVERIFY(page->btnDeleteTask->isEnabled());
+        QVERIFY(part<QPushButton>(&*page, "btnDeleteTask")->isEnabled());
         // A click in the time strip picks the week's Sunday: same week, same blocks, no selection.
-        QTest::mouseClick(page->imgCalendarBack, Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::mouseClick(part<QWidget>(&*page, "imgCalendarBack"), Qt::LeftButton, {}, QPoint(10, 5));
         QCOMPARE(page->currentDate(), Sunday);
         QCOMPARE(kept.data(), block(id));
         QCOMPARE(page->selectedTaskId(), -1);
-        QVERIFY(!page->btnEditTask->isEnabled());
-        QCOMPARE(page->imgBarC1->x(), DayColumnLeft(1));
-        QVERIFY(page->imgBarC3->isHidden());
+        QVERIFY(!part<QPushButton>(&*page, "btnEditTask")->isEnabled());
+        QCOMPARE(part<QWidget>(&*page, "imgBarC1")->x(), DayColumnLeft(1));
+        QVERIFY(part<QWidget>(&*page, "imgBarC3")->isHidden());
         // A click in the header on Wednesday.
-        QTest::mouseClick(page->imgCalendarBar, Qt::LeftButton, {}, QPoint(DayColumnLeft(4) + 5, 30));
+        QTest::mouseClick(part<QWidget>(&*page, "imgCalendarBar"), Qt::LeftButton, {}, QPoint(DayColumnLeft(4) + 5, 30));
         QCOMPARE(page->currentDate(), Sunday.addDays(3));
-        QVERIFY(!page->imgBarC3->isHidden());
-        QCOMPARE(page->imgBarC3->x(), DayColumnLeft(4));
+        QVERIFY(!part<QWidget>(&*page, "imgBarC3")->isHidden());
+        QCOMPARE(part<QWidget>(&*page, "imgBarC3")->x(), DayColumnLeft(4));
         QVERIFY(kept);
-        page->Nextweek1Click();
+        command(&*page, "Nextweek1");
         QCOMPARE(page->currentDate(), Sunday.addDays(10));
         QVERIFY(block(id) == nullptr);
-        QCOMPARE(page->taskBlocks().size(), 1);
-        QCOMPARE(page->taskBlocks().first()->caption()->text(), QStringLiteral("next"));
-        page->Prevweek1Click();
-        QCOMPARE(page->taskBlocks().size(), 1);
-        QCOMPARE(page->taskBlocks().first()->id(), id);
+        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
+        QCOMPARE(weekView(&*page)->taskBlocks().first()->caption()->text(), QStringLiteral("next"));
+        command(&*page, "Prevweek1");
+        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
+        QCOMPARE(weekView(&*page)->taskBlocks().first()->id(), id);
     }
 
     void deleteConfirmedOrCancelled_data() {
@@ -226,7 +229,7 @@ private slots:
         page->setScrollPosition(0);
         clickBlock(block(id));
         seeded->answer = reply;
-        QTest::mouseClick(page->btnDeleteTask, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(&*page, "btnDeleteTask"), Qt::LeftButton);
         QCOMPARE(seeded->messages.size(), 1);
         QCOMPARE(seeded->messages.first().text, QStringLiteral("Are you sure to delete [Go]?"));
         QCOMPARE(seeded->messages.first().kind, MessageKind::Confirmation);
@@ -235,7 +238,7 @@ private slots:
         QCOMPARE(data->tbTask.byId(id).has_value(), !deleted);
         QCOMPARE(block(id) == nullptr, deleted);
         QCOMPARE(page->selectedTaskId(), deleted ? -1 : id);
-        QCOMPARE(page->btnDeleteTask->isEnabled(), !deleted);
+        QCOMPARE(part<QPushButton>(&*page, "btnDeleteTask")->isEnabled(), !deleted);
     }
 
     void addProposesTheViewTop() {
@@ -250,11 +253,11 @@ private slots:
             end = dlg->findChild<QComboBox*>(QStringLiteral("cbTimeEnd"))->currentText();
             dlg->btnCancelClick();
         });
-        const int before = page->taskBlocks().size();
-        QTest::mouseClick(page->btnAddTask, Qt::LeftButton);
+        const int before = weekView(&*page)->taskBlocks().size();
+        QTest::mouseClick(part<QPushButton>(&*page, "btnAddTask"), Qt::LeftButton);
         QCOMPARE(begin, QStringLiteral("0:00"));
         QCOMPARE(end, QStringLiteral("0:30"));
-        QCOMPARE(page->taskBlocks().size(), before);
+        QCOMPARE(weekView(&*page)->taskBlocks().size(), before);
     }
 
     void selectScrollsBlockIntoView() {
@@ -275,11 +278,11 @@ private slots:
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(SlotTop(40));
-        QVERIFY(page->hoverButton() == nullptr);
+        QVERIFY(weekView(&*page)->hoverButton() == nullptr);
         TTaskBlock* a = block(first);
         QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
         QCoreApplication::sendEvent(a->caption(), &enter);
-        QPointer<QPushButton> button = page->hoverButton();
+        QPointer<QPushButton> button = weekView(&*page)->hoverButton();
         QVERIFY(button);
         QCOMPARE(button->geometry(), QRect(a->x() + 2, a->y() + 2, 48, 17));
         QCOMPARE(button->text(), QStringLiteral("<= =>"));
@@ -293,16 +296,16 @@ private slots:
         // Entering another block replaces the button.
         QCoreApplication::sendEvent(block(second)->caption(), &enter);
         QVERIFY(button.isNull());
-        QVERIFY(page->hoverButton());
-        QCOMPARE(page->hoverButton()->x(), DayColumnLeft(6) + 2);
+        QVERIFY(weekView(&*page)->hoverButton());
+        QCOMPARE(weekView(&*page)->hoverButton()->x(), DayColumnLeft(6) + 2);
         // Moving over the grid hides it; it scrolls with the blocks meanwhile.
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
-        QCoreApplication::sendEvent(page->imgCalendarBack, &move);
-        QVERIFY(page->hoverButton()->isHidden());
+        QCoreApplication::sendEvent(part<QWidget>(&*page, "imgCalendarBack"), &move);
+        QVERIFY(weekView(&*page)->hoverButton()->isHidden());
         // A new week takes the button away with the blocks.
-        page->Nextweek1Click();
-        QVERIFY(page->hoverButton() == nullptr);
+        command(&*page, "Nextweek1");
+        QVERIFY(weekView(&*page)->hoverButton() == nullptr);
     }
 
     void scrollBarAndWheel() {
@@ -310,14 +313,14 @@ private slots:
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(0);
-        QCOMPARE(page->scrollbarCalendar->maximum(), 2147);
-        page->scrollbarCalendar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(part<QScrollBar>(&*page, "scrollbarCalendar")->maximum(), 2147);
+        part<QScrollBar>(&*page, "scrollbarCalendar")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(page->scrollPosition(), 96);
-        page->scrollbarCalendar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        part<QScrollBar>(&*page, "scrollbarCalendar")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(page->scrollPosition(), 288);
         QCOMPARE(block(id)->y(), SlotTop(41) - 288);
-        page->scrollbarCalendar->triggerAction(QAbstractSlider::SliderToMaximum);
-        QCOMPARE(page->imgCalendarBack->y() + page->imgCalendarBack->height(), TfCalendar::ViewHeight);
+        part<QScrollBar>(&*page, "scrollbarCalendar")->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(part<QWidget>(&*page, "imgCalendarBack")->y() + part<QWidget>(&*page, "imgCalendarBack")->height(), TWeekView::ViewHeight);
 
         page->setScrollPosition(288);
         auto wheel = [this](int delta) {
@@ -327,11 +330,11 @@ private slots:
         };
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        page->btnAddTask->setFocus();
+        part<QPushButton>(&*page, "btnAddTask")->setFocus();
         wheel(-120);
         QCOMPARE(page->scrollPosition(), 288);
-        QTest::mouseClick(page->imgCalendarBack, Qt::LeftButton, {}, QPoint(120, 40));
-        QVERIFY(page->scrollboxCalendar->hasFocus());
+        QTest::mouseClick(part<QWidget>(&*page, "imgCalendarBack"), Qt::LeftButton, {}, QPoint(120, 40));
+        QVERIFY(part<QWidget>(&*page, "scrollboxCalendar")->hasFocus());
         wheel(-120);
         QCOMPARE(page->scrollPosition(), 302);
         wheel(120);
@@ -350,16 +353,16 @@ private slots:
             caption = dlg->windowTitle();
             dlg->btnOkClick();
         });
-        QTest::mouseClick(page->btnBiorhythmAnalyse, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(&*page, "btnBiorhythmAnalyse"), Qt::LeftButton);
         QVERIFY(caption.startsWith(QStringLiteral("Ann's Biorhythm Status On ")));
-        QTest::mouseClick(page->btnAlarm, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(&*page, "btnAlarm"), Qt::LeftButton);
         QCOMPARE(seeded->messages.size(), 1);
         QCOMPARE(seeded->messages.first().text, QStringLiteral("Not avaliable in this version"));
         QCOMPARE(seeded->messages.first().kind, MessageKind::Information);
         QCOMPARE(seeded->messages.first().buttons, MessageButtons::Ok);
         QCOMPARE(page->currentDate(), Sunday.addDays(2));
-        page->btnTodayClick();
-        QCOMPARE(page->currentDate(), store::today());
+        command(&*page, "Today1");
+        QCOMPARE(page->currentDate(), core::today());
     }
 
     void doubleClickEditsTheBlockInPlace() {
@@ -386,7 +389,7 @@ private slots:
         QTRY_VERIFY(opened);
         QTRY_COMPARE(b->height(), BlockHeight(41, 49));
         QVERIFY(b);
-        QCOMPARE(page->taskBlocks().size(), 1);
+        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
         QCOMPARE(page->selectedTaskId(), id);
         QCOMPARE(page->currentDate(), Sunday.addDays(3));
         QCOMPARE(loadTask(*data, id)->endSlot, 49);

@@ -9,8 +9,12 @@
 #include "calendar/frame_Calendar.h"
 #include "calendar/sfrm_TaskEdit.h"
 #include "skin/Skin.h"
-#include "store/Clock.h"
+#include "core/Clock.h"
 
+#include "calendar/HintPanel.h"
+#include "calendar/HintText.h"
+
+#include "Parts.h"
 #include "SeededStore.h"
 
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include <QtTest>
 
 using namespace calendar;
+using namespace testsupport;
 
 namespace {
 
@@ -46,7 +51,7 @@ class TestDatePicker : public QObject {
     }
 
     TTaskBlock* block(qint64 id) const {
-        for (TTaskBlock* b : page->taskBlocks())
+        for (TTaskBlock* b : weekView(&*page)->taskBlocks())
             if (b->id() == id)
                 return b;
         return nullptr;
@@ -54,8 +59,8 @@ class TestDatePicker : public QObject {
 
     QStringList todoTexts() const {
         QStringList texts;
-        for (int i = 0; i < page->lbTask->count(); ++i)
-            texts << page->lbTask->item(i)->text();
+        for (int i = 0; i < part<QListWidget>(&*page, "lbTask")->count(); ++i)
+            texts << part<QListWidget>(&*page, "lbTask")->item(i)->text();
         return texts;
     }
 
@@ -63,8 +68,8 @@ class TestDatePicker : public QObject {
     void openHint(qint64 id) {
         QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
         QCoreApplication::sendEvent(block(id)->caption(), &enter);
-        QVERIFY(page->hoverButton());
-        QTest::mouseClick(page->hoverButton(), Qt::LeftButton);
+        QVERIFY(weekView(&*page)->hoverButton());
+        QTest::mouseClick(weekView(&*page)->hoverButton(), Qt::LeftButton);
     }
 
 private slots:
@@ -97,21 +102,20 @@ private slots:
         QFETCH(int, day);
         QFETCH(bool, silver);
         openPage(date);
-        QLabel* label = page->dayLabel(row, column);
+        QLabel* label = dayLabel(&*page, row, column);
         QCOMPARE(label->objectName(), QStringLiteral("lblday%1%2").arg(row).arg(column));
         QCOMPARE(label->text(), QString::number(day));
-        QCOMPARE(label->property("tag").toInt(), day);
         QCOMPARE(textColour(label), silver ? QColor(192, 192, 192) : QColor(Qt::black));
         QCOMPARE(label->geometry(), QRect(8 + 17 * (column - 1), DayLabelTop(row), 17, 17));
     }
 
     void marksAndCaption() {
         openPage(QDate(2026, 12, 15)); // a Tuesday in row 3
-        QLabel* label = page->dayLabel(3, 3);
+        QLabel* label = dayLabel(&*page, 3, 3);
         QCOMPARE(label->text(), QStringLiteral("15"));
-        QCOMPARE(page->imgDayBar->geometry(), QRect(label->x() + 1, label->y() - 1, 15, 14));
-        QCOMPARE(page->imgWeekBar->geometry(), QRect(8, label->y() - 1, 118, 14));
-        QCOMPARE(page->lblDate->text(), MonthCaptionText(QDate(2026, 12, 15)));
+        QCOMPARE(part<QWidget>(&*page, "imgDayBar")->geometry(), QRect(label->x() + 1, label->y() - 1, 15, 14));
+        QCOMPARE(part<QWidget>(&*page, "imgWeekBar")->geometry(), QRect(8, label->y() - 1, 118, 14));
+        QCOMPARE(part<QLabel>(&*page, "lblDate")->text(), MonthCaptionText(QDate(2026, 12, 15)));
     }
 
     void clickingADay_data() {
@@ -132,9 +136,9 @@ private slots:
         QFETCH(int, column);
         QFETCH(QDate, selected);
         openPage(shown);
-        QTest::mouseClick(page->dayLabel(row, column), Qt::LeftButton);
+        QTest::mouseClick(dayLabel(&*page, row, column), Qt::LeftButton);
         QCOMPARE(page->currentDate(), selected);
-        QCOMPARE(page->lblDate->text(), MonthCaptionText(selected));
+        QCOMPARE(part<QLabel>(&*page, "lblDate")->text(), MonthCaptionText(selected));
     }
 
     void monthButtons_data() {
@@ -153,10 +157,10 @@ private slots:
         QFETCH(bool, forward);
         QFETCH(QDate, to);
         openPage(from);
-        QTest::mouseClick(forward ? page->btnNextMonth : page->btnPrevMonth, Qt::LeftButton);
+        QTest::mouseClick(forward ? part<QPushButton>(&*page, "btnNextMonth") : part<QPushButton>(&*page, "btnPrevMonth"), Qt::LeftButton);
         QCOMPARE(page->currentDate(), to);
-        QTest::mouseClick(page->btnToday, Qt::LeftButton);
-        QCOMPARE(page->currentDate(), store::today());
+        QTest::mouseClick(part<QPushButton>(&*page, "btnToday"), Qt::LeftButton);
+        QCOMPARE(page->currentDate(), core::today());
     }
 
     void boldDaysAndTheToDoList() {
@@ -167,12 +171,12 @@ private slots:
         seeded->addTask(Sunday.addDays(4), 1, 2, QStringLiteral("Only a header"), HeaderItem);
         openPage(day);
         QCOMPARE(todoTexts(), QStringList({QStringLiteral("Early second line"), QStringLiteral("Late")}));
-        QCOMPARE(page->lbTask->currentRow(), -1);
+        QCOMPARE(part<QListWidget>(&*page, "lbTask")->currentRow(), -1);
         // 9 March 2031 is the Sunday of row 3.
-        QVERIFY(page->dayLabel(3, 3)->font().bold());
-        QVERIFY(page->dayLabel(3, 5)->font().bold());
-        QVERIFY(!page->dayLabel(3, 4)->font().bold());
-        QTest::mouseClick(page->dayLabel(3, 5), Qt::LeftButton);
+        QVERIFY(dayLabel(&*page, 3, 3)->font().bold());
+        QVERIFY(dayLabel(&*page, 3, 5)->font().bold());
+        QVERIFY(!dayLabel(&*page, 3, 4)->font().bold());
+        QTest::mouseClick(dayLabel(&*page, 3, 5), Qt::LeftButton);
         QVERIFY(todoTexts().isEmpty());
     }
 
@@ -181,14 +185,14 @@ private slots:
         const qint64 first = seeded->addTask(day, 37, 39, QStringLiteral("First"));
         const qint64 second = seeded->addTask(day, 41, 45, QStringLiteral("Second"));
         openPage(day);
-        const QRect secondLine = page->lbTask->visualItemRect(page->lbTask->item(1));
+        const QRect secondLine = part<QListWidget>(&*page, "lbTask")->visualItemRect(part<QListWidget>(&*page, "lbTask")->item(1));
         QCOMPARE(secondLine.height(), 20);
-        QTest::mouseClick(page->lbTask->viewport(), Qt::LeftButton, {}, secondLine.center());
+        QTest::mouseClick(part<QListWidget>(&*page, "lbTask")->viewport(), Qt::LeftButton, {}, secondLine.center());
         QCOMPARE(page->selectedTaskId(), second);
-        QVERIFY(page->btnEditTask->isEnabled());
+        QVERIFY(part<QPushButton>(&*page, "btnEditTask")->isEnabled());
         // Selecting a block selects its line.
         QTest::mouseClick(block(first)->caption(), Qt::LeftButton, {}, QPoint(3, 3));
-        QCOMPARE(page->lbTask->currentRow(), 0);
+        QCOMPARE(part<QListWidget>(&*page, "lbTask")->currentRow(), 0);
 
         bool edited = false;
         auto* watcher = new QTimer(this);
@@ -200,12 +204,12 @@ private slots:
             }
         });
         watcher->start(10);
-        QTest::mouseClick(page->lbTask->viewport(), Qt::LeftButton, {}, secondLine.center());
-        QTest::mouseDClick(page->lbTask->viewport(), Qt::LeftButton, {}, secondLine.center());
+        QTest::mouseClick(part<QListWidget>(&*page, "lbTask")->viewport(), Qt::LeftButton, {}, secondLine.center());
+        QTest::mouseDClick(part<QListWidget>(&*page, "lbTask")->viewport(), Qt::LeftButton, {}, secondLine.center());
         QTRY_VERIFY(edited);
         delete watcher;
         QTRY_COMPARE(page->selectedTaskId(), second);
-        QCOMPARE(page->lbTask->currentRow(), 1);
+        QCOMPARE(part<QListWidget>(&*page, "lbTask")->currentRow(), 1);
     }
 
     void deleteTakesTheLineAndTheHint() {
@@ -213,10 +217,10 @@ private slots:
         openPage(Sunday.addDays(1));
         page->setScrollPosition(SlotTop(40));
         openHint(id);
-        QVERIFY(page->palTaskHint->isVisible());
-        QTest::mouseClick(page->btnDeleteTask, Qt::LeftButton);
+        QVERIFY(part<THintPanel>(&*page, "palTaskHint")->isVisible());
+        QTest::mouseClick(part<QPushButton>(&*page, "btnDeleteTask"), Qt::LeftButton);
         QVERIFY(todoTexts().isEmpty());
-        QVERIFY(page->palTaskHint->isHidden());
+        QVERIFY(part<THintPanel>(&*page, "palTaskHint")->isHidden());
     }
 
     void hintPlacement_data() {
@@ -237,12 +241,12 @@ private slots:
         openPage(Sunday);
         page->setScrollPosition(scroll);
         openHint(id);
-        QVERIFY(page->palTaskHint->isVisible());
-        QCOMPARE(page->palTaskHint->property("tag").toLongLong(), id);
+        QVERIFY(part<THintPanel>(&*page, "palTaskHint")->isVisible());
+        QCOMPARE(part<THintPanel>(&*page, "palTaskHint")->property("tag").toLongLong(), id);
         TTaskBlock* b = block(id);
-        const QRect hint = page->palTaskHint->geometry();
+        const QRect hint = part<THintPanel>(&*page, "palTaskHint")->geometry();
         QCOMPARE(hint.width(), 136);
-        QCOMPARE(hint.height(), std::min(page->txtTaskHint->height() + 26, 207));
+        QCOMPARE(hint.height(), std::min(part<THintText>(&*page, "txtTaskHint")->height() + 26, 207));
         if (rule == QLatin1String("right"))
             QCOMPARE(hint.topLeft(), QPoint(b->x() + 54, b->y() + 2));
         else if (rule == QLatin1String("left"))
@@ -251,7 +255,7 @@ private slots:
             QCOMPARE(hint.y(), 2);
         else
             QCOMPARE(hint.y(), 208 - hint.height());
-        const QList<MarkupLine> lines = page->txtTaskHint->lines();
+        const QList<MarkupLine> lines = part<THintText>(&*page, "txtTaskHint")->lines();
         QCOMPARE(lines.first().text, QStringLiteral("Meeting"));
         QCOMPARE(lines.first().style, MarkupLine::Title);
         QCOMPARE(lines.last().style, MarkupLine::Date);
@@ -265,21 +269,21 @@ private slots:
         openPage(Sunday);
         page->setScrollPosition(SlotTop(40));
         openHint(id);
-        QVERIFY(page->imgRemind1->isVisible());
-        QVERIFY(page->imgRemind2->isHidden());
-        QTest::mouseClick(page->imgRemind1, Qt::LeftButton);
+        QVERIFY(part<QLabel>(&*page, "imgRemind1")->isVisible());
+        QVERIFY(part<QLabel>(&*page, "imgRemind2")->isHidden());
+        QTest::mouseClick(part<QLabel>(&*page, "imgRemind1"), Qt::LeftButton);
         QVERIFY(loadTask(seeded->data(), id)->remindNeed);
-        QVERIFY(page->imgRemind2->isVisible());
-        QVERIFY(page->imgRemind1->isHidden());
-        QTest::mouseClick(page->imgRemind2, Qt::LeftButton);
+        QVERIFY(part<QLabel>(&*page, "imgRemind2")->isVisible());
+        QVERIFY(part<QLabel>(&*page, "imgRemind1")->isHidden());
+        QTest::mouseClick(part<QLabel>(&*page, "imgRemind2"), Qt::LeftButton);
         QVERIFY(!loadTask(seeded->data(), id)->remindNeed);
-        QCOMPARE(page->hoverButton()->text(), QStringLiteral("-> <-"));
-        QTest::mouseClick(page->btnHintClose, Qt::LeftButton);
-        QVERIFY(page->palTaskHint->isHidden());
+        QCOMPARE(weekView(&*page)->hoverButton()->text(), QStringLiteral("-> <-"));
+        QTest::mouseClick(part<QPushButton>(&*page, "btnHintClose"), Qt::LeftButton);
+        QVERIFY(part<THintPanel>(&*page, "palTaskHint")->isHidden());
         openHint(id);
-        QVERIFY(page->palTaskHint->isVisible());
-        page->Nextweek1Click();
-        QVERIFY(page->palTaskHint->isHidden());
+        QVERIFY(part<THintPanel>(&*page, "palTaskHint")->isVisible());
+        command(&*page, "Nextweek1");
+        QVERIFY(part<THintPanel>(&*page, "palTaskHint")->isHidden());
     }
 
     void longHintScrolls() {
@@ -291,14 +295,14 @@ private slots:
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
         openHint(id);
-        QCOMPARE(page->palTaskHint->height(), 207);
-        QVERIFY(page->scrollbarTaskHint->isVisible());
-        QVERIFY(page->palTaskHint->hasFocus());
+        QCOMPARE(part<THintPanel>(&*page, "palTaskHint")->height(), 207);
+        QVERIFY(part<QScrollBar>(&*page, "scrollbarTaskHint")->isVisible());
+        QVERIFY(part<THintPanel>(&*page, "palTaskHint")->hasFocus());
         QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(page.get(), &wheel);
-        QCOMPARE(page->scrollbarTaskHint->value(), 24);
-        QCOMPARE(page->txtTaskHint->y(), -24);
+        QCOMPARE(part<QScrollBar>(&*page, "scrollbarTaskHint")->value(), 24);
+        QCOMPARE(part<THintText>(&*page, "txtTaskHint")->y(), -24);
     }
 
     // A double-click is a press that selects the day under the pointer, then the double-click itself.

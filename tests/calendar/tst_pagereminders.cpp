@@ -3,14 +3,16 @@
 // resting the reminder timer and rebuilding the week.
 
 #include "calendar/TaskBlock.h"
+#include "skin/SkMessage.h"
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/frm_Alarm.h"
 #include "calendar/sfrm_TaskCategory.h"
 #include "skin/Skin.h"
-#include "store/Clock.h"
+#include "core/Clock.h"
 
+#include "Parts.h"
 #include "SeededStore.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QtTest>
 
 using namespace calendar;
+using namespace testsupport;
 
 namespace {
 
@@ -65,18 +68,18 @@ private slots:
             closeWithoutSnooze(alarm);
         page.reset();
         seeded.reset();
-        store::setClock({});
+        core::setClock({});
     }
 
     void demoAlarmAfterTheFirstTicks() {
         openPage();
         QVERIFY(page->reminders().contains(1));
-        page->Timer1->start();
+        part<QTimer>(&*page, "Timer1")->start();
         QTRY_COMPARE_WITH_TIMEOUT(openAlarms().size(), 1, 5000);
         TfrmAlarm* alarm = openAlarms().first();
         QCOMPARE(alarm->taskId(), 1);
         QTRY_VERIFY(!loadTask(seeded->data(), 1)->remindNeed);
-        QTRY_VERIFY(page->Timer1->isActive());
+        QTRY_VERIFY(part<QTimer>(&*page, "Timer1")->isActive());
         closeWithoutSnooze(alarm);
         QTRY_VERIFY(openAlarms().isEmpty());
         QVERIFY(!page->reminders().contains(1));
@@ -86,10 +89,10 @@ private slots:
     void snoozeDuringThePauseStays() {
         openPage();
         page->reminderTicker()->setPause(300);
-        const qint64 second = seeded->addTask(store::today(), 41, 45, QStringLiteral("Second"));
-        arm(second, store::now().addSecs(-60));
+        const qint64 second = seeded->addTask(core::today(), 41, 45, QStringLiteral("Second"));
+        arm(second, core::now().addSecs(-60));
         page->LoadReminders();
-        page->Timer1Timer();
+        tick(part<QTimer>(&*page, "Timer1"));
         QCOMPARE(openAlarms().size(), 1);
         TfrmAlarm* first = openAlarms().first();
         const qint64 firstId = first->taskId();
@@ -97,13 +100,13 @@ private slots:
         QTRY_VERIFY(!page->reminderTicker()->isRunning());
         const std::optional<TaskRecord> snoozed = loadTask(seeded->data(), firstId);
         QVERIFY(snoozed->remindNeed);
-        QVERIFY(snoozed->remindTime > store::now().addSecs(4 * 60));
+        QVERIFY(snoozed->remindTime > core::now().addSecs(4 * 60));
         QCOMPARE(openAlarms().size(), 1);
     }
 
     void farReminderFiresOnTime() {
-        QDateTime now = store::now();
-        store::setClock([&now] { return now; });
+        QDateTime now = core::now();
+        core::setClock([&now] { return now; });
         const qint64 id = seeded->addTask(now.date().addDays(2), 41, 45, QStringLiteral("Far"));
         arm(id, now.addSecs(30 * 3600));
         seeded->data().tbTask.update(1, {{QStringLiteral("remind_Need"), false}});
@@ -112,44 +115,44 @@ private slots:
         // Ten-minute steps of a running program in which nothing else reloads the list.
         for (int minutes = 10; minutes < 30 * 60; minutes += 10) {
             now = now.addSecs(600);
-            page->Timer1Timer();
+            tick(part<QTimer>(&*page, "Timer1"));
             QVERIFY2(openAlarms().isEmpty(), qPrintable(QString::number(minutes)));
         }
         now = now.addSecs(600);
-        page->Timer1Timer();
+        tick(part<QTimer>(&*page, "Timer1"));
         QCOMPARE(openAlarms().size(), 1);
         QCOMPARE(openAlarms().first()->taskId(), id);
     }
 
     void hintSwitchReloadsTheList() {
-        const QDate day = store::today().addDays(1);
+        const QDate day = core::today().addDays(1);
         const qint64 id = seeded->addTask(day, 41, 45, QStringLiteral("Call"));
-        seeded->data().tbTask.update(id, {{QStringLiteral("remind_Time"), store::now().addSecs(3600)}});
+        seeded->data().tbTask.update(id, {{QStringLiteral("remind_Time"), core::now().addSecs(3600)}});
         openPage();
         page->SetCurrentDate(day);
         page->setScrollPosition(SlotTop(40));
         QVERIFY(!page->reminders().contains(id));
-        for (TTaskBlock* block : page->taskBlocks())
+        for (TTaskBlock* block : weekView(&*page)->taskBlocks())
             if (block->id() == id) {
                 QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
                 QCoreApplication::sendEvent(block->caption(), &enter);
             }
-        QTest::mouseClick(page->hoverButton(), Qt::LeftButton);
-        QTest::mouseClick(page->imgRemind1, Qt::LeftButton);
+        QTest::mouseClick(weekView(&*page)->hoverButton(), Qt::LeftButton);
+        QTest::mouseClick(part<QLabel>(&*page, "imgRemind1"), Qt::LeftButton);
         QVERIFY(page->reminders().contains(id));
-        QTest::mouseClick(page->imgRemind2, Qt::LeftButton);
+        QTest::mouseClick(part<QLabel>(&*page, "imgRemind2"), Qt::LeftButton);
         QVERIFY(!page->reminders().contains(id));
     }
 
     void categoryManagerRestsTheTimerAndRebuilds() {
-        const QDate day = store::today().addDays(30); // a week without the demo task
+        const QDate day = core::today().addDays(30); // a week without the demo task
         // Tasks of "Home" (Id 2) go with it; the other task stays selected.
         const qint64 home = seeded->addTask(day, 41, 45, QStringLiteral("Home task"), 2);
         const qint64 office = seeded->addTask(day, 49, 53, QStringLiteral("Office task"), 1);
         openPage();
         page->SetCurrentDate(day);
         page->SelectTask(office);
-        page->Timer1->start();
+        part<QTimer>(&*page, "Timer1")->start();
         QList<skin::MessageResult> answers{skin::MessageResult::Ok, skin::MessageResult::Yes};
         bool timerRested = false;
         bool done = false;
@@ -159,7 +162,7 @@ private slots:
             if (dlg == nullptr)
                 return;
             watcher->stop();
-            timerRested = !page->Timer1->isActive();
+            timerRested = !part<QTimer>(&*page, "Timer1")->isActive();
             // Home is the second node; delete it with its tasks, then save.
             auto* tree = dlg->findChild<QTreeWidget*>(QStringLiteral("tvGroup"));
             tree->setCurrentItem(tree->topLevelItem(1));
@@ -169,13 +172,13 @@ private slots:
             done = true;
         });
         watcher->start(10);
-        QTest::mouseClick(page->btnCategory, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(&*page, "btnCategory"), Qt::LeftButton);
         QTRY_VERIFY(done);
         delete watcher;
         QVERIFY(timerRested);
-        QVERIFY(page->Timer1->isActive());
-        QCOMPARE(page->taskBlocks().size(), 1);
-        QCOMPARE(page->taskBlocks().first()->id(), office);
+        QVERIFY(part<QTimer>(&*page, "Timer1")->isActive());
+        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
+        QCOMPARE(weekView(&*page)->taskBlocks().first()->id(), office);
         QCOMPARE(page->selectedTaskId(), office);
         QVERIFY(!loadTask(seeded->data(), home));
     }

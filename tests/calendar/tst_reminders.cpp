@@ -5,7 +5,7 @@
 #include "calendar/Reminders.h"
 #include "calendar/frm_Alarm.h"
 #include "skin/Skin.h"
-#include "store/AlarmSounds.h"
+#include "calendar/AlarmSounds.h"
 #include "store/Data.h"
 
 #include "SeededStore.h"
@@ -56,7 +56,7 @@ private slots:
     void initTestCase() {
         testsupport::isolateEnvironment();
         applySkin(*qApp);
-        store::AlarmSoundPlayer::instance().setSink([](int, const QString&) {});
+        calendar::AlarmSoundPlayer::instance().setSink([](int, const QString&) {});
     }
 
     void init() {

@@ -3,6 +3,7 @@
 // tasks of a deleted category), saving both tables together, cancelling, the closing question and the Enter key.
 
 #include "calendar/TaskRecord.h"
+#include "skin/SkMessage.h"
 #include "calendar/sfrm_TaskCategory.h"
 #include "skin/ImageList.h"
 #include "skin/Skin.h"
@@ -422,7 +423,7 @@ private slots:
         QCOMPARE(example->palette().color(QPalette::WindowText), colorFromValue(color));
         // The node shows the picture of the panel colour.
         const QImage node = tree(&dialog)->topLevelItem(1)->icon(0).pixmap(20, 20).toImage();
-        QCOMPARE(node, datMain->imglistTaskClass.pixmap(icon).toImage());
+        QCOMPARE(node, skin::ImageLists::instance().TaskClass.pixmap(icon).toImage());
         // Another category is untouched.
         QCOMPARE(categoryRows(QStringLiteral("TempTaskClass")).at(0), QStringLiteral("1:1:Office:1:128:"));
     }

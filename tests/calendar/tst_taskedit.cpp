@@ -3,6 +3,7 @@
 // the reminder controls, saving, cancelling and the closing question.
 
 #include "calendar/TaskRecord.h"
+#include "skin/SkMessage.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/TaskValidation.h"
 #include "calendar/sfrm_TaskEdit.h"

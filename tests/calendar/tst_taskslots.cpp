@@ -3,7 +3,8 @@
 
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskSlots.h"
-#include "store/Clock.h"
+#include "core/Clock.h"
+#include "app/Seed.h"
 #include "store/Data.h"
 #include "store/Paths.h"
 
@@ -54,7 +55,7 @@ class TestTaskSlots : public QObject {
     const QDateTime moment{QDate(2026, 12, 15), QTime(9, 26, 53, 589)};
 
     void openSeededDatabase() {
-        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")), seedPersonalDatabase);
         for (store::Table* table : {&data->tbTask, &data->tbTaskClass}) {
             table->bind(table->def().name);
             table->setActiveIndex(table->def().activeIndex);
@@ -76,13 +77,13 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         store::setProgramFolder(dir->path());
-        store::setClock([this] { return moment; });
+        core::setClock([this] { return moment; });
         data = std::make_unique<TdatMain>();
     }
 
     void cleanup() {
         data.reset();
-        store::setClock({});
+        core::setClock({});
         store::setProgramFolder({});
     }
 

@@ -1,6 +1,7 @@
 // The data module: accounts file, new personal databases and their seed rows, working copies.
 
-#include "store/Clock.h"
+#include "core/Clock.h"
+#include "app/Seed.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
@@ -12,15 +13,13 @@
 #include <QtTest>
 
 using namespace store;
-using skin::Message;
-using skin::MessageResult;
 
 class TestData : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TdatMain> data;
-    QList<Message> messages;
+    QStringList errors;
     const QDateTime moment{QDate(2026, 3, 14), QTime(9, 26, 53, 589)};
 
     QString personalPath() const { return dir->filePath(QStringLiteral("a/b/Default.dat")); }
@@ -36,23 +35,20 @@ private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         setProgramFolder(dir->path());
-        setClock([this] { return moment; });
-        messages.clear();
-        skin::TskMessage::setTestHook([this](const Message& m) {
-            messages << m;
-            return MessageResult::Ok;
-        });
+        core::setClock([this] { return moment; });
+        errors.clear();
+        setErrorSink([this](const QString& text) { errors << text; });
         data = std::make_unique<TdatMain>();
     }
 
     void cleanup() {
         data.reset();
-        setClock({});
-        skin::TskMessage::setTestHook({});
+        core::setClock({});
+        setErrorSink({});
     }
 
     void seedRows() {
-        data->CreateUserDatabase(personalPath());
+        data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
         QVERIFY(data->dbMain.connected());
         QCOMPARE(data->dbMain.path(), personalPath());
 
@@ -127,7 +123,7 @@ private slots:
     }
 
     void schemaFieldOrderAndIndexes() {
-        data->CreateUserDatabase(personalPath());
+        data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
         SqlDatabase& db = data->dbMain.db();
         auto columns = [&](const QString& table) {
             QStringList names;
@@ -163,8 +159,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("not a database at all");
         old.close();
-        data->CreateUserDatabase(personalPath());
-        data->CreateUserDatabase(personalPath()); // again, over a connected database of its own
+        data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
+        data->CreateUserDatabase(personalPath(), seedPersonalDatabase); // again, over a connected database of its own
         QVERIFY(data->CheckDatabaseFile(personalPath(), DatabaseRole::Personal));
         QCOMPARE(rowsOf(data->tbNote).size(), 5);
         QVERIFY(!QFileInfo::exists(personalPath() + QStringLiteral(".new")));
@@ -172,7 +168,7 @@ private slots:
 
     // The week's and the month's tasks are found through the day index, also in a file written without it.
     void dayLookupIndexMadeOnConnect() {
-        data->CreateUserDatabase(personalPath());
+        data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
         const auto plan = [this] {
             SqlStatement explain(data->dbMain.db().handle(),
                                  QStringLiteral("EXPLAIN QUERY PLAN Select Id From Task Where time_Date between "
@@ -228,9 +224,8 @@ private slots:
         users.write(QByteArray(5000, 'z'));
         users.close();
         QVERIFY(!data->OpenAccounts());
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().kind, skin::MessageKind::Error);
-        QVERIFY(messages.first().text.contains(QStringLiteral("damaged")));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(QStringLiteral("damaged")));
         QVERIFY(!QFileInfo::exists(TdatMain::accountsPath()));
         QFile kept(data->damagedAccountsCopy());
         QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -252,7 +247,7 @@ private slots:
     }
 
     void fieldNamesInAnyCase() {
-        data->CreateUserDatabase(personalPath());
+        data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
         rowsOf(data->tbTask);
         data->tbTask.update(1, {{QStringLiteral("TIME_END"), 60}});
         QCOMPARE(data->tbTask.byId(1)->value(QStringLiteral("time_end")).toInt(), 60);
@@ -275,7 +270,7 @@ private slots:
     }
 
     void locateIsExactAndOrdered() {
-        data->CreateUserDatabase(personalPath());
+        data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
         rowsOf(data->tbPersonClass);
         data->tbPersonClass.setActiveIndex(QStringLiteral("Sort"));
         QCOMPARE(data->tbPersonClass.locate({{QStringLiteral("Name"), QStringLiteral("Friends")}})->value("Id"),

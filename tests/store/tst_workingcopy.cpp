@@ -1,6 +1,7 @@
 // Working copies: kept and dropped with their numbers, left-over copies, and commits killed at random moments.
 
-#include "store/Clock.h"
+#include "core/Clock.h"
+#include "app/Seed.h"
 #include "store/Data.h"
 #include "store/Paths.h"
 #include "store/WorkingCopy.h"
@@ -33,7 +34,7 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         setProgramFolder(dir->path());
         data = std::make_unique<TdatMain>();
-        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")));
+        data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")), seedPersonalDatabase);
         data->tbNote.open();
     }
 

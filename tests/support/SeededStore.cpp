@@ -1,22 +1,26 @@
 #include "SeededStore.h"
 
-#include "store/Clock.h"
+#include "app/Seed.h"
+
+#include "core/Clock.h"
 #include "store/Paths.h"
+#include "skin/SkMessage.h"
 
 namespace testsupport {
 
 SeededStore::SeededStore(const QDateTime& start) : clock(start), dir_(std::make_unique<QTemporaryDir>()) {
     store::setProgramFolder(dir_->path());
     if (start.isValid()) {
-        store::setClock([this] { return clock; });
+        core::setClock([this] { return clock; });
         ownsClock_ = true;
     }
     skin::TskMessage::setTestHook([this](const skin::Message& m) {
         messages << m;
         return answers.isEmpty() ? answer : answers.takeFirst();
     });
+    store::setErrorSink(&skin::showErrorBox);
     data_ = std::make_unique<TdatMain>();
-    data_->CreateUserDatabase(dir_->filePath(QStringLiteral("Default.dat")));
+    data_->CreateUserDatabase(dir_->filePath(QStringLiteral("Default.dat")), seedPersonalDatabase);
     data_->CurrentFullname = QStringLiteral("Ann");
     data_->CurrentBirthday = QDate(1980, 1, 1);
     data_->LoggedIn = true;
@@ -25,8 +29,9 @@ SeededStore::SeededStore(const QDateTime& start) : clock(start), dir_(std::make_
 SeededStore::~SeededStore() {
     data_.reset();
     skin::TskMessage::setTestHook({});
+    store::setErrorSink({});
     if (ownsClock_)
-        store::setClock({});
+        core::setClock({});
 }
 
 qint64 SeededStore::addTask(const QDate& date, int begin, int end, const QString& title, int classId) {

@@ -5,7 +5,7 @@
 
 namespace testsupport {
 
-// Isolates a test run: a temporary data folder, Qt's test mode for standard paths, a fixed clock-free setup.
+// Isolates a test run: Qt's test mode for standard paths, and errors of the store shown in the message box.
 void isolateEnvironment();
 
 } // namespace testsupport

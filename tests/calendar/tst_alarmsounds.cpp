@@ -3,7 +3,7 @@
 // generator and run it again rather than editing the files. The player tests need no audio device.
 
 #include "TestSupport.h"
-#include "store/AlarmSounds.h"
+#include "calendar/AlarmSounds.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,7 +15,7 @@
 #include <climits>
 #include <cstdlib>
 
-using store::AlarmSoundPlayer;
+using calendar::AlarmSoundPlayer;
 
 namespace {
 
@@ -90,7 +90,7 @@ QVector<qint16> samplesOf(const QByteArray& data) {
 }
 
 QByteArray resourceBytes(int n) {
-    QFile file(store::alarmSoundResource(n));
+    QFile file(calendar::alarmSoundResource(n));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
@@ -144,8 +144,8 @@ void TestAlarmSounds::names_data() {
 void TestAlarmSounds::names() {
     QFETCH(int, index);
     QFETCH(QString, name);
-    QCOMPARE(store::alarmSoundNames().size(), 16);
-    QCOMPARE(store::alarmSoundNames().at(index), name);
+    QCOMPARE(calendar::alarmSoundNames().size(), 16);
+    QCOMPARE(calendar::alarmSoundNames().at(index), name);
 }
 
 void TestAlarmSounds::resourcePaths_data() {
@@ -163,19 +163,19 @@ void TestAlarmSounds::resourcePaths_data() {
 void TestAlarmSounds::resourcePaths() {
     QFETCH(int, number);
     QFETCH(QString, resource);
-    QCOMPARE(store::alarmSoundResource(number), resource);
+    QCOMPARE(calendar::alarmSoundResource(number), resource);
 }
 
 void TestAlarmSounds::wavFormat_data() {
     QTest::addColumn<int>("number");
     for (int i = 0; i < 16; ++i)
-        QTest::addRow("%s", qPrintable(store::alarmSoundNames().at(i))) << i;
+        QTest::addRow("%s", qPrintable(calendar::alarmSoundNames().at(i))) << i;
 }
 
 void TestAlarmSounds::wavFormat() {
     QFETCH(int, number);
     const QByteArray bytes = resourceBytes(number);
-    QVERIFY2(!bytes.isEmpty(), qPrintable(store::alarmSoundResource(number)));
+    QVERIFY2(!bytes.isEmpty(), qPrintable(calendar::alarmSoundResource(number)));
 
     const WavInfo wav = readWav(bytes);
     QVERIFY2(wav.valid, qPrintable(wav.error));
@@ -204,7 +204,7 @@ void TestAlarmSounds::soundsAreDistinct() {
     QSet<QByteArray> seen;
     for (int i = 0; i < 16; ++i) {
         const WavInfo wav = readWav(resourceBytes(i));
-        QVERIFY2(wav.valid, qPrintable(store::alarmSoundResource(i)));
+        QVERIFY2(wav.valid, qPrintable(calendar::alarmSoundResource(i)));
         QVERIFY2(!seen.contains(wav.data), qPrintable(QStringLiteral("sound %1 repeats an earlier one").arg(i)));
         seen.insert(wav.data);
     }

@@ -3,9 +3,10 @@
 // ones. When a check of proportions fails after a change to the generator, look at the rows it made before
 // widening the bounds: they are meant to hold for any seed.
 
-#include "store/Clock.h"
+#include "core/Clock.h"
+#include "app/Seed.h"
 #include "store/Data.h"
-#include "store/Generator.h"
+#include "devdata/Generator.h"
 #include "store/Paths.h"
 
 #include "TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 using namespace store;
+using namespace devdata;
 
 namespace {
 
@@ -96,7 +98,7 @@ class TestGenerator : public QObject {
 
     QString generate(const QString& name, const GeneratorOptions& options) {
         const QString path = dir->filePath(name);
-        data->CreateUserDatabase(path);
+        data->CreateUserDatabase(path, seedPersonalDatabase);
         fillPersonalDatabase(*data, options);
         return path;
     }
@@ -108,13 +110,13 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         setProgramFolder(dir->path());
-        setClock([this] { return moment; });
+        core::setClock([this] { return moment; });
         data = std::make_unique<TdatMain>();
     }
 
     void cleanup() {
         data.reset();
-        setClock({});
+        core::setClock({});
     }
 
     void rowsAsAsked_data() {
@@ -153,7 +155,7 @@ private slots:
         o.noteBytes = noteBytes;
         o.today = today;
         const QString path = dir->filePath(QStringLiteral("generated.dat"));
-        data->CreateUserDatabase(path);
+        data->CreateUserDatabase(path, seedPersonalDatabase);
         const int seedTasks = data->tbTask.count();
         const int seedPersons = data->tbPerson.count();
         const int seedNotes = data->tbNote.count();
@@ -367,7 +369,7 @@ private slots:
     }
 
     void refusesATableBoundToItsCopy() {
-        data->CreateUserDatabase(dir->filePath(QStringLiteral("copy.dat")));
+        data->CreateUserDatabase(dir->filePath(QStringLiteral("copy.dat")), seedPersonalDatabase);
         data->tbNote.open();
         data->BeginWorkingCopy(data->tbNote, QStringLiteral("Note"), QStringLiteral("TempNote"));
         GeneratorOptions o = smallOptions();

@@ -4,7 +4,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-namespace store {
+namespace calendar {
 
 const QStringList& alarmSoundNames() {
     static const QStringList names{
@@ -80,4 +80,4 @@ void AlarmSoundPlayer::stopReal() {
     current_ = -1;
 }
 
-} // namespace store
+} // namespace calendar

@@ -1,6 +1,6 @@
 #include "Clock.h"
 
-namespace store {
+namespace core {
 
 namespace {
 std::function<QDateTime()>& clockFunction() {
@@ -21,4 +21,4 @@ void setClock(std::function<QDateTime()> clock) {
     clockFunction() = std::move(clock);
 }
 
-} // namespace store
+} // namespace core

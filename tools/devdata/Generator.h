@@ -10,7 +10,7 @@
 
 class TdatMain;
 
-namespace store {
+namespace devdata {
 
 struct GeneratorOptions {
     int tasks = 100000;      // tasks over the years before the busy week, a few in the weeks after it
@@ -29,4 +29,4 @@ struct GeneratorOptions {
 // written in one transaction; an error of the store is thrown as StoreError and leaves the file as it was.
 void fillPersonalDatabase(TdatMain& data, const GeneratorOptions& options);
 
-} // namespace store
+} // namespace devdata

@@ -1,7 +1,10 @@
 #include "Generator.h"
 
-#include "Clock.h"
-#include "Data.h"
+#include "calendar/TaskRecord.h"
+#include "calendar/TaskSlots.h"
+#include "core/Clock.h"
+#include "core/Week.h"
+#include "store/Data.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -18,7 +21,9 @@
 #include <span>
 #include <vector>
 
-namespace store {
+namespace devdata {
+
+using namespace store;
 
 namespace {
 
@@ -355,15 +360,6 @@ int taskLength(Dice& dice) {
     return Lengths[dice.between(0, int(std::size(Lengths)) - 1)];
 }
 
-// The reminder moment: the begin of the task's day and slot less the lead time, on the wall clock.
-QDateTime remindMoment(const QDate& date, int beginSlot, int before, int unit) {
-    static constexpr int MinutesPerUnit[] = {1, 60, 24 * 60};
-    const qint64 minutes = qint64(beginSlot - 1) * 15 - qint64(before) * MinutesPerUnit[unit];
-    const qint64 days = minutes >= 0 ? minutes / (24 * 60) : -((-minutes + 24 * 60 - 1) / (24 * 60));
-    const qint64 rest = minutes - days * 24 * 60;
-    return QDateTime(date.addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest) * 60 * 1000));
-}
-
 void addCategories(TdatMain& data, Dice& dice) {
     SortedIds existing = sortedIds(data, QStringLiteral("TaskClass"));
     const int wanted = std::max(int(existing.ids.size()), dice.between(6, 10));
@@ -381,63 +377,51 @@ void addCategories(TdatMain& data, Dice& dice) {
     }
 }
 
-Record makeTask(Dice& dice, const QDate& date, const QList<int>& categories, const QDate& today) {
-    int classId = 0;
+calendar::TaskRecord makeTask(Dice& dice, const QDate& date, const QList<int>& categories, const QDate& today) {
+    calendar::TaskRecord task;
     if (dice.perMille(3))
-        classId = -2;
+        task.classId = calendar::HeaderItem;
     else if (dice.perMille(20))
-        classId = -1;
+        task.classId = calendar::NoCategory;
     else if (dice.perMille(700) && categories.size() >= 3)
-        classId = categories[dice.between(0, 2)]; // the first categories are the ones used most
+        task.classId = categories[dice.between(0, 2)]; // the first categories are the ones used most
     else
-        classId = categories[dice.between(0, int(categories.size()) - 1)];
+        task.classId = categories[dice.between(0, int(categories.size()) - 1)];
 
-    const int begin = beginSlot(dice);
-    const int end = std::min(97, begin + taskLength(dice));
+    task.beginSlot = beginSlot(dice);
+    task.endSlot = std::min(calendar::LastSlot, task.beginSlot + taskLength(dice));
 
-    QString title = dice.pick(Verbs);
-    title += QLatin1Char(' ') + dice.pick(Objects);
+    task.title = dice.pick(Verbs);
+    task.title += QLatin1Char(' ') + dice.pick(Objects);
     if (dice.perMille(250))
-        title += QStringLiteral(" with ") + dice.pick(dice.perMille(500) ? Words(MaleNames) : Words(FemaleNames));
+        task.title +=
+            QStringLiteral(" with ") + dice.pick(dice.perMille(500) ? Words(MaleNames) : Words(FemaleNames));
     if (dice.perMille(100))
-        title += QStringLiteral("\r\n") + dice.pick(SecondLines);
+        task.title += QStringLiteral("\r\n") + dice.pick(SecondLines);
 
-    const bool past = date < today;
-    int progress = 0;
-    if (past)
-        progress = dice.perMille(700) ? 100 : dice.between(0, 10) * 10;
+    if (date < today)
+        task.progress = dice.perMille(700) ? 100 : dice.between(0, 10) * 10;
     else if (dice.perMille(200))
-        progress = dice.between(1, 9) * 10;
+        task.progress = dice.between(1, 9) * 10;
 
-    Record task{{QStringLiteral("classId"), classId},
-                {QStringLiteral("task_Icon"), dice.between(0, 20)},
-                {QStringLiteral("task_Title"), title},
-                {QStringLiteral("task_Content"), dice.perMille(800) ? sentences(dice, 1, 4) : QString()},
-                {QStringLiteral("task_Prority"), dice.perMille(600) ? dice.between(0, 10) * 10 : dice.between(0, 100)},
-                {QStringLiteral("task_Progress"), progress},
-                {QStringLiteral("time_Date"), date},
-                {QStringLiteral("time_Begin"), begin},
-                {QStringLiteral("time_end"), end},
-                {QStringLiteral("remind_Need"), false},
-                {QStringLiteral("remind_Before"), 10},
-                {QStringLiteral("remind_BeforeUnit"), 0},
-                {QStringLiteral("remind_Sound"), 0}};
+    task.icon = dice.between(0, 20);
+    task.content = dice.perMille(800) ? sentences(dice, 1, 4) : QString();
+    task.priority = dice.perMille(600) ? dice.between(0, 10) * 10 : dice.between(0, 100);
+    task.date = date;
     if (dice.perMille(300)) {
         static constexpr int UnitWeights[] = {600, 250, 150};
         static constexpr int Minutes[] = {5, 10, 15, 30, 45};
         static constexpr int Hours[] = {1, 2, 3, 12};
         static constexpr int Days[] = {1, 2, 7};
-        const int unit = dice.weighted(UnitWeights);
-        const int before = unit == 0   ? Minutes[dice.between(0, int(std::size(Minutes)) - 1)]
-                           : unit == 1 ? Hours[dice.between(0, int(std::size(Hours)) - 1)]
-                                       : Days[dice.between(0, int(std::size(Days)) - 1)];
-        const QDateTime moment = remindMoment(date, begin, before, unit);
-        task[QStringLiteral("remind_Before")] = before;
-        task[QStringLiteral("remind_BeforeUnit")] = unit;
-        task[QStringLiteral("remind_Sound")] = dice.between(0, 15);
-        task[QStringLiteral("remind_Time")] = moment;
+        task.remindBeforeUnit = dice.weighted(UnitWeights);
+        task.remindBefore = task.remindBeforeUnit == 0 ? Minutes[dice.between(0, int(std::size(Minutes)) - 1)]
+                            : task.remindBeforeUnit == 1 ? Hours[dice.between(0, int(std::size(Hours)) - 1)]
+                                                         : Days[dice.between(0, int(std::size(Days)) - 1)];
+        task.remindSound = dice.between(0, 15);
+        task.remindTime = calendar::ComputeRemindTime(date, calendar::BeginIndexFromSlot(task.beginSlot),
+                                                      task.remindBefore, task.remindBeforeUnit);
         // A reminder that has fired was disarmed by the alarm; only those still to come are armed.
-        task[QStringLiteral("remind_Need")] = moment >= QDateTime(today, QTime(0, 0));
+        task.remindNeed = task.remindTime >= QDateTime(today, QTime(0, 0));
     }
     return task;
 }
@@ -448,8 +432,8 @@ void addTasks(TdatMain& data, Dice& dice, const GeneratorOptions& options, const
         throw StoreError(QStringLiteral("The database has no task category."));
 
     // The week from Sunday to Saturday that holds today.
-    const QDate weekStart = today.addDays(-(today.dayOfWeek() % 7));
-    const QDate weekEnd = weekStart.addDays(6);
+    const QDate weekStart = core::WeekStart(today);
+    const QDate weekEnd = core::WeekEnd(today);
     const QDate pastStart = weekStart.addYears(-std::max(0, options.years));
     const int pastDays = int(pastStart.daysTo(weekStart));
     constexpr int FutureDays = 8 * 7;
@@ -469,7 +453,7 @@ void addTasks(TdatMain& data, Dice& dice, const GeneratorOptions& options, const
 
     Appender tasks(data.tbTask);
     for (const QDate& day : days)
-        tasks.append(makeTask(dice, day, categories, today));
+        tasks.append(makeTask(dice, day, categories, today).toRecord());
 }
 
 // ---- Contacts ----------------------------------------------------------------------------------------------
@@ -686,7 +670,7 @@ void fillPersonalDatabase(TdatMain& data, const GeneratorOptions& options) {
             throw StoreError(QStringLiteral("%1 is bound to a working copy.").arg(table->def().name));
         table->open();
     }
-    const QDate today = options.today.isValid() ? options.today : store::today();
+    const QDate today = options.today.isValid() ? options.today : core::today();
     Dice dice(options.seed);
     Transaction transaction(data.dbMain.db());
     addCategories(data, dice);
@@ -696,4 +680,4 @@ void fillPersonalDatabase(TdatMain& data, const GeneratorOptions& options) {
     transaction.commit();
 }
 
-} // namespace store
+} // namespace devdata

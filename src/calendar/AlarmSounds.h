@@ -12,7 +12,7 @@
 
 class QSoundEffect;
 
-namespace store {
+namespace calendar {
 
 inline constexpr int kAlarmSoundCount = 16;
 
@@ -53,4 +53,4 @@ private:
     int current_ = -1; // the effect started last by the real output
 };
 
-} // namespace store
+} // namespace calendar

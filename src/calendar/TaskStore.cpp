@@ -1,0 +1,229 @@
+#include "TaskStore.h"
+
+#include "TaskSlots.h"
+
+#include "core/Clock.h"
+#include "store/Data.h"
+
+namespace calendar {
+
+namespace {
+
+const QString TaskClassTable = QStringLiteral("TaskClass");
+const QString TaskTable = QStringLiteral("Task");
+const QString TaskClassCopy = QStringLiteral("TempTaskClass");
+const QString TaskCopy = QStringLiteral("TempTask");
+
+const QString WeekTasksSql =
+    QStringLiteral("Select classId, task_Title, Id, time_Date, time_Begin, time_End From Task\n"
+                   "Where time_Date between :DateB And :DateE");
+
+const QString TodoLinesSql = QStringLiteral("Select t.Id, t.task_Title, t.task_Icon, t.classId, c.Color\n"
+                                            "From Task t Left Join TaskClass c On c.Id = t.classId\n"
+                                            "Where (t.time_Date = :DateN) And (t.classId<>-2)\n"
+                                            "Order By t.time_Begin");
+
+const QString BusyDaysSql =
+    QStringLiteral("Select Distinct time_Date From Task Where time_Date between :DateB And :DateE");
+
+// A row of a query, as the typed record reads it, so that damaged values come mended.
+TaskRecord taskFromRow(const store::QueryRow& row, std::initializer_list<const char*> names) {
+    store::Record r;
+    for (const char* name : names) {
+        const QVariant value = row.value(QString::fromLatin1(name));
+        if (!value.isNull())
+            r.insert(QString::fromLatin1(name), value);
+    }
+    return TaskRecord::fromRecord(r);
+}
+
+} // namespace
+
+QString todoText(const QString& title) {
+    return QString(title).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+QList<TaskRecord> loadWeekTasks(TdatMain& data, const QDate& date) {
+    QList<TaskRecord> tasks;
+    const QList<store::QueryRow> rows = data.queryTask.run(
+        WeekTasksSql, {{QStringLiteral(":DateB"), WeekStart(date)}, {QStringLiteral(":DateE"), WeekEnd(date)}});
+    tasks.reserve(rows.size());
+    for (const store::QueryRow& row : rows)
+        tasks << taskFromRow(row, {"Id", "classId", "task_Title", "time_Date", "time_Begin", "time_End"});
+    return tasks;
+}
+
+QList<TodoLine> loadTodoLines(TdatMain& data, const QDate& date) {
+    QList<TodoLine> lines;
+    for (const store::QueryRow& row : data.queryTask.run(TodoLinesSql, {{QStringLiteral(":DateN"), date}})) {
+        const TaskRecord task = taskFromRow(row, {"Id", "task_Title", "task_Icon", "classId"});
+        TaskCategory category;
+        category.id = task.classId;
+        category.color = row.value(QStringLiteral("Color")).toInt();
+        // A task whose category is gone reads as one without a category.
+        const bool found = !row.value(QStringLiteral("Color")).isNull();
+        lines << TodoLine{task.id, todoText(task.title), task.icon, taskTextColor(task, found ? &category : nullptr)};
+    }
+    return lines;
+}
+
+QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last) {
+    QSet<QDate> busy;
+    for (const store::QueryRow& row :
+         data.queryTask.run(BusyDaysSql, {{QStringLiteral(":DateB"), first}, {QStringLiteral(":DateE"), last}}))
+        busy.insert(row.value(QStringLiteral("time_Date")).toDate());
+    return busy;
+}
+
+qint64 writeTask(TdatMain& data, const TaskRecord& task) {
+    if (task.id <= 0)
+        return data.tbTask.append(task.toRecord());
+    data.tbTask.update(task.id, task.toRecord());
+    return task.id;
+}
+
+void seedCalendar(TdatMain& data) {
+    struct Category {
+        int sort, icon, color;
+        const char* name;
+    };
+    for (const Category& c :
+         {Category{1, 1, 128, "Office"}, Category{2, 3, 32768, "Home"}, Category{3, 9, 32896, "Others"}}) {
+        TaskCategory category;
+        category.sort = c.sort;
+        category.icon = c.icon;
+        category.color = c.color;
+        category.name = QString::fromLatin1(c.name);
+        data.tbTaskClass.append(category.toRecord());
+    }
+
+    const QDateTime created = core::now();
+    TaskRecord demo;
+    demo.classId = 3;
+    demo.icon = 5;
+    demo.title = QStringLiteral("Welcome for using Tessaly.\r\nThis is a demo to show you the task panel.");
+    demo.content = QStringLiteral("You can delete this demo by click the [-] button at the bottom of main screen.");
+    demo.priority = 100;
+    demo.progress = 100;
+    demo.date = created.date();
+    demo.beginSlot = 33;
+    demo.endSlot = 53;
+    demo.remindNeed = true;
+    demo.remindTime = created;
+    demo.remindBefore = 1;
+    demo.remindBeforeUnit = RemindMinutes;
+    demo.remindSound = 0;
+    writeTask(data, demo);
+}
+
+void CategoryEdit::begin(TdatMain& data) {
+    data.BeginWorkingCopy(data.tbTaskClass, TaskClassTable, TaskClassCopy);
+    data.BeginWorkingCopy(data.tbTask, TaskTable, TaskCopy);
+}
+
+bool CategoryEdit::ensureOne(TdatMain& data, const QString& name) {
+    if (data.tbTaskClass.count() != 0)
+        return false;
+    TaskCategory category;
+    category.sort = 1;
+    category.name = name;
+    category.icon = 0;
+    category.color = 0;
+    data.tbTaskClass.append(category.toRecord());
+    return true;
+}
+
+qint64 CategoryEdit::append(TdatMain& data, const QString& name) {
+    const QList<TaskCategory> categories = loadCategories(data);
+    TaskCategory category;
+    category.sort = categories.isEmpty() ? 1 : categories.last().sort + 1;
+    category.name = name;
+    category.icon = 1;
+    category.color = 0;
+    return data.tbTaskClass.append(category.toRecord());
+}
+
+void CategoryEdit::store(TdatMain& data, const TaskCategory& category) {
+    store::Record row = category.toRecord();
+    row.remove(QStringLiteral("Sort"));
+    data.tbTaskClass.update(category.id, row);
+}
+
+void CategoryEdit::remove(TdatMain& data, qint64 id, bool withTasks) {
+    const std::optional<TaskCategory> gone = loadCategory(data, int(id));
+    if (!gone)
+        return;
+    store::Transaction transaction(data.dbMain.db());
+    data.tbTaskClass.remove(id);
+    for (const TaskCategory& category : loadCategories(data))
+        if (category.sort >= gone->sort)
+            data.tbTaskClass.update(category.id, {{QStringLiteral("Sort"), category.sort - 1}});
+    const QList<store::QueryRow> tasks = data.queryTask.run(
+        QStringLiteral("SELECT Id FROM \"%1\" WHERE classId = :id").arg(data.tbTask.boundName()),
+        {{QStringLiteral(":id"), id}});
+    for (const store::QueryRow& task : tasks) {
+        const qint64 taskId = task[QStringLiteral("Id")].toLongLong();
+        if (withTasks)
+            data.tbTask.remove(taskId);
+        else
+            data.tbTask.update(taskId, {{QStringLiteral("classId"), NoCategory}});
+    }
+    transaction.commit();
+}
+
+void CategoryEdit::commit(TdatMain& data) {
+    data.CommitWorkingCopies({{&data.tbTaskClass, TaskClassTable, TaskClassCopy}, {&data.tbTask, TaskTable, TaskCopy}});
+}
+
+bool CategoryEdit::discard(TdatMain& data) {
+    bool ok = true;
+    if (data.tbTaskClass.isBoundToCopy())
+        ok = runReported([&] { data.DiscardWorkingCopy(data.tbTaskClass, TaskClassTable, TaskClassCopy); });
+    if (data.tbTask.isBoundToCopy())
+        ok = runReported([&] { data.DiscardWorkingCopy(data.tbTask, TaskTable, TaskCopy); }) && ok;
+    // Even when dropping a copy failed, the table objects go back to the tables; a copy left in the file is
+    // dropped by the next begin.
+    for (auto [table, name] : {std::pair{&data.tbTaskClass, TaskClassTable}, std::pair{&data.tbTask, TaskTable}})
+        if (table->isBoundToCopy()) {
+            table->bind(name);
+            ok = runReported([table] { table->open(); }) && ok;
+        }
+    return ok;
+}
+
+bool CategoryEdit::isOpen(TdatMain& data) {
+    return data.tbTaskClass.isBoundToCopy() || data.tbTask.isBoundToCopy();
+}
+
+TaskStore& TaskStore::instance() {
+    static TaskStore* store = new TaskStore;
+    return *store;
+}
+
+TaskRecord TaskStore::saveTask(TdatMain& data, TaskRecord task) {
+    task.id = writeTask(data, task);
+    emit taskSaved(task);
+    return task;
+}
+
+void TaskStore::removeTask(TdatMain& data, qint64 id) {
+    data.tbTask.remove(id);
+    emit taskRemoved(id);
+}
+
+void TaskStore::setAlarm(TdatMain& data, qint64 id, bool on) {
+    data.tbTask.update(id, {{QStringLiteral("remind_Need"), on}});
+    emit alarmChanged(id, on);
+}
+
+void TaskStore::snooze(TdatMain& data, qint64 id, const QDateTime& moment) {
+    data.tbTask.update(id, {{QStringLiteral("remind_Need"), true}, {QStringLiteral("remind_Time"), moment}});
+    emit alarmChanged(id, true);
+}
+
+void TaskStore::commitCategories(TdatMain& data) {
+    CategoryEdit::commit(data);
+    emit categoriesChanged();
+}
+
+} // namespace calendar

@@ -1,0 +1,87 @@
+#pragma once
+
+// The calendar's record and query layer: every SQL text the calendar runs on Task and TaskClass, and the one writer
+// of each of their rows. No widgets here. Reads throw store::StoreError; the writes of TaskStore report what
+// changed through its signals, which the pages follow instead of reloading one another.
+
+#include "TaskRecord.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class TdatMain;
+
+namespace calendar {
+
+// A line of the to-do list with everything painting needs, so that painting reads nothing.
+struct TodoLine {
+    qint64 id = 0;
+    QString text;  // the title with every CR LF as one blank
+    int icon = 0;  // task_Icon, 0..20
+    int color = 0; // the text colour of the task's category, black without one
+};
+
+// The to-do text of a title: every CR LF becomes one blank.
+QString todoText(const QString& title);
+
+// The tasks of the Sunday-to-Saturday week that holds date, in the order the store gives them.
+QList<TaskRecord> loadWeekTasks(TdatMain& data, const QDate& date);
+// The day's tasks that are not header items, in order of their begin.
+QList<TodoLine> loadTodoLines(TdatMain& data, const QDate& date);
+// The days from first to last that hold at least one task.
+QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last);
+
+// Writes a task's row: a new row when task.id is 0 or less, otherwise the row of that Id (a row that is gone
+// changes nothing). Returns the row's Id. The seed and the data generator write through here too.
+qint64 writeTask(TdatMain& data, const TaskRecord& task);
+// The categories and the demo task of a new personal database.
+void seedCalendar(TdatMain& data);
+
+// The category manager's edits: the two tables are worked on as copies and committed together.
+struct CategoryEdit {
+    static void begin(TdatMain& data);
+    // Makes an "Untitled!" category in the real table when there is none; true when it did.
+    static bool ensureOne(TdatMain& data, const QString& name);
+    static qint64 append(TdatMain& data, const QString& name);
+    // Name, Icon, Color and Memo of one category.
+    static void store(TdatMain& data, const TaskCategory& category);
+    // Removes the category, closes the gap in the order, and deletes its tasks or leaves them without a category,
+    // in one step.
+    static void remove(TdatMain& data, qint64 id, bool withTasks);
+    static void commit(TdatMain& data);
+    // Drops the copies that are still bound; true when nothing failed.
+    static bool discard(TdatMain& data);
+    static bool isOpen(TdatMain& data);
+};
+
+// The writes that pages follow. One instance serves the program.
+class TaskStore : public QObject {
+    Q_OBJECT
+public:
+    static TaskStore& instance();
+
+    // Writes the task (see writeTask) and announces it; returns the task as stored, with its Id.
+    TaskRecord saveTask(TdatMain& data, TaskRecord task);
+    void removeTask(TdatMain& data, qint64 id);
+    // Arms or disarms a task's alarm.
+    void setAlarm(TdatMain& data, qint64 id, bool on);
+    // Arms a task's alarm for a new moment.
+    void snooze(TdatMain& data, qint64 id, const QDateTime& moment);
+    // Commits the category manager's copies and announces the change.
+    void commitCategories(TdatMain& data);
+
+signals:
+    void taskSaved(const calendar::TaskRecord& task);
+    void taskRemoved(qint64 id);
+    void alarmChanged(qint64 id, bool on);
+    // Categories, and so possibly the tasks' looks and the tasks themselves, changed.
+    void categoriesChanged();
+
+private:
+    TaskStore() = default;
+};
+
+} // namespace calendar

@@ -1,0 +1,33 @@
+#pragma once
+
+// The calendar's to-do list: the selected day's tasks, one line each with the task's picture and its category's
+// colour. The lines carry everything painting needs; the list reads nothing from the store.
+
+#include "TaskStore.h"
+
+#include <QListWidget>
+
+namespace calendar {
+
+class TTodoList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TTodoList(QWidget* parent);
+
+    void setLines(const QList<TodoLine>& lines);
+    // Highlights the line of a task without announcing it; nothing is highlighted when no line has that Id.
+    void showSelected(qint64 id);
+    void removeTask(qint64 id);
+
+signals:
+    // A line became the current one.
+    void taskSelected(qint64 id);
+    // Enter on the list or a double-click on a line.
+    void editRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+} // namespace calendar

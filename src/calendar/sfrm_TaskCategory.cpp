@@ -3,6 +3,7 @@
 #include "TaskRecord.h"
 #include "TaskStore.h"
 
+#include "skin/Choosers.h"
 #include "skin/DrawnList.h"
 #include "skin/PageControl.h"
 #include "skin/PanelStyle.h"
@@ -11,7 +12,6 @@
 #include "skin/SkMessage.h"
 #include "skin/ImageList.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,10 +33,6 @@ constexpr int ColorValueRole = Qt::UserRole;
 constexpr int IconItemHeight = 22;
 constexpr int CustomColorEntry = 0;
 
-TsfrmTaskCategory::ColorChooser& colorChooser() {
-    static TsfrmTaskCategory::ColorChooser chooser;
-    return chooser;
-}
 
 // The named colours of the text colour list, as red + 256 x green + 65536 x blue: the sixteen standard colours,
 // then the four extended ones.
@@ -90,10 +86,6 @@ TsfrmTaskCategory::~TsfrmTaskCategory() {
     // A dialog freed without FinishCategories must not leave the table objects on the copies.
     if (datMain != nullptr && calendar::CategoryEdit::isOpen(*datMain))
         FinishCategories();
-}
-
-void TsfrmTaskCategory::setColorChooserForTests(ColorChooser chooser) {
-    colorChooser() = std::move(chooser);
 }
 
 void TsfrmTaskCategory::FormCreate() {
@@ -319,8 +311,7 @@ void TsfrmTaskCategory::cbIconClick() {
 void TsfrmTaskCategory::cbColorClick() {
     if (cbColor->currentIndex() == CustomColorEntry) {
         const QColor initial = colorFromValue(cbColor->itemData(CustomColorEntry, ColorValueRole).toInt());
-        const QColor chosen =
-            colorChooser() ? colorChooser()(initial) : QColorDialog::getColor(initial, this, QString());
+        const QColor chosen = skin::chooseColor(initial, this);
         const QSignalBlocker blocker(cbColor);
         if (!chosen.isValid()) {
             // Nothing was chosen: the list shows the category's colour again.

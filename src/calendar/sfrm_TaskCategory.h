@@ -62,12 +62,6 @@ public:
     void btnSaveClick();
     void btnCancelClick();
 
-    // The colour dialog behind the "Custom..." entry of the text colour list: gets the colour shown, returns the
-    // chosen one or an invalid colour when the user cancelled. Tests answer it through this hook; an empty hook
-    // shows the system colour dialog again.
-    using ColorChooser = std::function<QColor(const QColor& initial)>;
-    static void setColorChooserForTests(ColorChooser chooser);
-
 protected:
     void reject() override;
 

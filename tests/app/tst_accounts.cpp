@@ -8,6 +8,8 @@
 #include "store/Password.h"
 #include "store/Paths.h"
 
+#include "Modal.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -380,15 +382,13 @@ private slots:
         login.show();
         click(&login, "btnOk"); // one failed attempt
         type(&login, "editFullname", QStringLiteral("typed"));
-        bool sawAccountDialog = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* account = qobject_cast<TfrmAccount*>(QApplication::activeModalWidget());
-            sawAccountDialog = account != nullptr && !login.isVisible();
-            if (account != nullptr)
-                QTest::keyClick(account, Qt::Key_Escape);
-        });
-        click(&login, "btnCreate");
-        QVERIFY(sawAccountDialog);
+        bool loginHidden = false;
+        QVERIFY(testsupport::withModal<TfrmAccount>([&] { click(&login, "btnCreate"); },
+                                                    [&](TfrmAccount* account) {
+                                                        loginHidden = !login.isVisible();
+                                                        QTest::keyClick(account, Qt::Key_Escape);
+                                                    }));
+        QVERIFY(loginHidden);
         QVERIFY(login.isVisible());
         QCOMPARE(login.failedAttempts(), 1);
         QCOMPARE(field(&login, "editFullname")->text(), QStringLiteral("typed"));
@@ -398,14 +398,12 @@ private slots:
         addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
         TfrmLogin login;
         login.show();
-        QTimer::singleShot(0, this, [&] {
-            auto* account = qobject_cast<TfrmAccount*>(QApplication::activeModalWidget());
-            if (account == nullptr)
-                return;
-            fillValidAccount(account, QStringLiteral("Kim"), dir->filePath(QStringLiteral("kim.dat")));
-            click(account, "btnOk");
-        });
-        click(&login, "btnCreate");
+        QVERIFY(testsupport::withModal<TfrmAccount>([&] { click(&login, "btnCreate"); },
+                                                    [&](TfrmAccount* account) {
+                                                        fillValidAccount(account, QStringLiteral("Kim"),
+                                                                         dir->filePath(QStringLiteral("kim.dat")));
+                                                        click(account, "btnOk");
+                                                    }));
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(data->CurrentFullname, QStringLiteral("Kim"));
         QCOMPARE(data->tbUsers.count(), 2);

@@ -4,6 +4,7 @@
 #include "skin/SkMessage.h"
 #include "skin/ImageList.h"
 #include "app/frm_Account.h"
+#include "app/frm_Login.h"
 #include "app/frm_Main.h"
 #include "app/frm_Splash.h"
 #include "app/frm_Tips.h"
@@ -11,6 +12,9 @@
 #include "skin/Skin.h"
 #include "app/Seed.h"
 #include "store/Data.h"
+
+#include "Modal.h"
+#include "Parts.h"
 #include "store/Password.h"
 #include "store/Paths.h"
 
@@ -223,13 +227,13 @@ private slots:
             return MessageResult::Ok;
         });
         bool dialogAfterMessage = false;
-        QTimer::singleShot(0, this, [&] {
-            if (auto* account = qobject_cast<TfrmAccount*>(QApplication::activeModalWidget())) {
-                dialogAfterMessage = seen.size() == 1;
-                QTest::keyClick(account, Qt::Key_Escape);
-            }
-        });
-        QCOMPARE(StartProgram(*data), nullptr);
+        TfrmMain* main = nullptr;
+        QVERIFY(testsupport::withModal<TfrmAccount>([&] { main = StartProgram(*data); },
+                                                    [&](TfrmAccount* account) {
+                                                        dialogAfterMessage = seen.size() == 1;
+                                                        QTest::keyClick(account, Qt::Key_Escape);
+                                                    }));
+        QCOMPARE(main, nullptr);
         QVERIFY(dialogAfterMessage);
         QCOMPARE(seen, QStringList{"This is the first time you use Tessaly.\r\nYou need to create a new account to "
                                    "login to the system."});
@@ -239,15 +243,15 @@ private slots:
     void loginAtStartOpensMainWindow() {
         logIn();
         data = std::make_unique<TdatMain>();
-        QTimer::singleShot(0, this, [&] {
-            QWidget* login = QApplication::activeModalWidget();
-            if (login == nullptr)
-                return;
-            QTest::keyClicks(login->findChild<QWidget*>(QStringLiteral("editFullname")), QStringLiteral("Ann"));
-            QTest::keyClicks(login->findChild<QWidget*>(QStringLiteral("editPassword")), QStringLiteral("pw"));
-            QTest::keyClick(login->findChild<QWidget*>(QStringLiteral("editPassword")), Qt::Key_Return);
-        });
-        std::unique_ptr<TfrmMain> main(StartProgram(*data));
+        std::unique_ptr<TfrmMain> main;
+        QVERIFY(testsupport::withModal<TfrmLogin>([&] { main.reset(StartProgram(*data)); },
+                                                  [](TfrmLogin* login) {
+                                                      QWidget* password = testsupport::part(login, "editPassword");
+                                                      QTest::keyClicks(testsupport::part(login, "editFullname"),
+                                                                       QStringLiteral("Ann"));
+                                                      QTest::keyClicks(password, QStringLiteral("pw"));
+                                                      QTest::keyClick(password, Qt::Key_Return);
+                                                  }));
         QVERIFY(main != nullptr);
         QVERIFY(data->LoggedIn);
         QVERIFY(main->isVisible());

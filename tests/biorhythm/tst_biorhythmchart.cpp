@@ -2,6 +2,7 @@
 // the selected date, selection by mouse and the percent labels. The calendar page is stood in for by a direct
 // connection from dateSelected back to setCurrentDate, as the page's date setter makes it.
 
+#include "Modal.h"
 #include "TestSupport.h"
 #include "biorhythm/Biorhythm.h"
 #include "biorhythm/BiorhythmChart.h"
@@ -282,20 +283,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
 
         QString shownTitle;
-        bool closed = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<TsfrmBiorhythmAnalyse*>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
-                return;
-            shownTitle = dialog->windowTitle();
-            dialog->accept();
-            closed = true;
-        });
         QWidget* widget = chart.findChild<QLabel*>(control);
-        QTest::mousePress(widget, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-        QVERIFY(closed);
+        QVERIFY(testsupport::withModal<TsfrmBiorhythmAnalyse>(
+            [&] {
+                QTest::mousePress(widget, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+                QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+            },
+            [&](TsfrmBiorhythmAnalyse* dialog) {
+                shownTitle = dialog->windowTitle();
+                dialog->accept();
+            }));
         QCOMPARE(shownTitle, title);
     }
 };

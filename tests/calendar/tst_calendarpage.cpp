@@ -12,6 +12,7 @@
 #include "core/Clock.h"
 #include "store/Data.h"
 
+#include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
 
@@ -246,15 +247,14 @@ private slots:
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(0);
         QString begin, end;
-        QTimer::singleShot(0, this, [&] {
-            auto* dlg = qobject_cast<TsfrmTaskEdit*>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
-            begin = dlg->findChild<QComboBox*>(QStringLiteral("cbTimeBegin"))->currentText();
-            end = dlg->findChild<QComboBox*>(QStringLiteral("cbTimeEnd"))->currentText();
-            dlg->btnCancelClick();
-        });
         const int before = weekView(&*page)->taskBlocks().size();
-        QTest::mouseClick(part<QPushButton>(&*page, "btnAddTask"), Qt::LeftButton);
+        QVERIFY(withModal<TsfrmTaskEdit>(
+            [&] { QTest::mouseClick(part<QPushButton>(&*page, "btnAddTask"), Qt::LeftButton); },
+            [&](TsfrmTaskEdit* dlg) {
+                begin = part<QComboBox>(dlg, "cbTimeBegin")->currentText();
+                end = part<QComboBox>(dlg, "cbTimeEnd")->currentText();
+                dlg->btnCancelClick();
+            }));
         QCOMPARE(begin, QStringLiteral("0:00"));
         QCOMPARE(end, QStringLiteral("0:30"));
         QCOMPARE(weekView(&*page)->taskBlocks().size(), before);
@@ -347,13 +347,12 @@ private slots:
         openPage();
         page->SetCurrentDate(Sunday.addDays(2));
         QString caption;
-        QTimer::singleShot(0, this, [&] {
-            auto* dlg = qobject_cast<TsfrmBiorhythmAnalyse*>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
-            caption = dlg->windowTitle();
-            dlg->btnOkClick();
-        });
-        QTest::mouseClick(part<QPushButton>(&*page, "btnBiorhythmAnalyse"), Qt::LeftButton);
+        QVERIFY(withModal<TsfrmBiorhythmAnalyse>(
+            [&] { QTest::mouseClick(part<QPushButton>(&*page, "btnBiorhythmAnalyse"), Qt::LeftButton); },
+            [&](TsfrmBiorhythmAnalyse* dlg) {
+                caption = dlg->windowTitle();
+                dlg->btnOkClick();
+            }));
         QVERIFY(caption.startsWith(QStringLiteral("Ann's Biorhythm Status On ")));
         QTest::mouseClick(part<QPushButton>(&*page, "btnAlarm"), Qt::LeftButton);
         QCOMPARE(seeded->messages.size(), 1);
@@ -371,29 +370,19 @@ private slots:
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(SlotTop(40));
         QPointer<TTaskBlock> b = block(id);
-        bool opened = false;
         // The editor comes up after the double-click has been handled; then make the task an hour longer.
-        auto* watcher = new QTimer(this);
-        connect(watcher, &QTimer::timeout, this, [&] {
-            auto* dlg = qobject_cast<TsfrmTaskEdit*>(QApplication::activeModalWidget());
-            if (dlg == nullptr)
-                return;
-            watcher->stop();
-            opened = true;
-            auto* end = dlg->findChild<QComboBox*>(QStringLiteral("cbTimeEnd"));
-            end->setCurrentIndex(end->currentIndex() + 4);
-            dlg->btnSaveClick();
-        });
-        watcher->start(10);
-        QTest::mouseDClick(b->caption(), Qt::LeftButton, {}, QPoint(3, 3));
-        QTRY_VERIFY(opened);
-        QTRY_COMPARE(b->height(), BlockHeight(41, 49));
+        QVERIFY(withModal<TsfrmTaskEdit>([&] { QTest::mouseDClick(b->caption(), Qt::LeftButton, {}, QPoint(3, 3)); },
+                                         [&](TsfrmTaskEdit* dlg) {
+                                             auto* end = part<QComboBox>(dlg, "cbTimeEnd");
+                                             end->setCurrentIndex(end->currentIndex() + 4);
+                                             dlg->btnSaveClick();
+                                         }));
+        QCOMPARE(b->height(), BlockHeight(41, 49));
         QVERIFY(b);
         QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
         QCOMPARE(page->selectedTaskId(), id);
         QCOMPARE(page->currentDate(), Sunday.addDays(3));
         QCOMPARE(loadTask(*data, id)->endSlot, 49);
-        delete watcher;
     }
 };
 

@@ -14,6 +14,7 @@
 #include "calendar/HintPanel.h"
 #include "calendar/HintText.h"
 
+#include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
 
@@ -194,21 +195,14 @@ private slots:
         QTest::mouseClick(block(first)->caption(), Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(part<QListWidget>(&*page, "lbTask")->currentRow(), 0);
 
-        bool edited = false;
-        auto* watcher = new QTimer(this);
-        connect(watcher, &QTimer::timeout, this, [&] {
-            if (auto* dlg = qobject_cast<TsfrmTaskEdit*>(QApplication::activeModalWidget())) {
-                watcher->stop();
-                edited = true;
-                dlg->btnCancelClick();
-            }
-        });
-        watcher->start(10);
-        QTest::mouseClick(part<QListWidget>(&*page, "lbTask")->viewport(), Qt::LeftButton, {}, secondLine.center());
-        QTest::mouseDClick(part<QListWidget>(&*page, "lbTask")->viewport(), Qt::LeftButton, {}, secondLine.center());
-        QTRY_VERIFY(edited);
-        delete watcher;
-        QTRY_COMPARE(page->selectedTaskId(), second);
+        QWidget* lines = part<QListWidget>(&*page, "lbTask")->viewport();
+        QVERIFY(withModal<TsfrmTaskEdit>(
+            [&] {
+                QTest::mouseClick(lines, Qt::LeftButton, {}, secondLine.center());
+                QTest::mouseDClick(lines, Qt::LeftButton, {}, secondLine.center());
+            },
+            [](TsfrmTaskEdit* dlg) { dlg->btnCancelClick(); }));
+        QCOMPARE(page->selectedTaskId(), second);
         QCOMPARE(part<QListWidget>(&*page, "lbTask")->currentRow(), 1);
     }
 
@@ -242,7 +236,7 @@ private slots:
         page->setScrollPosition(scroll);
         openHint(id);
         QVERIFY(part<THintPanel>(&*page, "palTaskHint")->isVisible());
-        QCOMPARE(part<THintPanel>(&*page, "palTaskHint")->property("tag").toLongLong(), id);
+        QCOMPARE(part<THintPanel>(&*page, "palTaskHint")->taskId(), id);
         TTaskBlock* b = block(id);
         const QRect hint = part<THintPanel>(&*page, "palTaskHint")->geometry();
         QCOMPARE(hint.width(), 136);
@@ -327,14 +321,15 @@ private slots:
         auto* target = page->findChild<QWidget*>(name);
         QVERIFY(target);
         QString caption;
-        QTimer::singleShot(0, this, [&] {
-            if (auto* dlg = qobject_cast<TsfrmBiorhythmAnalyse*>(QApplication::activeModalWidget())) {
+        QVERIFY(withModal<TsfrmBiorhythmAnalyse>(
+            [&] {
+                QTest::mouseClick(target, Qt::LeftButton, {}, pos);
+                QTest::mouseDClick(target, Qt::LeftButton, {}, pos);
+            },
+            [&](TsfrmBiorhythmAnalyse* dlg) {
                 caption = dlg->windowTitle();
                 dlg->btnOkClick();
-            }
-        });
-        QTest::mouseClick(target, Qt::LeftButton, {}, pos);
-        QTest::mouseDClick(target, Qt::LeftButton, {}, pos);
+            }));
         QCOMPARE(page->currentDate(), date);
         QVERIFY(caption.startsWith(QStringLiteral("Ann's Biorhythm Status On ")));
     }

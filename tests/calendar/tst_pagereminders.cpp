@@ -12,6 +12,7 @@
 #include "skin/Skin.h"
 #include "core/Clock.h"
 
+#include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
 
@@ -155,26 +156,17 @@ private slots:
         part<QTimer>(&*page, "Timer1")->start();
         QList<skin::MessageResult> answers{skin::MessageResult::Ok, skin::MessageResult::Yes};
         bool timerRested = false;
-        bool done = false;
-        auto* watcher = new QTimer(this);
-        connect(watcher, &QTimer::timeout, this, [&] {
-            auto* dlg = qobject_cast<TsfrmTaskCategory*>(QApplication::activeModalWidget());
-            if (dlg == nullptr)
-                return;
-            watcher->stop();
-            timerRested = !part<QTimer>(&*page, "Timer1")->isActive();
-            // Home is the second node; delete it with its tasks, then save.
-            auto* tree = dlg->findChild<QTreeWidget*>(QStringLiteral("tvGroup"));
-            tree->setCurrentItem(tree->topLevelItem(1));
-            skin::TskMessage::setTestHook([&answers](const skin::Message&) { return answers.takeFirst(); });
-            dlg->btnDeleteClick();
-            dlg->btnSaveClick();
-            done = true;
-        });
-        watcher->start(10);
-        QTest::mouseClick(part<QPushButton>(&*page, "btnCategory"), Qt::LeftButton);
-        QTRY_VERIFY(done);
-        delete watcher;
+        QVERIFY(withModal<TsfrmTaskCategory>(
+            [&] { QTest::mouseClick(part<QPushButton>(&*page, "btnCategory"), Qt::LeftButton); },
+            [&](TsfrmTaskCategory* dlg) {
+                timerRested = !part<QTimer>(&*page, "Timer1")->isActive();
+                // Home is the second node; delete it with its tasks, then save.
+                auto* tree = part<QTreeWidget>(dlg, "tvGroup");
+                tree->setCurrentItem(tree->topLevelItem(1));
+                skin::TskMessage::setTestHook([&answers](const skin::Message&) { return answers.takeFirst(); });
+                dlg->btnDeleteClick();
+                dlg->btnSaveClick();
+            }));
         QVERIFY(timerRested);
         QVERIFY(part<QTimer>(&*page, "Timer1")->isActive());
         QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);

@@ -5,10 +5,12 @@
 #include "calendar/TaskRecord.h"
 #include "skin/SkMessage.h"
 #include "calendar/sfrm_TaskCategory.h"
+#include "skin/Choosers.h"
 #include "skin/ImageList.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "Modal.h"
 #include "SeededStore.h"
 #include "TestSupport.h"
 
@@ -55,7 +57,6 @@ class TestTaskCategory : public QObject {
 
     std::unique_ptr<testsupport::SeededStore> seeded;
     TdatMain* data = nullptr;
-    QList<QColor> chosenColors; // answers of the colour dialog; cancelled when none is left
 
     template <typename W> static W* field(QWidget* dialog, const char* name) {
         W* w = dialog->findChild<W*>(QString::fromLatin1(name));
@@ -125,19 +126,15 @@ class TestTaskCategory : public QObject {
         click(dialog, "btnSave");
     }
 
-    // Runs ManageCategories; act works on the open dialog, which is cancelled afterwards if act left it open.
-    bool manage(const std::function<void(TsfrmTaskCategory*)>& act, bool& reached) {
-        reached = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<TsfrmTaskCategory*>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
-                return;
-            reached = true;
-            act(dialog);
-            if (dialog->isVisible())
-                click(dialog, "btnCancel");
-        });
-        return TsfrmTaskCategory::ManageCategories(nullptr);
+    // Runs ManageCategories through the test's modal helper; act works on the open dialog, which is cancelled
+    // afterwards if act left it open. The manager's answer comes back in ok.
+    bool manage(const std::function<void(TsfrmTaskCategory*)>& act, bool& ok) {
+        return testsupport::withModal<TsfrmTaskCategory>([&] { ok = TsfrmTaskCategory::ManageCategories(nullptr); },
+                                            [&](TsfrmTaskCategory* dialog) {
+                                                act(dialog);
+                                                if (dialog->isVisible())
+                                                    click(dialog, "btnCancel");
+                                            });
     }
 
 private slots:
@@ -147,9 +144,6 @@ private slots:
     }
 
     void init() {
-        chosenColors.clear();
-        TsfrmTaskCategory::setColorChooserForTests(
-            [this](const QColor&) { return chosenColors.isEmpty() ? QColor() : chosenColors.takeFirst(); });
         seeded = std::make_unique<testsupport::SeededStore>();
         data = &seeded->data();
         data->tbTask.open();
@@ -163,7 +157,7 @@ private slots:
     void cleanup() {
         data = nullptr;
         seeded.reset();
-        TsfrmTaskCategory::setColorChooserForTests({});
+        skin::setNextColors({});
     }
 
     void layoutAndFirstCategory() {
@@ -405,8 +399,8 @@ private slots:
         QFETCH(int, icon);
         QFETCH(int, color);
         QFETCH(bool, modified);
-        if (chosen.isValid())
-            chosenColors = {chosen};
+        // The colour dialog's answer, should the row open it; an invalid colour is its Cancel button.
+        skin::setNextColors({chosen});
         TsfrmTaskCategory dialog;
         show(dialog);
         clickNode(&dialog, 1);
@@ -502,9 +496,8 @@ private slots:
         for (const store::Record& row : data->tbTaskClass.rows())
             data->tbTaskClass.remove(row.value(QStringLiteral("Id")).toLongLong());
         QStringList shown;
-        bool reached = false;
-        const bool ok = manage([&](TsfrmTaskCategory* dialog) { shown = nodeTexts(dialog); }, reached);
-        QVERIFY(reached);
+        bool ok = false;
+        QVERIFY(manage([&](TsfrmTaskCategory* dialog) { shown = nodeTexts(dialog); }, ok));
         QVERIFY(ok);
         QCOMPARE(seeded->messages.size(), 1);
         QCOMPARE(seeded->messages.first().text,
@@ -517,9 +510,8 @@ private slots:
     }
 
     void manageAndSave() {
-        bool reached = false;
-        const bool ok = manage([this](TsfrmTaskCategory* dialog) { deleteHomeWithTasksAndSave(dialog); }, reached);
-        QVERIFY(reached);
+        bool ok = false;
+        QVERIFY(manage([this](TsfrmTaskCategory* dialog) { deleteHomeWithTasksAndSave(dialog); }, ok));
         QVERIFY(ok);
         verifyBoundToTables();
         QCOMPARE(categoryRows().size(), 2);
@@ -532,9 +524,8 @@ private slots:
         const QStringList tasksBefore = taskRows();
         data->dbMain.db().exec(QStringLiteral(
             "CREATE TRIGGER refuse_task_delete BEFORE DELETE ON Task BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
-        bool reached = false;
-        const bool ok = manage([this](TsfrmTaskCategory* dialog) { deleteHomeWithTasksAndSave(dialog); }, reached);
-        QVERIFY(reached);
+        bool ok = false;
+        QVERIFY(manage([this](TsfrmTaskCategory* dialog) { deleteHomeWithTasksAndSave(dialog); }, ok));
         QVERIFY(!ok);
         QCOMPARE(seeded->messages.size(), 3);
         QCOMPARE(seeded->messages.last().kind, MessageKind::Error);

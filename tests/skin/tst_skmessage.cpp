@@ -2,6 +2,8 @@
 
 #include "skin/SkMessage.h"
 
+#include "Modal.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -19,11 +21,10 @@ class TestSkMessage : public QObject {
     // Shows the real box and acts on it once it is up.
     MessageResult answer(MessageButtons buttons, const std::function<void(MessageWindow*)>& act,
                          MessageKind kind = MessageKind::Information) {
-        QTimer::singleShot(0, this, [&] {
-            if (auto* box = qobject_cast<MessageWindow*>(QApplication::activeModalWidget()))
-                act(box);
-        });
-        return TskMessage().MessageDlg(QStringLiteral("Text\r\nsecond line"), kind, buttons);
+        MessageResult result = MessageResult::Cancel;
+        testsupport::withModal<MessageWindow>(
+            [&] { result = TskMessage().MessageDlg(QStringLiteral("Text\r\nsecond line"), kind, buttons); }, act);
+        return result;
     }
 
 private slots:

@@ -1,0 +1,48 @@
+#include "Choosers.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+
+namespace skin {
+
+namespace {
+
+QList<QColor>& nextColors() {
+    static QList<QColor> queued;
+    return queued;
+}
+
+QStringList& nextFileNames() {
+    static QStringList queued;
+    return queued;
+}
+
+QString takeFileName(const std::function<QString()>& dialog) {
+    return nextFileNames().isEmpty() ? dialog() : nextFileNames().takeFirst();
+}
+
+} // namespace
+
+QColor chooseColor(const QColor& initial, QWidget* parent) {
+    if (!nextColors().isEmpty())
+        return nextColors().takeFirst();
+    return QColorDialog::getColor(initial, parent, QString());
+}
+
+QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+    return takeFileName([&] { return QFileDialog::getOpenFileName(parent, caption, folder, filter); });
+}
+
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+    return takeFileName([&] { return QFileDialog::getSaveFileName(parent, caption, folder, filter); });
+}
+
+void setNextColors(const QList<QColor>& colors) {
+    nextColors() = colors;
+}
+
+void setNextFileNames(const QStringList& fileNames) {
+    nextFileNames() = fileNames;
+}
+
+} // namespace skin

@@ -1,0 +1,26 @@
+#pragma once
+
+// The system's colour and file dialogs, as every window opens them. Tests give the next answers instead of a
+// window: while answers are queued, no dialog is shown and the first answer is taken (an invalid colour or an
+// empty file name is the Cancel button).
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace skin {
+
+// The colour dialog: the chosen colour, or an invalid colour when it was cancelled.
+QColor chooseColor(const QColor& initial, QWidget* parent);
+// The file dialogs: the chosen file's path, or an empty text when they were cancelled.
+QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+
+// Tests: answers for the next dialogs, in order; an empty list shows the dialogs again.
+void setNextColors(const QList<QColor>& colors);
+void setNextFileNames(const QStringList& fileNames);
+
+} // namespace skin

@@ -15,8 +15,12 @@
 
 namespace skin {
 
-ImageList::ImageList(QString name, QSize size, QList<QPixmap> pictures)
-    : m_name(std::move(name)), m_size(size), m_pictures(std::move(pictures)) {}
+ImageList::ImageList(QString name, QSize size, QList<QPixmap> pictures, QStringList names)
+    : m_name(std::move(name)), m_size(size), m_pictures(std::move(pictures)), m_names(std::move(names)) {}
+
+QString ImageList::pictureName(int index) const {
+    return index >= 0 && index < m_names.size() ? m_names.at(index) : QString();
+}
 
 const QString& ImageList::name() const {
     return m_name;
@@ -1262,32 +1266,100 @@ void tabHelp(QPainter& p) {
 
 using Drawer = void (*)(QPainter&);
 
-constexpr std::array<Drawer, 22> kTaskDrawers{
-    taskNotePad, taskPeople, taskHouse,  taskHeart, taskTelephone, taskLetter,    taskClock, taskCalendar,
-    taskBook,    taskCar,    taskPlane,  taskGift,  taskCake,      taskCoffee,    taskStar,  taskFlag,
-    taskKey,     taskMoney,  taskMobile, taskMusic, taskComputer,  taskLightBulb,
+// A picture of a list: what it shows, and how it is drawn.
+struct Picture {
+    const char* name;
+    Drawer draw;
 };
 
-constexpr std::array<Drawer, 17> kGroupDrawers{
-    groupAddressCard, groupHome,   groupFamily,    groupFriends, groupLove,   groupSchool,
-    groupBusiness,    groupVip,    groupPhoneBook, groupSupport, groupWeb,    groupShopping,
-    groupHealth,      groupSports, groupOffice,    groupTeam,    groupOthers,
-};
+// The databases store a picture's index in its list, so these lists only ever grow at their end: a picture
+// that moves or goes changes what every stored row shows. tst_imagelists pins each index to its name.
 
-constexpr std::array<Drawer, 19> kPersonDrawers{
-    personMan,         personWoman,       personBoy,         personGirl,          personBaby,
-    personGrandfather, personGrandmother, personBusinessman, personBusinesswoman, personSportsman,
-    personBeard,       personDoctor,      personStudent,     personWorker,        personCook,
-    personOfficer,     personCouple,      personGroup,       personSupportDesk,
-};
+constexpr std::array<Picture, 22> kTaskPictures{{
+    {"note pad", taskNotePad},
+    {"people", taskPeople},
+    {"house", taskHouse},
+    {"heart", taskHeart},
+    {"telephone", taskTelephone},
+    {"letter", taskLetter},
+    {"clock", taskClock},
+    {"calendar", taskCalendar},
+    {"book", taskBook},
+    {"car", taskCar},
+    {"plane", taskPlane},
+    {"gift", taskGift},
+    {"cake", taskCake},
+    {"coffee", taskCoffee},
+    {"star", taskStar},
+    {"flag", taskFlag},
+    {"key", taskKey},
+    {"money", taskMoney},
+    {"mobile", taskMobile},
+    {"music", taskMusic},
+    {"computer", taskComputer},
+    {"light bulb", taskLightBulb},
+}};
 
-constexpr std::array<Drawer, 24> kNodeDrawers{
-    nodeFolder, nodeDocuments, nodeOpenFolder, nodeDocument, nodePicture, nodeMusic,   nodeBook,   nodeOpenBook,
-    nodeHelp,   nodeNotes,     nodeStar,       nodeFilm,     nodeWeb,     nodeTable,   nodeFlag,   nodeIdea,
-    nodeOthers, nodeCalendar,  nodeMail,       nodeDone,     nodeInfo,    nodePrivate, nodePencil, nodeFavourite,
-};
+constexpr std::array<Picture, 17> kGroupPictures{{
+    {"address card", groupAddressCard},
+    {"home", groupHome},
+    {"family", groupFamily},
+    {"friends", groupFriends},
+    {"love", groupLove},
+    {"school", groupSchool},
+    {"business", groupBusiness},
+    {"vip", groupVip},
+    {"phone book", groupPhoneBook},
+    {"support", groupSupport},
+    {"web", groupWeb},
+    {"shopping", groupShopping},
+    {"health", groupHealth},
+    {"sports", groupSports},
+    {"office", groupOffice},
+    {"team", groupTeam},
+    {"others", groupOthers},
+}};
 
-constexpr std::array<Drawer, 5> kTabDrawers{tabCalendar, tabContacts, tabNotebook, tabSettings, tabHelp};
+constexpr std::array<Picture, 19> kPersonPictures{{
+    {"man", personMan},
+    {"woman", personWoman},
+    {"boy", personBoy},
+    {"girl", personGirl},
+    {"baby", personBaby},
+    {"grandfather", personGrandfather},
+    {"grandmother", personGrandmother},
+    {"businessman", personBusinessman},
+    {"businesswoman", personBusinesswoman},
+    {"sportsman", personSportsman},
+    {"beard", personBeard},
+    {"doctor", personDoctor},
+    {"student", personStudent},
+    {"worker", personWorker},
+    {"cook", personCook},
+    {"officer", personOfficer},
+    {"couple", personCouple},
+    {"group", personGroup},
+    {"support desk", personSupportDesk},
+}};
+
+constexpr std::array<Picture, 24> kNodePictures{{
+    {"folder", nodeFolder},     {"documents", nodeDocuments}, {"open folder", nodeOpenFolder},
+    {"document", nodeDocument}, {"picture", nodePicture},     {"music", nodeMusic},
+    {"book", nodeBook},         {"open book", nodeOpenBook},  {"help", nodeHelp},
+    {"notes", nodeNotes},       {"star", nodeStar},           {"film", nodeFilm},
+    {"web", nodeWeb},           {"table", nodeTable},         {"flag", nodeFlag},
+    {"idea", nodeIdea},         {"others", nodeOthers},       {"calendar", nodeCalendar},
+    {"mail", nodeMail},         {"done", nodeDone},           {"info", nodeInfo},
+    {"private", nodePrivate},   {"pencil", nodePencil},       {"favourite", nodeFavourite},
+}};
+
+constexpr std::array<Picture, 5> kTabPictures{{
+    {"calendar", tabCalendar},
+    {"contacts", tabContacts},
+    {"notebook", tabNotebook},
+    {"settings", tabSettings},
+    {"help", tabHelp},
+}};
 
 template <typename Draw> QPixmap render(QSize size, Draw draw) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -1299,18 +1371,24 @@ template <typename Draw> QPixmap render(QSize size, Draw draw) {
     return QPixmap::fromImage(image);
 }
 
-ImageList makeList(const QString& name, QSize size, std::span<const Drawer> drawers) {
+ImageList makeList(const QString& name, QSize size, std::span<const Picture> list) {
     QList<QPixmap> pictures;
-    for (Drawer draw : drawers)
-        pictures << render(size, draw);
-    return ImageList(name, size, pictures);
+    QStringList names;
+    for (const Picture& picture : list) {
+        pictures << render(size, picture.draw);
+        names << QString::fromLatin1(picture.name);
+    }
+    return ImageList(name, size, pictures, names);
 }
 
 ImageList makeCategoryTiles() {
     QList<QPixmap> pictures;
-    for (int style0 = 0; style0 < int(kPanelStyles.size()); ++style0)
+    QStringList names;
+    for (int style0 = 0; style0 < int(kPanelStyles.size()); ++style0) {
         pictures << render(QSize(20, 20), [style0](QPainter& p) { categoryTile(p, style0); });
-    return ImageList(QStringLiteral("TaskClass"), QSize(20, 20), pictures);
+        names << QStringLiteral("tile %1").arg(style0 + 1);
+    }
+    return ImageList(QStringLiteral("TaskClass"), QSize(20, 20), pictures, names);
 }
 
 } // namespace
@@ -1318,11 +1396,11 @@ ImageList makeCategoryTiles() {
 const ImageLists& ImageLists::instance() {
     static const ImageLists lists{
         makeCategoryTiles(),
-        makeList(QStringLiteral("Task"), QSize(16, 16), kTaskDrawers),
-        makeList(QStringLiteral("PersonClass"), QSize(20, 20), kGroupDrawers),
-        makeList(QStringLiteral("Person"), QSize(16, 16), kPersonDrawers),
-        makeList(QStringLiteral("Outline"), QSize(20, 20), kNodeDrawers),
-        makeList(QStringLiteral("ToolBar"), QSize(48, 32), kTabDrawers),
+        makeList(QStringLiteral("Task"), QSize(16, 16), kTaskPictures),
+        makeList(QStringLiteral("PersonClass"), QSize(20, 20), kGroupPictures),
+        makeList(QStringLiteral("Person"), QSize(16, 16), kPersonPictures),
+        makeList(QStringLiteral("Outline"), QSize(20, 20), kNodePictures),
+        makeList(QStringLiteral("ToolBar"), QSize(48, 32), kTabPictures),
     };
     return lists;
 }

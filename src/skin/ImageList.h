@@ -7,19 +7,22 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
 namespace skin {
 
-// A fixed-size, fixed-count list of pictures; tables store the index.
+// A fixed-size, fixed-count list of pictures; tables store the index, so a list only ever grows at its end.
 class ImageList {
 public:
-    ImageList(QString name, QSize size, QList<QPixmap> pictures);
+    ImageList(QString name, QSize size, QList<QPixmap> pictures, QStringList names);
 
     const QString& name() const;
     QSize size() const;
     int count() const;
+    // What picture index shows, in a few words ("note pad"); empty out of range.
+    QString pictureName(int index) const;
     // An index out of range gives a transparent pixmap of the list's size.
     QPixmap pixmap(int index) const;
     QIcon icon(int index) const;
@@ -30,9 +33,10 @@ private:
     QString m_name;
     QSize m_size;
     QList<QPixmap> m_pictures;
+    QStringList m_names;
 };
 
-// The six lists owned by the data module.
+// The six lists of the program.
 struct ImageLists {
     ImageList TaskClass;   // 10 pictures 20x20: numbered tiles 1..10 in the colours of the panel styles
     ImageList Task;        // 22 pictures 16x16: everyday things

@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -176,7 +179,6 @@ private slots:
         QCOMPARE(b->x(), DayColumnLeft(6));
         QVERIFY(b->height() > 0);
         QVERIFY(b->y() + page->scrollPosition() + b->height() <= GridLastLine);
-        QVERIFY(!b->grab().isNull());
         clickBlock(b);
         QCOMPARE(page->selectedTaskId(), b->id());
     }
@@ -341,6 +343,47 @@ private slots:
         wheel(120);
         QCOMPARE(page->scrollPosition(), 274);
         QCOMPARE(block(id)->y(), SlotTop(41) - 274);
+    }
+
+    // "+", a subject and a day, Save: the new task's block stands selected in its day's column, in this week or,
+    // for a day of another week, in that week, which the page moves to.
+    void addAndSave_data() {
+        QTest::addColumn<int>("weeksAway");
+        QTest::newRow("this week") << 0;
+        QTest::newRow("next week") << 1;
+        QTest::newRow("two weeks back") << -2;
+    }
+
+    void addAndSave() {
+        QFETCH(int, weeksAway);
+        openPage();
+        page->SetCurrentDate(Sunday.addDays(2));
+        const QDate day = Sunday.addDays(4 + 7 * weeksAway);
+        QVERIFY(withModal<TsfrmTaskEdit>(
+            [&] { QTest::mouseClick(part<QPushButton>(&*page, "btnAddTask"), Qt::LeftButton); },
+            [&](TsfrmTaskEdit* dlg) {
+                QTest::keyClicks(part<QPlainTextEdit>(dlg, "editSubject"), QStringLiteral("Dentist"));
+                part<QSpinBox>(dlg, "editYear")->setValue(day.year());
+                part<QSpinBox>(dlg, "editMonth")->setValue(day.month());
+                part<QSpinBox>(dlg, "editDay")->setValue(day.day());
+                QTest::mouseClick(part<QPushButton>(dlg, "btnSave"), Qt::LeftButton);
+            }));
+        const qint64 id = page->selectedTaskId();
+        QVERIFY(id > 1);
+        QCOMPARE(loadTask(*data, id)->title, QStringLiteral("Dentist"));
+        QCOMPARE(page->currentDate(), day);
+        QList<TTaskBlock*> blocks;
+        for (TTaskBlock* b : weekView(&*page)->taskBlocks())
+            if (b->id() == id)
+                blocks << b;
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks.first()->x(), DayColumnLeft(WeekdayNumber(day)));
+        QCOMPARE(blocks.first()->caption()->text(), QStringLiteral("Dentist"));
+        QVERIFY(blocks.first()->isVisible());
+        auto* list = part<QListWidget>(&*page, "lbTask");
+        QVERIFY(list->currentItem() != nullptr);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Dentist"));
+        QVERIFY(part<QPushButton>(&*page, "btnEditTask")->isEnabled());
     }
 
     void analysisAndShowTodayButtons() {

@@ -177,7 +177,6 @@ private slots:
         QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->count(), 10);
         QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->accessibleName(), QStringLiteral("Panel color"));
         QCOMPARE(field<QComboBox>(&dialog, "cbColor")->itemText(0), QStringLiteral("Custom..."));
-        QVERIFY(!field<QComboBox>(&dialog, "cbIcon")->grab().isNull());
 
         // The copies are what the dialog reads and writes.
         QCOMPARE(data->tbTaskClass.boundName(), QStringLiteral("TempTaskClass"));

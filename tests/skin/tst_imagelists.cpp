@@ -66,6 +66,46 @@ class TestImageLists : public QObject {
     Q_OBJECT
 
 private slots:
+    // Databases store a picture's index: each index keeps showing what it showed, and the lists only grow.
+    void storedIndexesKeepTheirPictures_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("TaskClass") << "TaskClass" << QStringList{"tile 1", "tile 2", "tile 3", "tile 4", "tile 5",
+                                                                 "tile 6", "tile 7", "tile 8", "tile 9", "tile 10"};
+        QTest::newRow("Task") << "Task"
+                              << QStringList{"note pad", "people",   "house",    "heart",     "telephone", "letter",
+                                             "clock",    "calendar", "book",     "car",       "plane",     "gift",
+                                             "cake",     "coffee",   "star",     "flag",      "key",       "money",
+                                             "mobile",   "music",    "computer", "light bulb"};
+        QTest::newRow("PersonClass") << "PersonClass"
+                                     << QStringList{"address card", "home",     "family", "friends",    "love",
+                                                    "school",       "business", "vip",    "phone book", "support",
+                                                    "web",          "shopping", "health", "sports",     "office",
+                                                    "team",         "others"};
+        QTest::newRow("Person") << "Person" << QStringList{"man",           "woman",       "boy",         "girl",
+                                                           "baby",          "grandfather", "grandmother", "businessman",
+                                                           "businesswoman", "sportsman",   "beard",       "doctor",
+                                                           "student",       "worker",      "cook",        "officer",
+                                                           "couple",        "group",       "support desk"};
+        QTest::newRow("Outline") << "Outline"
+                                 << QStringList{"folder", "documents", "open folder", "document", "picture",
+                                                "music",  "book",      "open book",   "help",     "notes",
+                                                "star",   "film",      "web",         "table",    "flag",
+                                                "idea",   "others",    "calendar",    "mail",     "done",
+                                                "info",   "private",   "pencil",      "favourite"};
+        QTest::newRow("ToolBar") << "ToolBar" << QStringList{"calendar", "contacts", "notebook", "settings", "help"};
+    }
+
+    void storedIndexesKeepTheirPictures() {
+        QFETCH(QString, list);
+        QFETCH(QStringList, names);
+        const ImageList& pictures = listNamed(list);
+        QCOMPARE(pictures.count(), names.size());
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(pictures.pictureName(i), names.at(i));
+        QCOMPARE(pictures.pictureName(names.size()), QString());
+    }
+
     void countsAndSizes_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("count");

@@ -6,7 +6,6 @@
 #include "store/Paths.h"
 #include "store/WorkingCopy.h"
 
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -157,16 +156,22 @@ private slots:
         int status = 0;
         waitpid(whole, &status, 0);
         const qint64 commitMicros = qMax<qint64>(timer.nsecsElapsed() / 1000, 1000);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-        int killedOld = 0, killedNew = 0;
-        for (int run = 0; run < 40; ++run) {
+        // Kills spread evenly from the start of the child to well after its commit, so that some land before the
+        // commit is durable and some after; the test needs both to have happened.
+        int killedOld = 0, killedNew = 0, killedInFlight = 0;
+        for (int run = 0; run < 120 && (run < 40 || killedOld == 0 || killedNew == 0); ++run) {
             QFile::remove(file);
             QFile::remove(file + QStringLiteral("-journal"));
             QVERIFY(QFile::copy(file + QStringLiteral(".start"), file));
             pid_t pid = commitInChild();
-            usleep(useconds_t(QRandomGenerator::global()->bounded(commitMicros * 3 / 2)));
+            usleep(useconds_t(commitMicros * 3 / 2 * (run % 40) / 39));
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
+            // The child either ended by the kill or had finished its commit and exited normally.
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            QVERIFY(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
 
             SqlDatabase db;
             db.open(file);
@@ -184,10 +189,14 @@ private slots:
                 QCOMPARE(int(count.intValue(0)), newCount);
                 QCOMPARE(count.intValue(1), 750);
                 ++killedNew;
+                if (killed)
+                    ++killedInFlight;
             }
         }
-        qInfo("commit took %lld us; killed before the end %d times, after %d times", commitMicros, killedOld,
-              killedNew);
+        QVERIFY2(killedOld > 0, "no kill landed before the commit");
+        QVERIFY2(killedNew > 0, "no run got as far as the commit");
+        qInfo("commit took %lld us; old data %d times, new data %d times (%d of them killed after the commit)",
+              commitMicros, killedOld, killedNew, killedInFlight);
     }
 };
 

@@ -3,8 +3,8 @@
 // Timing and printing shared by the benchmarks.
 
 #include "app/Seed.h"
-#include "store/Data.h"
 #include "devdata/Generator.h"
+#include "store/Data.h"
 
 #include <QDir>
 #include <QElapsedTimer>

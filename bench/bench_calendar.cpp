@@ -11,10 +11,10 @@
 #include "calendar/WeekView.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/sfrm_TaskEdit.h"
-#include "skin/Skin.h"
 #include "core/Clock.h"
-#include "store/Data.h"
 #include "devdata/Generator.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
 #include "store/Paths.h"
 
 #include <QApplication>
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
                                                               },
                                                               {}, [&](int) { page.SetCurrentDate(quiet); }));
 
-    const QList<calendar::TTaskBlock*> blocks = page.findChild<calendar::TWeekView*>(QStringLiteral("tabCalendar"))->taskBlocks();
+    const QList<calendar::TTaskBlock*> blocks =
+        page.findChild<calendar::TWeekView*>(QStringLiteral("tabCalendar"))->taskBlocks();
     const qint64 id = blocks.isEmpty() ? 1 : blocks.last()->id();
     report(QStringLiteral("task editor opened on a task"), measure(repetitions, [&](int) {
                TsfrmTaskEdit editor(&page);

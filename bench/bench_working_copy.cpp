@@ -7,8 +7,8 @@
 #include "BenchSupport.h"
 
 #include "app/Seed.h"
-#include "store/Data.h"
 #include "devdata/Generator.h"
+#include "store/Data.h"
 
 #include <QDateTime>
 #include <QDir>

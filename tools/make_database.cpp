@@ -3,8 +3,8 @@
 //                      [--notes N] [--note-bytes B] [--seed S] [--today yyyy-MM-dd]
 
 #include "app/Seed.h"
-#include "store/Data.h"
 #include "devdata/Generator.h"
+#include "store/Data.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 // Renders the windows offscreen to PNG files, so anyone can look at them:
 //   QT_QPA_PLATFORM=offscreen screenshots OUTDIR
 
+#include "app/Seed.h"
 #include "app/frm_About.h"
 #include "app/frm_Account.h"
 #include "app/frm_Login.h"
@@ -16,12 +17,11 @@
 #include "calendar/frm_Alarm.h"
 #include "calendar/sfrm_TaskCategory.h"
 #include "calendar/sfrm_TaskEdit.h"
+#include "core/Clock.h"
+#include "devdata/Generator.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
-#include "core/Clock.h"
-#include "app/Seed.h"
 #include "store/Data.h"
-#include "devdata/Generator.h"
 #include "store/Password.h"
 #include "store/Paths.h"
 

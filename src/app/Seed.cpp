@@ -42,4 +42,3 @@ void seedPersonalDatabase(TdatMain& data) {
                             {QStringLiteral("Parent"), -1},
                             {QStringLiteral("Name"), QString::fromLatin1(n.name)}});
 }
-

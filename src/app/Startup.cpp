@@ -5,8 +5,8 @@
 #include "frm_Main.h"
 #include "frm_Splash.h"
 
-#include "store/Data.h"
 #include "skin/SkMessage.h"
+#include "store/Data.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,8 +23,8 @@ void ShowFirstAccountDialog(TdatMain& data) {
     data.LoggedIn = false;
     TfrmAccount account;
     skin::skMessage.MessageDlg(QStringLiteral("This is the first time you use Tessaly.\r\nYou need to create a new "
-                                             "account to login to the system."),
-                              MessageKind::Information, MessageButtons::Ok);
+                                              "account to login to the system."),
+                               MessageKind::Information, MessageButtons::Ok);
     data.LoggedIn = account.exec() == QDialog::Accepted;
 }
 

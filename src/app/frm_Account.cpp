@@ -1,14 +1,14 @@
 #include "frm_Account.h"
 
+#include "Seed.h"
 #include "skin/Artwork.h"
 #include "skin/PageControl.h"
+#include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Accounts.h"
-#include "Seed.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
-#include "skin/SkMessage.h"
 
 #include <QApplication>
 #include <QCloseEvent>

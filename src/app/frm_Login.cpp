@@ -2,13 +2,13 @@
 
 #include "frm_Account.h"
 
+#include "Seed.h"
 #include "skin/Artwork.h"
 #include "skin/PageControl.h"
+#include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Accounts.h"
-#include "Seed.h"
 #include "store/Data.h"
-#include "skin/SkMessage.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -71,14 +71,14 @@ void TfrmLogin::btnOkClick() {
     ++failedAttempts_;
     if (failedAttempts_ < 5) {
         skin::skMessage.MessageDlg(QStringLiteral("Incorrect login information!"), MessageKind::Warning,
-                                      MessageButtons::Ok);
+                                   MessageButtons::Ok);
         editFullname->clear();
         editPassword->clear();
         editFullname->setFocus();
         return;
     }
     skin::skMessage.MessageDlg(QStringLiteral("You can not login, bye-bye!"), MessageKind::Information,
-                                  MessageButtons::Ok);
+                               MessageButtons::Ok);
     reject();
 }
 
@@ -102,7 +102,7 @@ bool TfrmLogin::VerifyLogin() {
         return runReported([&] { datMain->CreateUserDatabase(datMain->CurrentFilename, seedPersonalDatabase); });
 
     if (skin::skMessage.MessageDlg(QStringLiteral("Do you want to delete the account?"), MessageKind::Confirmation,
-                                      MessageButtons::YesNo) == MessageResult::Yes)
+                                   MessageButtons::YesNo) == MessageResult::Yes)
         runReported([&] { datMain->tbUsers.remove(account->value(QStringLiteral("Id")).toLongLong()); });
     return false;
 }

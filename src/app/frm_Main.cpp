@@ -10,12 +10,12 @@
 #include "contacts/frame_Contacts.h"
 #include "notebook/frame_Notebook.h"
 #include "skin/Artwork.h"
+#include "skin/ImageList.h"
 #include "skin/PageControl.h"
+#include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 #include "store/Paths.h"
-#include "skin/SkMessage.h"
-#include "skin/ImageList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,7 +75,8 @@ void TfrmMain::FormCreate() {
     for (const auto& t : tabs) {
         *t.tab = new QWidget;
         (*t.tab)->setObjectName(QString::fromLatin1(t.name));
-        pgMainToolBar->addTab(*t.tab, skin::ImageLists::instance().ToolBar.icon(index++), QString::fromLatin1(t.caption));
+        pgMainToolBar->addTab(*t.tab, skin::ImageLists::instance().ToolBar.icon(index++),
+                              QString::fromLatin1(t.caption));
     }
     pgMainToolBar->setCurrentWidget(tabCalendar);
 
@@ -217,7 +218,7 @@ void TfrmMain::Minimizetotray1Click() {
 
 void TfrmMain::oday1Click() {
     skin::skMessage.MessageDlg(QStringLiteral("Not avaliable in this version"), MessageKind::Information,
-                                  MessageButtons::Ok);
+                               MessageButtons::Ok);
 }
 
 void TfrmMain::quovaCalendar1Click() {

@@ -63,16 +63,15 @@ THintPanel::THintPanel(QWidget* parent) : QWidget(parent) {
     btnHintClose->setFocusPolicy(Qt::NoFocus);
     connect(btnHintClose, &QPushButton::clicked, this, &QWidget::hide);
     connect(txtTaskHint, &THintText::clicked, this, [this] { setFocus(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{this, palButtonBtns, palTopText, scrollboxHint, imgRemind1,
-                                                       imgRemind2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{this, palButtonBtns, palTopText, scrollboxHint, imgRemind1, imgRemind2})
         w->installEventFilter(this);
 }
 
 void THintPanel::showTask(const TaskRecord& task, const QRect& block) {
     const QString text = QStringLiteral("<title><left>") + task.title + QStringLiteral("\r\n\r\n") +
-                         QStringLiteral("<date><right>") +
-                         QLocale::system().toString(task.date, QLocale::ShortFormat) + QStringLiteral("  ") +
-                         HintClockText(task.beginSlot);
+                         QStringLiteral("<date><right>") + QLocale::system().toString(task.date, QLocale::ShortFormat) +
+                         QStringLiteral("  ") + HintClockText(task.beginSlot);
     taskId_ = task.id;
     raise();
     txtTaskHint->setMarkup(text);

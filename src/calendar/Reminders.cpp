@@ -4,7 +4,6 @@
 
 #include "core/Clock.h"
 #include "store/Data.h"
-#include "store/Schema.h"
 
 #include <QTimer>
 
@@ -12,22 +11,11 @@ namespace calendar {
 
 namespace {
 
-const QString IdField = QStringLiteral("Id");
-const QString RemindTimeField = QStringLiteral("remind_Time");
-const QString RemindNeedField = QStringLiteral("remind_Need");
-
 bool taskExists(TdatMain& data, qint64 id) {
     return data.tbTask.byId(id).has_value();
 }
 
 } // namespace
-
-const QString& ReminderList::LoadSql() {
-    static const QString sql = QStringLiteral("Select Id,remind_Time From Task\n"
-                                              "Where (remind_Need=True) And (remind_Time <= :DateNow)\n"
-                                              "Order By remind_Time, Id");
-    return sql;
-}
 
 void ReminderList::Clear() {
     entries_.fill(Entry{});
@@ -37,18 +25,11 @@ bool ReminderList::Load(TdatMain& data) {
     Clear();
     const QDateTime now = core::now();
     loadedAt_ = now;
-    QList<store::QueryRow> rows;
-    if (!runReported([&] { rows = data.queryTask.run(LoadSql(), {{QStringLiteral(":DateNow"), now.addDays(1)}}); }))
+    QList<DueReminder> due;
+    if (!runReported([&] { due = loadDueReminders(data, now.addDays(1), Capacity); }))
         return false;
-    const store::FieldDef* momentField = store::taskTable().field(RemindTimeField);
-    int next = 0;
-    for (const store::QueryRow& row : rows) {
-        if (next == Capacity)
-            break;
-        Entry& entry = entries_[size_t(next++)];
-        entry.id = row.value(IdField).toLongLong();
-        entry.moment = store::Table::fromStore(*momentField, row.value(RemindTimeField)).toDateTime();
-    }
+    for (int i = 0; i < due.size(); ++i)
+        entries_[size_t(i)] = Entry{due.at(i).id, due.at(i).moment};
     return true;
 }
 

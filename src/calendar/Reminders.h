@@ -30,12 +30,10 @@ public:
         bool isEmpty() const { return id == EmptyId; }
     };
 
-    // Armed reminders that are overdue or fall due up to :DateNow, soonest first, so that when more than Capacity
-    // fall due within a day the list keeps those that fire first; the hourly reload brings in the rest.
-    static const QString& LoadSql();
-
-    // Empties the list and fills it from index 0 with the reminders due up to one day after core::now(). A failure
-    // of the store is shown in the error box and leaves the list empty; false then.
+    // Empties the list and fills it from index 0 with the reminders due up to one day after core::now(), soonest
+    // first, so that when more than Capacity fall due within a day the list keeps those that fire first; the hourly
+    // reload brings in the rest. A failure of the store is shown in the error box and leaves the list empty; false
+    // then.
     bool Load(TdatMain& data);
     void Clear();
 

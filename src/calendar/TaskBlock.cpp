@@ -43,7 +43,8 @@ bool TTaskBlock::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonDblClick:
             // Whoever follows may rebuild the week, so the block is left alone after this.
-            QMetaObject::invokeMethod(this, [this, id = id_] { emit doubleClicked(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id = id_] { emit doubleClicked(id); }, Qt::QueuedConnection);
             return true;
         default:
             break;

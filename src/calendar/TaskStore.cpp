@@ -26,6 +26,10 @@ const QString TodoLinesSql = QStringLiteral("Select t.Id, t.task_Title, t.task_I
 const QString BusyDaysSql =
     QStringLiteral("Select Distinct time_Date From Task Where time_Date between :DateB And :DateE");
 
+const QString DueRemindersSql = QStringLiteral("Select Id,remind_Time From Task\n"
+                                               "Where (remind_Need=True) And (remind_Time <= :DateNow)\n"
+                                               "Order By remind_Time, Id");
+
 // A row of a query, as the typed record reads it, so that damaged values come mended.
 TaskRecord taskFromRow(const store::QueryRow& row, std::initializer_list<const char*> names) {
     store::Record r;
@@ -73,6 +77,18 @@ QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last) 
          data.queryTask.run(BusyDaysSql, {{QStringLiteral(":DateB"), first}, {QStringLiteral(":DateE"), last}}))
         busy.insert(row.value(QStringLiteral("time_Date")).toDate());
     return busy;
+}
+
+QList<DueReminder> loadDueReminders(TdatMain& data, const QDateTime& until, int limit) {
+    const store::FieldDef* moment = store::taskTable().field(QStringLiteral("remind_Time"));
+    QList<DueReminder> due;
+    for (const store::QueryRow& row : data.queryTask.run(DueRemindersSql, {{QStringLiteral(":DateNow"), until}})) {
+        if (due.size() == limit)
+            break;
+        due << DueReminder{row.value(QStringLiteral("Id")).toLongLong(),
+                           store::Table::fromStore(*moment, row.value(QStringLiteral("remind_Time"))).toDateTime()};
+    }
+    return due;
 }
 
 qint64 writeTask(TdatMain& data, const TaskRecord& task) {
@@ -158,9 +174,9 @@ void CategoryEdit::remove(TdatMain& data, qint64 id, bool withTasks) {
     for (const TaskCategory& category : loadCategories(data))
         if (category.sort >= gone->sort)
             data.tbTaskClass.update(category.id, {{QStringLiteral("Sort"), category.sort - 1}});
-    const QList<store::QueryRow> tasks = data.queryTask.run(
-        QStringLiteral("SELECT Id FROM \"%1\" WHERE classId = :id").arg(data.tbTask.boundName()),
-        {{QStringLiteral(":id"), id}});
+    const QList<store::QueryRow> tasks =
+        data.queryTask.run(QStringLiteral("SELECT Id FROM \"%1\" WHERE classId = :id").arg(data.tbTask.boundName()),
+                           {{QStringLiteral(":id"), id}});
     for (const store::QueryRow& task : tasks) {
         const qint64 taskId = task[QStringLiteral("Id")].toLongLong();
         if (withTasks)

@@ -7,6 +7,7 @@
 #include "TaskRecord.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -33,6 +34,14 @@ QList<TaskRecord> loadWeekTasks(TdatMain& data, const QDate& date);
 QList<TodoLine> loadTodoLines(TdatMain& data, const QDate& date);
 // The days from first to last that hold at least one task.
 QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last);
+
+// An armed reminder: its task and the moment it fires (invalid when the stored moment cannot be read).
+struct DueReminder {
+    qint64 id = 0;
+    QDateTime moment;
+};
+// Armed reminders that are overdue or fall due up to `until`, soonest first, at most `limit`.
+QList<DueReminder> loadDueReminders(TdatMain& data, const QDateTime& until, int limit);
 
 // Writes a task's row: a new row when task.id is 0 or less, otherwise the row of that Id (a row that is gone
 // changes nothing). Returns the row's Id. The seed and the data generator write through here too.

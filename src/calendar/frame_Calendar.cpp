@@ -96,8 +96,7 @@ void TfCalendar::createButtons() {
     connect(btnBiorhythmAnalyse, &QPushButton::clicked, this, &TfCalendar::btnBiorhythmAnalyseClick);
 }
 
-QAction* TfCalendar::addCommand(QMenu* menu, const char* name, const QString& caption,
-                                void (TfCalendar::*handler)()) {
+QAction* TfCalendar::addCommand(QMenu* menu, const char* name, const QString& caption, void (TfCalendar::*handler)()) {
     QAction* action = menu->addAction(caption, this, handler);
     action->setObjectName(QString::fromLatin1(name));
     return action;

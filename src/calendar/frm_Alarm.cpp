@@ -1,13 +1,13 @@
 #include "frm_Alarm.h"
 
-#include "TaskRecord.h"
 #include "AlarmSounds.h"
+#include "TaskRecord.h"
 #include "TaskSlots.h"
 #include "TaskStore.h"
 
+#include "core/Clock.h"
 #include "skin/PageControl.h"
 #include "skin/Skin.h"
-#include "core/Clock.h"
 #include "store/Data.h"
 
 #include <QCheckBox>

@@ -5,12 +5,12 @@
 
 #include "skin/Choosers.h"
 #include "skin/DrawnList.h"
+#include "skin/ImageList.h"
 #include "skin/PageControl.h"
 #include "skin/PanelStyle.h"
+#include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
-#include "skin/SkMessage.h"
-#include "skin/ImageList.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -32,7 +32,6 @@ constexpr int CategoryIdRole = Qt::UserRole;
 constexpr int ColorValueRole = Qt::UserRole;
 constexpr int IconItemHeight = 22;
 constexpr int CustomColorEntry = 0;
-
 
 // The named colours of the text colour list, as red + 256 x green + 65536 x blue: the sixteen standard colours,
 // then the four extended ones.
@@ -352,7 +351,7 @@ void TsfrmTaskCategory::DeleteCategory() {
     if (node == nullptr)
         return;
     if (skin::skMessage.MessageDlg(QStringLiteral("Are you sure to delete [") + node->text(0) + QStringLiteral("]?"),
-                                      MessageKind::Confirmation, MessageButtons::OkCancel) != MessageResult::Ok)
+                                   MessageKind::Confirmation, MessageButtons::OkCancel) != MessageResult::Ok)
         return;
     const qint64 id = node->data(0, CategoryIdRole).toLongLong();
     const bool deleteTasks =
@@ -407,7 +406,7 @@ void TsfrmTaskCategory::FormClose() {
         return;
     }
     const MessageResult answer = skin::skMessage.MessageDlg(QStringLiteral("Do you want to save changes?"),
-                                                               MessageKind::Confirmation, MessageButtons::YesNoCancel);
+                                                            MessageKind::Confirmation, MessageButtons::YesNoCancel);
     if (answer == MessageResult::Yes) {
         SaveCategoryChanges();
         finish(QDialog::Accepted);

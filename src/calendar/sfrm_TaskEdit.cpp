@@ -5,15 +5,15 @@
 #include "TaskStore.h"
 #include "TaskValidation.h"
 
-#include "skin/CalendarArt.h"
-#include "skin/DrawnList.h"
-#include "skin/PageControl.h"
-#include "skin/Skin.h"
 #include "calendar/AlarmSounds.h"
 #include "core/Clock.h"
-#include "store/Data.h"
-#include "skin/SkMessage.h"
+#include "skin/CalendarArt.h"
+#include "skin/DrawnList.h"
 #include "skin/ImageList.h"
+#include "skin/PageControl.h"
+#include "skin/SkMessage.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,14 +135,15 @@ void TsfrmTaskEdit::createGeneralTab(QWidget* sheet) {
 
     new TitleBar(sheet, "titleCategory", QStringLiteral("Category"), 248, 16, 193);
     QWidget* palBasic = panel(sheet, "palBasic", 248, 32, 193, 89);
-    cbGroup = place(
-        new DrawnComboBox(palBasic, 20,
-                          [](QPainter& p, const QRect& r, const QModelIndex& index) {
-                              skin::ImageLists::instance().TaskClass.draw(p, r.topLeft(), index.data(CategoryIconRole).toInt());
-                              p.drawText(QRect(r.left() + 25, r.top() + 1, r.width() - 25, r.height() - 1),
-                                         Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
-                          }),
-        64, 16, 105, 20);
+    cbGroup =
+        place(new DrawnComboBox(palBasic, 20,
+                                [](QPainter& p, const QRect& r, const QModelIndex& index) {
+                                    skin::ImageLists::instance().TaskClass.draw(p, r.topLeft(),
+                                                                                index.data(CategoryIconRole).toInt());
+                                    p.drawText(QRect(r.left() + 25, r.top() + 1, r.width() - 25, r.height() - 1),
+                                               Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+                                }),
+              64, 16, 105, 20);
     cbGroup->setObjectName(QStringLiteral("cbGroup"));
     cbGroup->setToolTip(QStringLiteral("Category for this task"));
     fieldCaption(palBasic, QStringLiteral("Category:"), 0, 16, cbGroup);
@@ -403,7 +404,7 @@ void TsfrmTaskEdit::reject() {
 
 void TsfrmTaskEdit::FormClose() {
     const MessageResult answer = skin::skMessage.MessageDlg(QStringLiteral("Do you want to save change?"),
-                                                               MessageKind::Confirmation, MessageButtons::YesNoCancel);
+                                                            MessageKind::Confirmation, MessageButtons::YesNoCancel);
     if (answer == MessageResult::No)
         finish(QDialog::Rejected);
     else if (answer == MessageResult::Yes && ValidateTask() && SaveTask())

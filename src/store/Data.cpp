@@ -1,8 +1,8 @@
 #include "Data.h"
 
-#include "core/Clock.h"
 #include "Paths.h"
 #include "WorkingCopy.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>

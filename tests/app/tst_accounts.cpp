@@ -1,9 +1,9 @@
 // The login and account dialogs, driven as a user would: typing, clicking, answering messages.
 
-#include "app/frm_Account.h"
-#include "skin/SkMessage.h"
-#include "app/frm_Login.h"
 #include "app/Seed.h"
+#include "app/frm_Account.h"
+#include "app/frm_Login.h"
+#include "skin/SkMessage.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"

@@ -1,16 +1,16 @@
 // Start-up, the splash, the main window with its tabs, the tray menu, hiding and exit.
 
+#include "app/Seed.h"
 #include "app/Startup.h"
-#include "skin/SkMessage.h"
-#include "skin/ImageList.h"
 #include "app/frm_Account.h"
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"
 #include "app/frm_Splash.h"
 #include "app/frm_Tips.h"
 #include "calendar/frame_Calendar.h"
+#include "skin/ImageList.h"
+#include "skin/SkMessage.h"
 #include "skin/Skin.h"
-#include "app/Seed.h"
 #include "store/Data.h"
 
 #include "Modal.h"
@@ -97,7 +97,8 @@ private slots:
         QStringList captions;
         for (int i = 0; i < main.pgMainToolBar->count(); ++i) {
             captions << main.pgMainToolBar->tabText(i);
-            QCOMPARE(main.pgMainToolBar->tabIcon(i).pixmap(48, 32).toImage(), skin::ImageLists::instance().ToolBar.pixmap(i).toImage());
+            QCOMPARE(main.pgMainToolBar->tabIcon(i).pixmap(48, 32).toImage(),
+                     skin::ImageLists::instance().ToolBar.pixmap(i).toImage());
         }
         QCOMPARE(captions, (QStringList{"Quova-Calendar   ", "Quova-Contacts   ", "Notebook   ", "Settings   "}));
         QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabCalendar);

@@ -3,10 +3,10 @@
 // browser starts and no message box waits for an answer.
 
 #include "TestSupport.h"
-#include "skin/SkMessage.h"
 #include "app/UrlOpener.h"
 #include "app/frm_About.h"
 #include "app/frm_Tips.h"
+#include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 #include "store/Paths.h"

@@ -1,11 +1,11 @@
 // The alarm window against a real seeded personal database, with a clock the test sets: its layout and texts, the
 // sound, and the snooze written when it closes, by every way of closing.
 
+#include "calendar/AlarmSounds.h"
 #include "calendar/Reminders.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/frm_Alarm.h"
 #include "skin/Skin.h"
-#include "calendar/AlarmSounds.h"
 #include "store/Data.h"
 
 #include "SeededStore.h"

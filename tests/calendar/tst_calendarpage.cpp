@@ -1,15 +1,15 @@
 // The calendar page's week grid: blocks of a week's tasks, selection, delete, the add proposal and navigation.
 
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
-#include "skin/SkMessage.h"
 #include "calendar/TaskBlock.h"
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/WeekGrid.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/sfrm_TaskEdit.h"
-#include "skin/Skin.h"
 #include "core/Clock.h"
+#include "skin/SkMessage.h"
+#include "skin/Skin.h"
 #include "store/Data.h"
 
 #include "Modal.h"
@@ -20,10 +20,10 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
@@ -203,7 +203,8 @@ private slots:
         QCOMPARE(part<QWidget>(&*page, "imgBarC1")->x(), DayColumnLeft(1));
         QVERIFY(part<QWidget>(&*page, "imgBarC3")->isHidden());
         // A click in the header on Wednesday.
-        QTest::mouseClick(part<QWidget>(&*page, "imgCalendarBar"), Qt::LeftButton, {}, QPoint(DayColumnLeft(4) + 5, 30));
+        QTest::mouseClick(part<QWidget>(&*page, "imgCalendarBar"), Qt::LeftButton, {},
+                          QPoint(DayColumnLeft(4) + 5, 30));
         QCOMPARE(page->currentDate(), Sunday.addDays(3));
         QVERIFY(!part<QWidget>(&*page, "imgBarC3")->isHidden());
         QCOMPARE(part<QWidget>(&*page, "imgBarC3")->x(), DayColumnLeft(4));
@@ -322,7 +323,8 @@ private slots:
         QCOMPARE(page->scrollPosition(), 288);
         QCOMPARE(block(id)->y(), SlotTop(41) - 288);
         part<QScrollBar>(&*page, "scrollbarCalendar")->triggerAction(QAbstractSlider::SliderToMaximum);
-        QCOMPARE(part<QWidget>(&*page, "imgCalendarBack")->y() + part<QWidget>(&*page, "imgCalendarBack")->height(), TWeekView::ViewHeight);
+        QCOMPARE(part<QWidget>(&*page, "imgCalendarBack")->y() + part<QWidget>(&*page, "imgCalendarBack")->height(),
+                 TWeekView::ViewHeight);
 
         page->setScrollPosition(288);
         auto wheel = [this](int delta) {

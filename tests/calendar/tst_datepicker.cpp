@@ -8,8 +8,8 @@
 #include "calendar/TaskSlots.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/sfrm_TaskEdit.h"
-#include "skin/Skin.h"
 #include "core/Clock.h"
+#include "skin/Skin.h"
 
 #include "calendar/HintPanel.h"
 #include "calendar/HintText.h"
@@ -158,7 +158,9 @@ private slots:
         QFETCH(bool, forward);
         QFETCH(QDate, to);
         openPage(from);
-        QTest::mouseClick(forward ? part<QPushButton>(&*page, "btnNextMonth") : part<QPushButton>(&*page, "btnPrevMonth"), Qt::LeftButton);
+        QTest::mouseClick(forward ? part<QPushButton>(&*page, "btnNextMonth")
+                                  : part<QPushButton>(&*page, "btnPrevMonth"),
+                          Qt::LeftButton);
         QCOMPARE(page->currentDate(), to);
         QTest::mouseClick(part<QPushButton>(&*page, "btnToday"), Qt::LeftButton);
         QCOMPARE(page->currentDate(), core::today());
@@ -186,7 +188,8 @@ private slots:
         const qint64 first = seeded->addTask(day, 37, 39, QStringLiteral("First"));
         const qint64 second = seeded->addTask(day, 41, 45, QStringLiteral("Second"));
         openPage(day);
-        const QRect secondLine = part<QListWidget>(&*page, "lbTask")->visualItemRect(part<QListWidget>(&*page, "lbTask")->item(1));
+        const QRect secondLine =
+            part<QListWidget>(&*page, "lbTask")->visualItemRect(part<QListWidget>(&*page, "lbTask")->item(1));
         QCOMPARE(secondLine.height(), 20);
         QTest::mouseClick(part<QListWidget>(&*page, "lbTask")->viewport(), Qt::LeftButton, {}, secondLine.center());
         QCOMPARE(page->selectedTaskId(), second);

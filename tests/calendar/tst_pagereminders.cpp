@@ -3,14 +3,14 @@
 // resting the reminder timer and rebuilding the week.
 
 #include "calendar/TaskBlock.h"
-#include "skin/SkMessage.h"
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/frm_Alarm.h"
 #include "calendar/sfrm_TaskCategory.h"
-#include "skin/Skin.h"
 #include "core/Clock.h"
+#include "skin/SkMessage.h"
+#include "skin/Skin.h"
 
 #include "Modal.h"
 #include "Parts.h"

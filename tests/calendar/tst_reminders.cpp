@@ -2,10 +2,10 @@
 // reminders are listed, when the list reloads itself, and the walk over due reminders that opens one alarm window
 // each, pauses between them without blocking and disarms what it has alarmed.
 
+#include "calendar/AlarmSounds.h"
 #include "calendar/Reminders.h"
 #include "calendar/frm_Alarm.h"
 #include "skin/Skin.h"
-#include "calendar/AlarmSounds.h"
 #include "store/Data.h"
 
 #include "SeededStore.h"

@@ -3,10 +3,10 @@
 // tasks of a deleted category), saving both tables together, cancelling, the closing question and the Enter key.
 
 #include "calendar/TaskRecord.h"
-#include "skin/SkMessage.h"
 #include "calendar/sfrm_TaskCategory.h"
 #include "skin/Choosers.h"
 #include "skin/ImageList.h"
+#include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 
@@ -130,11 +130,11 @@ class TestTaskCategory : public QObject {
     // afterwards if act left it open. The manager's answer comes back in ok.
     bool manage(const std::function<void(TsfrmTaskCategory*)>& act, bool& ok) {
         return testsupport::withModal<TsfrmTaskCategory>([&] { ok = TsfrmTaskCategory::ManageCategories(nullptr); },
-                                            [&](TsfrmTaskCategory* dialog) {
-                                                act(dialog);
-                                                if (dialog->isVisible())
-                                                    click(dialog, "btnCancel");
-                                            });
+                                                         [&](TsfrmTaskCategory* dialog) {
+                                                             act(dialog);
+                                                             if (dialog->isVisible())
+                                                                 click(dialog, "btnCancel");
+                                                         });
     }
 
 private slots:

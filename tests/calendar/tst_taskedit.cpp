@@ -3,10 +3,10 @@
 // the reminder controls, saving, cancelling and the closing question.
 
 #include "calendar/TaskRecord.h"
-#include "skin/SkMessage.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/TaskValidation.h"
 #include "calendar/sfrm_TaskEdit.h"
+#include "skin/SkMessage.h"
 #include "store/Data.h"
 
 #include "SeededStore.h"

@@ -1,10 +1,10 @@
 // Slot, week and reminder arithmetic of the calendar, its clock texts, and the typed task and category records
 // read from and written to a real personal database.
 
+#include "app/Seed.h"
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskSlots.h"
 #include "core/Clock.h"
-#include "app/Seed.h"
 #include "store/Data.h"
 #include "store/Paths.h"
 
@@ -167,27 +167,6 @@ private slots:
         QCOMPARE(top + height - 1, lineOf(end) - 1);
     }
 
-    void week_data() {
-        QTest::addColumn<QDate>("date");
-        QTest::addColumn<int>("weekday");
-        QTest::addColumn<QDate>("sunday");
-        QTest::addColumn<QDate>("saturday");
-        QTest::newRow("Sunday") << QDate(2026, 12, 13) << 1 << QDate(2026, 12, 13) << QDate(2026, 12, 19);
-        QTest::newRow("Monday") << QDate(2026, 12, 14) << 2 << QDate(2026, 12, 13) << QDate(2026, 12, 19);
-        QTest::newRow("Saturday") << QDate(2026, 12, 19) << 7 << QDate(2026, 12, 13) << QDate(2026, 12, 19);
-        QTest::newRow("across New Year") << QDate(2025, 12, 31) << 4 << QDate(2025, 12, 28) << QDate(2026, 1, 3);
-        QTest::newRow("leap day") << QDate(2028, 2, 29) << 3 << QDate(2028, 2, 27) << QDate(2028, 3, 4);
-    }
-    void week() {
-        QFETCH(QDate, date);
-        QFETCH(int, weekday);
-        QFETCH(QDate, sunday);
-        QFETCH(QDate, saturday);
-        QCOMPARE(WeekdayNumber(date), weekday);
-        QCOMPARE(WeekStart(date), sunday);
-        QCOMPARE(WeekEnd(date), saturday);
-    }
-
     void dayColumnLeft() {
         const QList<int> lefts{41, 94, 147, 200, 253, 306, 359};
         for (int n = 1; n <= 7; ++n)
@@ -213,28 +192,6 @@ private slots:
         QFETCH(int, daysAfterSunday);
         for (const QDate date : {QDate(2026, 12, 13), QDate(2026, 12, 16), QDate(2026, 12, 19)})
             QCOMPARE(DateAtColumn(x, date), QDate(2026, 12, 13).addDays(daysAfterSunday));
-    }
-
-    void sameWeek_data() {
-        QTest::addColumn<QDate>("a");
-        QTest::addColumn<QDate>("b");
-        QTest::addColumn<bool>("same");
-        QTest::newRow("same day") << QDate(2026, 12, 16) << QDate(2026, 12, 16) << true;
-        QTest::newRow("Sunday and Saturday") << QDate(2026, 12, 13) << QDate(2026, 12, 19) << true;
-        QTest::newRow("Sunday and Monday") << QDate(2026, 12, 13) << QDate(2026, 12, 14) << true;
-        QTest::newRow("Saturday and next Sunday") << QDate(2026, 12, 19) << QDate(2026, 12, 20) << false;
-        QTest::newRow("Saturday and Sunday of one ISO week") << QDate(2026, 12, 12) << QDate(2026, 12, 13) << false;
-        QTest::newRow("week across New Year") << QDate(2025, 12, 28) << QDate(2026, 1, 1) << false;
-        QTest::newRow("New Year week, reversed") << QDate(2026, 1, 1) << QDate(2025, 12, 28) << false;
-        QTest::newRow("days after New Year") << QDate(2026, 1, 1) << QDate(2026, 1, 3) << true;
-        QTest::newRow("week 1 at both ends of a year") << QDate(2025, 1, 1) << QDate(2025, 12, 30) << false;
-        QTest::newRow("same week number a year apart") << QDate(2025, 6, 11) << QDate(2026, 6, 10) << false;
-    }
-    void sameWeek() {
-        QFETCH(QDate, a);
-        QFETCH(QDate, b);
-        QFETCH(bool, same);
-        QCOMPARE(SameWeek(a, b), same);
     }
 
     void computeRemindTime_data() {

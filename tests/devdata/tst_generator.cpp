@@ -3,10 +3,10 @@
 // ones. When a check of proportions fails after a change to the generator, look at the rows it made before
 // widening the bounds: they are meant to hold for any seed.
 
-#include "core/Clock.h"
 #include "app/Seed.h"
-#include "store/Data.h"
+#include "core/Clock.h"
 #include "devdata/Generator.h"
+#include "store/Data.h"
 #include "store/Paths.h"
 
 #include "TestSupport.h"

@@ -42,7 +42,8 @@ private slots:
         QFETCH(QString, caption);
         QString seen;
         answer(
-            MessageButtons::Ok, [&](MessageWindow* box) {
+            MessageButtons::Ok,
+            [&](MessageWindow* box) {
                 seen = box->windowTitle();
                 box->close();
             },

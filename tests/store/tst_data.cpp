@@ -1,7 +1,7 @@
 // The data module: accounts file, new personal databases and their seed rows, working copies.
 
-#include "core/Clock.h"
 #include "app/Seed.h"
+#include "core/Clock.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"

@@ -1,7 +1,7 @@
 // Working copies: kept and dropped with their numbers, left-over copies, and commits killed at random moments.
 
-#include "core/Clock.h"
 #include "app/Seed.h"
+#include "core/Clock.h"
 #include "store/Data.h"
 #include "store/Paths.h"
 #include "store/WorkingCopy.h"

@@ -24,9 +24,9 @@ inline void closeDialog(QWidget* dialog) {
 }
 
 // Runs `opens` (a click, a key or a call that shows a modal dialog, at once or from the event loop) and runs `act`
-// on the dialog of class D as soon as it is the active modal window, then waits for the dialog to close. True when the dialog came, every check in act
-// passed and act closed the dialog (or what it did closed it within the timeout). Otherwise the test is failed,
-// the dialog closed, and the answer is false: use it as QVERIFY(withModal<D>(...)).
+// on the dialog of class D as soon as it is the active modal window, then waits for the dialog to close. True when the
+// dialog came, every check in act passed and act closed the dialog (or what it did closed it within the timeout).
+// Otherwise the test is failed, the dialog closed, and the answer is false: use it as QVERIFY(withModal<D>(...)).
 template <typename D>
 bool withModal(const std::function<void()>& opens, const std::function<void(D*)>& act, int timeoutMs = 5000) {
     bool reached = false;

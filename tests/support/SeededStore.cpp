@@ -3,8 +3,8 @@
 #include "app/Seed.h"
 
 #include "core/Clock.h"
-#include "store/Paths.h"
 #include "skin/SkMessage.h"
+#include "store/Paths.h"
 
 namespace testsupport {
 

@@ -394,8 +394,7 @@ calendar::TaskRecord makeTask(Dice& dice, const QDate& date, const QList<int>& c
     task.title = dice.pick(Verbs);
     task.title += QLatin1Char(' ') + dice.pick(Objects);
     if (dice.perMille(250))
-        task.title +=
-            QStringLiteral(" with ") + dice.pick(dice.perMille(500) ? Words(MaleNames) : Words(FemaleNames));
+        task.title += QStringLiteral(" with ") + dice.pick(dice.perMille(500) ? Words(MaleNames) : Words(FemaleNames));
     if (dice.perMille(100))
         task.title += QStringLiteral("\r\n") + dice.pick(SecondLines);
 
@@ -414,7 +413,7 @@ calendar::TaskRecord makeTask(Dice& dice, const QDate& date, const QList<int>& c
         static constexpr int Hours[] = {1, 2, 3, 12};
         static constexpr int Days[] = {1, 2, 7};
         task.remindBeforeUnit = dice.weighted(UnitWeights);
-        task.remindBefore = task.remindBeforeUnit == 0 ? Minutes[dice.between(0, int(std::size(Minutes)) - 1)]
+        task.remindBefore = task.remindBeforeUnit == 0   ? Minutes[dice.between(0, int(std::size(Minutes)) - 1)]
                             : task.remindBeforeUnit == 1 ? Hours[dice.between(0, int(std::size(Hours)) - 1)]
                                                          : Days[dice.between(0, int(std::size(Days)) - 1)];
         task.remindSound = dice.between(0, 15);

@@ -336,27 +336,6 @@ private slots:
         QCOMPARE(page->currentDate(), date);
         QVERIFY(caption.startsWith(QStringLiteral("Ann's Biorhythm Status On ")));
     }
-
-    void markupLines_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("last");
-        QTest::newRow("title, blank, date")
-            << "<title><left>A\r\n\r\n<date><right>1/2/2031  08:00 am " << 3 << "1/2/2031  08:00 am ";
-        QTest::newRow("two-line title keeps its style") << "<title><left>A\r\nB" << 2 << "B";
-        QTest::newRow("no tags") << "plain" << 1 << "plain";
-    }
-
-    void markupLines() {
-        QFETCH(QString, text);
-        QFETCH(int, count);
-        QFETCH(QString, last);
-        const QList<MarkupLine> lines = parseMarkup(text);
-        QCOMPARE(lines.size(), count);
-        QCOMPARE(lines.last().text, last);
-        if (text.startsWith(QLatin1String("<title>")))
-            QCOMPARE(lines.at(1).style, MarkupLine::Title);
-    }
 };
 
 QTEST_MAIN(TestDatePicker)

@@ -1,6 +1,7 @@
 #include "SeededStore.h"
 
 #include "app/Seed.h"
+#include "calendar/TaskStore.h"
 
 #include "core/Clock.h"
 #include "skin/SkMessage.h"
@@ -41,7 +42,7 @@ qint64 SeededStore::addTask(const QDate& date, int begin, int end, const QString
     t.date = date;
     t.beginSlot = begin;
     t.endSlot = end;
-    return data_->tbTask.append(t.toRecord());
+    return calendar::writeTask(*data_, t);
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #include "ChartGeometry.h"
 #include "sfrm_BiorhythmAnalyse.h"
 
+#include "core/Clock.h"
 #include "core/Week.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
@@ -162,16 +163,22 @@ QLabel* percentLabel(QWidget* parent, const char* name, const QString& caption, 
 } // namespace
 
 TBiorhythmChart::TBiorhythmChart(QWidget* parent) : QWidget(parent) {
-    if (datMain != nullptr) {
-        name_ = datMain->CurrentFullname;
-        birthday_ = datMain->CurrentBirthday;
-    }
-    if (!birthday_.isValid())
-        birthday_ = QDate::currentDate();
     FormCreate();
     // Far enough in the past that the first date finds the month, the week and the day all changed.
-    currentDate_ = QDate::currentDate().addDays(-888);
-    setCurrentDate(QDate::currentDate());
+    currentDate_ = core::today().addDays(-888);
+    setCurrentDate(core::today());
+}
+
+QString TBiorhythmChart::personName() const {
+    if (fixed_)
+        return name_;
+    return datMain != nullptr ? datMain->CurrentFullname : QString();
+}
+
+QDate TBiorhythmChart::birthday() const {
+    // The logged-in user's birthday is read at every use, so a change of the account shows at the next redraw.
+    const QDate birthday = fixed_ ? birthday_ : datMain != nullptr ? datMain->CurrentBirthday : QDate();
+    return birthday.isValid() ? birthday : core::today();
 }
 
 void TBiorhythmChart::FormCreate() {
@@ -198,6 +205,7 @@ void TBiorhythmChart::FormCreate() {
 }
 
 void TBiorhythmChart::setBirthday(const QString& name, const QDate& birthday) {
+    fixed_ = true;
     name_ = name;
     birthday_ = birthday;
     DrawBiorhythmChart();
@@ -229,8 +237,9 @@ void TBiorhythmChart::DrawBiorhythmChart() {
     surface.fill(Qt::transparent);
     QPainter painter(&surface);
     std::array<int, CycleCount> start{};
+    const QDate person = birthday();
     for (BiorhythmCycle cycle : AllCycles)
-        start[static_cast<std::size_t>(cycle)] = ChartPhaseStart(cycle, currentDate_, birthday_);
+        start[static_cast<std::size_t>(cycle)] = ChartPhaseStart(cycle, currentDate_, person);
     for (int i = 0; i < ChartColumns; ++i) {
         for (BiorhythmCycle cycle : AllCycles) {
             // The phase position runs on unreduced past the period, one day per column.
@@ -259,7 +268,7 @@ void TBiorhythmChart::DrawThickSegment(QPainter& painter, int x0, int y0, int x1
 
 void TBiorhythmChart::UpdateBiorhythmDay() {
     imgBar->move(DayBarLeft(currentDate_), imgBar->y());
-    const BiorhythmReading reading = ComputeBiorhythm(birthday_, currentDate_);
+    const BiorhythmReading reading = ComputeBiorhythm(birthday(), currentDate_);
     txtPhy->setText(FormatCyclePercent(reading[BiorhythmCycle::Physical].percent));
     txtEmo->setText(FormatCyclePercent(reading[BiorhythmCycle::Emotional].percent));
     txtInt->setText(FormatCyclePercent(reading[BiorhythmCycle::Intellectual].percent));
@@ -276,7 +285,7 @@ QDate TBiorhythmChart::ChartXToDate(int x) const {
 
 void TBiorhythmChart::btnBiorhythmAnalyseClick() {
     TsfrmBiorhythmAnalyse dlg(this);
-    dlg.ShowBiorhythmAnalysis(name_, birthday_, currentDate_);
+    dlg.ShowBiorhythmAnalysis(personName(), birthday(), currentDate_);
 }
 
 void TBiorhythmChart::imgBiorhythmMouseDown(QMouseEvent* event) {

@@ -18,16 +18,17 @@ class TBiorhythmChart : public QWidget {
 public:
     explicit TBiorhythmChart(QWidget* parent = nullptr);
 
-    // The person whose cycles are shown; starts as the logged-in user (today's date as birthday before a login).
-    // Redraws the chart, the day column and the percents.
+    // The person whose cycles are shown instead of the logged-in user, whose name and birthday are otherwise read
+    // anew at every redraw (today's date as birthday before a login). Redraws the chart, the day column and the
+    // percents.
     void setBirthday(const QString& name, const QDate& birthday);
     // The calendar page's new selected date: redraws the chart when the month changes, moves the week band when the
     // week or the month changes and moves the day column and sets the percents when the day changes.
     void setCurrentDate(const QDate& date);
 
     QDate currentDate() const { return currentDate_; }
-    const QString& personName() const { return name_; }
-    QDate birthday() const { return birthday_; }
+    QString personName() const;
+    QDate birthday() const;
 
     // Redraws the curves and relabels the columns past the month's end for the month of the selected date.
     void DrawBiorhythmChart();
@@ -69,6 +70,7 @@ private:
     QLabel* imgBar;
     QLabel* imgBiorhythm;
 
+    bool fixed_ = false;
     QString name_;
     QDate birthday_;
     QDate currentDate_;

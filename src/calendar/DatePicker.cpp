@@ -115,7 +115,8 @@ bool TDatePicker::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const int index = labelIndex(watched);
-    if (event->type() == QEvent::MouseButtonPress && index >= 0 && index < cells_.size()) {
+    if (event->type() == QEvent::MouseButtonPress && index >= 0 && index < cells_.size() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const DayCell& cell = cells_.at(index);
         const QDate date = DayClickDate(shown_, cell.date.day(), cell.silver, cell.row);
         if (date.isValid())

@@ -27,7 +27,7 @@ public:
     void showMonth(const QDate& date, const QSet<QDate>& busy);
 
 signals:
-    // A left click on a day label, with the date it means.
+    // A left click on a day label, with the date it means; other buttons choose nothing.
     void dateClicked(const QDate& date);
     void previousMonthClicked();
     void todayClicked();

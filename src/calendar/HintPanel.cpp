@@ -69,12 +69,19 @@ THintPanel::THintPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void THintPanel::showTask(const TaskRecord& task, const QRect& block) {
-    const QString text = QStringLiteral("<title><left>") + task.title + QStringLiteral("\r\n\r\n") +
-                         QStringLiteral("<date><right>") + QLocale::system().toString(task.date, QLocale::ShortFormat) +
-                         QStringLiteral("  ") + HintClockText(task.beginSlot);
+    // The title's lines in the title style, a blank line, then the date and the begin on the right. The title is
+    // shown as typed: text that looks like a style tag is text.
+    QList<MarkupLine> lines;
+    const QString title = QString(task.title).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString& line : title.split(QLatin1Char('\n')))
+        lines << MarkupLine{MarkupLine::Title, Qt::AlignLeft, line};
+    lines << MarkupLine{MarkupLine::Title, Qt::AlignLeft, QString()};
+    lines << MarkupLine{MarkupLine::Date, Qt::AlignRight,
+                        QLocale::system().toString(task.date, QLocale::ShortFormat) + QStringLiteral("  ") +
+                            HintClockText(task.beginSlot)};
     taskId_ = task.id;
     raise();
-    txtTaskHint->setMarkup(text);
+    txtTaskHint->setLines(lines);
 
     const int height = std::min(txtTaskHint->height() + 26, MaxHeight);
     int top = block.y() + 2;

@@ -66,7 +66,11 @@ THintText::THintText(QWidget* parent) : QWidget(parent) {
 
 void THintText::setMarkup(const QString& text) {
     markup_ = text;
-    lines_ = parseMarkup(text);
+    setLines(parseMarkup(text));
+}
+
+void THintText::setLines(const QList<MarkupLine>& lines) {
+    lines_ = lines;
     int height = 2 * Margin;
     QStringList plain;
     for (const MarkupLine& line : lines_) {

@@ -26,6 +26,8 @@ public:
 
     // Replaces the text; the widget keeps its width and takes the height the wrapped lines need.
     void setMarkup(const QString& text);
+    // Replaces the text by lines already styled, whose texts are shown as they are, tags and all.
+    void setLines(const QList<MarkupLine>& lines);
     const QString& markup() const { return markup_; }
     QList<MarkupLine> lines() const { return lines_; }
 

@@ -44,7 +44,7 @@ TaskRecord taskFromRow(const store::QueryRow& row, std::initializer_list<const c
 } // namespace
 
 QString todoText(const QString& title) {
-    return QString(title).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return QString(title).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 QList<TaskRecord> loadWeekTasks(TdatMain& data, const QDate& date) {

@@ -20,12 +20,12 @@ namespace calendar {
 // A line of the to-do list with everything painting needs, so that painting reads nothing.
 struct TodoLine {
     qint64 id = 0;
-    QString text;  // the title with every CR LF as one blank
+    QString text;  // the title with every line break as one blank
     int icon = 0;  // task_Icon, 0..20
     int color = 0; // the text colour of the task's category, black without one
 };
 
-// The to-do text of a title: every CR LF becomes one blank.
+// The to-do text of a title: every line break, CR LF or a bare LF of other programs, becomes one blank.
 QString todoText(const QString& title);
 
 // The tasks of the Sunday-to-Saturday week that holds date, in the order the store gives them.

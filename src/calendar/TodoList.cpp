@@ -4,6 +4,7 @@
 #include "skin/Skin.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -84,6 +85,15 @@ void TTodoList::removeTask(qint64 id) {
         if (item(i)->data(IdRole).toLongLong() == id)
             delete takeItem(i);
     setCurrentRow(-1);
+}
+
+void TTodoList::mousePressEvent(QMouseEvent* event) {
+    const int before = currentRow();
+    QListWidget::mousePressEvent(event);
+    // A click on the line that is still highlighted changes no row, yet it selects the line's task again.
+    QListWidgetItem* line = itemAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && line != nullptr && row(line) == before && currentRow() == before)
+        emit taskSelected(line->data(IdRole).toLongLong());
 }
 
 void TTodoList::keyPressEvent(QKeyEvent* event) {

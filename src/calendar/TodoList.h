@@ -20,12 +20,13 @@ public:
     void removeTask(qint64 id);
 
 signals:
-    // A line became the current one.
+    // A line became the current one, or the current line was clicked.
     void taskSelected(qint64 id);
     // Enter on the list or a double-click on a line.
     void editRequested();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

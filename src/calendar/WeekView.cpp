@@ -54,8 +54,11 @@ void TWeekView::createGrid() {
                            791, ColumnWidth, 769);
     imgBarC3->setObjectName(QStringLiteral("imgBarC3"));
     imgBarC3->hide();
+    connect(imgCalendarBack, &TGridArea::mousePressed, this, &TWeekView::gridPressed);
+    // The bands lie over the selected day's own column: a click there chooses nothing new and only takes the focus.
+    for (TDayBand* band : {imgBarC2, imgBarC3})
+        connect(band, &TGridArea::mousePressed, this, [this] { scrollboxCalendar->setFocus(); });
     for (TGridArea* area : std::initializer_list<TGridArea*>{imgCalendarBack, imgBarC2, imgBarC3}) {
-        connect(area, &TGridArea::mousePressed, this, &TWeekView::gridPressed);
         connect(area, &TGridArea::doubleClicked, this, &TWeekView::analysisRequested);
         // Moving over the grid takes the hover button away.
         connect(area, &TGridArea::mouseMoved, this, [this] {

@@ -166,10 +166,9 @@ void TfCalendar::InitCalendar() {
         datMain->tbTaskClass.open();
         datMain->tbTask.open();
     });
-    chartBiorhythm->setBirthday(datMain->CurrentFullname, datMain->CurrentBirthday);
     currentDate_ = core::today().addDays(-888);
     SetCurrentDate(core::today());
-    const QTime now = QTime::currentTime();
+    const QTime now = core::now().time();
     setScrollPosition(now.hour() * 96 + now.minute() / 15 * 24);
     LoadReminders();
 }

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -32,6 +33,18 @@
 using namespace skin;
 
 namespace {
+
+// Stored texts separate lines with CR LF; the editor works on lines of its own.
+QString shownText(const QString& stored) {
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The text as typed, with CR LF between its lines: line separators and no-break spaces stay what they are.
+QString storedText(const QPlainTextEdit* edit) {
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
 
 constexpr int CategoryIdRole = Qt::UserRole;
 constexpr int CategoryIconRole = Qt::UserRole + 1;
@@ -261,8 +274,8 @@ bool TsfrmTaskEdit::PrepareEditTask(qint64 id) {
     const calendar::TaskRecord& task = *found;
     {
         const QSignalBlocker subject(editSubject), content(editContent);
-        editSubject->setPlainText(task.title);
-        editContent->setPlainText(task.content);
+        editSubject->setPlainText(shownText(task.title));
+        editContent->setPlainText(shownText(task.content));
     }
     setBarValue(prgPrority, task.priority);
     setBarValue(prgProgress, task.progress);
@@ -320,7 +333,7 @@ bool TsfrmTaskEdit::ValidateTask() {
     for (QSpinBox* box : {editMonth, editDay, editYear})
         box->interpretText();
     calendar::TaskInput input;
-    input.subject = editSubject->toPlainText();
+    input.subject = storedText(editSubject);
     input.categoryIndex = cbGroup->currentIndex();
     input.iconIndex = cbIcon->currentIndex();
     input.year = editYear->value();
@@ -360,8 +373,8 @@ bool TsfrmTaskEdit::ValidateTask() {
 bool TsfrmTaskEdit::SaveTask() {
     calendar::TaskRecord task;
     task.id = std::max<qint64>(taskId_, 0);
-    task.title = editSubject->toPlainText();
-    task.content = editContent->toPlainText();
+    task.title = storedText(editSubject);
+    task.content = storedText(editContent);
     task.classId = cbGroup->currentData(CategoryIdRole).toInt();
     task.icon = cbIcon->currentIndex();
     task.priority = priority();

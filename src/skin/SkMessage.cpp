@@ -3,11 +3,14 @@
 #include "Artwork.h"
 
 #include <QApplication>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace skin {
 
@@ -152,8 +155,12 @@ void MessageWindow::finish(MessageResult result) {
 
 void MessageWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter always answers with the default button, wherever the focus is.
-        finish(TskMessage::enterResult(message_.buttons));
+        // Enter answers with the button that has the focus; the focus starts on the default answer.
+        const auto focused = std::find(buttons_.begin(), buttons_.end(), focusWidget());
+        if (focused != buttons_.end())
+            (*focused)->click();
+        else
+            finish(TskMessage::enterResult(message_.buttons));
         return;
     }
     QDialog::keyPressEvent(event);

@@ -349,6 +349,24 @@ private slots:
 
     // "+", a subject and a day, Save: the new task's block stands selected in its day's column, in this week or,
     // for a day of another week, in that week, which the page moves to.
+    // The bands over the selected day's column only take the focus: the selected task stays selected.
+    void dayBandsKeepTheSelection() {
+        const qint64 id = seeded->addTask(Sunday.addDays(3), 40, 44, QStringLiteral("W"));
+        openPage();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        page->SetCurrentDate(Sunday.addDays(3));
+        page->setScrollPosition(SlotTop(30));
+        page->SelectTask(id);
+        QCOMPARE(page->selectedTaskId(), id);
+        auto* band = part<QWidget>(&*page, "imgBarC3");
+        QVERIFY(band->isVisible());
+        QTest::mouseClick(band, Qt::LeftButton, {}, QPoint(10, 5));
+        QCOMPARE(page->selectedTaskId(), id);
+        QCOMPARE(page->currentDate(), Sunday.addDays(3));
+        QVERIFY(part<QWidget>(&*page, "scrollboxCalendar")->hasFocus());
+    }
+
     void addAndSave_data() {
         QTest::addColumn<int>("weeksAway");
         QTest::newRow("this week") << 0;

@@ -137,6 +137,9 @@ private slots:
         QFETCH(int, column);
         QFETCH(QDate, selected);
         openPage(shown);
+        // Only the left button chooses a day.
+        QTest::mouseClick(dayLabel(&*page, row, column), Qt::RightButton);
+        QCOMPARE(page->currentDate(), shown);
         QTest::mouseClick(dayLabel(&*page, row, column), Qt::LeftButton);
         QCOMPARE(page->currentDate(), selected);
         QCOMPARE(part<QLabel>(&*page, "lblDate")->text(), MonthCaptionText(selected));
@@ -181,6 +184,22 @@ private slots:
         QVERIFY(!dayLabel(&*page, 3, 4)->font().bold());
         QTest::mouseClick(dayLabel(&*page, 3, 5), Qt::LeftButton);
         QVERIFY(todoTexts().isEmpty());
+    }
+
+    // A click on a line always selects its task, also on the line still highlighted after the selection went.
+    void clickOnTheHighlightedLineSelects() {
+        const QDate day = Sunday.addDays(1);
+        const qint64 id = seeded->addTask(day, 37, 39, QStringLiteral("Only"));
+        openPage(day);
+        auto* list = part<QListWidget>(&*page, "lbTask");
+        const QPoint line = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line);
+        QCOMPARE(page->selectedTaskId(), id);
+        page->SetCurrentDate(day); // the same day again: the selection goes, the line stays highlighted
+        QCOMPARE(page->selectedTaskId(), -1);
+        QCOMPARE(list->currentRow(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line);
+        QCOMPARE(page->selectedTaskId(), id);
     }
 
     void toDoListSelectsAndEdits() {
@@ -258,6 +277,22 @@ private slots:
         QCOMPARE(lines.last().style, MarkupLine::Date);
         QCOMPARE(lines.last().alignment, Qt::AlignRight);
         QVERIFY(lines.last().text.endsWith(QStringLiteral("  10:00 am ")));
+    }
+
+    // A subject that looks like the hint's style tags is shown as typed, line by line.
+    void hintShowsTheSubjectAsTyped() {
+        const qint64 id =
+            seeded->addTask(Sunday.addDays(2), 41, 42, QStringLiteral("<center>Big\r\n<date>news"));
+        openPage(Sunday);
+        page->setScrollPosition(SlotTop(40));
+        openHint(id);
+        const QList<MarkupLine> lines = part<THintText>(&*page, "txtTaskHint")->lines();
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0).text, QStringLiteral("<center>Big"));
+        QCOMPARE(lines.at(0).alignment, Qt::AlignLeft);
+        QCOMPARE(lines.at(1).text, QStringLiteral("<date>news"));
+        QCOMPARE(lines.at(1).style, MarkupLine::Title);
+        QCOMPARE(lines.at(2).text, QString());
     }
 
     void hintAlarmSwitchAndClosing() {

@@ -333,6 +333,29 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("remind_Time")).toDateTime(), QDateTime(QDate(2026, 3, 10), QTime(9, 50)));
     }
 
+    // Subject and content are stored as typed: lines apart by CR LF, line separators and no-break spaces kept.
+    void textsStoredAsTyped() {
+        const QString typed = QStringLiteral("Call\u00a0Bob\u2028at home\nsecond line");
+        const QString stored = QStringLiteral("Call\u00a0Bob\u2028at home\r\nsecond line");
+        TsfrmTaskEdit dialog;
+        showNew(dialog, 40, QDate(2026, 3, 10));
+        field<QPlainTextEdit>(&dialog, "editSubject")->setPlainText(typed);
+        field<QPlainTextEdit>(&dialog, "editContent")->setPlainText(typed);
+        click(&dialog, "btnSave");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(loadTask(*data, dialog.taskId())->title, stored);
+        QCOMPARE(loadTask(*data, dialog.taskId())->content, stored);
+
+        // Opened again and saved unchanged, the texts stay as they are.
+        TsfrmTaskEdit again;
+        QVERIFY(again.PrepareEditTask(dialog.taskId()));
+        again.show();
+        click(&again, "btnSave");
+        QVERIFY(!again.isVisible());
+        QCOMPARE(loadTask(*data, dialog.taskId())->title, stored);
+        QCOMPARE(loadTask(*data, dialog.taskId())->content, stored);
+    }
+
     void cancelWritesNothing_data() {
         QTest::addColumn<bool>("escape");
         QTest::newRow("Cancel") << false;

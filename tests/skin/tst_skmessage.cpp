@@ -91,6 +91,29 @@ private slots:
                  captions.size() == 1 ? MessageResult::Ok : escape);
     }
 
+    // Enter answers with the button that has the focus: a keyboard user who moves on to the next button gets it.
+    void enterTakesTheFocusedButton_data() { keys_data(); }
+    void enterTakesTheFocusedButton() {
+        QFETCH(MessageButtons, buttons);
+        QFETCH(QStringList, captions);
+        QFETCH(MessageResult, enter);
+        const QMap<QString, MessageResult> results{{QStringLiteral("OK"), MessageResult::Ok},
+                                                   {QStringLiteral("Yes"), MessageResult::Yes},
+                                                   {QStringLiteral("No"), MessageResult::No},
+                                                   {QStringLiteral("Cancel"), MessageResult::Cancel}};
+        QString first, second;
+        const MessageResult result = answer(buttons, [&](MessageWindow* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            first = QApplication::focusWidget()->accessibleName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            second = QApplication::focusWidget()->accessibleName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(results.value(first), enter);
+        QCOMPARE(second, captions.value(1, captions.first()));
+        QCOMPARE(result, results.value(second));
+    }
+
     void testHookAnswersWithoutWindow() {
         QList<Message> seen;
         TskMessage::setTestHook([&](const Message& m) {

@@ -65,7 +65,7 @@ bool ReminderList::contains(qint64 id) const {
 int ReminderList::firstDue(const QDateTime& now) const {
     for (int i = 0; i < Capacity; ++i) {
         const Entry& entry = entries_[size_t(i)];
-        if (!entry.isEmpty() && (!entry.moment.isValid() || entry.moment <= now))
+        if (!entry.isEmpty() && entry.moment <= now)
             return i;
     }
     return -1;

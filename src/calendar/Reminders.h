@@ -49,8 +49,7 @@ public:
     QList<qint64> ids() const;
     bool contains(qint64 id) const;
 
-    // Index of the first entry in use whose moment is not after now (an entry without a readable moment counts as
-    // due), or -1.
+    // Index of the first entry in use whose moment is not after now, or -1.
     int firstDue(const QDateTime& now) const;
     void drop(int index);
     // Drops every entry of that task.

@@ -44,7 +44,9 @@ TaskRecord taskFromRow(const store::QueryRow& row, std::initializer_list<const c
 } // namespace
 
 QString todoText(const QString& title) {
-    return QString(title).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QString(title)
+        .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 QList<TaskRecord> loadWeekTasks(TdatMain& data, const QDate& date) {
@@ -85,8 +87,10 @@ QList<DueReminder> loadDueReminders(TdatMain& data, const QDateTime& until, int 
     for (const store::QueryRow& row : data.queryTask.run(DueRemindersSql, {{QStringLiteral(":DateNow"), until}})) {
         if (due.size() == limit)
             break;
-        due << DueReminder{row.value(QStringLiteral("Id")).toLongLong(),
-                           store::Table::fromStore(*moment, row.value(QStringLiteral("remind_Time"))).toDateTime()};
+        const QDateTime when = store::Table::fromStore(*moment, row.value(QStringLiteral("remind_Time"))).toDateTime();
+        // A moment that cannot be read arms nothing, as the task's record reads it.
+        if (when.isValid())
+            due << DueReminder{row.value(QStringLiteral("Id")).toLongLong(), when};
     }
     return due;
 }

@@ -35,12 +35,13 @@ QList<TodoLine> loadTodoLines(TdatMain& data, const QDate& date);
 // The days from first to last that hold at least one task.
 QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last);
 
-// An armed reminder: its task and the moment it fires (invalid when the stored moment cannot be read).
+// An armed reminder: its task and the moment it fires.
 struct DueReminder {
     qint64 id = 0;
     QDateTime moment;
 };
-// Armed reminders that are overdue or fall due up to `until`, soonest first, at most `limit`.
+// Armed reminders that are overdue or fall due up to `until`, soonest first, at most `limit`. A stored moment that
+// cannot be read arms nothing, as the task's record reads it; such a reminder never fires.
 QList<DueReminder> loadDueReminders(TdatMain& data, const QDateTime& until, int limit);
 
 // Writes a task's row: a new row when task.id is 0 or less, otherwise the row of that Id (a row that is gone

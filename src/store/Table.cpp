@@ -10,6 +10,19 @@ namespace store {
 namespace {
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
+// Moments are written in one form, but a person or another tool may have written any ISO 8601 form: with or
+// without fractional seconds, with "T" or a blank between date and time. What still cannot be read is invalid.
+QDateTime readMoment(const QString& text) {
+    const QDateTime own = QDateTime::fromString(text, DateTimeFormat);
+    if (own.isValid())
+        return own;
+    QString iso = text.trimmed();
+    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+        iso[10] = QLatin1Char('T');
+    const QDateTime withMs = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return withMs.isValid() ? withMs : QDateTime::fromString(iso, Qt::ISODate);
+}
+
 QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
@@ -84,7 +97,7 @@ QVariant Table::fromStore(const FieldDef& field, const QVariant& value) {
     case FieldType::Date:
         return QDate::fromString(value.toString().left(10), Qt::ISODate);
     case FieldType::DateTime:
-        return QDateTime::fromString(value.toString(), DateTimeFormat);
+        return readMoment(value.toString());
     case FieldType::Boolean:
         return value.toLongLong() != 0;
     case FieldType::AutoInc:

@@ -8,6 +8,7 @@
 #include "biorhythm/BiorhythmChart.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
 #include "skin/Skin.h"
+#include "store/Data.h"
 
 #include <QApplication>
 #include <QImage>
@@ -121,6 +122,28 @@ private slots:
             const QColor beneath = image.pixelColor(x, 25 + y);
             QVERIFY2(beneath.red() > 100 && beneath.green() > 100 && beneath.blue() > 100, qPrintable(beneath.name()));
         }
+    }
+
+    // Without a person of its own the chart shows the logged-in user, read anew at every redraw: a changed birthday
+    // shows on the next day the chart is moved to.
+    void followsTheAccount() {
+        TdatMain data;
+        data.CurrentFullname = QStringLiteral("Ann");
+        data.CurrentBirthday = Birthday;
+        TBiorhythmChart chart;
+        const QDate day(2023, 3, 14);
+        chart.setCurrentDate(day);
+        auto* physical = chart.findChild<QLabel*>(QStringLiteral("txtPhy"));
+        QCOMPARE(physical->text(),
+                 FormatCyclePercent(ComputeBiorhythm(Birthday, day)[BiorhythmCycle::Physical].percent));
+        const QDate changed = Birthday.addDays(5);
+        QVERIFY(FormatCyclePercent(ComputeBiorhythm(changed, day.addDays(1))[BiorhythmCycle::Physical].percent) !=
+                FormatCyclePercent(ComputeBiorhythm(Birthday, day.addDays(1))[BiorhythmCycle::Physical].percent));
+        data.CurrentBirthday = changed;
+        chart.setCurrentDate(day.addDays(1));
+        QCOMPARE(physical->text(),
+                 FormatCyclePercent(ComputeBiorhythm(changed, day.addDays(1))[BiorhythmCycle::Physical].percent));
+        QCOMPARE(chart.personName(), QStringLiteral("Ann"));
     }
 
     // A birthday inside the month: the curves start from the distance of the 1st to it and advance a day per column,

@@ -281,8 +281,7 @@ private slots:
 
     // A subject that looks like the hint's style tags is shown as typed, line by line.
     void hintShowsTheSubjectAsTyped() {
-        const qint64 id =
-            seeded->addTask(Sunday.addDays(2), 41, 42, QStringLiteral("<center>Big\r\n<date>news"));
+        const qint64 id = seeded->addTask(Sunday.addDays(2), 41, 42, QStringLiteral("<center>Big\r\n<date>news"));
         openPage(Sunday);
         page->setScrollPosition(SlotTop(40));
         openHint(id);

@@ -4,6 +4,7 @@
 
 #include "calendar/AlarmSounds.h"
 #include "calendar/Reminders.h"
+#include "calendar/TaskRecord.h"
 #include "calendar/frm_Alarm.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
@@ -114,6 +115,45 @@ private slots:
             QCOMPARE(list.at(0).id, id);
             QCOMPARE(list.at(0).moment, moment);
             QCOMPARE(list.firstDue(Start) == 0, offsetSeconds <= 0);
+        }
+    }
+
+    // Moments written by a person or another tool, in any ISO 8601 form, are read; one that cannot be read arms
+    // nothing, so it never fires, at this load or any later one.
+    void storedMomentForms_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("moment");
+        const QDate day = Start.date();
+        QTest::newRow("own form") << day.toString(Qt::ISODate) + QStringLiteral(" 08:30:00.250")
+                                  << QDateTime(day, QTime(8, 30, 0, 250));
+        QTest::newRow("no fraction, blank")
+            << day.toString(Qt::ISODate) + QStringLiteral(" 08:30:00") << QDateTime(day, QTime(8, 30));
+        QTest::newRow("T, no fraction") << day.toString(Qt::ISODate) + QStringLiteral("T08:30:00")
+                                        << QDateTime(day, QTime(8, 30));
+        QTest::newRow("T, fraction") << day.toString(Qt::ISODate) + QStringLiteral("T08:30:00.5")
+                                     << QDateTime(day, QTime(8, 30, 0, 500));
+        QTest::newRow("minutes only") << day.toString(Qt::ISODate) + QStringLiteral("T08:30")
+                                      << QDateTime(day, QTime(8, 30));
+        QTest::newRow("empty") << QString() << QDateTime();
+        QTest::newRow("garbage, sorted first") << QStringLiteral("0 o'clock") << QDateTime();
+    }
+
+    void storedMomentForms() {
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, moment);
+        data->tbTask.update(1, {{QStringLiteral("remind_Need"), false}});
+        const qint64 id = addTask(Start);
+        data->dbMain.db().exec(QStringLiteral("UPDATE Task SET remind_Time = '%1' WHERE Id = %2")
+                                   .arg(QString(stored).replace(QLatin1Char('\''), QStringLiteral("''")))
+                                   .arg(id));
+        const TaskRecord task = *loadTask(*data, id);
+        QCOMPARE(task.remindNeed, moment.isValid());
+        QCOMPARE(task.remindTime, moment);
+        ReminderList list;
+        for (int load = 0; load < 2; ++load) {
+            QVERIFY(list.Load(*data));
+            QCOMPARE(list.contains(id), moment.isValid());
+            QCOMPARE(list.firstDue(Start.addDays(1)) >= 0, moment.isValid());
         }
     }
 

@@ -36,18 +36,31 @@ qint64 floorDiv(qint64 a, qint64 b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// The moment of a wall-clock time on a day, of the same kind of time as `like` (local, UTC, offset or zone). A
+// time that falls into a daylight-saving gap does not exist: the first moment after the gap stands for it.
+QDateTime wallMoment(const QDate& date, qint64 msecsOfDay, const QDateTime& like) {
+    const auto make = [&like](qint64 msecs, const QDate& day) {
+        const qint64 days = floorDiv(msecs, MSecsPerDay);
+        const QDate shifted = day.addDays(days);
+        const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs - days * MSecsPerDay));
+        if (like.timeSpec() == Qt::TimeZone)
+            return QDateTime(shifted, time, like.timeZone());
+        return QDateTime(shifted, time, like.timeSpec(), like.offsetFromUtc());
+    };
+    QDateTime moment = make(msecsOfDay, date);
+    // Gaps are whole minutes long, an hour or two at most (a day where a zone changed sides of the date line).
+    const qint64 start = floorDiv(msecsOfDay, 60 * 1000) * 60 * 1000;
+    for (qint64 minute = 1; !moment.isValid() && minute <= 26 * MinutesPerHour; ++minute)
+        moment = make(start + minute * 60 * 1000, date);
+    return moment;
+}
+
 // Moves a moment by minutes on the wall clock: the date and the clock time change as with day numbers, whatever the
 // clocks of the time zone do in between. The moment keeps its kind of time (local, UTC, offset or zone).
 QDateTime addWallMinutes(const QDateTime& moment, qint64 minutes) {
     if (!moment.isValid())
         return {};
-    const qint64 msecs = qint64(moment.time().msecsSinceStartOfDay()) + minutes * 60 * 1000;
-    const qint64 days = floorDiv(msecs, MSecsPerDay);
-    const QDate date = moment.date().addDays(days);
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs - days * MSecsPerDay));
-    if (moment.timeSpec() == Qt::TimeZone)
-        return QDateTime(date, time, moment.timeZone());
-    return QDateTime(date, time, moment.timeSpec(), moment.offsetFromUtc());
+    return wallMoment(moment.date(), qint64(moment.time().msecsSinceStartOfDay()) + minutes * 60 * 1000, moment);
 }
 
 QString twoDigits(int n) {
@@ -121,7 +134,8 @@ QDateTime ComputeRemindTime(const QDate& date, int beginIndex, int before, int u
         return {};
     // (i div 4) hours + (i mod 4) x 15 minutes is i x 15 minutes.
     const qint64 minutes = qint64(beginIndex) * SlotMinutes - qint64(before) * unitMinutes(unit);
-    return addWallMinutes(QDateTime(date, QTime(0, 0)), minutes);
+    // Counted from the day's start on the wall clock, which need not exist itself.
+    return wallMoment(date, minutes * 60 * 1000, QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
 }
 
 QDateTime SnoozeTime(const QDateTime& now, int count, int unit) {

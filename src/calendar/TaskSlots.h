@@ -69,9 +69,11 @@ int DayColumnLeft(int weekdayNumber);
 QDate DateAtColumn(int x, const QDate& date);
 
 // The moment a reminder fires: the begin of list entry beginIndex on date, less before x the unit (minutes, hours,
-// days); for any other unit nothing is subtracted.
+// days); for any other unit nothing is subtracted. A moment in a daylight-saving gap moves forward to the first
+// moment after the gap; only an invalid date gives no moment.
 QDateTime ComputeRemindTime(const QDate& date, int beginIndex, int before, int unit);
-// now plus count x the unit (minutes, hours, days); for any other unit, now.
+// now plus count x the unit (minutes, hours, days); for any other unit, now. A daylight-saving gap moves it forward
+// as above.
 QDateTime SnoozeTime(const QDateTime& now, int count, int unit);
 
 // Number 1..10 of the panel style of a task block: 10 for tasks without a category (-1) and header items (-2),

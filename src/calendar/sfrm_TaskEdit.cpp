@@ -447,8 +447,11 @@ void TsfrmTaskEdit::chkRemindClick() {
 
 void TsfrmTaskEdit::editBeforeChange() {
     const QDate date(editYear->value(), editMonth->value(), editDay->value());
-    setRemindMoment(calendar::ComputeRemindTime(date, cbTimeBegin->currentIndex(), editBefore->value(),
-                                                cbBeforeUnit->currentIndex()));
+    const QDateTime moment = calendar::ComputeRemindTime(date, cbTimeBegin->currentIndex(), editBefore->value(),
+                                                         cbBeforeUnit->currentIndex());
+    // While the date fields hold no date (31 February on the way to 31 March) the last moment stays.
+    if (moment.isValid())
+        setRemindMoment(moment);
 }
 
 void TsfrmTaskEdit::setRemindMoment(const QDateTime& moment) {

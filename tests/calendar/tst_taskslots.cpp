@@ -164,6 +164,45 @@ private slots:
         QCOMPARE(result.time(), expected.time());
     }
 
+    // A wall-clock time in a daylight-saving gap does not exist: reminder and snooze moments move forward to the
+    // first moment after the gap, and none is left empty, also where a day's midnight does not exist.
+    void momentsInAGap_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("beginIndex");
+        QTest::addColumn<QDateTime>("snoozedFrom"); // a snooze of 30 minutes from here lands in the same gap
+        QTest::addColumn<QTime>("expected");
+        const QDate berlin(2026, 3, 29); // 2:00 becomes 3:00
+        QTest::newRow("Berlin 2:30") << QByteArray("Europe/Berlin") << berlin << 10
+                                     << QDateTime(berlin, QTime(2, 0).addSecs(-30 * 60)) << QTime(3, 0);
+        const QDate santiago(2026, 9, 6); // midnight becomes 1:00
+        QTest::newRow("Santiago midnight") << QByteArray("America/Santiago") << santiago << 0
+                                           << QDateTime(santiago.addDays(-1), QTime(23, 45)) << QTime(1, 0);
+    }
+    void momentsInAGap() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, date);
+        QFETCH(int, beginIndex);
+        QFETCH(QDateTime, snoozedFrom);
+        QFETCH(QTime, expected);
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([] {
+            qputenv("TZ", "Europe/Berlin");
+            tzset();
+        });
+        // The case needs a time that does not exist.
+        QVERIFY(!QDateTime(date, QTime(0, 0).addSecs(beginIndex * 15 * 60)).isValid());
+        const QDateTime remind = ComputeRemindTime(date, beginIndex, 0, RemindMinutes);
+        QVERIFY(remind.isValid());
+        QCOMPARE(remind, QDateTime(date, expected));
+        // The same moment reached from the day's other reminders: nine hours later is still nine hours later.
+        QCOMPARE(ComputeRemindTime(date, 36, 0, RemindMinutes), QDateTime(date, QTime(9, 0)));
+        const QDateTime snoozed = SnoozeTime(QDateTime(snoozedFrom.date(), snoozedFrom.time()), 45, RemindMinutes);
+        QVERIFY(snoozed.isValid());
+        QCOMPARE(snoozed, QDateTime(date, expected));
+    }
+
     void snoozeTime_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<int>("count");

@@ -231,13 +231,29 @@ void TaskStore::removeTask(TdatMain& data, qint64 id) {
     emit taskRemoved(id);
 }
 
+namespace {
+// A disarm or snooze is never lost to the category manager: while its copies are open, the alarm goes to the table
+// and to the copy alike, so that Cancel and Save both keep it.
+void writeAlarm(TdatMain& data, qint64 id, const store::Record& values) {
+    store::Transaction transaction(data.dbMain.db());
+    data.tbTask.update(id, values);
+    if (data.tbTask.isBoundToCopy()) {
+        store::Table table(data.dbMain, store::taskTable());
+        table.bind(TaskTable);
+        table.open();
+        table.update(id, values);
+    }
+    transaction.commit();
+}
+} // namespace
+
 void TaskStore::setAlarm(TdatMain& data, qint64 id, bool on) {
-    data.tbTask.update(id, {{QStringLiteral("remind_Need"), on}});
+    writeAlarm(data, id, {{QStringLiteral("remind_Need"), on}});
     emit alarmChanged(id, on);
 }
 
 void TaskStore::snooze(TdatMain& data, qint64 id, const QDateTime& moment) {
-    data.tbTask.update(id, {{QStringLiteral("remind_Need"), true}, {QStringLiteral("remind_Time"), moment}});
+    writeAlarm(data, id, {{QStringLiteral("remind_Need"), true}, {QStringLiteral("remind_Time"), moment}});
     emit alarmChanged(id, true);
 }
 

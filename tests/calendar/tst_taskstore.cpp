@@ -145,6 +145,35 @@ private slots:
         QCOMPARE(removed.first().first().toLongLong(), id);
     }
 
+    // A reminder that fires while the category manager works on its copies is disarmed for good, whether the
+    // manager is then saved or cancelled, and also when the manager changed that task.
+    void disarmSurvivesTheCategoryManager_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("taskChanged");
+        QTest::newRow("cancel") << false << false;
+        QTest::newRow("save") << true << false;
+        QTest::newRow("save, task changed") << true << true;
+        QTest::newRow("cancel, task changed") << false << true;
+    }
+
+    void disarmSurvivesTheCategoryManager() {
+        QFETCH(bool, save);
+        QFETCH(bool, taskChanged);
+        const qint64 id = seeded->addTask(Sunday, 10, 12, QStringLiteral("home"), 2);
+        TaskStore::instance().snooze(*data, id, QDateTime(Sunday, QTime(2, 0)));
+        CategoryEdit::begin(*data);
+        if (taskChanged)
+            CategoryEdit::remove(*data, 2, false); // the task loses its category in the copy
+        TaskStore::instance().setAlarm(*data, id, false);
+        if (save)
+            TaskStore::instance().commitCategories(*data);
+        else
+            QVERIFY(CategoryEdit::discard(*data));
+        QVERIFY(!CategoryEdit::isOpen(*data));
+        QVERIFY(!loadTask(*data, id)->remindNeed);
+        QCOMPARE(loadTask(*data, id)->classId, save && taskChanged ? NoCategory : 2);
+    }
+
     // Deleting "Home" (Id 2, Sort 2) closes the gap in the order and deletes its tasks or leaves them without a
     // category; the tables change when the copies are committed, and only then is the change announced.
     void deleteCategory_data() {

@@ -195,18 +195,28 @@ void CategoryEdit::commit(TdatMain& data) {
     data.CommitWorkingCopies({{&data.tbTaskClass, TaskClassTable, TaskClassCopy}, {&data.tbTask, TaskTable, TaskCopy}});
 }
 
-bool CategoryEdit::discard(TdatMain& data) {
+bool CategoryEdit::discard(TdatMain& data, bool report) {
+    const auto step = [report](const std::function<void()>& run) {
+        if (report)
+            return runReported(run);
+        try {
+            run();
+            return true;
+        } catch (const store::StoreError&) {
+            return false;
+        }
+    };
     bool ok = true;
     if (data.tbTaskClass.isBoundToCopy())
-        ok = runReported([&] { data.DiscardWorkingCopy(data.tbTaskClass, TaskClassTable, TaskClassCopy); });
+        ok = step([&] { data.DiscardWorkingCopy(data.tbTaskClass, TaskClassTable, TaskClassCopy); });
     if (data.tbTask.isBoundToCopy())
-        ok = runReported([&] { data.DiscardWorkingCopy(data.tbTask, TaskTable, TaskCopy); }) && ok;
+        ok = step([&] { data.DiscardWorkingCopy(data.tbTask, TaskTable, TaskCopy); }) && ok;
     // Even when dropping a copy failed, the table objects go back to the tables; a copy left in the file is
     // dropped by the next begin.
     for (auto [table, name] : {std::pair{&data.tbTaskClass, TaskClassTable}, std::pair{&data.tbTask, TaskTable}})
         if (table->isBoundToCopy()) {
             table->bind(name);
-            ok = runReported([table] { table->open(); }) && ok;
+            ok = step([table] { table->open(); }) && ok;
         }
     return ok;
 }

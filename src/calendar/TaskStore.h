@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class TdatMain;
 
 namespace calendar {
@@ -62,8 +64,10 @@ struct CategoryEdit {
     // in one step.
     static void remove(TdatMain& data, qint64 id, bool withTasks);
     static void commit(TdatMain& data);
-    // Drops the copies that are still bound; true when nothing failed.
-    static bool discard(TdatMain& data);
+    // Drops the copies that are still bound; true when nothing failed. Without report, failures are not shown: the
+    // cleanup after an error the user has seen (a full disk) would only repeat it, and a copy left in the file is
+    // dropped by the next begin.
+    static bool discard(TdatMain& data, bool report = true);
     static bool isOpen(TdatMain& data);
 };
 

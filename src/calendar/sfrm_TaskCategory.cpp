@@ -209,7 +209,8 @@ bool TsfrmTaskCategory::PrepareCategories() {
 }
 
 bool TsfrmTaskCategory::FinishCategories() {
-    if (calendar::CategoryEdit::isOpen(*datMain) && !calendar::CategoryEdit::discard(*datMain))
+    // After a failed save the user has seen its error once; dropping the copies says nothing more.
+    if (calendar::CategoryEdit::isOpen(*datMain) && !calendar::CategoryEdit::discard(*datMain, !failed_))
         failed_ = true;
     return !failed_;
 }

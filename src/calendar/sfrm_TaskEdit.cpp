@@ -182,7 +182,7 @@ void TsfrmTaskEdit::createDetailTab(QWidget* sheet) {
     QWidget* palBirthday = panel(sheet, "palBirthday", 16, 32, 217, 89);
     editMonth = spinEdit(palBirthday, "editMonth", 1, 12, 64, 16, 33);
     editDay = spinEdit(palBirthday, "editDay", 1, 31, 104, 16, 33);
-    editYear = spinEdit(palBirthday, "editYear", 1, 2099, 144, 16, 57);
+    editYear = spinEdit(palBirthday, "editYear", 1, 9999, 144, 16, 57);
     fieldCaption(palBirthday, QStringLiteral("Date:"), 0, 16, editMonth);
     editMonth->setAccessibleName(QStringLiteral("Month"));
     editDay->setAccessibleName(QStringLiteral("Day"));

@@ -517,6 +517,35 @@ private slots:
         QCOMPARE(taskRows(), QStringList({"1:3", "4:1"}));
     }
 
+    // A full disk during Save: one error box, and the tables as they were.
+    void fullDiskShowsOneError() {
+        const QStringList categoriesBefore = categoryRows();
+        const QStringList tasksBefore = taskRows();
+        bool ok = true;
+        QVERIFY(manage(
+            [this](TsfrmTaskCategory* dialog) {
+                seeded->answers = {MessageResult::Ok, MessageResult::Yes};
+                clickNode(dialog, 1);
+                click(dialog, "btnDelete");
+                // A long memo in the copy needs new pages of the table when it is saved; no page more may be
+                // added to the file from here on.
+                data->tbTaskClass.update(1, {{QStringLiteral("Memo"), QString(200000, QLatin1Char('m'))}});
+                data->dbMain.db().exec(QStringLiteral("PRAGMA max_page_count = 1"));
+                click(dialog, "btnSave");
+            },
+            ok));
+        data->dbMain.db().exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        QVERIFY(!ok);
+        QStringList errors;
+        for (const Message& m : seeded->messages)
+            if (m.kind == MessageKind::Error)
+                errors << m.text;
+        QCOMPARE(errors.size(), 1);
+        verifyBoundToTables();
+        QCOMPARE(categoryRows(), categoriesBefore);
+        QCOMPARE(taskRows(), tasksBefore);
+    }
+
     // A save that fails on the second table keeps both tables as they were: they are replaced together or not at all.
     void failedSaveChangesNeither() {
         const QStringList categoriesBefore = categoryRows();

@@ -356,6 +356,18 @@ private slots:
         QCOMPARE(loadTask(*data, dialog.taskId())->content, stored);
     }
 
+    // The editor never changes a task's date without the user, however far ahead it lies.
+    void farDatesKept() {
+        const QDate far(2150, 6, 1);
+        TsfrmTaskEdit dialog;
+        showNew(dialog, 40, far);
+        typeSubject(&dialog, QStringLiteral("Far"));
+        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->value(), 2150);
+        click(&dialog, "btnSave");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(loadTask(*data, dialog.taskId())->date, far);
+    }
+
     void cancelWritesNothing_data() {
         QTest::addColumn<bool>("escape");
         QTest::newRow("Cancel") << false;

@@ -41,6 +41,11 @@ TfrmMain* ShowSplashAndMainWindow() {
     QApplication::processEvents();
     auto* main = new TfrmMain(splash);
     CloseSplash(splash);
+    // Exit chosen from the tray while the splash was up ends the start, so nothing is left without a window.
+    if (main->exitRequested()) {
+        delete main;
+        return nullptr;
+    }
     main->show();
     return main;
 }

@@ -81,6 +81,12 @@ void TfrmMain::FormCreate() {
     pgMainToolBar->setCurrentWidget(tabCalendar);
 
     createTrayMenu();
+    // Without a tray, the tray menu's commands are reached from the page tabs' context menu.
+    pgMainToolBar->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pgMainToolBar->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (!trayAvailable())
+            popTray->popup(pgMainToolBar->tabBar()->mapToGlobal(pos));
+    });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -256,6 +262,7 @@ void TfrmMain::About1Click() {
 }
 
 void TfrmMain::SaveOnExit() {
+    emit savingOnExit();
     if (fSettings != nullptr)
         fSettings->btnSave1Click();
     if (fNotebook != nullptr)
@@ -263,16 +270,25 @@ void TfrmMain::SaveOnExit() {
 }
 
 void TfrmMain::Exit1Click() {
+    if (exiting_)
+        return;
     exiting_ = true;
     SaveOnExit();
     close();
     trayMain->hide();
+    // Before the event loop runs (the splash is still up) quitting does nothing; start-up asks exitRequested.
     QApplication::quit();
 }
 
 void TfrmMain::FormClose(QCloseEvent* event) {
     if (exiting_) {
         event->accept();
+        return;
+    }
+    if (!trayAvailable()) {
+        // Without a tray nothing else could end the program: closing the window is its Exit.
+        event->accept();
+        Exit1Click();
         return;
     }
     event->ignore();

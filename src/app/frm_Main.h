@@ -17,7 +17,8 @@ class TfrmSplash;
 class TfrmTips;
 class TfrmAbout;
 
-// The main window: five pages as tabs, the tray icon with its menu, hide-to-tray on close.
+// The main window: five pages as tabs, the tray icon with its menu, hide-to-tray on close. Where the system has no
+// tray, closing the window is the tray's Exit, and the tray menu opens from the page tabs' context menu.
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
@@ -66,10 +67,16 @@ public:
     void SaveOnExit();
 
     bool hiddenToTray() const { return !isVisible(); }
-    // Where the system has no tray, closing minimises instead of hiding, so the window stays reachable.
+    // Exit was chosen, possibly while the window was still being built behind the splash.
+    bool exitRequested() const { return exiting_; }
+    // Where the system has no tray, minimising keeps the window on the task bar instead of hiding it.
     static bool trayAvailable();
     // Tests decide whether a tray is there; an empty value asks the system again.
     static void setTrayAvailable(std::optional<bool> available);
+
+signals:
+    // SaveOnExit is about to save the pages.
+    void savingOnExit();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -168,15 +169,61 @@ private slots:
         QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabSettings);
     }
 
-    void closeMinimisesWithoutTray() {
+    // Without a tray, closing the window is the tray's Exit, and the tray menu opens from the page tabs.
+    void closeExitsWithoutTray() {
         TfrmMain::setTrayAvailable(false);
         logIn();
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTabBar* tabs = main.pgMainToolBar->tabBar();
+        emit tabs->customContextMenuRequested(tabs->tabRect(0).center());
+        QTRY_VERIFY(main.popTray->isVisible());
+        main.popTray->hide();
+        QSignalSpy saving(&main, &TfrmMain::savingOnExit);
+        QVERIFY(main.close());
+        QCOMPARE(saving.size(), 1);
+        QVERIFY(!main.isVisible());
+        QVERIFY(main.exitRequested());
+    }
+
+    // With a tray, closing hides the window and ends nothing; the tabs keep no menu of their own.
+    void closeHidesWithTray() {
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTabBar* tabs = main.pgMainToolBar->tabBar();
+        emit tabs->customContextMenuRequested(tabs->tabRect(0).center());
+        QVERIFY(!main.popTray->isVisible());
+        QSignalSpy saving(&main, &TfrmMain::savingOnExit);
         QVERIFY(!main.close());
-        QVERIFY(main.isVisible());
-        QTRY_VERIFY(main.isMinimized());
+        QVERIFY(!main.isVisible());
+        QCOMPARE(saving.size(), 0);
+        QVERIFY(!main.exitRequested());
+    }
+
+    // Exit chosen while the window is still being built behind the splash ends the start.
+    void exitDuringTheSplash() {
+        logIn();
+        bool triggered = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<TfrmMain*>(w))
+                    if (auto* exit = main->findChild<QAction*>(QStringLiteral("Exit1"));
+                        exit != nullptr && !triggered) {
+                        triggered = true;
+                        exit->trigger();
+                    }
+        });
+        poll.start(0);
+        TfrmMain* main = ShowSplashAndMainWindow();
+        poll.stop();
+        QVERIFY(triggered);
+        QCOMPARE(main, nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
 
     void exitEndsTheProgram() {

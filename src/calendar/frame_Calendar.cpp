@@ -15,7 +15,7 @@
 #include "biorhythm/BiorhythmChart.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
 #include "core/Clock.h"
-#include "skin/ImageList.h"
+#include "skin/CalendarArt.h"
 #include "skin/PageControl.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
@@ -105,13 +105,12 @@ QAction* TfCalendar::addCommand(QMenu* menu, const char* name, const QString& ca
 void TfCalendar::createActions() {
     popTask = new QMenu(this);
     popTask->setObjectName(QStringLiteral("popTask"));
-    const skin::ImageList& icons = skin::ImageLists::instance().ToolBar;
     Addnewtask1 = addCommand(popTask, "Addnewtask1", QStringLiteral("&Add new task"), &TfCalendar::btnAddTaskClick);
     Deletetask1 = addCommand(popTask, "Deletetask1", QStringLiteral("&Delete task"), &TfCalendar::btnDeleteTaskClick);
     Edittask1 = addCommand(popTask, "Edittask1", QStringLiteral("&Edit task"), &TfCalendar::btnEditTaskClick);
-    Addnewtask1->setIcon(icons.icon(0));
-    Deletetask1->setIcon(icons.icon(1));
-    Edittask1->setIcon(icons.icon(2));
+    Addnewtask1->setIcon(QIcon(skin::taskCommandPicture(skin::TaskCommand::Add)));
+    Deletetask1->setIcon(QIcon(skin::taskCommandPicture(skin::TaskCommand::Delete)));
+    Edittask1->setIcon(QIcon(skin::taskCommandPicture(skin::TaskCommand::Edit)));
     popTask->addSeparator();
     addCommand(popTask, "Today1", QStringLiteral("&Today"), &TfCalendar::btnTodayClick);
     addCommand(popTask, "Prevweek1", QStringLiteral("&Prev week"), &TfCalendar::Prevweek1Click);

@@ -95,4 +95,43 @@ QPixmap speakerPicture(bool alarmOn) {
     return picture;
 }
 
+QPixmap taskCommandPicture(TaskCommand command) {
+    QPixmap picture = blankPicture(16, 16);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A sheet of the calendar behind the sign.
+    p.setPen(QPen(QColor(90, 110, 60), 1));
+    p.setBrush(QColor(250, 250, 240));
+    p.drawRect(QRectF(1.5, 2.5, 10, 11));
+    p.fillRect(QRectF(2, 3, 9, 2.5), QColor(172, 211, 115));
+    switch (command) {
+    case TaskCommand::Add:
+    case TaskCommand::Delete: {
+        const QColor sign = command == TaskCommand::Add ? QColor(30, 140, 40) : QColor(200, 30, 30);
+        p.setPen(QPen(sign, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8.5, 11.5), QPointF(14.5, 11.5));
+        if (command == TaskCommand::Add)
+            p.drawLine(QPointF(11.5, 8.5), QPointF(11.5, 14.5));
+        break;
+    }
+    case TaskCommand::Edit: {
+        // A pencil across the sheet, its point at the lower left.
+        p.setPen(QPen(QColor(60, 40, 20), 1));
+        QPainterPath pencil;
+        pencil.moveTo(6, 14);
+        pencil.lineTo(7, 10.5);
+        pencil.lineTo(14, 3.5);
+        pencil.lineTo(16, 5.5);
+        pencil.lineTo(9, 12.5);
+        pencil.closeSubpath();
+        p.setBrush(QColor(240, 190, 40));
+        p.drawPath(pencil);
+        p.setBrush(QColor(60, 40, 20));
+        p.drawEllipse(QPointF(6.5, 13.5), 0.8, 0.8);
+        break;
+    }
+    }
+    return picture;
+}
+
 } // namespace skin

@@ -1,7 +1,7 @@
 #pragma once
 
-// Pictures of the calendar's windows, drawn by code: the task editor's two tab pictures and the hint panel's
-// loudspeakers.
+// Pictures of the calendar's windows, drawn by code: the task editor's two tab pictures, the hint panel's
+// loudspeakers and the task commands of the calendar's menu.
 
 #include <QPixmap>
 
@@ -12,5 +12,9 @@ QPixmap taskGeneralTabPicture();
 QPixmap taskDetailTabPicture();
 // 16x16: a loudspeaker with sound waves when the alarm is on, crossed out in red when it is off.
 QPixmap speakerPicture(bool alarmOn);
+
+// 16x16 pictures of the task commands.
+enum class TaskCommand { Add, Delete, Edit };
+QPixmap taskCommandPicture(TaskCommand command);
 
 } // namespace skin

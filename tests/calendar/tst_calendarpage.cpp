@@ -367,6 +367,23 @@ private slots:
         QVERIFY(part<QWidget>(&*page, "scrollboxCalendar")->hasFocus());
     }
 
+    // The task commands of the menu show pictures of their own, one for each.
+    void taskCommandPictures() {
+        openPage();
+        QList<QImage> seen;
+        for (const char* name : {"Addnewtask1", "Deletetask1", "Edittask1"}) {
+            const QImage picture = part<QAction>(&*page, name)->icon().pixmap(16, 16).toImage();
+            QVERIFY(!picture.isNull());
+            QVERIFY2(!seen.contains(picture), name);
+            bool drawn = false;
+            for (int y = 0; y < picture.height() && !drawn; ++y)
+                for (int x = 0; x < picture.width() && !drawn; ++x)
+                    drawn = qAlpha(picture.pixel(x, y)) != 0;
+            QVERIFY2(drawn, name);
+            seen << picture;
+        }
+    }
+
     void addAndSave_data() {
         QTest::addColumn<int>("weeksAway");
         QTest::newRow("this week") << 0;

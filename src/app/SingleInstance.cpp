@@ -1,9 +1,10 @@
 #include "SingleInstance.h"
 
+#include "store/Paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -17,16 +18,18 @@ QString defaultTitle(const QString& executableName) {
 
 bool CheckSingleInstance(const QString& executablePath) {
     static std::unique_ptr<QLockFile> lock;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QDir().mkpath(folder);
+    // The lock lies beside the data it protects: two sessions of one user (with runtime folders of their own) that
+    // share the data folder share the lock too.
+    const QString folder = store::programFolder();
     auto candidate = std::make_unique<QLockFile>(
         QDir(folder).filePath(QStringLiteral("PREVINST:") + defaultTitle(executablePath) + QStringLiteral(".lock")));
     // Age never makes a lock stale; only the death of the process that holds it does.
     candidate->setStaleLockTime(0);
-    if (!candidate->tryLock(0))
-        return false;
+    if (!candidate->tryLock(0)) {
+        // Only a lock held by a running copy stops this one. A lock that cannot be made at all (an unwritable data
+        // folder) is no sign of another copy: the program starts and reports its own file errors as they come.
+        return candidate->error() != QLockFile::LockFailedError;
+    }
     lock = std::move(candidate);
     return true;
 }

@@ -6,6 +6,7 @@
 // letter after the first in lower case ("TESSALY.BIN" gives "Tessaly").
 QString defaultTitle(const QString& executableName);
 
-// Takes the per-user lock "PREVINST:" + the default title; false when another running copy holds it.
-// A lock left by a process that no longer runs does not count. The lock is held until the process ends.
+// Takes the lock "PREVINST:" + the default title + ".lock" in the program folder (store::programFolder), beside the
+// data it guards; false when another running copy holds it. A lock left by a process that no longer runs does not
+// count. The lock is held until the process ends.
 bool CheckSingleInstance(const QString& executablePath);

@@ -53,10 +53,17 @@ TfrmMain* ShowSplashAndMainWindow() {
 TfrmMain* StartProgram(TdatMain& data) {
     store::setErrorSink(&skin::showErrorBox);
     data.ClearCurrentAccount();
-    if (data.OpenAccounts())
+    switch (data.OpenAccounts()) {
+    case TdatMain::AccountsFile::HasAccounts:
         ShowLoginDialog(data);
-    else
+        break;
+    case TdatMain::AccountsFile::NoAccounts:
         ShowFirstAccountDialog(data);
+        break;
+    case TdatMain::AccountsFile::Unavailable:
+        // The user has been told why; nothing is made in place of a file that may be sound.
+        return nullptr;
+    }
     if (!data.LoggedIn)
         return nullptr;
     return ShowSplashAndMainWindow();

@@ -168,15 +168,31 @@ bool TfrmAccount::ValidateAccount() {
         editYear->setFocus();
         return false;
     }
-    const QString folder = store::folderOf(editFileName->text());
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    // Every question below is about the file that would be written: a bare or relative name lies in the program
+    // folder.
+    const QString fileName = resolvedFileName();
+    if (TdatMain::isProgramFile(fileName)) {
+        information(QStringLiteral("\"%1\" is a file that Tessaly keeps for itself; it cannot hold an account's "
+                                   "database.\r\nPlease choose another file name.")
+                        .arg(fileName));
+        editFileName->setFocus();
+        return false;
+    }
+    if (QFileInfo(fileName).isDir()) {
+        information(
+            QStringLiteral("\"%1\" is a folder, not a file.\r\nPlease choose another file name.").arg(fileName));
+        editFileName->setFocus();
+        return false;
+    }
+    const QString folder = store::folderOf(fileName);
+    if (!QFileInfo(folder).isDir()) {
         if (!askYes(QStringLiteral("The directory is not exists.\r\nDo you want to create it?"),
                     MessageKind::Confirmation)) {
             editFileName->setFocus();
             return false;
         }
     }
-    if (QFileInfo::exists(resolvedFileName())) {
+    if (QFileInfo::exists(fileName)) {
         if (!askYes(QStringLiteral("The file name your entered is already exists.\r\nDo you want to overwrite it?"),
                     MessageKind::Confirmation)) {
             editFileName->setFocus();
@@ -201,15 +217,19 @@ void TfrmAccount::CreateAccount() {
     const QString fileName = resolvedFileName();
     const QString fullName = editFullName->text();
     const QDate birthday(editYear->cleanText().toInt(), editMonth->value(), editDay->value());
+    QString kept;
     bool created = runReported([&] {
-        if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
-            throw store::StoreError(QStringLiteral("Cannot delete %1.").arg(fileName));
         if (!QDir().mkpath(store::folderOf(fileName)))
             throw store::StoreError(QStringLiteral("Cannot create the folder %1.").arg(store::folderOf(fileName)));
+        // The user agreed to overwrite the file; it may still be someone's database, so it is kept, not deleted.
+        if (QFileInfo::exists(fileName))
+            kept = store::keepFileAside(fileName, QStringLiteral(".old"));
         // The database is written before the account is added, so a failure leaves no account without its file.
         datMain->CreateUserDatabase(fileName, seedPersonalDatabase);
         datMain->AddAccount(fullName, fileName, birthday, store::hashPassword(editPassword->text()));
     });
+    if (!kept.isEmpty())
+        information(QStringLiteral("The file that was there has been kept as \"%1\".").arg(kept));
     if (!created)
         return;
     information(QStringLiteral("Your account has been created!\r\nUsername:") + fullName);

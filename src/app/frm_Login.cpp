@@ -9,6 +9,7 @@
 #include "skin/Skin.h"
 #include "store/Accounts.h"
 #include "store/Data.h"
+#include "store/Paths.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -64,10 +65,15 @@ void TfrmLogin::FormCreate() {
 }
 
 void TfrmLogin::btnOkClick() {
+    databaseUnavailable_ = false;
     if (VerifyLogin()) {
         accept();
         return;
     }
+    // The name and password were right: no failed attempt. The user has been told why the database cannot be
+    // opened now, and may try again as typed.
+    if (databaseUnavailable_)
+        return;
     ++failedAttempts_;
     if (failedAttempts_ < 5) {
         skin::skMessage.MessageDlg(QStringLiteral("Incorrect login information!"), MessageKind::Warning,
@@ -92,14 +98,38 @@ bool TfrmLogin::VerifyLogin() {
     datMain->CurrentFullname = account->value(QStringLiteral("Fullname")).toString();
     datMain->CurrentBirthday = account->value(QStringLiteral("Birthday")).toDate();
     datMain->CurrentFilename = account->value(QStringLiteral("Filename")).toString();
-    if (DatabaseFileUsable(datMain->CurrentFilename))
+    const QString fileName = datMain->CurrentFilename;
+    const store::DatabaseCheck check = datMain->CheckDatabase(fileName, store::DatabaseRole::Personal);
+    switch (check.state) {
+    case store::DatabaseState::Usable:
         return true;
+    case store::DatabaseState::Unavailable:
+        // Right name and password, a file that may well be sound: say what stops it, replace nothing.
+        databaseUnavailable_ = true;
+        skin::skMessage.MessageDlg(store::unavailableText(QStringLiteral("Your database"), fileName, check),
+                                   MessageKind::Warning, MessageButtons::Ok);
+        return false;
+    case store::DatabaseState::Missing:
+    case store::DatabaseState::Damaged:
+        break;
+    }
 
     auto answer = skin::skMessage.MessageDlg(
         QStringLiteral("Your database has been damaged!\r\nDo you want to create a new database?"),
         MessageKind::Information, MessageButtons::YesNo);
-    if (answer != MessageResult::No)
-        return runReported([&] { datMain->CreateUserDatabase(datMain->CurrentFilename, seedPersonalDatabase); });
+    if (answer == MessageResult::Yes) {
+        QString kept;
+        const bool created = runReported([&] {
+            // The damaged file is kept, never deleted: what the engine cannot read, a person may still rescue.
+            if (check.state == store::DatabaseState::Damaged)
+                kept = store::keepFileAside(fileName, QStringLiteral(".damaged"));
+            datMain->CreateUserDatabase(fileName, seedPersonalDatabase);
+        });
+        if (!kept.isEmpty())
+            skin::skMessage.MessageDlg(QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept),
+                                       MessageKind::Information, MessageButtons::Ok);
+        return created;
+    }
 
     if (skin::skMessage.MessageDlg(QStringLiteral("Do you want to delete the account?"), MessageKind::Confirmation,
                                    MessageButtons::YesNo) == MessageResult::Yes)
@@ -108,7 +138,7 @@ bool TfrmLogin::VerifyLogin() {
 }
 
 bool TfrmLogin::DatabaseFileUsable(const QString& fileName) const {
-    return QFileInfo::exists(fileName) && datMain->CheckDatabaseFile(fileName, store::DatabaseRole::Personal);
+    return datMain->CheckDatabaseFile(fileName, store::DatabaseRole::Personal);
 }
 
 void TfrmLogin::btnCreateClick() {

@@ -35,4 +35,5 @@ private:
     QPushButton* btnOk;
     QPushButton* btnCancel;
     int failedAttempts_ = 0;
+    bool databaseUnavailable_ = false; // set by VerifyLogin when the account's file cannot be opened now
 };

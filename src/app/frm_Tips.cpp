@@ -20,7 +20,7 @@ const QString CurrentKey = QStringLiteral("Current");
 const QString EnabledKey = QStringLiteral("Enabled");
 
 QString settingsPath() {
-    return store::programFolder() + QStringLiteral("Setting.dat");
+    return TdatMain::settingsPath();
 }
 
 // Reads a whole number; anything else (a word, an empty value, a missing key) gives the fallback.
@@ -154,6 +154,14 @@ void TfrmTips::done(int result) {
 
 void TfrmTips::FormClose() {
     const QString path = settingsPath();
+    // The file is private to its owner, as every file of the program folder: made so before anything is written
+    // into it. The settings are saved through a new file that replaces the old one and takes its permissions.
+    try {
+        store::createPrivateFile(path);
+        store::makePrivate(path);
+    } catch (const store::StoreError&) {
+        // Not a file that can be written (a folder of that name, a read-only folder): the writing below says so.
+    }
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(SettingsSection);
     settings.setValue(CurrentKey, index_);

@@ -59,6 +59,27 @@ QString TdatMain::defaultDatabase() {
     return programFolder() + QStringLiteral("Default.dat");
 }
 
+QString TdatMain::settingsPath() {
+    return programFolder() + QStringLiteral("Setting.dat");
+}
+
+bool TdatMain::isProgramFile(const QString& path) {
+    // A file that does not exist yet has no canonical path; its folder may (a link to the program folder).
+    const auto canonical = [](const QString& file) {
+        const QFileInfo info(QDir::cleanPath(QDir(programFolder()).absoluteFilePath(file)));
+        if (info.exists())
+            return info.canonicalFilePath();
+        const QString folder = info.absoluteDir().canonicalPath();
+        return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+    };
+    const QString target = canonical(path);
+    for (const QString& own : {accountsPath(), settingsPath()})
+        for (const QString& file : {own, own + QStringLiteral("-journal")})
+            if (canonical(file) == target)
+                return true;
+    return false;
+}
+
 void TdatMain::ClearCurrentAccount() {
     LoggedIn = false;
     CurrentFilename.clear();
@@ -66,42 +87,51 @@ void TdatMain::ClearCurrentAccount() {
     CurrentBirthday = core::today();
 }
 
-bool TdatMain::OpenAccounts() {
+TdatMain::AccountsFile TdatMain::OpenAccounts() {
     damagedAccountsCopy_.clear();
     const QString path = accountsPath();
-    if (!QFileInfo::exists(path))
-        return false;
-    if (!CheckDatabaseFile(path, DatabaseRole::Accounts)) {
-        keepDamagedAccounts(path);
-        return false;
+    const DatabaseCheck check = CheckDatabase(path, DatabaseRole::Accounts);
+    switch (check.state) {
+    case DatabaseState::Missing:
+        return AccountsFile::NoAccounts;
+    case DatabaseState::Unavailable:
+        ShowError(unavailableText(QStringLiteral("The accounts file"), path, check));
+        return AccountsFile::Unavailable;
+    case DatabaseState::Damaged:
+        return keepDamagedAccounts(path) ? AccountsFile::NoAccounts : AccountsFile::Unavailable;
+    case DatabaseState::Usable:
+        break;
     }
     try {
         dbUsers.setPath(path);
         dbUsers.connect();
         tbUsers.bind(usersTable().name);
         tbUsers.open();
-        return tbUsers.count() > 0;
-    } catch (const StoreError&) {
-        return false;
+        return tbUsers.count() > 0 ? AccountsFile::HasAccounts : AccountsFile::NoAccounts;
+    } catch (const StoreError& error) {
+        // Found sound a moment ago; whatever stops it now (another program took it) is no reason to start afresh.
+        tbUsers.close();
+        dbUsers.disconnect();
+        ShowError(QStringLiteral("The accounts file \"%1\" cannot be opened now: %2\r\nIt has not been changed.")
+                      .arg(path, error.text()));
+        return AccountsFile::Unavailable;
     }
 }
 
-void TdatMain::keepDamagedAccounts(const QString& path) {
-    QString kept = path + QStringLiteral(".damaged");
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = path + QStringLiteral(".damaged-%1").arg(n);
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
-        ShowError(QStringLiteral("The accounts file \"%1\" is damaged and cannot be renamed: %2")
-                      .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        return;
+bool TdatMain::keepDamagedAccounts(const QString& path) {
+    QString kept;
+    try {
+        kept = keepFileAside(path, QStringLiteral(".damaged"));
+    } catch (const StoreError& error) {
+        ShowError(
+            QStringLiteral("The accounts file \"%1\" is damaged and cannot be renamed: %2").arg(path, error.text()));
+        return false;
     }
-    const QString journal = path + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal))
-        std::rename(QFile::encodeName(journal).constData(), QFile::encodeName(kept + QStringLiteral("-journal")));
     damagedAccountsCopy_ = kept;
     ShowError(QStringLiteral("The accounts file is damaged.\r\nIt has been kept as \"%1\"; a new accounts file "
                              "will be created.")
                   .arg(kept));
+    return true;
 }
 
 void TdatMain::AddAccount(const QString& fullName, const QString& fileName, const QDate& birthday,
@@ -137,12 +167,9 @@ void TdatMain::CreateUserDatabase(const QString& fileName, const SeedRows& seed)
         table->close();
     dbMain.disconnect();
 
-    // The new database is written beside the target and moved over it only when complete, so a failure
-    // leaves no half-written file behind.
-    const QString building = fileName + QStringLiteral(".new");
-    removeFile(building);
-    removeFile(building + QStringLiteral("-journal"));
-    createPrivateFile(building);
+    // The new database is written beside the target under a name of its own and moved over it only when complete,
+    // so a failure leaves no half-written file behind and no other file is touched on the way.
+    const QString building = createPrivateUniqueFile(fileName + QStringLiteral(".new-"));
     dbMain.setPath(building);
     try {
         dbMain.connect();
@@ -162,6 +189,7 @@ void TdatMain::CreateUserDatabase(const QString& fileName, const SeedRows& seed)
     } catch (const StoreError&) {
         dbMain.disconnect();
         QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
         throw;
     }
     for (Table* table : {&tbTaskClass, &tbTask, &tbPersonClass, &tbPerson, &tbNote})
@@ -178,6 +206,10 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {
     return isUsableDatabase(fileName, role);
+}
+
+DatabaseCheck TdatMain::CheckDatabase(const QString& fileName, DatabaseRole role) const {
+    return checkDatabase(fileName, role);
 }
 
 void TdatMain::BeginWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {

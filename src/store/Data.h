@@ -47,21 +47,34 @@ public:
 
     static QString accountsPath();    // "Users.dat" in the program folder
     static QString defaultDatabase(); // "Default.dat" in the program folder
+    static QString settingsPath();    // "Setting.dat" in the program folder
+    // True for a file the program keeps for itself ("Users.dat", "Setting.dat" and their journals), which may not
+    // serve as an account's database; links and relative names are followed.
+    static bool isProgramFile(const QString& path);
+
+    enum class AccountsFile {
+        HasAccounts, // open, holding at least one account
+        NoAccounts,  // missing, empty or damaged (then kept aside): the first account is to be made
+        Unavailable, // there, but it cannot be opened now; the user has been told and nothing was changed
+    };
 
     void ClearCurrentAccount();
-    // Opens "Users.dat"; true when it holds an account. A damaged file is kept under a new name, the user is
-    // told, and the answer is false so that a first account can be made.
-    bool OpenAccounts();
+    // Opens "Users.dat". A damaged file is kept under a new name and the user is told; the first account is then to
+    // be made. A file that cannot be opened now (locked, no permission) is not damaged: it is left as it is.
+    AccountsFile OpenAccounts();
     void AddAccount(const QString& fullName, const QString& fileName, const QDate& birthday,
                     const QString& passwordHash);
     // The rows a new personal database starts with, written through the table objects inside the transaction that
     // creates the file.
     using SeedRows = std::function<void(TdatMain&)>;
     // Writes a new personal database with its seed rows, replacing any file of that name, and connects dbMain to it.
+    // The new file is built under a unique name of its own beside the target and moved over it only when complete.
+    // Callers that must not lose the old file keep it aside first (store::keepFileAside).
     void CreateUserDatabase(const QString& fileName, const SeedRows& seed);
     // Connects dbMain to an existing personal database and makes its lookup indexes.
     void ConnectUserDatabase(const QString& fileName);
     bool CheckDatabaseFile(const QString& fileName, store::DatabaseRole role) const;
+    store::DatabaseCheck CheckDatabase(const QString& fileName, store::DatabaseRole role) const;
 
     void BeginWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
     void CommitWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
@@ -79,7 +92,7 @@ public:
     const QString& damagedAccountsCopy() const { return damagedAccountsCopy_; }
 
 private:
-    void keepDamagedAccounts(const QString& path);
+    bool keepDamagedAccounts(const QString& path);
     QString damagedAccountsCopy_;
 };
 

@@ -10,9 +10,30 @@ enum class DatabaseRole { Accounts, Personal, Help };
 
 QStringList requiredTables(DatabaseRole role);
 
-// True when the file opens read-only on a connection of its own, passes the engine's quick check and holds
-// the tables of its role. The file is never changed: a file left with an unfinished transaction by a crash is
-// checked on a temporary copy, where the engine may finish rolling it back.
+// What a look at a database file found. Only a file the engine has read and found wanting is Damaged; a file that
+// cannot be read now (locked by another program, no permission, no room for the check copy) is Unavailable, which
+// says nothing about its contents and never calls for replacing it.
+enum class DatabaseState { Usable, Missing, Damaged, Unavailable };
+
+struct DatabaseCheck {
+    DatabaseState state = DatabaseState::Missing;
+    // Why the file is damaged or unavailable, in a few words to follow "because" ("it is locked by another
+    // program"); empty for a usable or missing file.
+    QString reason;
+
+    bool usable() const { return state == DatabaseState::Usable; }
+};
+
+// Opens the file read-only on a connection of its own, runs the engine's quick check and looks for the tables of its
+// role. The file is never changed: a file left with an unfinished transaction by a crash is checked on a temporary
+// copy, where the engine may finish rolling it back.
+DatabaseCheck checkDatabase(const QString& path, DatabaseRole role);
+
+// True when checkDatabase finds the file usable.
 bool isUsableDatabase(const QString& path, DatabaseRole role);
+
+// The user's text for a file that cannot be opened now: which file and why, and that nothing was changed.
+// what names the file for the user ("Your database", "The accounts file").
+QString unavailableText(const QString& what, const QString& path, const DatabaseCheck& check);
 
 } // namespace store

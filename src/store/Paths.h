@@ -17,6 +17,18 @@ QString shippedFile(const QString& fileName);
 // Creates an empty file readable and writable by its owner only; an existing file is left as it is.
 void createPrivateFile(const QString& path);
 
+// Makes an existing file readable and writable by its owner only.
+void makePrivate(const QString& path);
+
+// Creates a new empty file, private to its owner, whose name is stem followed by a few random characters, and returns
+// its name. The name is one of its own: no file of that name, nor a journal of one, existed before.
+QString createPrivateUniqueFile(const QString& stem);
+
+// Moves a file out of the way without losing it: it is renamed to "<path><mark>", else "<path><mark>-2", -3 …, the
+// first name free together with its journal, and its "-journal", if any, follows it. Returns the new name. Never
+// replaces a file; throws StoreError when the file cannot be moved.
+QString keepFileAside(const QString& path, const QString& mark);
+
 // The folder part of a path ("" for a bare file name).
 QString folderOf(const QString& path);
 

@@ -29,8 +29,9 @@ void SqlDatabase::open(const QString& path, bool readOnly) {
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString text = engineText(db, rc);
+        const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        throw StoreError(QStringLiteral("%1: %2").arg(path, text));
+        throw StoreError(QStringLiteral("%1: %2").arg(path, text), code);
     }
     db_ = db;
     path_ = path;
@@ -58,7 +59,7 @@ void SqlDatabase::exec(const QString& sql) {
     if (rc != SQLITE_OK) {
         QString text = message != nullptr ? QString::fromUtf8(message) : engineText(db_, rc);
         sqlite3_free(message);
-        throw StoreError(text);
+        throw StoreError(text, rc);
     }
 }
 
@@ -103,7 +104,7 @@ SqlStatement::SqlStatement(SqlStatement&& other) noexcept : db_(other.db_), stmt
 
 void SqlStatement::check(int rc) const {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw StoreError(engineText(db_, rc));
+        throw StoreError(engineText(db_, rc), rc);
 }
 
 SqlStatement& SqlStatement::bind(const QString& name, const QVariant& value) {

@@ -16,11 +16,15 @@ namespace store {
 
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    // code is the engine's extended result code, 0 for an error that is not the engine's.
+    explicit StoreError(const QString& text, int code = 0)
+        : std::runtime_error(text.toStdString()), text_(text), code_(code) {}
     const QString& text() const { return text_; }
+    int code() const { return code_; }
 
 private:
     QString text_;
+    int code_;
 };
 
 class SqlStatement;

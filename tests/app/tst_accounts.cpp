@@ -7,11 +7,14 @@
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
+#include "store/Sqlite.h"
 
 #include "Modal.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -139,11 +142,12 @@ private slots:
                                             << "a"
                                             << "The directory is not exists.\r\nDo you want to create it?"
                                             << "editFileName";
-        QTest::newRow("bare name, No") << "Ann" << 2 << 29 << 2000 << "bare.dat"
-                                       << "a"
-                                       << "a"
-                                       << "The directory is not exists.\r\nDo you want to create it?"
-                                       << "editFileName";
+        // A bare name lies in the program folder, which exists: no question about a directory.
+        QTest::newRow("bare name, in the program folder") << "Ann" << 2 << 29 << 2000 << "bare.dat"
+                                                          << "a"
+                                                          << "b"
+                                                          << "Password do not match!"
+                                                          << "editPassword";
         QTest::newRow("file exists, No")
             << "Ann" << 1 << 1 << 1970 << "exists.dat"
             << "a"
@@ -189,6 +193,8 @@ private slots:
         answers = {MessageResult::No};
         click(&dialog, "btnOk");
         QCOMPARE(texts().last(), message);
+        if (file == QStringLiteral("bare.dat"))
+            QCOMPARE(texts().size(), 1);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(dialog.isVisible());
         QVERIFY(!QFileInfo::exists(TdatMain::accountsPath()));
@@ -217,6 +223,8 @@ private slots:
         QVERIFY(verifyPassword(stored, QStringLiteral("secret")));
     }
 
+    // Overwriting an existing database (the proposed "Default.dat", say after the accounts file was found damaged)
+    // makes a new one in its place and keeps the old one aside, never deletes it.
     void overwriteExistingFile() {
         addAccount(QStringLiteral("Old"), QStringLiteral("o"), TdatMain::defaultDatabase());
         data->tbNote.open();
@@ -229,8 +237,65 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(texts().contains(
             QStringLiteral("The file name your entered is already exists.\r\nDo you want to overwrite it?")));
+        const QString kept = TdatMain::defaultDatabase() + QStringLiteral(".old");
+        QVERIFY(texts().contains(QStringLiteral("The file that was there has been kept as \"%1\".").arg(kept)));
         data->tbNote.open();
         QCOMPARE(data->tbNote.count(), 5);
+        SqlDatabase old;
+        old.open(kept, true);
+        auto notes = old.prepare(QStringLiteral("SELECT count(*) FROM Note"));
+        QVERIFY(notes.step());
+        QCOMPARE(notes.intValue(0), 4);
+    }
+
+    // The program's own files never serve as an account's database, however they are named.
+    void programFilesRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("accounts file") << "<folder>/Users.dat";
+        QTest::newRow("accounts file, bare name") << "Users.dat";
+        QTest::newRow("accounts journal") << "Users.dat-journal";
+        QTest::newRow("settings file") << "<folder>/Setting.dat";
+        QTest::newRow("through a linked folder") << "alias/../alias/Users.dat";
+    }
+
+    void programFilesRefused() {
+        QFETCH(QString, typed);
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
+        QVERIFY(QFile::link(dir->path(), dir->filePath(QStringLiteral("alias"))));
+        const QByteArray before = [] {
+            QFile file(TdatMain::accountsPath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        TfrmAccount dialog;
+        dialog.show();
+        fillValidAccount(&dialog, QStringLiteral("Kim"),
+                         QString(typed).replace(QStringLiteral("<folder>"), dir->path()));
+        answers = {MessageResult::Yes, MessageResult::Yes, MessageResult::Yes};
+        click(&dialog, "btnOk");
+        QCOMPARE(texts().size(), 1);
+        QVERIFY2(texts().first().contains(QStringLiteral("is a file that Tessaly keeps for itself")),
+                 qPrintable(texts().first()));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.focusWidget(), field(&dialog, "editFileName"));
+        QFile accounts(TdatMain::accountsPath());
+        QVERIFY(accounts.open(QIODevice::ReadOnly));
+        QCOMPARE(accounts.readAll(), before);
+        QCOMPARE(data->tbUsers.count(), 1);
+        QVERIFY(!QFileInfo::exists(TdatMain::settingsPath()));
+    }
+
+    // A relative name is the same file for the folder question and for the file written: both in the program folder.
+    void relativeNameInProgramFolder() {
+        TfrmAccount dialog;
+        dialog.show();
+        fillValidAccount(&dialog, QStringLiteral("Kim"), QStringLiteral("sub/mine.dat"));
+        answers = {MessageResult::Yes}; // create the folder
+        click(&dialog, "btnOk");
+        QCOMPARE(texts().first(), QStringLiteral("The directory is not exists.\r\nDo you want to create it?"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QString file = programFolder() + QStringLiteral("sub/mine.dat");
+        QVERIFY(data->CheckDatabaseFile(file, DatabaseRole::Personal));
+        QCOMPARE(data->CurrentFilename, file);
     }
 
     void accountDialogCloseAndEscape() {
@@ -355,6 +420,10 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
         broken.write(QByteArray(3000, '\x01'));
         broken.close();
+        QFile journal(file + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\x02'));
+        journal.close();
 
         TfrmLogin login;
         login.show();
@@ -368,12 +437,125 @@ private slots:
         QCOMPARE(data->tbUsers.count(), accountsLeft);
         if (accepted) {
             QVERIFY(data->CheckDatabaseFile(file, DatabaseRole::Personal));
+            // The damaged file and its journal are kept aside, and the user is told where.
+            const QString kept = file + QStringLiteral(".damaged");
+            QCOMPARE(texts().at(1), QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept));
+            QCOMPARE(QFileInfo(kept).size(), 3000);
+            QCOMPARE(QFileInfo(kept + QStringLiteral("-journal")).size(), 512);
+            QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
         } else {
             QCOMPARE(texts().at(1), QStringLiteral("Do you want to delete the account?"));
             QCOMPARE(texts().last(), QStringLiteral("Incorrect login information!"));
             QCOMPARE(login.failedAttempts(), 1);
             QCOMPARE(broken.size(), 3000); // the file is never touched
+            QCOMPARE(journal.size(), 512);
         }
+    }
+
+    // Right name and password: a damaged or missing database is offered a new one (the user agrees here; a damaged
+    // file is then kept aside), while a file that cannot be opened now is explained and left alone.
+    void loginRoutesByDatabaseState_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("reason"); // empty: the file is offered a new database
+        QTest::newRow("garbage") << "garbage"
+                                 << "";
+        QTest::newRow("truncated") << "truncated"
+                                   << "";
+        QTest::newRow("missing") << "missing"
+                                 << "";
+        QTest::newRow("write lock held beyond the busy timeout") << "locked"
+                                                                 << "it is locked by another program";
+        QTest::newRow("no read permission") << "noread"
+                                            << "you have no permission to read it";
+        QTest::newRow("check copy impossible") << "nocopy"
+                                               << "it holds an unfinished change and no copy could be made to check it";
+    }
+
+    void loginRoutesByDatabaseState() {
+        QFETCH(QString, setup);
+        QFETCH(QString, reason);
+        const QString file = dir->filePath(QStringLiteral("mine.dat"));
+        addAccount(QStringLiteral("Sam"), QStringLiteral("pw"), file);
+        data->dbMain.disconnect();
+
+        SqlDatabase other;
+        QByteArray oldTemp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            if (oldTemp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", oldTemp);
+        });
+        const auto bytes = [](const QString& name) {
+            QFile f(name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        // First what the file holds, then what keeps it from being read.
+        if (setup == QLatin1String("garbage")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, 'g'));
+        } else if (setup == QLatin1String("truncated")) {
+            QFile f(file);
+            QVERIFY(f.resize(f.size() / 2));
+        } else if (setup == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(file));
+        }
+        const QByteArray before = bytes(file);
+        if (setup == QLatin1String("locked")) {
+            other.open(file);
+            other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        } else if (setup == QLatin1String("noread")) {
+            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
+            QFile probe(file);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("this user reads files whatever their permissions (running as root)");
+        } else if (setup == QLatin1String("nocopy")) {
+            // An unfinished change left by a crash, and a temporary folder where no one, not even the superuser,
+            // can make a folder.
+            QFile hot(file + QStringLiteral("-journal"));
+            QVERIFY(hot.open(QIODevice::WriteOnly));
+            hot.write(QByteArray(512, '\x05'));
+            hot.close();
+            qputenv("TMPDIR", "/proc");
+        }
+
+        TfrmLogin login;
+        login.show();
+        type(&login, "editFullname", QStringLiteral("Sam"));
+        type(&login, "editPassword", QStringLiteral("pw"));
+        answers = {MessageResult::Yes, MessageResult::Ok};
+        click(&login, "btnOk");
+        other.close();
+
+        if (reason.isEmpty()) {
+            QCOMPARE(texts().first(), QStringLiteral("Your database has been damaged!\r\nDo you want to create a new "
+                                                     "database?"));
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+            QVERIFY(data->CheckDatabaseFile(file, DatabaseRole::Personal));
+            const QString kept = file + QStringLiteral(".damaged");
+            if (setup == QLatin1String("missing")) {
+                QCOMPARE(texts().size(), 1);
+                QVERIFY(!QFileInfo::exists(kept));
+            } else {
+                QCOMPARE(texts().last(), QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept));
+                QCOMPARE(bytes(kept), before);
+            }
+            return;
+        }
+        QCOMPARE(texts().size(), 1);
+        const QString told = texts().first();
+        QVERIFY2(told.startsWith(QStringLiteral("Your database \"%1\" cannot be opened now: %2").arg(file, reason)) &&
+                     told.endsWith(QStringLiteral(".\r\nIt has not been changed.")),
+                 qPrintable(told));
+        QVERIFY(login.isVisible());
+        QCOMPARE(login.failedAttempts(), 0);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(bytes(file), before);
+        const QStringList left =
+            setup == QLatin1String("nocopy") ? QStringList{"mine.dat", "mine.dat-journal"} : QStringList{"mine.dat"};
+        QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("mine.dat*")}, QDir::Files), left);
     }
 
     void newAccountCancelledReturnsToLogin() {

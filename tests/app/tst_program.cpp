@@ -12,14 +12,14 @@ class TestProgram : public QObject {
 
     QTemporaryDir home;
 
-    void startIn(QProcess& process) {
+    // Every copy shares the data folder; runtime names the session's runtime folder.
+    void startIn(QProcess& process, const QString& runtime = QStringLiteral("run")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(runtime));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        QDir().mkpath(home.filePath(QStringLiteral("run")));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(home.filePath(runtime));
+        QFile::setPermissions(home.filePath(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(TESSALY_PROGRAM), {});
         QVERIFY(process.waitForStarted());
@@ -72,6 +72,26 @@ private slots:
         expectStillRunning(third);
         third.kill();
         third.waitForFinished();
+    }
+
+    // Two sessions of one user with runtime folders of their own still share the data: the second copy is refused.
+    void secondSessionOnSameDataEndsAtOnce() {
+        QProcess first;
+        startIn(first, QStringLiteral("run-a"));
+        expectStillRunning(first);
+
+        QProcess second;
+        startIn(second, QStringLiteral("run-b"));
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        // The lock lies in the data folder it guards.
+        QCOMPARE(QDir(home.filePath(QStringLiteral("data/tessaly"))).entryList({QStringLiteral("PREVINST:*")}),
+                 QStringList{QStringLiteral("PREVINST:") + ::defaultTitle(QStringLiteral(TESSALY_PROGRAM)) +
+                             QStringLiteral(".lock")});
+        first.kill();
+        QVERIFY(first.waitForFinished());
     }
 };
 

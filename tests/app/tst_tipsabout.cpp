@@ -17,9 +17,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -317,6 +320,9 @@ private slots:
         QFETCH(bool, enabled);
 
         writeSettings(contents);
+        // With no mask at all a file would be made readable and writable by everyone; this one stays private.
+        const mode_t oldMask = ::umask(0);
+        const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
         {
             TfrmTips dialog;
             dialog.show();
@@ -340,6 +346,8 @@ private slots:
             QCOMPARE(shownTip(dialog), current);
         }
         QVERIFY(messages_.isEmpty());
+        QCOMPARE(QFileInfo(settingsPath()).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
 
         QSettings written(settingsPath(), QSettings::IniFormat);
         QCOMPARE(written.status(), QSettings::NoError);

@@ -5,12 +5,15 @@
 #include "store/Sqlite.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace store;
+
+Q_DECLARE_METATYPE(store::DatabaseState)
 
 class TestCheckFile : public QObject {
     Q_OBJECT
@@ -42,64 +45,138 @@ class TestCheckFile : public QObject {
                QByteArray::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
     }
 
+    // A crash in the middle of a transaction: the file as it was on disk at that moment, with its journal.
+    QString makeCrashed(const QString& name) {
+        makeDatabase(QStringLiteral("hot-source.db"), personalTables(), 20);
+        const QString source = path(QStringLiteral("hot-source.db"));
+        const QString crashed = path(name);
+        SqlDatabase db;
+        db.open(source);
+        db.exec(QStringLiteral("PRAGMA cache_size = 1"));
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(QStringLiteral("UPDATE Note SET Text = randomblob(5000)"));
+        // Keep the hot journal: copy file and journal as they are now, as if the process died here.
+        QFile::copy(source, crashed);
+        QFile::copy(source + QStringLiteral("-journal"), crashed + QStringLiteral("-journal"));
+        db.exec(QStringLiteral("ROLLBACK"));
+        db.close();
+        QFile::remove(source);
+        return crashed;
+    }
+
+    // Restores what a row changed around the check, also when a check fails half-way.
+    struct Restore {
+        std::function<void()> undo;
+        void now() {
+            if (undo)
+                std::exchange(undo, nullptr)();
+        }
+        ~Restore() { now(); }
+    };
+
 private slots:
     void usableDatabases_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("role");
-        QTest::addColumn<bool>("usable");
+        QTest::addColumn<QString>("setup"); // what else holds the file while it is checked
+        QTest::addColumn<DatabaseState>("state");
+        QTest::addColumn<QString>("reason"); // found in the reason; proves which case was reached
 
         makeDatabase(QStringLiteral("personal.db"), personalTables(), 50);
         makeDatabase(QStringLiteral("accounts.db"), {&usersTable()});
         makeDatabase(QStringLiteral("help.db"), {&helpTable()});
         makeDatabase(QStringLiteral("notables.db"), {});
+        makeDatabase(QStringLiteral("locked.db"), personalTables(), 5);
+        makeDatabase(QStringLiteral("noread.db"), personalTables(), 5);
         writeBytes(QStringLiteral("empty.db"), {});
         writeBytes(QStringLiteral("garbage.db"), QByteArray(8192, 'x'));
         QFile::copy(path(QStringLiteral("personal.db")), path(QStringLiteral("truncated.db")));
         QFile truncated(path(QStringLiteral("truncated.db")));
         truncated.resize(truncated.size() / 2);
+        const QString crashed = makeCrashed(QStringLiteral("nocopy.db"));
 
         const int personal = int(DatabaseRole::Personal), accounts = int(DatabaseRole::Accounts),
                   help = int(DatabaseRole::Help);
-        QTest::newRow("missing file") << path(QStringLiteral("none.db")) << personal << false;
-        QTest::newRow("folder") << dir.path() << personal << false;
-        QTest::newRow("empty file") << path(QStringLiteral("empty.db")) << personal << false;
-        QTest::newRow("garbage") << path(QStringLiteral("garbage.db")) << personal << false;
-        QTest::newRow("truncated") << path(QStringLiteral("truncated.db")) << personal << false;
-        QTest::newRow("no tables") << path(QStringLiteral("notables.db")) << personal << false;
-        QTest::newRow("accounts file as personal") << path(QStringLiteral("accounts.db")) << personal << false;
-        QTest::newRow("valid personal") << path(QStringLiteral("personal.db")) << personal << true;
-        QTest::newRow("valid accounts") << path(QStringLiteral("accounts.db")) << accounts << true;
-        QTest::newRow("valid help") << path(QStringLiteral("help.db")) << help << true;
-        QTest::newRow("personal as help") << path(QStringLiteral("personal.db")) << help << false;
+        const auto usable = DatabaseState::Usable, damaged = DatabaseState::Damaged,
+                   unavailable = DatabaseState::Unavailable;
+        const QString none;
+        QTest::newRow("missing file") << path(QStringLiteral("none.db")) << personal << none << DatabaseState::Missing
+                                      << none;
+        QTest::newRow("folder") << dir.path() << personal << none << unavailable << "folder";
+        QTest::newRow("empty file") << path(QStringLiteral("empty.db")) << personal << none << damaged << "empty";
+        QTest::newRow("garbage") << path(QStringLiteral("garbage.db")) << personal << none << damaged
+                                 << "not a database";
+        QTest::newRow("truncated") << path(QStringLiteral("truncated.db")) << personal << none << damaged << none;
+        QTest::newRow("no tables") << path(QStringLiteral("notables.db")) << personal << none << damaged << "empty";
+        QTest::newRow("accounts file as personal")
+            << path(QStringLiteral("accounts.db")) << personal << none << damaged << "lacks the table";
+        QTest::newRow("valid personal") << path(QStringLiteral("personal.db")) << personal << none << usable << none;
+        QTest::newRow("valid accounts") << path(QStringLiteral("accounts.db")) << accounts << none << usable << none;
+        QTest::newRow("valid help") << path(QStringLiteral("help.db")) << help << none << usable << none;
+        QTest::newRow("personal as help")
+            << path(QStringLiteral("personal.db")) << help << none << damaged << "lacks the table";
+        QTest::newRow("write lock held beyond the busy timeout")
+            << path(QStringLiteral("locked.db")) << personal << "locked" << unavailable << "locked by another program";
+        QTest::newRow("no read permission")
+            << path(QStringLiteral("noread.db")) << personal << "noread" << unavailable << "no permission";
+        QTest::newRow("check copy impossible")
+            << crashed << personal << "nocopy" << unavailable << "no copy could be made";
     }
 
     void usableDatabases() {
         QFETCH(QString, file);
         QFETCH(int, role);
-        QFETCH(bool, usable);
-        QByteArray before = fingerprint(file);
-        QCOMPARE(isUsableDatabase(file, DatabaseRole(role)), usable);
+        QFETCH(QString, setup);
+        QFETCH(DatabaseState, state);
+        QFETCH(QString, reason);
+
+        const QByteArray before = fingerprint(file);
+        const QByteArray journalBefore = fingerprint(file + QStringLiteral("-journal"));
+        SqlDatabase other;
+        Restore restore;
+        if (setup == QLatin1String("locked")) {
+            // Another program in the middle of writing: its lock keeps every reader out.
+            other.open(file);
+            other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            other.exec(QStringLiteral("UPDATE Note SET Name = 'busy'"));
+            restore.undo = [&] { other.exec(QStringLiteral("ROLLBACK")); };
+        } else if (setup == QLatin1String("noread")) {
+            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
+            restore.undo = [file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); };
+            QFile probe(file);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("this user reads files whatever their permissions (running as root)");
+        } else if (setup == QLatin1String("nocopy")) {
+            // The temporary folder is one where no one, not even the superuser, can make a folder.
+            QVERIFY(QFileInfo(file + QStringLiteral("-journal")).size() > 0);
+            const QByteArray oldTemp = qgetenv("TMPDIR");
+            qputenv("TMPDIR", "/proc");
+            restore.undo = [oldTemp] {
+                if (oldTemp.isNull())
+                    qunsetenv("TMPDIR");
+                else
+                    qputenv("TMPDIR", oldTemp);
+            };
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        const DatabaseCheck check = checkDatabase(file, DatabaseRole(role));
+        QCOMPARE(check.state, state);
+        QVERIFY2(check.reason.contains(reason), qPrintable(check.reason));
+        QCOMPARE(isUsableDatabase(file, DatabaseRole(role)), state == DatabaseState::Usable);
+        if (setup == QLatin1String("locked"))
+            QVERIFY(timer.elapsed() >= 1900); // it waited out the busy timeout before giving up
+        restore.now();
+        other.close();
         QCOMPARE(fingerprint(file), before);
-        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+        QCOMPARE(fingerprint(file + QStringLiteral("-journal")), journalBefore);
     }
 
     // A crash in the middle of a transaction leaves a journal beside the file. The file is usable (the engine
     // rolls it back on the next write), and looking at it must neither refuse it nor roll it back in place.
     void fileWithUnfinishedTransaction() {
-        makeDatabase(QStringLiteral("hot.db"), personalTables(), 20);
-        const QString file = path(QStringLiteral("hot.db"));
-        {
-            SqlDatabase db;
-            db.open(file);
-            db.exec(QStringLiteral("PRAGMA cache_size = 1"));
-            db.exec(QStringLiteral("BEGIN"));
-            db.exec(QStringLiteral("UPDATE Note SET Text = randomblob(5000)"));
-            // Keep the hot journal: copy file and journal as they are now, as if the process died here.
-            QFile::copy(file, path(QStringLiteral("crashed.db")));
-            QFile::copy(file + QStringLiteral("-journal"), path(QStringLiteral("crashed.db-journal")));
-            db.exec(QStringLiteral("ROLLBACK"));
-        }
-        const QString crashed = path(QStringLiteral("crashed.db"));
+        const QString crashed = makeCrashed(QStringLiteral("crashed.db"));
         QVERIFY(QFileInfo(crashed + QStringLiteral("-journal")).size() > 0);
         QByteArray before = fingerprint(crashed);
         QByteArray journalBefore = fingerprint(crashed + QStringLiteral("-journal"));

@@ -7,6 +7,7 @@
 #include "store/Paths.h"
 #include "store/Sqlite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -159,11 +160,23 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("not a database at all");
         old.close();
+        // A file that happens to bear the name of a build in progress is someone's file: it is left alone.
+        QFile other(personalPath() + QStringLiteral(".new"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("a file of the user's");
+        other.close();
         data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
         data->CreateUserDatabase(personalPath(), seedPersonalDatabase); // again, over a connected database of its own
         QVERIFY(data->CheckDatabaseFile(personalPath(), DatabaseRole::Personal));
         QCOMPARE(rowsOf(data->tbNote).size(), 5);
-        QVERIFY(!QFileInfo::exists(personalPath() + QStringLiteral(".new")));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("a file of the user's"));
+        // Nothing of the builds is left beside it, and the new file is private to its owner.
+        QCOMPARE(QDir(dir->filePath(QStringLiteral("a/b"))).entryList(QDir::Files),
+                 (QStringList{"Default.dat", "Default.dat.new"}));
+        QCOMPARE(QFileInfo(personalPath()).permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFileDevice::Permissions());
     }
 
     // The week's and the month's tasks are found through the day index, also in a file written without it.
@@ -188,7 +201,7 @@ private slots:
     }
 
     void firstAccountCreatesPrivateFile() {
-        QVERIFY(!data->OpenAccounts());
+        QCOMPARE(data->OpenAccounts(), TdatMain::AccountsFile::NoAccounts);
         QVERIFY(!QFileInfo::exists(TdatMain::accountsPath()));
         data->AddAccount(QStringLiteral("Ann Lee"), personalPath(), QDate(1980, 2, 29), hashPassword({}));
         QFileInfo info(TdatMain::accountsPath());
@@ -202,7 +215,7 @@ private slots:
         QVERIFY(!rowsOf(data->tbUsers).first()["Password"].toString().isEmpty());
 
         TdatMain again;
-        QVERIFY(again.OpenAccounts());
+        QCOMPARE(again.OpenAccounts(), TdatMain::AccountsFile::HasAccounts);
     }
 
     void emptyAccountsTableStaysOpen() {
@@ -210,7 +223,7 @@ private slots:
         data->tbUsers.remove(1);
         data.reset();
         data = std::make_unique<TdatMain>();
-        QVERIFY(!data->OpenAccounts());
+        QCOMPARE(data->OpenAccounts(), TdatMain::AccountsFile::NoAccounts);
         QVERIFY(data->tbUsers.isOpen());
         data->AddAccount(QStringLiteral("B"), personalPath(), QDate(1970, 1, 1), hashPassword(QStringLiteral("y")));
         QList<Record> rows = rowsOf(data->tbUsers);
@@ -223,7 +236,7 @@ private slots:
         QVERIFY(users.open(QIODevice::WriteOnly));
         users.write(QByteArray(5000, 'z'));
         users.close();
-        QVERIFY(!data->OpenAccounts());
+        QCOMPARE(data->OpenAccounts(), TdatMain::AccountsFile::NoAccounts);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().contains(QStringLiteral("damaged")));
         QVERIFY(!QFileInfo::exists(TdatMain::accountsPath()));
@@ -233,6 +246,79 @@ private slots:
         // The first account then goes to a new file.
         data->AddAccount(QStringLiteral("A"), personalPath(), QDate(1970, 1, 1), hashPassword({}));
         QVERIFY(data->CheckDatabaseFile(TdatMain::accountsPath(), DatabaseRole::Accounts));
+    }
+
+    // An accounts file that another program holds, or that this user may not read, is not damaged: the user is told
+    // which file and why, and it stays where it is, unchanged.
+    void accountsFileUnavailable_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("locked by another program") << "locked"
+                                                   << "it is locked by another program";
+        QTest::newRow("no read permission") << "noread"
+                                            << "you have no permission to read it";
+    }
+
+    void accountsFileUnavailable() {
+        QFETCH(QString, setup);
+        QFETCH(QString, reason);
+        data->AddAccount(QStringLiteral("A"), personalPath(), QDate(1970, 1, 1), hashPassword({}));
+        data->dbUsers.disconnect();
+        const QString path = TdatMain::accountsPath();
+        const auto contents = [&] {
+            QFile file(path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = contents();
+        QVERIFY(!before.isEmpty());
+
+        SqlDatabase other;
+        if (setup == QLatin1String("locked")) {
+            other.open(path);
+            other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        } else {
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+            QFile probe(path);
+            if (probe.open(QIODevice::ReadOnly)) {
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                QSKIP("this user reads files whatever their permissions (running as root)");
+            }
+        }
+        TdatMain again;
+        const TdatMain::AccountsFile opened = again.OpenAccounts();
+        other.close();
+        QCOMPARE(opened, TdatMain::AccountsFile::Unavailable);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first(), QStringLiteral("The accounts file \"%1\" cannot be opened now: %2.\r\nIt has not "
+                                                "been changed.")
+                                     .arg(path, reason));
+        QVERIFY(again.damagedAccountsCopy().isEmpty());
+        QCOMPARE(contents(), before);
+        QCOMPARE(QDir(programFolder()).entryList({QStringLiteral("Users.dat*")}, QDir::Files),
+                 QStringList{"Users.dat"});
+        QCOMPARE(again.OpenAccounts(), TdatMain::AccountsFile::HasAccounts);
+    }
+
+    // Damage found again after an earlier copy was kept: the next free name, and the journal goes with its file.
+    void damagedAccountsKeptUnderFreeName() {
+        const QString path = TdatMain::accountsPath();
+        for (const QString& name : {path + QStringLiteral(".damaged"), path, path + QStringLiteral("-journal")}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8().repeated(300));
+        }
+        QCOMPARE(data->OpenAccounts(), TdatMain::AccountsFile::NoAccounts);
+        const QString kept = path + QStringLiteral(".damaged-2");
+        QCOMPARE(data->damagedAccountsCopy(), kept);
+        QFile first(path + QStringLiteral(".damaged")), second(kept), journal(kept + QStringLiteral("-journal"));
+        QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) &&
+                journal.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), (path + QStringLiteral(".damaged")).toUtf8().repeated(300));
+        QCOMPARE(second.readAll(), path.toUtf8().repeated(300));
+        QCOMPARE(journal.readAll(), (path + QStringLiteral("-journal")).toUtf8().repeated(300));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
     }
 
     void clearCurrentAccount() {

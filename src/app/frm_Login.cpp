@@ -40,7 +40,8 @@ void TfrmLogin::FormCreate() {
     imgLogin->setAccessibleName(QStringLiteral("Login"));
     new TitleBar(sheet, "titleDatabase", QStringLiteral("Account information"), 128, 24, 305);
     QWidget* palDatabase = panel(sheet, "palDatabase", 128, 40, 305, 89);
-    editFullname = textBox(palDatabase, "editFullname", 256, 72, 16, 209);
+    // As long as a name the account dialog stores, so that a name typed in full logs in.
+    editFullname = textBox(palDatabase, "editFullname", 32, 72, 16, 209);
     editPassword = textBox(palDatabase, "editPassword", 64, 72, 48, 209);
     editPassword->setEchoMode(QLineEdit::Password);
     fieldCaption(palDatabase, QStringLiteral("Full name:"), 8, 16, editFullname);

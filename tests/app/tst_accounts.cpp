@@ -329,6 +329,12 @@ private slots:
         QCOMPARE(field<QPushButton>(&login, "btnOk")->toolTip(), QStringLiteral("Login..."));
         QCOMPARE(field(&login, "editPassword")->echoMode(), QLineEdit::Password);
         QCOMPARE(field(&login, "editFullname")->accessibleName(), QStringLiteral("Full name"));
+        // A long name typed in full is cut alike where the account is made and where it logs in.
+        TfrmAccount account;
+        const QString typed(40, QLatin1Char('n'));
+        QTest::keyClicks(field(&account, "editFullName"), typed);
+        QTest::keyClicks(field(&login, "editFullname"), typed);
+        QCOMPARE(field(&login, "editFullname")->text(), field(&account, "editFullName")->text());
     }
 
     void loginMatchesExactly_data() {

@@ -60,7 +60,10 @@ void TfrmMain::FormCreate() {
     palette.setColor(QPalette::Window, colorFromValue(PageBackground));
     setPalette(palette);
 
-    pgMainToolBar = place(new PageControl(this, "pgMainToolBar", 40), 8, 8, 609, 393);
+    auto* pages = place(new PageControl(this, "pgMainToolBar", 40), 8, 8, 609, 393);
+    // Five tabs with their 48-pixel pictures and 12-pixel captions fill the width; narrower sides let all fit.
+    pages->skinTabBar()->setSideMargins(4, 6);
+    pgMainToolBar = pages;
     pgMainToolBar->setIconSize(skin::ImageLists::instance().ToolBar.size());
     const struct {
         QWidget** tab;

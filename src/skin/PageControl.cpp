@@ -9,19 +9,27 @@ namespace skin {
 namespace {
 constexpr int Margin = 6;
 constexpr int RightMargin = 10; // the skin keeps 2 pixels between tabs
-constexpr int Gap = 4;
+constexpr int Gap = 4;          // between a tab's picture and its caption
 } // namespace
 
-SkinTabBar::SkinTabBar(QWidget* parent, int tabHeight) : QTabBar(parent), tabHeight_(tabHeight) {
+SkinTabBar::SkinTabBar(QWidget* parent, int tabHeight)
+    : QTabBar(parent), tabHeight_(tabHeight), left_(Margin), right_(RightMargin) {
     setFocusPolicy(Qt::NoFocus);
     setDrawBase(true);
     setExpanding(false);
     setUsesScrollButtons(false);
 }
 
+void SkinTabBar::setSideMargins(int left, int right) {
+    left_ = left;
+    right_ = right;
+    updateGeometry();
+    update();
+}
+
 QSize SkinTabBar::tabSizeHint(int index) const {
     const QString caption = tabText(index).trimmed().remove(QLatin1Char('&'));
-    int width = Margin + RightMargin + fontMetrics().horizontalAdvance(caption);
+    int width = left_ + right_ + fontMetrics().horizontalAdvance(caption);
     if (!tabIcon(index).isNull())
         width += iconSize().width() + Gap;
     return {width, tabHeight_};
@@ -38,7 +46,7 @@ void SkinTabBar::paintEvent(QPaintEvent*) {
         option.icon = QIcon();
         painter.drawControl(QStyle::CE_TabBarTabShape, option);
 
-        QRect area = option.rect.adjusted(Margin, 0, -RightMargin, 0);
+        QRect area = option.rect.adjusted(left_, 0, -right_, 0);
         if (!icon.isNull()) {
             const QSize size = iconSize();
             QRect iconRect(QPoint(area.left(), area.center().y() - size.height() / 2 + 1), size);

@@ -11,6 +11,8 @@ class SkinTabBar : public QTabBar {
     Q_OBJECT
 public:
     SkinTabBar(QWidget* parent, int tabHeight);
+    // Space left of a tab's picture and right of its caption (the latter includes the 2 pixels between tabs).
+    void setSideMargins(int left, int right);
 
 protected:
     QSize tabSizeHint(int index) const override;
@@ -19,6 +21,8 @@ protected:
 
 private:
     int tabHeight_;
+    int left_;
+    int right_;
 };
 
 // The skinned page control: a tab widget with the tab bar above.
@@ -26,6 +30,7 @@ class PageControl : public QTabWidget {
     Q_OBJECT
 public:
     PageControl(QWidget* parent, const char* name, int tabHeight);
+    SkinTabBar* skinTabBar() const { return static_cast<SkinTabBar*>(tabBar()); }
 };
 
 } // namespace skin

@@ -169,6 +169,27 @@ private slots:
         QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabSettings);
     }
 
+    // The five page tabs, help included, fit the window with their whole captions and pictures.
+    void fiveTabsFit() {
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        if (main.pgMainToolBar->indexOf(main.tabHelp) < 0)
+            main.pgMainToolBar->addTab(main.tabHelp, skin::ImageLists::instance().ToolBar.icon(4),
+                                       QStringLiteral("Help"));
+        QTabBar* tabs = main.pgMainToolBar->tabBar();
+        QCOMPARE(tabs->count(), 5);
+        QCOMPARE(tabs->font().pixelSize(), 12);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->tabRect(i).width() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 48,
+                     qPrintable(tabs->tabText(i)));
+        // Tabs that did not fit would run past the bar, to be reached through scroll buttons.
+        QVERIFY2(tabs->tabRect(4).right() < tabs->width(), qPrintable(QString::number(tabs->tabRect(4).right())));
+        QVERIFY(tabs->x() + tabs->width() <= main.pgMainToolBar->width());
+    }
+
     // Without a tray, closing the window is the tray's Exit, and the tray menu opens from the page tabs.
     void closeExitsWithoutTray() {
         TfrmMain::setTrayAvailable(false);

@@ -62,7 +62,7 @@ private slots:
     // The lines carry what painting needs: text with CR LF as one blank, picture and the category's colour.
     void todoLinesCarryTheirLooks() {
         const qint64 late = seeded->addTask(Sunday, 60, 62, QStringLiteral("late\r\nsecond line"), 1);
-        const qint64 early = seeded->addTask(Sunday, 10, 12, QStringLiteral("early"));
+        const qint64 early = seeded->addTask(Sunday, 10, 12, QStringLiteral("early\nfrom another program"));
         const qint64 gone = seeded->addTask(Sunday, 20, 22, QStringLiteral("lost category"), 99);
         seeded->addTask(Sunday, 30, 32, QStringLiteral("header"), HeaderItem);
         seeded->addTask(Sunday.addDays(1), 30, 32, QStringLiteral("other day"));
@@ -71,6 +71,7 @@ private slots:
         const QList<TodoLine> lines = loadTodoLines(*data, Sunday);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0).id, early);
+        QCOMPARE(lines.at(0).text, QStringLiteral("early from another program"));
         QCOMPARE(lines.at(0).icon, 7);
         QCOMPARE(lines.at(0).color, 0);
         QCOMPARE(lines.at(1).id, gone);

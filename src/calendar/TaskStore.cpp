@@ -88,8 +88,9 @@ QList<DueReminder> loadDueReminders(TdatMain& data, const QDateTime& until, int 
         if (due.size() == limit)
             break;
         const QDateTime when = store::Table::fromStore(*moment, row.value(QStringLiteral("remind_Time"))).toDateTime();
-        // A moment that cannot be read arms nothing, as the task's record reads it.
-        if (when.isValid())
+        // A moment that cannot be read arms nothing, as the task's record reads it. Texts compare as moments only
+        // within four-digit years; the moment itself has the last word.
+        if (when.isValid() && when <= until)
             due << DueReminder{row.value(QStringLiteral("Id")).toLongLong(), when};
     }
     return due;

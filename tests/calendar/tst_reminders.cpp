@@ -135,6 +135,7 @@ private slots:
         QTest::newRow("minutes only") << day.toString(Qt::ISODate) + QStringLiteral("T08:30")
                                       << QDateTime(day, QTime(8, 30));
         QTest::newRow("empty") << QString() << QDateTime();
+        QTest::newRow("year 10000, sorted before 9999") << QStringLiteral("10000-01-01 00:00:00.000") << QDateTime();
         QTest::newRow("garbage, sorted first") << QStringLiteral("0 o'clock") << QDateTime();
     }
 

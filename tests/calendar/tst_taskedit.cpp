@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <ctime>
+
 using namespace calendar;
 using namespace skin;
 
@@ -354,6 +356,30 @@ private slots:
         QVERIFY(!again.isVisible());
         QCOMPARE(loadTask(*data, dialog.taskId())->title, stored);
         QCOMPARE(loadTask(*data, dialog.taskId())->content, stored);
+    }
+
+    // A reminder that would fall into a daylight-saving gap shows and is stored as the first moment after it.
+    void reminderInAGap() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto restore = qScopeGuard([&zone] {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+            tzset();
+        });
+        const QDate change(2026, 3, 29); // 2:00 becomes 3:00
+        QVERIFY(!QDateTime(change, QTime(2, 20)).isValid());
+        TsfrmTaskEdit dialog;
+        showNew(dialog, 10, change); // 2:30, reminded ten minutes before
+        QCOMPARE(dialog.pendingRemindTime(), QDateTime(change, QTime(3, 0)));
+        QVERIFY(!field<QLabel>(&dialog, "lblRemindtime")->text().isEmpty());
+        typeSubject(&dialog, QStringLiteral("In the gap"));
+        click(&dialog, "btnSave");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(loadTask(*data, dialog.taskId())->remindTime, QDateTime(change, QTime(3, 0)));
     }
 
     // The editor never changes a task's date without the user, however far ahead it lies.

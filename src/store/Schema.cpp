@@ -92,7 +92,10 @@ QStringList TableDef::createIndexSql(const QString& tableName) const {
 }
 
 QStringList lookupIndexSql() {
-    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"Task_Lookup_Date\" ON \"Task\" (\"time_Date\")")};
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"Task_Lookup_Date\" ON \"Task\" (\"time_Date\")"),
+            // The reminders due, in the order they fire, without reading the whole table.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS \"Task_Lookup_Remind\" ON \"Task\" (\"remind_Need\", "
+                           "\"remind_Time\")")};
 }
 
 const TableDef& usersTable() {

@@ -50,7 +50,7 @@ QList<const TableDef*> personalTables();
 // The definition of a table of any of the files by name (any letter case), or nullptr.
 const TableDef* tableDef(const QString& name);
 
-// Indexes that only speed up the program's own queries (the week's and the month's tasks by day); they change
+// Indexes that only speed up the program's own queries (the tasks by day, the armed reminders by moment); they change
 // no behaviour, so they are made whenever a personal database is opened, also in files written before them.
 QStringList lookupIndexSql();
 

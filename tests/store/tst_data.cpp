@@ -148,7 +148,7 @@ private slots:
             names << indexes.textValue(0);
         QCOMPARE(names, (QStringList{"Note_Sort", "PersonClass_Name", "PersonClass_Sort", "Person_ui_Birthday",
                                      "Person_ui_Company", "Person_ui_Icon", "Person_ui_Name", "Person_ui_Title",
-                                     "TaskClass_Name", "TaskClass_Sort", "Task_Lookup_Date"}));
+                                     "TaskClass_Name", "TaskClass_Sort", "Task_Lookup_Date", "Task_Lookup_Remind"}));
         QCOMPARE(data->tbPerson.activeIndex(), QStringLiteral("ui_Name"));
         QCOMPARE(data->tbTaskClass.activeIndex(), QStringLiteral("Sort"));
         QVERIFY(data->tbNote.activeIndex().isEmpty());
@@ -180,23 +180,35 @@ private slots:
     }
 
     // The week's and the month's tasks are found through the day index, also in a file written without it.
-    void dayLookupIndexMadeOnConnect() {
+    // The lookup indexes of our own are made whenever a personal database is connected, and the queries use them.
+    void lookupIndexesMadeOnConnect_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("the days of a week") << "Select Id From Task Where time_Date between :DateB And :DateE"
+                                            << "Task_Lookup_Date";
+        QTest::newRow("the reminders due") << "Select Id,remind_Time From Task Where (remind_Need=True) And "
+                                              "(remind_Time <= :DateNow) Order By remind_Time, Id"
+                                           << "Task_Lookup_Remind";
+    }
+
+    void lookupIndexesMadeOnConnect() {
+        QFETCH(QString, query);
+        QFETCH(QString, index);
         data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
-        const auto plan = [this] {
-            SqlStatement explain(data->dbMain.db().handle(),
-                                 QStringLiteral("EXPLAIN QUERY PLAN Select Id From Task Where time_Date between "
-                                                ":DateB And :DateE"));
+        const auto plan = [&] {
+            SqlStatement explain(data->dbMain.db().handle(), QStringLiteral("EXPLAIN QUERY PLAN ") + query);
             QString details;
             while (explain.step())
                 details += explain.textValue(explain.columnCount() - 1) + QLatin1Char(' ');
             return details;
         };
-        QVERIFY2(plan().contains(QStringLiteral("Task_Lookup_Date")), qPrintable(plan()));
-        data->dbMain.db().exec(QStringLiteral("DROP INDEX \"Task_Lookup_Date\""));
-        QVERIFY(!plan().contains(QStringLiteral("Task_Lookup_Date")));
+        QVERIFY2(plan().contains(index), qPrintable(plan()));
+        QVERIFY2(!plan().contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan()));
+        data->dbMain.db().exec(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+        QVERIFY(!plan().contains(index));
         data->dbMain.disconnect();
         data->ConnectUserDatabase(personalPath());
-        QVERIFY(plan().contains(QStringLiteral("Task_Lookup_Date")));
+        QVERIFY(plan().contains(index));
         QVERIFY(data->CheckDatabaseFile(personalPath(), DatabaseRole::Personal));
     }
 

@@ -20,17 +20,16 @@ constexpr int LinkColour = 8404992; // dark blue
 constexpr int HotLinkColour = 255;  // red, under the pointer
 
 // A text that opens its address with the system's handler when clicked, or when Enter or Space is pressed
-// while it has the focus. It turns red under the pointer and is underlined while focused.
+// while it has the focus. It turns red under the pointer and is underlined while focused. Assistive tools read the
+// address it shows as its name and its hint as its description.
 class LinkLabel : public QLabel {
 public:
-    LinkLabel(QWidget* parent, const char* name, const QString& text, const QUrl& url, const QString& hint,
-              const QString& accessibleName)
-        : QLabel(text, parent), url_(url) {
+    LinkLabel(QWidget* parent, const char* name, const QString& text, const QUrl& url, const QString& hint)
+        : QLabel(parent), url_(url) {
         setObjectName(QString::fromLatin1(name));
         setTextFormat(Qt::PlainText);
-        setToolTip(hint);
-        setAccessibleName(accessibleName);
-        setAccessibleDescription(hint);
+        showText(this, text);
+        setHint(this, hint);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         QFont font(QStringLiteral("Arial"));
@@ -99,9 +98,10 @@ private:
 
 QLabel* fixedText(QWidget* parent, const char* name, const QString& text, Qt::Alignment alignment, int x, int y, int w,
                   int h) {
-    auto* label = place(new QLabel(text, parent), x, y, w, h);
+    auto* label = place(new QLabel(parent), x, y, w, h);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
+    showText(label, text);
     label->setAlignment(alignment);
     return label;
 }
@@ -128,18 +128,18 @@ void TfrmAbout::FormCreate() {
     fixedText(this, "constEmail", QStringLiteral("Email:"), captionAlignment, 56, 128, 52, 13);
     fixedText(this, "constWebsite", QStringLiteral("Website:"), captionAlignment, 56, 146, 52, 13);
     fixedText(this, "constForum", QStringLiteral("Forum:"), captionAlignment, 56, 164, 52, 13);
-    linkEmail = place(new LinkLabel(this, "linkEmail", QStringLiteral("support@tessaly.example"),
-                                    QUrl(QStringLiteral("mailto:support@tessaly.example")),
-                                    QStringLiteral("Send us email"), QStringLiteral("Email")),
-                      112, 128, 168, 13);
-    linkWebsite = place(new LinkLabel(this, "linkWebsite", QStringLiteral("www.tessaly.example"),
-                                      QUrl(QStringLiteral("https://www.tessaly.example/")),
-                                      QStringLiteral("Visit our website"), QStringLiteral("Website")),
-                        112, 146, 168, 13);
-    linkForum = place(new LinkLabel(this, "linkForum", QStringLiteral("forum.tessaly.example"),
-                                    QUrl(QStringLiteral("https://forum.tessaly.example/")),
-                                    QStringLiteral("Tech support"), QStringLiteral("Forum")),
-                      112, 164, 168, 13);
+    linkEmail =
+        place(new LinkLabel(this, "linkEmail", QStringLiteral("support@tessaly.example"),
+                            QUrl(QStringLiteral("mailto:support@tessaly.example")), QStringLiteral("Send us email")),
+              112, 128, 168, 13);
+    linkWebsite =
+        place(new LinkLabel(this, "linkWebsite", QStringLiteral("www.tessaly.example"),
+                            QUrl(QStringLiteral("https://www.tessaly.example/")), QStringLiteral("Visit our website")),
+              112, 146, 168, 13);
+    linkForum =
+        place(new LinkLabel(this, "linkForum", QStringLiteral("forum.tessaly.example"),
+                            QUrl(QStringLiteral("https://forum.tessaly.example/")), QStringLiteral("Tech support")),
+              112, 164, 168, 13);
 
     bvlSeparator = place(new QFrame(this), 0, 245, 296, 2);
     bvlSeparator->setObjectName(QStringLiteral("bvlSeparator"));

@@ -44,8 +44,9 @@ void TfrmTips::FormCreate() {
     imgTips->setObjectName(QStringLiteral("imgTips"));
     imgTips->setPixmap(tipsPicture());
     imgTips->setAccessibleName(QStringLiteral("Light bulb"));
-    constTips = new QLabel(QStringLiteral("Tips..."), palTips);
+    constTips = new QLabel(palTips);
     constTips->setObjectName(QStringLiteral("constTips"));
+    showText(constTips, QStringLiteral("Tips..."));
     QFont heading(QStringLiteral("Arial"));
     heading.setPixelSize(16);
     heading.setBold(true);
@@ -57,7 +58,6 @@ void TfrmTips::FormCreate() {
     lblTips->setTextFormat(Qt::PlainText);
     lblTips->setWordWrap(true);
     lblTips->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblTips->setAccessibleName(QStringLiteral("Tip"));
 
     chkShow = place(new QCheckBox(QStringLiteral("Show tips at every start"), this), 24, 176, 153, 17);
     chkShow->setObjectName(QStringLiteral("chkShow"));
@@ -124,7 +124,7 @@ bool TfrmTips::showAtStart() const {
 void TfrmTips::ShowTip() {
     btnNext->setEnabled(index_ != TipCount - 1);
     btnPre->setEnabled(index_ != 0);
-    lblTips->setText(tips_.at(index_));
+    showText(lblTips, tips_.at(index_));
 }
 
 void TfrmTips::StepTip(Step direction) {

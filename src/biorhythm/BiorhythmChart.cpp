@@ -152,9 +152,10 @@ QLabel* picture(QWidget* parent, const char* name, const QPixmap& pixmap, int x,
 }
 
 QLabel* percentLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h) {
-    QLabel* label = place(new QLabel(caption, parent), x, y, w, h);
+    QLabel* label = place(new QLabel(parent), x, y, w, h);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
+    showText(label, caption);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setForegroundRole(QPalette::ButtonText);
     return label;
@@ -269,9 +270,9 @@ void TBiorhythmChart::DrawThickSegment(QPainter& painter, int x0, int y0, int x1
 void TBiorhythmChart::UpdateBiorhythmDay() {
     imgBar->move(DayBarLeft(currentDate_), imgBar->y());
     const BiorhythmReading reading = ComputeBiorhythm(birthday(), currentDate_);
-    txtPhy->setText(FormatCyclePercent(reading[BiorhythmCycle::Physical].percent));
-    txtEmo->setText(FormatCyclePercent(reading[BiorhythmCycle::Emotional].percent));
-    txtInt->setText(FormatCyclePercent(reading[BiorhythmCycle::Intellectual].percent));
+    showText(txtPhy, FormatCyclePercent(reading[BiorhythmCycle::Physical].percent));
+    showText(txtEmo, FormatCyclePercent(reading[BiorhythmCycle::Emotional].percent));
+    showText(txtInt, FormatCyclePercent(reading[BiorhythmCycle::Intellectual].percent));
 }
 
 void TBiorhythmChart::UpdateBiorhythmWeekBar() {

@@ -289,8 +289,7 @@ void TsfrmBiorhythmAnalyse::FormCreate() {
         // The well is made first so that the bar, its sibling, lies on top of it.
         auto* well = place(new CycleWell(palAnalyse), 96, row.top, 306, 21);
         well->setObjectName(QString::fromLatin1(row.wellName));
-        well->setToolTip(hint);
-        well->setAccessibleName(hint);
+        setHint(well, hint);
         well->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid #86C03E; }"));
 
         auto* bar = place(new CycleBar(palAnalyse, colorFromValue(row.colour)), 99, row.top + 3, 300, 15);
@@ -298,11 +297,11 @@ void TsfrmBiorhythmAnalyse::FormCreate() {
         bar->setTextFormat(Qt::PlainText);
         bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         bar->setFont(arial(false));
-        bar->setToolTip(hint);
-        bar->setAccessibleName(hint);
+        setHint(bar, hint);
         well->setBar(bar);
 
-        QLabel* caption = place(new QLabel(QString::fromLatin1(row.caption), palAnalyse), 16, row.top, 65, 13);
+        QLabel* caption = place(new QLabel(palAnalyse), 16, row.top, 65, 13);
+        showText(caption, QString::fromLatin1(row.caption));
         caption->setObjectName(QString::fromLatin1(row.captionName));
         caption->setProperty("skin", QStringLiteral("caption"));
         caption->setFont(arial(true));
@@ -315,8 +314,7 @@ void TsfrmBiorhythmAnalyse::FormCreate() {
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         text->setFont(arial(false));
-        text->setToolTip(QString::fromLatin1(row.reportHint));
-        text->setAccessibleName(QString::fromLatin1(row.reportHint));
+        setHint(text, QString::fromLatin1(row.reportHint));
         text->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: #808080; border: none; }"));
 
         captions[i] = caption;
@@ -358,13 +356,14 @@ void TsfrmBiorhythmAnalyse::FillAnalysis(const QString& name, const QDate& birth
         const CycleReading& part = reading[cycle];
 
         texts[i]->clear();
-        texts[i]->setText(adviceFor(cycle, part.phaseDay));
+        showText(texts[i], adviceFor(cycle, part.phaseDay));
 
         // The bar keeps its left edge: values below zero give bars shorter than half the well.
         QLabel* bar = bars[i];
         bar->resize(CycleBarWidth(part.value, BarScale, BarOffset), bar->height());
-        bar->setText(FormatCyclePercent(part.percent));
-        bar->setAccessibleDescription(bar->text());
+        showText(bar, FormatCyclePercent(part.percent));
+        // The well paints the percent beside a strip too narrow for it, so it is named by the percent as well.
+        wells[i]->setAccessibleName(bar->text());
         wells[i]->update();
     }
 }

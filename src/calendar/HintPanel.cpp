@@ -45,21 +45,23 @@ THintPanel::THintPanel(QWidget* parent) : QWidget(parent) {
 
     palButtonBtns = skin::place(new QWidget(this), 1, FullHeight - 1 - BarHeight, Width - 2, BarHeight);
     palButtonBtns->setObjectName(QStringLiteral("palButtonBtns"));
-    const auto alarmPicture = [this](const char* name, bool on, const QString& hint) {
+    // Each picture is named by what it shows, the state of the alarm; its hint says what a click on it does.
+    const auto alarmPicture = [this](const char* name, bool on, const QString& shows, const QString& hint) {
         auto* picture = skin::place(new QLabel(palButtonBtns), 3, 4, 16, 16);
         picture->setObjectName(QString::fromLatin1(name));
         picture->setPixmap(skin::speakerPicture(on));
-        picture->setToolTip(hint);
-        picture->setAccessibleName(hint);
+        picture->setAccessibleName(shows);
+        skin::setHint(picture, hint);
         picture->setCursor(Qt::PointingHandCursor);
         return picture;
     };
-    imgRemind1 = alarmPicture("imgRemind1", false, QStringLiteral("Enable alarm"));
-    imgRemind2 = alarmPicture("imgRemind2", true, QStringLiteral("Disable alarm"));
+    imgRemind1 = alarmPicture("imgRemind1", false, QStringLiteral("Alarm off"), QStringLiteral("Enable alarm"));
+    imgRemind2 = alarmPicture("imgRemind2", true, QStringLiteral("Alarm on"), QStringLiteral("Disable alarm"));
     btnHintClose = skin::place(new QPushButton(QStringLiteral("x"), palButtonBtns), 112, 5, 17, 15);
     btnHintClose->setObjectName(QStringLiteral("btnHintClose"));
-    btnHintClose->setToolTip(QStringLiteral("Close"));
+    // The caption is a symbol: the name says what the button does.
     btnHintClose->setAccessibleName(QStringLiteral("Close"));
+    skin::setHint(btnHintClose, QStringLiteral("Close"));
     btnHintClose->setFocusPolicy(Qt::NoFocus);
     connect(btnHintClose, &QPushButton::clicked, this, &QWidget::hide);
     connect(txtTaskHint, &THintText::clicked, this, [this] { setFocus(); });

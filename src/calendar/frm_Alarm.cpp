@@ -63,7 +63,8 @@ void TfrmAlarm::FormCreate() {
     new TitleBar(tabGeneral, "titleTitle", QStringLiteral("Task title"), 24, 24, 369);
     QWidget* palTitle = panel(tabGeneral, "palTitle", 24, 40, 369, 89);
     lblTitle = place(wrappedText(palTitle, "lblTitle"), 16, 16, 337, 33);
-    auto* constDate = place(new QLabel(QStringLiteral("Date time"), palTitle), 16, 56, 49, 13);
+    auto* constDate = place(new QLabel(palTitle), 16, 56, 49, 13);
+    showText(constDate, QStringLiteral("Date time"));
     constDate->setObjectName(QStringLiteral("constDate"));
     constDate->setProperty("skin", QStringLiteral("caption"));
     lblDateTime = place(new QLabel(palTitle), 72, 56, 153, 13);
@@ -96,13 +97,13 @@ void TfrmAlarm::FormCreate() {
     editBefore->setObjectName(QStringLiteral("editBefore"));
     editBefore->setRange(1, 60);
     editBefore->setValue(5);
-    editBefore->setToolTip(QStringLiteral("Alarm before"));
+    setHint(editBefore, QStringLiteral("Alarm before"));
     editBefore->setAccessibleName(QStringLiteral("Alarm before"));
     cbBeforeUnit = place(new QComboBox(tabGeneral), 224, 280, 73, 20);
     cbBeforeUnit->setObjectName(QStringLiteral("cbBeforeUnit"));
     cbBeforeUnit->addItems({QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")});
     cbBeforeUnit->setCurrentIndex(calendar::RemindMinutes);
-    cbBeforeUnit->setToolTip(QStringLiteral("Unit"));
+    setHint(cbBeforeUnit, QStringLiteral("Unit"));
     cbBeforeUnit->setAccessibleName(QStringLiteral("Unit"));
 
     btnClose = commandButton(this, "btnClose", QStringLiteral("&Close"), QString(), 328, 336);
@@ -120,11 +121,11 @@ bool TfrmAlarm::ShowAlarm(qint64 id) {
     }
     const calendar::TaskRecord& task = *found;
     shown_ = true;
-    lblTitle->setText(displayText(task.title));
+    showText(lblTitle, displayText(task.title));
     const QString day = task.date.isValid() ? QLocale::system().toString(task.date, QLocale::ShortFormat) : QString();
-    lblDateTime->setText(day + QStringLiteral("  ") + calendar::AlarmClockText(task.beginSlot) + QStringLiteral(" - ") +
-                         calendar::AlarmClockText(task.endSlot));
-    lblContent->setText(displayText(task.content));
+    showText(lblDateTime, day + QStringLiteral("  ") + calendar::AlarmClockText(task.beginSlot) +
+                              QStringLiteral(" - ") + calendar::AlarmClockText(task.endSlot));
+    showText(lblContent, displayText(task.content));
     lblContent->resize(ContentWidth, lblContent->heightForWidth(ContentWidth));
     palContent->widget()->resize(ContentMargin + ContentWidth + ContentMargin,
                                  ContentMargin + lblContent->height() + ContentMargin);

@@ -61,13 +61,22 @@ QLabel* hintText(QWidget* parent, const QString& text, int x, int y) {
     return label;
 }
 
+void showText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setAccessibleName(text);
+}
+
+void setHint(QWidget* control, const QString& hint) {
+    control->setToolTip(hint);
+    control->setAccessibleDescription(hint);
+}
+
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, int x, int y,
                            int w, int h) {
     auto* button = place(new QPushButton(caption, parent), x, y, w, h);
     button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
     button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    button->setAccessibleDescription(hint);
+    setHint(button, hint);
     button->setAutoDefault(false);
     return button;
 }

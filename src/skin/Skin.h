@@ -36,6 +36,11 @@ void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int 
 QLabel* fieldCaption(QWidget* parent, const QString& text, int x, int y, QWidget* buddy, int w = 57, int h = 13);
 // A grey bold hint text.
 QLabel* hintText(QWidget* parent, const QString& text, int x, int y);
+// Shows the text on the label and gives it the same text as its accessible name, so that assistive tools read what
+// the label shows. Every later change of the text goes through here again.
+void showText(QLabel* label, const QString& text);
+// The control's hint: its tooltip, and the accessible description that assistive tools read after its name.
+void setHint(QWidget* control, const QString& hint);
 // A command button with its caption, hint and accessible name.
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, int x, int y,
                            int w = 75, int h = 25);

@@ -2,6 +2,7 @@
 // fresh program folder, so "Setting.dat" is whatever the test wrote there. Links and messages go to hooks: no
 // browser starts and no message box waits for an answer.
 
+#include "Heard.h"
 #include "TestSupport.h"
 #include "app/UrlOpener.h"
 #include "app/frm_About.h"
@@ -220,6 +221,95 @@ private slots:
         }
         if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->wordWrap())
             QVERIFY2(label->heightForWidth(label->width()) <= label->height(), "the text does not fit its box");
+    }
+
+    // A screen reader hears what each control shows as its name, kept in step as the tips change, and its hint as
+    // its description; pictures are named by what they show, symbol buttons by what they do.
+    void heard_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("steps"); // clicks on ">>" before listening
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+
+        QTest::newRow("first tip") << "tips"
+                                   << "lblTips" << 0 << Tips[0] << "";
+        QTest::newRow("third tip") << "tips"
+                                   << "lblTips" << 2 << Tips[2] << "";
+        QTest::newRow("constTips") << "tips"
+                                   << "constTips" << 0 << "Tips..."
+                                   << "";
+        QTest::newRow("imgTips") << "tips"
+                                 << "imgTips" << 0 << "Light bulb"
+                                 << "";
+        QTest::newRow("chkShow") << "tips"
+                                 << "chkShow" << 0 << "Show tips at every start"
+                                 << "";
+        QTest::newRow("btnPre") << "tips"
+                                << "btnPre" << 1 << "Previous tip"
+                                << "Previous tip";
+        QTest::newRow("btnNext") << "tips"
+                                 << "btnNext" << 0 << "Next tip"
+                                 << "Next tip";
+        QTest::newRow("btnClose") << "tips"
+                                  << "btnClose" << 0 << "Close"
+                                  << "Close";
+        QTest::newRow("imgAbout") << "about"
+                                  << "imgAbout" << 0 << "Tessaly"
+                                  << "";
+        QTest::newRow("constVersion") << "about"
+                                      << "constVersion" << 0 << "Version: 0.2.2 (Build 530)"
+                                      << "";
+        QTest::newRow("constEmail") << "about"
+                                    << "constEmail" << 0 << "Email:"
+                                    << "";
+        QTest::newRow("linkEmail") << "about"
+                                   << "linkEmail" << 0 << "support@tessaly.example"
+                                   << "Send us email";
+        QTest::newRow("linkWebsite") << "about"
+                                     << "linkWebsite" << 0 << "www.tessaly.example"
+                                     << "Visit our website";
+        QTest::newRow("linkForum") << "about"
+                                   << "linkForum" << 0 << "forum.tessaly.example"
+                                   << "Tech support";
+        QTest::newRow("constlegal") << "about"
+                                    << "constlegal" << 0
+                                    << "Copyright \u00A9 2026 the Tessaly authors. All rights reserved."
+                                    << "";
+        QTest::newRow("btnOk") << "about"
+                               << "btnOk" << 0 << "OK"
+                               << "";
+    }
+
+    void heard() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, control);
+        QFETCH(int, steps);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+
+        std::unique_ptr<QDialog> window;
+        if (dialog == QLatin1String("tips"))
+            window = std::make_unique<TfrmTips>();
+        else
+            window = std::make_unique<TfrmAbout>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (int i = 0; i < steps; ++i)
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnNext")), Qt::LeftButton);
+
+        auto* widget = window->findChild<QWidget*>(control);
+        QVERIFY2(widget != nullptr, qPrintable(control));
+        // A label that shows text is named by it; the check box is named by its caption through Qt.
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->pixmap().isNull())
+            QCOMPARE(label->text(), name);
+        if (auto* box = qobject_cast<QCheckBox*>(widget))
+            QCOMPARE(box->text(), name);
+        else
+            QCOMPARE(widget->accessibleName(), name);
+        QCOMPARE(widget->accessibleDescription(), description);
+        QCOMPARE(widget->toolTip(), description);
+        QCOMPARE(testsupport::heard(widget), (QStringList{name, description}));
     }
 
     void stepping_data() {

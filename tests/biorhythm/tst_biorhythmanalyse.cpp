@@ -2,6 +2,7 @@
 // closed with the keyboard. The advice texts below are typed out apart from the dialog, spelling included, so that
 // a slip in either shows up.
 
+#include "Heard.h"
 #include "TestSupport.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
 #include "skin/Skin.h"
@@ -262,45 +263,63 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("heard"); // the accessible name before the dialog is filled
 
         QTest::newRow("titleAnalyse") << "titleAnalyse" << QRect(24, 24, 433, 16) << ""
-                                      << "";
+                                      << ""
+                                      << "Biorhythm status";
         QTest::newRow("palAnalyse") << "palAnalyse" << QRect(24, 40, 433, 321) << ""
-                                    << "";
+                                    << ""
+                                    << "Biorhythm status";
         QTest::newRow("constPhy") << "constPhy" << QRect(16, 24, 65, 13) << "Physical:"
-                                  << "";
+                                  << ""
+                                  << "Physical:";
         QTest::newRow("constEmo") << "constEmo" << QRect(16, 120, 65, 13) << "Emotional:"
-                                  << "";
+                                  << ""
+                                  << "Emotional:";
         QTest::newRow("constInt") << "constInt" << QRect(16, 216, 65, 13) << "Intellectual:"
-                                  << "";
+                                  << ""
+                                  << "Intellectual:";
         QTest::newRow("prgPhy2") << "prgPhy2" << QRect(96, 24, 306, 21) << ""
-                                 << "Physical status";
+                                 << "Physical status"
+                                 << "";
         QTest::newRow("prgEmo2") << "prgEmo2" << QRect(96, 120, 306, 21) << ""
-                                 << "Emotional status";
+                                 << "Emotional status"
+                                 << "";
         QTest::newRow("prgInt2") << "prgInt2" << QRect(96, 216, 306, 21) << ""
-                                 << "Intellectual status";
+                                 << "Intellectual status"
+                                 << "";
         QTest::newRow("prgPhy") << "prgPhy" << QRect(99, 27, 300, 15) << ""
-                                << "Physical status";
+                                << "Physical status"
+                                << "";
         QTest::newRow("prgEmo") << "prgEmo" << QRect(99, 123, 300, 15) << ""
-                                << "Emotional status";
+                                << "Emotional status"
+                                << "";
         QTest::newRow("prgInt") << "prgInt" << QRect(99, 219, 300, 15) << ""
-                                << "Intellectual status";
+                                << "Intellectual status"
+                                << "";
         QTest::newRow("txtPhy") << "txtPhy" << QRect(96, 48, 305, 65) << ""
-                                << "Analyse report of physical";
+                                << "Analyse report of physical"
+                                << "";
         QTest::newRow("txtEmo") << "txtEmo" << QRect(96, 144, 305, 65) << ""
-                                << "Analyse report of emotional";
+                                << "Analyse report of emotional"
+                                << "";
         QTest::newRow("txtInt") << "txtInt" << QRect(96, 240, 305, 73) << ""
-                                << "Analyse report of intellectual";
+                                << "Analyse report of intellectual"
+                                << "";
         QTest::newRow("btnOk") << "btnOk" << QRect(352, 376, 75, 25) << "&OK"
-                               << "Close";
+                               << "Close"
+                               << "OK";
     }
 
-    // Controls stand where the layout puts them before the dialog is filled, each with a name for assistive tools.
+    // Controls stand where the layout puts them before the dialog is filled. Assistive tools get what each shows as
+    // its name, nothing for the bars and texts not yet filled, and its hint as its description.
     void layout() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
         QFETCH(QString, hint);
+        QFETCH(QString, heard);
 
         TsfrmBiorhythmAnalyse dialog;
         QCOMPARE(dialog.size(), QSize(490, 423));
@@ -310,8 +329,8 @@ private slots:
         QVERIFY2(widget != nullptr, qPrintable(name));
         QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(widget->toolTip(), hint);
-        QVERIFY2(!widget->accessibleName().isEmpty() || !qobject_cast<QLabel*>(widget)->text().isEmpty(),
-                 "no name for assistive tools");
+        QCOMPARE(widget->accessibleName(), heard);
+        QCOMPARE(widget->accessibleDescription(), hint);
         if (!text.isEmpty()) {
             if (auto* button = qobject_cast<QPushButton*>(widget))
                 QCOMPARE(button->text(), text);
@@ -410,6 +429,66 @@ private slots:
         QCOMPARE(shown.texts[0], PhysicalTexts.first());
         QCOMPARE(shown.texts[1], EmotionalTexts.first());
         QCOMPARE(shown.texts[2], IntellectualTexts.first());
+    }
+
+    // Once filled, a screen reader hears what each control shows: the advice, the percent of a bar and of the well
+    // that paints it beside a short bar, and each hint as the description. A second filling renames them.
+    void heard_data() {
+        QTest::addColumn<QList<int>>("offsets"); // the days analysed one after the other, the last one shown
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+
+        const QList<int> once17{17};
+        const QList<int> refilled{17, 0};
+        QTest::newRow("prgPhy") << once17 << "prgPhy"
+                                << "-99%"
+                                << "Physical status";
+        QTest::newRow("prgPhy2") << once17 << "prgPhy2"
+                                 << "-99%"
+                                 << "Physical status";
+        QTest::newRow("prgEmo") << once17 << "prgEmo"
+                                << "-62%"
+                                << "Emotional status";
+        QTest::newRow("prgInt2") << once17 << "prgInt2"
+                                 << "-9%"
+                                 << "Intellectual status";
+        QTest::newRow("prgInt refilled") << refilled << "prgInt"
+                                         << "0%"
+                                         << "Intellectual status";
+        QTest::newRow("txtPhy refilled") << refilled << "txtPhy" << PhysicalTexts.first()
+                                         << "Analyse report of physical";
+        QTest::newRow("txtEmo refilled") << refilled << "txtEmo" << EmotionalTexts.first()
+                                         << "Analyse report of emotional";
+        QTest::newRow("txtInt refilled") << refilled << "txtInt" << IntellectualTexts.first()
+                                         << "Analyse report of intellectual";
+        QTest::newRow("constPhy") << once17 << "constPhy"
+                                  << "Physical:"
+                                  << "";
+        QTest::newRow("btnOk") << once17 << "btnOk"
+                               << "OK"
+                               << "Close";
+    }
+
+    void heard() {
+        QFETCH(QList<int>, offsets);
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+
+        TsfrmBiorhythmAnalyse dialog;
+        for (int offset : offsets) {
+            QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+            dialog.ShowBiorhythmAnalysis(QStringLiteral("Anna"), Birthday, Birthday.addDays(offset));
+        }
+        auto* widget = dialog.findChild<QWidget*>(control);
+        QVERIFY2(widget != nullptr, qPrintable(control));
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), name);
+        QCOMPARE(widget->accessibleName(), name);
+        QCOMPARE(widget->accessibleDescription(), description);
+        QCOMPARE(widget->toolTip(), description);
+        QCOMPARE(testsupport::heard(widget), (QStringList{name, description}));
     }
 
     void closing_data() {

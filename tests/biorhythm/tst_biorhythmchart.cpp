@@ -2,6 +2,7 @@
 // the selected date, selection by mouse and the percent labels. The calendar page is stood in for by a direct
 // connection from dateSelected back to setCurrentDate, as the page's date setter makes it.
 
+#include "Heard.h"
 #include "Modal.h"
 #include "TestSupport.h"
 #include "biorhythm/Biorhythm.h"
@@ -222,6 +223,15 @@ private slots:
         QCOMPARE(chart.findChild<QLabel*>(QStringLiteral("txtEmo"))->text(), texts[1]);
         QCOMPARE(chart.findChild<QLabel*>(QStringLiteral("txtInt"))->text(), texts[2]);
         QCOMPARE(chart.findChild<QLabel*>(QStringLiteral("txtIntergration"))->text(), QStringLiteral("N/A"));
+        // A screen reader hears each percent the label shows, renamed with every day; the labels carry no hint.
+        const QStringList shown = texts + QStringList{QStringLiteral("N/A")};
+        const char* const names[] = {"txtPhy", "txtEmo", "txtInt", "txtIntergration"};
+        for (int i = 0; i < 4; ++i) {
+            auto* label = chart.findChild<QLabel*>(QString::fromLatin1(names[i]));
+            QCOMPARE(label->accessibleName(), shown[i]);
+            QCOMPARE(label->accessibleDescription(), label->toolTip());
+            QCOMPARE(testsupport::heard(label), (QStringList{shown[i], QString()}));
+        }
     }
 
     void click_data() {

@@ -8,9 +8,11 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "Heard.h"
 #include "SeededStore.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -191,6 +193,62 @@ private slots:
         auto* area = field<QScrollArea>(window, "palContent");
         QVERIFY(area->widget()->height() > area->viewport()->height());
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
+    // A screen reader hears what each control shows as its name and its hint as its description. A label's name
+    // is its text, set with it; the bus serves the same for labels and buttons.
+    void heard_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        const QString day = QLocale::system().toString(QDate(2026, 4, 18), QLocale::ShortFormat);
+        QTest::newRow("lblTitle") << "lblTitle"
+                                  << "Dentist\nDr. Miller"
+                                  << "";
+        QTest::newRow("constDate") << "constDate"
+                                   << "Date time"
+                                   << "";
+        QTest::newRow("lblDateTime") << "lblDateTime" << day + QStringLiteral("  08:00 - 13:00") << "";
+        QTest::newRow("lblContent") << "lblContent"
+                                    << "Bring the card.\nThen pay."
+                                    << "";
+        QTest::newRow("editBefore") << "editBefore"
+                                    << "Alarm before"
+                                    << "Alarm before";
+        QTest::newRow("cbBeforeUnit") << "cbBeforeUnit"
+                                      << "Unit"
+                                      << "Unit";
+        QTest::newRow("chkSnooze") << "chkSnooze"
+                                   << "Remind once again in"
+                                   << "";
+        QTest::newRow("btnClose") << "btnClose"
+                                  << "Close"
+                                  << "";
+    }
+
+    void heard() {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        const qint64 id =
+            addTask(33, 53, QStringLiteral("Dentist\r\nDr. Miller"), QStringLiteral("Bring the card.\r\nThen pay."));
+        QPointer<TfrmAlarm> window = new TfrmAlarm;
+        QVERIFY(window->ShowAlarm(id));
+        QWidget* widget = field<QWidget>(window, qPrintable(control));
+        QCOMPARE(widget->toolTip(), description);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            QCOMPARE(label->text(), name);
+            QCOMPARE(label->accessibleName(), label->text());
+        } else {
+            QCOMPARE(widget->accessibleName().isEmpty() ? qobject_cast<QAbstractButton*>(widget)->text()
+                                                        : widget->accessibleName(),
+                     name);
+        }
+        QCOMPARE(widget->accessibleDescription(), description);
+        if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QAbstractButton*>(widget) != nullptr)
+            QCOMPARE(testsupport::heard(widget), (QStringList{name, description}));
         window->close();
         QTRY_VERIFY(window.isNull());
     }

@@ -14,6 +14,7 @@
 #include "calendar/HintPanel.h"
 #include "calendar/HintText.h"
 
+#include "Heard.h"
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
@@ -292,6 +293,12 @@ private slots:
         QCOMPARE(lines.at(1).text, QStringLiteral("<date>news"));
         QCOMPARE(lines.at(1).style, MarkupLine::Title);
         QCOMPARE(lines.at(2).text, QString());
+        // A screen reader hears the lines as shown, one after the other.
+        auto* text = part<THintText>(&*page, "txtTaskHint");
+        QVERIFY(text->accessibleName().startsWith(QStringLiteral("<center>Big <date>news ")));
+        QCOMPARE(text->accessibleName(),
+                 QStringList({lines.at(0).text, lines.at(1).text, lines.at(3).text}).join(u' ').simplified());
+        QCOMPARE(testsupport::heard(text), (QStringList{text->accessibleName(), QString()}));
     }
 
     void hintAlarmSwitchAndClosing() {
@@ -302,6 +309,13 @@ private slots:
         openHint(id);
         QVERIFY(part<QLabel>(&*page, "imgRemind1")->isVisible());
         QVERIFY(part<QLabel>(&*page, "imgRemind2")->isHidden());
+        // The pictures are heard as the state they show, their hints as what a click does; the "x" as Close.
+        QCOMPARE(testsupport::heard(part<QLabel>(&*page, "imgRemind1")),
+                 (QStringList{QStringLiteral("Alarm off"), QStringLiteral("Enable alarm")}));
+        QCOMPARE(testsupport::heard(part<QLabel>(&*page, "imgRemind2")),
+                 (QStringList{QStringLiteral("Alarm on"), QStringLiteral("Disable alarm")}));
+        QCOMPARE(testsupport::heard(part<QPushButton>(&*page, "btnHintClose")),
+                 (QStringList{QStringLiteral("Close"), QStringLiteral("Close")}));
         QTest::mouseClick(part<QLabel>(&*page, "imgRemind1"), Qt::LeftButton);
         QVERIFY(loadTask(seeded->data(), id)->remindNeed);
         QVERIFY(part<QLabel>(&*page, "imgRemind2")->isVisible());

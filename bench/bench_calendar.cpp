@@ -15,6 +15,7 @@
 #include "devdata/Generator.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
+#include "store/DatabaseCheck.h"
 #include "store/Paths.h"
 
 #include <QApplication>
@@ -70,6 +71,14 @@ int main(int argc, char** argv) {
     data.CurrentBirthday = QDate(1980, 1, 1);
     const QString path = QDir(benchFolder()).filePath(QStringLiteral("Calendar.dat"));
     openCalendarDatabase(data, path);
+
+    // The check before a login reads the header and the schema; the whole check reads every page of the file.
+    report(QStringLiteral("check before login (header and schema)"), measure(repetitions, [&](int) {
+               store::checkDatabase(path, store::DatabaseRole::Personal, store::CheckDepth::Structure);
+           }));
+    report(QStringLiteral("whole check (every page)"), measure(std::max(1, repetitions / 8), [&](int) {
+               store::checkDatabase(path, store::DatabaseRole::Personal, store::CheckDepth::Whole);
+           }));
 
     const QDate busy = core::today();
     const QDate quiet = busy.addDays(-7);

@@ -205,11 +205,11 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
 }
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {
-    return isUsableDatabase(fileName, role);
+    return CheckDatabase(fileName, role).usable();
 }
 
 DatabaseCheck TdatMain::CheckDatabase(const QString& fileName, DatabaseRole role) const {
-    return checkDatabase(fileName, role);
+    return checkDatabase(fileName, role, CheckDepth::Structure);
 }
 
 void TdatMain::BeginWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {

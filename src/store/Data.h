@@ -73,6 +73,8 @@ public:
     void CreateUserDatabase(const QString& fileName, const SeedRows& seed);
     // Connects dbMain to an existing personal database and makes its lookup indexes.
     void ConnectUserDatabase(const QString& fileName);
+    // The check before a file is opened: its header, schema, tables and fields, at a cost that does not grow with the
+    // file. The engine's check of every page belongs where damage is suspected (store::checkDatabase, Whole).
     bool CheckDatabaseFile(const QString& fileName, store::DatabaseRole role) const;
     store::DatabaseCheck CheckDatabase(const QString& fileName, store::DatabaseRole role) const;
 

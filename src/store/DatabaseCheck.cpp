@@ -49,28 +49,67 @@ DatabaseCheck fromEngineError(const StoreError& error) {
     }
 }
 
-DatabaseCheck checkOpenDatabase(SqlDatabase& db, DatabaseRole role) {
-    auto check = db.prepare(QStringLiteral("PRAGMA quick_check"));
-    if (!check.step() || check.textValue(0) != QLatin1String("ok"))
-        return damaged(QStringLiteral("it failed the engine's check"));
-    for (const QString& table : requiredTables(role))
-        if (!db.hasTable(table))
-            return damaged(QStringLiteral("it lacks the table %1").arg(table));
+QList<const TableDef*> requiredDefs(DatabaseRole role) {
+    switch (role) {
+    case DatabaseRole::Accounts:
+        return {&usersTable()};
+    case DatabaseRole::Help:
+        return {&helpTable()};
+    case DatabaseRole::Personal:
+        break;
+    }
+    return personalTables();
+}
+
+qint64 pragmaNumber(SqlDatabase& db, const char* pragma) {
+    auto statement = db.prepare(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
+    return statement.step() ? statement.intValue(0) : 0;
+}
+
+// What the header and the schema tell, reading no more of the file than they take: the schema can be read, the file
+// is as long as its header says, and the tables and fields of the role are there.
+DatabaseCheck checkStructure(SqlDatabase& db, DatabaseRole role) {
+    pragmaNumber(db, "schema_version");
+    const qint64 length = QFileInfo(db.path()).size();
+    if (pragmaNumber(db, "page_count") * pragmaNumber(db, "page_size") > length)
+        return damaged(QStringLiteral("it is shorter than its contents"));
+    for (const TableDef* table : requiredDefs(role)) {
+        if (!db.hasTable(table->name))
+            return damaged(QStringLiteral("it lacks the table %1").arg(table->name));
+        auto info = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+        info.bind(1, table->name);
+        QStringList fields;
+        while (info.step())
+            fields << info.textValue(0).toLower();
+        for (const FieldDef& field : table->fields)
+            if (!fields.contains(field.name.toLower()))
+                return damaged(QStringLiteral("its table %1 lacks the field %2").arg(table->name, field.name));
+    }
     return usable();
 }
 
-DatabaseCheck checkCopy(const QString& copy, DatabaseRole role) {
+DatabaseCheck checkOpenDatabase(SqlDatabase& db, DatabaseRole role, CheckDepth depth) {
+    const DatabaseCheck structure = checkStructure(db, role);
+    if (!structure.usable() || depth == CheckDepth::Structure)
+        return structure;
+    auto check = db.prepare(QStringLiteral("PRAGMA quick_check"));
+    if (!check.step() || check.textValue(0) != QLatin1String("ok"))
+        return damaged(QStringLiteral("it failed the engine's check"));
+    return usable();
+}
+
+DatabaseCheck checkCopy(const QString& copy, DatabaseRole role, CheckDepth depth) {
     try {
         SqlDatabase db;
         db.open(copy);
-        return checkOpenDatabase(db, role);
+        return checkOpenDatabase(db, role, depth);
     } catch (const StoreError& error) {
         return fromEngineError(error);
     }
 }
 
 // A journal left by a crash must be rolled back before the file can be read, and looking may not do that in place.
-DatabaseCheck checkOnCopy(const QString& path, DatabaseRole role) {
+DatabaseCheck checkOnCopy(const QString& path, DatabaseRole role, CheckDepth depth) {
     QTemporaryDir folder;
     if (!folder.isValid())
         return unavailable(QStringLiteral("it holds an unfinished change and no copy could be made to check it (%1)")
@@ -84,7 +123,7 @@ DatabaseCheck checkOnCopy(const QString& path, DatabaseRole role) {
                 QStringLiteral("it holds an unfinished change and no copy could be made to check it (%1)")
                     .arg(source.errorString()));
     }
-    return checkCopy(copy, role);
+    return checkCopy(copy, role, depth);
 }
 
 } // namespace
@@ -104,7 +143,7 @@ QStringList requiredTables(DatabaseRole role) {
     return names;
 }
 
-DatabaseCheck checkDatabase(const QString& path, DatabaseRole role) {
+DatabaseCheck checkDatabase(const QString& path, DatabaseRole role, CheckDepth depth) {
     QFileInfo info(path);
     if (!info.exists())
         return {DatabaseState::Missing, {}};
@@ -129,18 +168,18 @@ DatabaseCheck checkDatabase(const QString& path, DatabaseRole role) {
     try {
         SqlDatabase db;
         db.open(path, true);
-        return checkOpenDatabase(db, role);
+        return checkOpenDatabase(db, role, depth);
     } catch (const StoreError& error) {
         // A journal that no program is writing was left by a crash; read-only, the engine refuses to roll it back
         // in place, so the check runs on a copy.
         if ((error.code() & 0xff) == SQLITE_READONLY)
-            return checkOnCopy(path, role);
+            return checkOnCopy(path, role, depth);
         return fromEngineError(error);
     }
 }
 
-bool isUsableDatabase(const QString& path, DatabaseRole role) {
-    return checkDatabase(path, role).usable();
+bool isUsableDatabase(const QString& path, DatabaseRole role, CheckDepth depth) {
+    return checkDatabase(path, role, depth).usable();
 }
 
 QString unavailableText(const QString& what, const QString& path, const DatabaseCheck& check) {

@@ -24,13 +24,18 @@ struct DatabaseCheck {
     bool usable() const { return state == DatabaseState::Usable; }
 };
 
-// Opens the file read-only on a connection of its own, runs the engine's quick check and looks for the tables of its
-// role. The file is never changed: a file left with an unfinished transaction by a crash is checked on a temporary
-// copy, where the engine may finish rolling it back.
-DatabaseCheck checkDatabase(const QString& path, DatabaseRole role);
+// How far a check reads. Structure reads the header and the schema only, so it costs the same for any size of file:
+// the schema can be read, the file is as long as its header says, and the tables and fields of the role are there.
+// Whole adds the engine's quick check, which reads every page: for where damage is suspected, not for every login.
+enum class CheckDepth { Structure, Whole };
+
+// Opens the file read-only on a connection of its own and checks it to the depth asked. The file is never changed: a
+// file left with an unfinished transaction by a crash is checked on a temporary copy, where the engine may finish
+// rolling it back.
+DatabaseCheck checkDatabase(const QString& path, DatabaseRole role, CheckDepth depth = CheckDepth::Whole);
 
 // True when checkDatabase finds the file usable.
-bool isUsableDatabase(const QString& path, DatabaseRole role);
+bool isUsableDatabase(const QString& path, DatabaseRole role, CheckDepth depth = CheckDepth::Whole);
 
 // The user's text for a file that cannot be opened now: which file and why, and that nothing was changed.
 // what names the file for the user ("Your database", "The accounts file").

@@ -75,6 +75,55 @@ class TestCheckFile : public QObject {
     };
 
 private slots:
+    // The check before a login reads the header and the schema only; damage inside a page is left to the whole check,
+    // which reads every page.
+    void structureAndWholeChecks_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<DatabaseState>("structure");
+        QTest::addColumn<DatabaseState>("whole");
+        QTest::addColumn<QString>("reason");
+
+        makeDatabase(QStringLiteral("inside.db"), personalTables(), 60);
+        {
+            SqlDatabase db;
+            db.open(path(QStringLiteral("inside.db")));
+            auto pages = db.prepare(QStringLiteral("PRAGMA page_count"));
+            QVERIFY(pages.step());
+            const qint64 count = pages.intValue(0);
+            QVERIFY(count > 20);
+            auto size = db.prepare(QStringLiteral("PRAGMA page_size"));
+            QVERIFY(size.step());
+            const qint64 pageSize = size.intValue(0);
+            db.close();
+            QFile file(path(QStringLiteral("inside.db")));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(count / 2 * pageSize));
+            file.write(QByteArray(pageSize, char(0xFF)));
+        }
+        makeDatabase(QStringLiteral("nofield.db"), personalTables(), 2);
+        {
+            SqlDatabase db;
+            db.open(path(QStringLiteral("nofield.db")));
+            db.exec(QStringLiteral("ALTER TABLE Task DROP COLUMN remind_Sound"));
+        }
+        const auto usable = DatabaseState::Usable, damaged = DatabaseState::Damaged;
+        QTest::newRow("a page damaged inside")
+            << path(QStringLiteral("inside.db")) << usable << damaged << "engine's check";
+        QTest::newRow("a field missing") << path(QStringLiteral("nofield.db")) << damaged << damaged
+                                         << "lacks the field remind_Sound";
+    }
+
+    void structureAndWholeChecks() {
+        QFETCH(QString, file);
+        QFETCH(DatabaseState, structure);
+        QFETCH(DatabaseState, whole);
+        QFETCH(QString, reason);
+        QCOMPARE(checkDatabase(file, DatabaseRole::Personal, CheckDepth::Structure).state, structure);
+        const DatabaseCheck check = checkDatabase(file, DatabaseRole::Personal, CheckDepth::Whole);
+        QCOMPARE(check.state, whole);
+        QVERIFY2(check.reason.contains(reason), qPrintable(check.reason));
+    }
+
     void usableDatabases_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("role");
@@ -164,6 +213,8 @@ private slots:
         const DatabaseCheck check = checkDatabase(file, DatabaseRole(role));
         QCOMPARE(check.state, state);
         QVERIFY2(check.reason.contains(reason), qPrintable(check.reason));
+        // The check of header and schema alone comes to the same answer for all of these.
+        QCOMPARE(checkDatabase(file, DatabaseRole(role), CheckDepth::Structure).state, state);
         QCOMPARE(isUsableDatabase(file, DatabaseRole(role)), state == DatabaseState::Usable);
         if (setup == QLatin1String("locked"))
             QVERIFY(timer.elapsed() >= 1900); // it waited out the busy timeout before giving up

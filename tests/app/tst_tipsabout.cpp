@@ -86,6 +86,17 @@ private:
     QList<QUrl> opened_;
     QList<skin::Message> messages_;
 
+    // The tips or the about dialog, shown.
+    static std::unique_ptr<QDialog> shown(const QString& dialog) {
+        std::unique_ptr<QDialog> window;
+        if (dialog == QLatin1String("tips"))
+            window = std::make_unique<TfrmTips>();
+        else
+            window = std::make_unique<TfrmAbout>();
+        window->show();
+        return window;
+    }
+
 private slots:
     void initTestCase() {
         testsupport::isolateEnvironment();
@@ -195,12 +206,7 @@ private slots:
         QFETCH(QString, hint);
         QFETCH(QRect, geometry);
 
-        std::unique_ptr<QDialog> window;
-        if (dialog == QLatin1String("tips"))
-            window = std::make_unique<TfrmTips>();
-        else
-            window = std::make_unique<TfrmAbout>();
-        window->show();
+        const std::unique_ptr<QDialog> window = shown(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
         if (name.isEmpty()) {
@@ -288,12 +294,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, description);
 
-        std::unique_ptr<QDialog> window;
-        if (dialog == QLatin1String("tips"))
-            window = std::make_unique<TfrmTips>();
-        else
-            window = std::make_unique<TfrmAbout>();
-        window->show();
+        const std::unique_ptr<QDialog> window = shown(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         for (int i = 0; i < steps; ++i)
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnNext")), Qt::LeftButton);

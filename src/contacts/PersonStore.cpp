@@ -1,0 +1,156 @@
+#include "PersonStore.h"
+
+#include "store/Data.h"
+
+namespace contacts {
+
+namespace {
+
+// Only the leading, small columns of Person are read, so the photos stored after them are never touched.
+const QString AllContactsSql = QStringLiteral("Select Id,ui_Icon,ui_Name From Person");
+const QString GroupContactsSql = QStringLiteral("Select Id,ui_Icon,ui_Name From Person\nWhere classId=:Group");
+const QString PersonGroupSql = QStringLiteral("Select classId From Person Where Id=:Id");
+const QString GroupExistsSql = QStringLiteral("Select Id From PersonClass Where Id=:Id");
+
+QString orderClause(const QString& order) {
+    if (order.isEmpty())
+        return {};
+    for (const QString& field : contactOrders())
+        if (field.compare(order, Qt::CaseInsensitive) == 0)
+            // The Id after the chosen field keeps contacts of equal values in one order from one load to the next.
+            return QStringLiteral("\nOrder By %1, Id").arg(field);
+    throw store::StoreError(QStringLiteral("The contacts cannot be ordered by %1.").arg(order));
+}
+
+} // namespace
+
+const QStringList& groupOrders() {
+    static const QStringList orders{QStringLiteral("Sort"), QStringLiteral("Name")};
+    return orders;
+}
+
+const QStringList& contactOrders() {
+    static const QStringList orders{QStringLiteral("ui_Name"),  QStringLiteral("ui_Birthday"),
+                                    QStringLiteral("ui_Icon"),  QStringLiteral("ui_Sex"),
+                                    QStringLiteral("ui_Title"), QStringLiteral("ui_Company")};
+    return orders;
+}
+
+QList<PersonGroup> loadGroups(TdatMain& data, const QString& order) {
+    data.tbPersonClass.setActiveIndex(order.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0
+                                          ? QStringLiteral("Name")
+                                          : QStringLiteral("Sort"));
+    QList<PersonGroup> groups;
+    for (const store::Record& row : data.tbPersonClass.rows())
+        groups << PersonGroup::fromRecord(row);
+    return groups;
+}
+
+QList<ContactLine> loadContactLines(TdatMain& data, qint64 groupId, const QString& order) {
+    const bool all = groupId == AllPersons;
+    const QString sql = (all ? AllContactsSql : GroupContactsSql) + orderClause(order);
+    QVariantMap parameters;
+    if (!all)
+        parameters.insert(QStringLiteral(":Group"), groupId);
+    QList<ContactLine> lines;
+    const QList<store::QueryRow> rows = data.queryPerson.run(sql, parameters);
+    lines.reserve(rows.size());
+    for (const store::QueryRow& row : rows)
+        lines << ContactLine{row.value(QStringLiteral("Id")).toLongLong(),
+                             row.value(QStringLiteral("ui_Name")).toString(),
+                             row.value(QStringLiteral("ui_Icon")).toInt()};
+    return lines;
+}
+
+std::optional<PersonRecord> loadPerson(TdatMain& data, qint64 id) {
+    const std::optional<store::Record> row = data.tbPerson.byId(id);
+    if (!row)
+        return std::nullopt;
+    return PersonRecord::fromRecord(*row);
+}
+
+std::optional<int> personGroup(TdatMain& data, qint64 id) {
+    const QList<store::QueryRow> rows = data.queryPerson.run(PersonGroupSql, {{QStringLiteral(":Id"), id}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int group = rows.first().value(QStringLiteral("classId")).toInt(&ok);
+    return ok ? group : AllPersons;
+}
+
+bool groupExists(TdatMain& data, qint64 groupId) {
+    return !data.queryPerson.run(GroupExistsSql, {{QStringLiteral(":Id"), groupId}}).isEmpty();
+}
+
+qint64 writePerson(TdatMain& data, const PersonRecord& person) {
+    if (person.id <= 0)
+        return data.tbPerson.append(person.toRecord());
+    data.tbPerson.update(person.id, person.toRecord());
+    return person.id;
+}
+
+qint64 writeGroup(TdatMain& data, const PersonGroup& group) {
+    if (group.id <= 0)
+        return data.tbPersonClass.append(group.toRecord());
+    data.tbPersonClass.update(group.id, group.toRecord());
+    return group.id;
+}
+
+void seedContacts(TdatMain& data) {
+    struct Group {
+        int sort, icon;
+        const char* name;
+    };
+    for (const Group& g : {Group{1, 1, "Home"}, Group{2, 14, "Office"}, Group{3, 3, "Friends"}, Group{4, 9, "Supports"},
+                           Group{5, 16, "Others"}}) {
+        PersonGroup group;
+        group.sort = g.sort;
+        group.icon = g.icon;
+        group.name = QString::fromLatin1(g.name);
+        writeGroup(data, group);
+    }
+
+    PersonRecord support;
+    support.classId = 4;
+    support.name = QStringLiteral("Marrowind");
+    support.icon = 18;
+    support.sex = Sex::Unknown;
+    support.title = QStringLiteral("Supports");
+    support.company = QStringLiteral("Marrowind");
+    support.setDetail(QStringLiteral("com_Email"), QStringLiteral("support@tessaly.example"));
+    support.setDetail(QStringLiteral("com_Homepage"), QStringLiteral("https://www.tessaly.example/"));
+    writePerson(data, support);
+}
+
+PersonStore& PersonStore::instance() {
+    static PersonStore* store = new PersonStore;
+    return *store;
+}
+
+qint64 PersonStore::savePerson(TdatMain& data, const PersonRecord& person) {
+    const qint64 id = writePerson(data, person);
+    emit personSaved(id);
+    return id;
+}
+
+void PersonStore::storeField(TdatMain& data, qint64 id, const QString& fieldName, const QString& value) {
+    const QString field = personField(fieldName);
+    const bool editable =
+        detailFields().contains(field) || field == QStringLiteral("ui_Title") || field == QStringLiteral("ui_Company");
+    if (!editable)
+        throw store::StoreError(QStringLiteral("The field %1 cannot be changed here.").arg(fieldName));
+    data.tbPerson.update(id, {{field, value.left(fieldLength(field))}});
+    emit personSaved(id);
+}
+
+void PersonStore::moveToGroup(TdatMain& data, qint64 id, int groupId) {
+    data.tbPerson.update(id, {{QStringLiteral("classId"), groupId}});
+    emit personSaved(id);
+}
+
+void PersonStore::removePerson(TdatMain& data, qint64 id) {
+    data.tbPerson.remove(id);
+    emit personRemoved(id);
+}
+
+} // namespace contacts

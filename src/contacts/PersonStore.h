@@ -1,0 +1,72 @@
+#pragma once
+
+// The contact book's record and query layer: every SQL text the contacts subsystem runs on Person and PersonClass,
+// and the one writer of each of their rows. No widgets here. Reads throw store::StoreError; the writes of
+// PersonStore announce what changed through its signals.
+
+#include "PersonRecord.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TdatMain;
+
+namespace contacts {
+
+// The orders of the groups tree: the names of the PersonClass indexes.
+const QStringList& groupOrders(); // "Sort", "Name"
+// The orders of the contact list: the Person fields it may be sorted by.
+const QStringList& contactOrders(); // "ui_Name", "ui_Birthday", "ui_Icon", "ui_Sex", "ui_Title", "ui_Company"
+
+// Every group in the order of that index ("Sort" or "Name"), through the group table object, so that it reads the
+// working copy while the group manager has one bound.
+QList<PersonGroup> loadGroups(TdatMain& data, const QString& order);
+// The contacts of a group (every contact for AllPersons) in the order of one field of contactOrders(), or in the
+// order the store gives them for an empty order. Photos are not read.
+QList<ContactLine> loadContactLines(TdatMain& data, qint64 groupId, const QString& order);
+// The contact of that Id with its photo, or nothing when there is none.
+std::optional<PersonRecord> loadPerson(TdatMain& data, qint64 id);
+// The group of a contact, without reading the rest of its row; nothing when there is no such contact.
+std::optional<int> personGroup(TdatMain& data, qint64 id);
+// True when a group of that Id exists.
+bool groupExists(TdatMain& data, qint64 groupId);
+
+// Writes a contact's row: a new row when person.id is 0 or less, otherwise the row of that Id. Returns the Id.
+qint64 writePerson(TdatMain& data, const PersonRecord& person);
+// Writes a group's row: a new row when group.id is 0 or less, otherwise the row of that Id. Returns the Id.
+qint64 writeGroup(TdatMain& data, const PersonGroup& group);
+// The groups and the support contact of a new personal database.
+void seedContacts(TdatMain& data);
+
+// The writes that pages follow. One instance serves the program.
+class PersonStore : public QObject {
+    Q_OBJECT
+public:
+    static PersonStore& instance();
+
+    // Writes the contact (see writePerson) and announces it; returns its Id.
+    qint64 savePerson(TdatMain& data, const PersonRecord& person);
+    // Sets one text field of a contact (ui_Title, ui_Company or a detail field), cut to the field's length, and
+    // flushes it at once. Any other field name is refused with a StoreError.
+    void storeField(TdatMain& data, qint64 id, const QString& fieldName, const QString& value);
+    void moveToGroup(TdatMain& data, qint64 id, int groupId);
+    void removePerson(TdatMain& data, qint64 id);
+
+signals:
+    void personSaved(qint64 id);
+    void personRemoved(qint64 id);
+    // Groups or many contacts changed at once (the group manager, an import): lists are to be read again.
+    void contactsChanged();
+
+public:
+    void announceContactsChanged() { emit contactsChanged(); }
+
+private:
+    PersonStore() = default;
+};
+
+} // namespace contacts

@@ -1,0 +1,66 @@
+#include "Photo.h"
+
+#include "skin/ContactArt.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace contacts {
+
+namespace {
+
+// Larger files are no photos; their pictures would take long to decode and much memory.
+constexpr qint64 MaxPhotoFileBytes = 64 * 1024 * 1024;
+constexpr int MaxPhotoSide = 20000;
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+QPixmap photoPicture(const QByteArray& stored) {
+    QPixmap picture;
+    if (stored.isEmpty() || !picture.loadFromData(stored))
+        return skin::noPhotoPicture();
+    return picture;
+}
+
+const QByteArray& placeholderPhoto() {
+    static const QByteArray bytes = pngBytes(skin::noPhotoImage());
+    return bytes;
+}
+
+QString photoFileFilter() {
+    return QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp);;All files (*)");
+}
+
+PhotoFile readPhotoFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {{}, QStringLiteral("The file \"%1\" cannot be found.").arg(info.fileName())};
+    if (info.size() > MaxPhotoFileBytes)
+        return {{}, QStringLiteral("The file \"%1\" is too large for a photo.").arg(info.fileName())};
+
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxPhotoSide || size.height() > MaxPhotoSide))
+        return {{}, QStringLiteral("The picture \"%1\" is too large for a photo.").arg(info.fileName())};
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {{},
+                QStringLiteral("The file \"%1\" is not a picture that can be read (%2).")
+                    .arg(info.fileName(), reader.errorString())};
+
+    const QImage fitted = image.scaled(PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return {pngBytes(fitted), {}};
+}
+
+} // namespace contacts

@@ -120,6 +120,7 @@ TGroupTree::TGroupTree(QWidget* parent) : QTreeWidget(parent) {
     setIconSize(QSize(20, 20));
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
+    viewport()->setAcceptDrops(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);

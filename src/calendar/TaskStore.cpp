@@ -3,6 +3,7 @@
 #include "TaskSlots.h"
 
 #include "core/Clock.h"
+#include "store/ClassEdit.h"
 #include "store/Data.h"
 
 namespace calendar {
@@ -137,31 +138,33 @@ void seedCalendar(TdatMain& data) {
     writeTask(data, demo);
 }
 
+namespace {
+
+store::ClassEdit categoryEdit(TdatMain& data) {
+    return store::ClassEdit(data, {&data.tbTaskClass, TaskClassTable, TaskClassCopy},
+                            {&data.tbTask, TaskTable, TaskCopy}, NoCategory);
+}
+
+} // namespace
+
 void CategoryEdit::begin(TdatMain& data) {
-    data.BeginWorkingCopy(data.tbTaskClass, TaskClassTable, TaskClassCopy);
-    data.BeginWorkingCopy(data.tbTask, TaskTable, TaskCopy);
+    categoryEdit(data).begin();
 }
 
 bool CategoryEdit::ensureOne(TdatMain& data, const QString& name) {
-    if (data.tbTaskClass.count() != 0)
-        return false;
     TaskCategory category;
-    category.sort = 1;
     category.name = name;
     category.icon = 0;
     category.color = 0;
-    data.tbTaskClass.append(category.toRecord());
-    return true;
+    return categoryEdit(data).ensureOne(category.toRecord());
 }
 
 qint64 CategoryEdit::append(TdatMain& data, const QString& name) {
-    const QList<TaskCategory> categories = loadCategories(data);
     TaskCategory category;
-    category.sort = categories.isEmpty() ? 1 : categories.last().sort + 1;
     category.name = name;
     category.icon = 1;
     category.color = 0;
-    return data.tbTaskClass.append(category.toRecord());
+    return categoryEdit(data).append(category.toRecord());
 }
 
 void CategoryEdit::store(TdatMain& data, const TaskCategory& category) {
@@ -171,59 +174,19 @@ void CategoryEdit::store(TdatMain& data, const TaskCategory& category) {
 }
 
 void CategoryEdit::remove(TdatMain& data, qint64 id, bool withTasks) {
-    const std::optional<TaskCategory> gone = loadCategory(data, int(id));
-    if (!gone)
-        return;
-    store::Transaction transaction(data.dbMain.db());
-    data.tbTaskClass.remove(id);
-    for (const TaskCategory& category : loadCategories(data))
-        if (category.sort >= gone->sort)
-            data.tbTaskClass.update(category.id, {{QStringLiteral("Sort"), category.sort - 1}});
-    const QList<store::QueryRow> tasks =
-        data.queryTask.run(QStringLiteral("SELECT Id FROM \"%1\" WHERE classId = :id").arg(data.tbTask.boundName()),
-                           {{QStringLiteral(":id"), id}});
-    for (const store::QueryRow& task : tasks) {
-        const qint64 taskId = task[QStringLiteral("Id")].toLongLong();
-        if (withTasks)
-            data.tbTask.remove(taskId);
-        else
-            data.tbTask.update(taskId, {{QStringLiteral("classId"), NoCategory}});
-    }
-    transaction.commit();
+    categoryEdit(data).remove(id, withTasks);
 }
 
 void CategoryEdit::commit(TdatMain& data) {
-    data.CommitWorkingCopies({{&data.tbTaskClass, TaskClassTable, TaskClassCopy}, {&data.tbTask, TaskTable, TaskCopy}});
+    categoryEdit(data).commit();
 }
 
 bool CategoryEdit::discard(TdatMain& data, bool report) {
-    const auto step = [report](const std::function<void()>& run) {
-        if (report)
-            return runReported(run);
-        try {
-            run();
-            return true;
-        } catch (const store::StoreError&) {
-            return false;
-        }
-    };
-    bool ok = true;
-    if (data.tbTaskClass.isBoundToCopy())
-        ok = step([&] { data.DiscardWorkingCopy(data.tbTaskClass, TaskClassTable, TaskClassCopy); });
-    if (data.tbTask.isBoundToCopy())
-        ok = step([&] { data.DiscardWorkingCopy(data.tbTask, TaskTable, TaskCopy); }) && ok;
-    // Even when dropping a copy failed, the table objects go back to the tables; a copy left in the file is
-    // dropped by the next begin.
-    for (auto [table, name] : {std::pair{&data.tbTaskClass, TaskClassTable}, std::pair{&data.tbTask, TaskTable}})
-        if (table->isBoundToCopy()) {
-            table->bind(name);
-            ok = step([table] { table->open(); }) && ok;
-        }
-    return ok;
+    return categoryEdit(data).discard(report);
 }
 
 bool CategoryEdit::isOpen(TdatMain& data) {
-    return data.tbTaskClass.isBoundToCopy() || data.tbTask.isBoundToCopy();
+    return categoryEdit(data).isOpen();
 }
 
 TaskStore& TaskStore::instance() {

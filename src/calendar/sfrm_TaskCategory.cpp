@@ -6,6 +6,7 @@
 #include "skin/Choosers.h"
 #include "skin/DrawnList.h"
 #include "skin/ImageList.h"
+#include "skin/ManagerDialog.h"
 #include "skin/PageControl.h"
 #include "skin/PanelStyle.h"
 #include "skin/SkMessage.h"
@@ -77,7 +78,7 @@ private:
 
 } // namespace
 
-TsfrmTaskCategory::TsfrmTaskCategory(QWidget* parent) : FormDialog(parent) {
+TsfrmTaskCategory::TsfrmTaskCategory(QWidget* parent) : ManagerDialog(parent) {
     FormCreate();
 }
 
@@ -112,16 +113,7 @@ void TsfrmTaskCategory::createEditorSheet(QWidget* sheet) {
     backgroundLabel(sheet);
     new TitleBar(sheet, "titleCategory", QStringLiteral("Category"), 24, 16, 209);
     QWidget* palCategory = panel(sheet, "palCategory", 24, 32, 209, 153);
-    tvGroup = new QTreeWidget(palCategory);
-    tvGroup->setObjectName(QStringLiteral("tvGroup"));
-    tvGroup->setAccessibleName(QStringLiteral("Category"));
-    tvGroup->setGeometry(palCategory->contentsRect());
-    tvGroup->setHeaderHidden(true);
-    tvGroup->setRootIsDecorated(false);
-    tvGroup->setIndentation(23);
-    tvGroup->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvGroup->setSelectionMode(QAbstractItemView::SingleSelection);
-    tvGroup->setIconSize(skin::ImageLists::instance().TaskClass.size());
+    tvGroup = classTree(palCategory, QStringLiteral("Category"), skin::ImageLists::instance().TaskClass.size());
 
     new TitleBar(sheet, "titleEditor", QStringLiteral("Editor"), 248, 16, 225);
     QWidget* palEditor = panel(sheet, "palEditor", 248, 32, 225, 153);
@@ -170,6 +162,8 @@ void TsfrmTaskCategory::createEditorSheet(QWidget* sheet) {
                             QStringLiteral("Save changes to database and close window"), 296, 198);
     btnCancel = commandButton(sheet, "btnCancel", QStringLiteral("&Cancel"),
                               QStringLiteral("Cancel changes and close window"), 384, 198);
+    memoField_ = editMemo;
+    saveButton_ = btnSave;
 }
 
 void TsfrmTaskCategory::fillColorList() {
@@ -368,6 +362,14 @@ void TsfrmTaskCategory::DeleteCategory() {
     modified_ = true;
 }
 
+bool TsfrmTaskCategory::saveChanges() {
+    return SaveCategoryChanges();
+}
+
+bool TsfrmTaskCategory::discardChanges() {
+    return DiscardCategoryChanges();
+}
+
 bool TsfrmTaskCategory::SaveCategoryChanges() {
     return run([] { calendar::TaskStore::instance().commitCategories(*datMain); });
 }
@@ -382,47 +384,4 @@ void TsfrmTaskCategory::btnAddClick() {
 
 void TsfrmTaskCategory::btnDeleteClick() {
     DeleteCategory();
-}
-
-void TsfrmTaskCategory::btnSaveClick() {
-    // A failed save closes too: the copies are then dropped and the tables stay as they were.
-    SaveCategoryChanges();
-    finish(QDialog::Accepted);
-}
-
-void TsfrmTaskCategory::btnCancelClick() {
-    DiscardCategoryChanges();
-    finish(QDialog::Rejected);
-}
-
-// Esc reaches the dialog as reject(): it acts as Cancel, without a question.
-void TsfrmTaskCategory::reject() {
-    btnCancelClick();
-}
-
-void TsfrmTaskCategory::FormClose() {
-    if (!modified_) {
-        DiscardCategoryChanges();
-        finish(QDialog::Rejected);
-        return;
-    }
-    const MessageResult answer = skin::skMessage.MessageDlg(QStringLiteral("Do you want to save changes?"),
-                                                            MessageKind::Confirmation, MessageButtons::YesNoCancel);
-    if (answer == MessageResult::Yes) {
-        SaveCategoryChanges();
-        finish(QDialog::Accepted);
-    } else if (answer == MessageResult::No) {
-        DiscardCategoryChanges();
-        finish(QDialog::Rejected);
-    }
-}
-
-bool TsfrmTaskCategory::FormKeyPress(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    if (focusWidget() == editMemo)
-        btnSave->setFocus();
-    else
-        focusNextChild();
-    return true;
 }

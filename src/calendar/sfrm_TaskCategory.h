@@ -4,7 +4,7 @@
 // It edits working copies of TaskClass and Task ("TempTaskClass", "TempTask") and replaces both tables by their
 // copies together when the user saves; cancelling drops the copies, so either every change becomes visible or none.
 
-#include "skin/FormDialog.h"
+#include "skin/ManagerDialog.h"
 
 #include <QColor>
 
@@ -19,7 +19,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TsfrmTaskCategory : public skin::FormDialog {
+class TsfrmTaskCategory : public skin::ManagerDialog {
     Q_OBJECT
 public:
     explicit TsfrmTaskCategory(QWidget* parent = nullptr);
@@ -44,7 +44,6 @@ public:
     bool SaveCategoryChanges();
     bool DiscardCategoryChanges();
 
-    bool isModified() const { return modified_; }
     // The Id of the category the selected node stands for, or -1 without a selected node.
     qint64 selectedId() const;
 
@@ -59,18 +58,15 @@ public:
     void cbIconListBoxDrawItem(QPainter& painter, const QRect& rect, int index);
     void btnAddClick();
     void btnDeleteClick();
-    void btnSaveClick();
-    void btnCancelClick();
 
 protected:
-    void reject() override;
+    bool saveChanges() override;
+    bool discardChanges() override;
 
 private:
     void FormCreate();
     void createEditorSheet(QWidget* sheet);
     void fillColorList();
-    void FormClose() override;
-    bool FormKeyPress(QKeyEvent* event) override;
     // Selects the entry of the colour value: a named colour, or else the custom entry holding the value.
     void setColorValue(int value);
     int colorValue() const;
@@ -92,7 +88,6 @@ private:
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    bool modified_ = false;
     bool failed_ = false;
     int shownColor_ = 0; // the colour value the list showed before the user picked "Custom..."
 };

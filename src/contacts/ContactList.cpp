@@ -127,6 +127,20 @@ TGroupTree::TGroupTree(QWidget* parent) : QTreeWidget(parent) {
     setFont(font);
 }
 
+void TGroupTree::setNodesDraggable(bool draggable) {
+    setDragEnabled(draggable);
+    setDragDropMode(draggable ? QAbstractItemView::DragDrop : QAbstractItemView::DropOnly);
+    viewport()->setAcceptDrops(true);
+}
+
+void TGroupTree::startDrag(Qt::DropActions) {
+    if (currentItem() == nullptr)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(new GroupDragData(this));
+    drag->exec(Qt::MoveAction);
+}
+
 void TGroupTree::mousePressEvent(QMouseEvent* event) {
     // The right button selects the node under the mouse, so that the menu acts on it.
     if (event->button() == Qt::RightButton) {
@@ -138,7 +152,8 @@ void TGroupTree::mousePressEvent(QMouseEvent* event) {
 }
 
 void TGroupTree::dragEnterEvent(QDragEnterEvent* event) {
-    if (qobject_cast<const ContactDragData*>(event->mimeData()) != nullptr)
+    const QMimeData* data = event->mimeData();
+    if (qobject_cast<const ContactDragData*>(data) != nullptr || qobject_cast<const GroupDragData*>(data) != nullptr)
         event->acceptProposedAction();
     else
         event->ignore();

@@ -26,6 +26,17 @@ private:
     int row_;
 };
 
+// What a drag of a node inside a groups tree carries: the tree it came from.
+class GroupDragData : public QMimeData {
+    Q_OBJECT
+public:
+    explicit GroupDragData(const QTreeWidget* source) : source_(source) {}
+    const QTreeWidget* source() const { return source_; }
+
+private:
+    const QTreeWidget* source_;
+};
+
 class TContactList : public QListView {
     Q_OBJECT
 public:
@@ -56,6 +67,8 @@ class TGroupTree : public QTreeWidget {
     Q_OBJECT
 public:
     explicit TGroupTree(QWidget* parent);
+    // Lets the user drag the selected node inside the tree.
+    void setNodesDraggable(bool draggable);
 
     // Whether a drop of that drag is taken on that node, and what the drop does.
     std::function<bool(QTreeWidgetItem* target, const QMimeData* data)> acceptsDrop;
@@ -66,6 +79,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 };
 
 } // namespace contacts

@@ -96,6 +96,18 @@ qint64 writeGroup(TdatMain& data, const PersonGroup& group) {
     return group.id;
 }
 
+store::ClassEdit groupEdit(TdatMain& data) {
+    return store::ClassEdit(data,
+                            {&data.tbPersonClass, QStringLiteral("PersonClass"), QStringLiteral("TempPersonClass")},
+                            {&data.tbPerson, QStringLiteral("Person"), QStringLiteral("TempPerson")}, AllPersons);
+}
+
+void storeGroup(TdatMain& data, const PersonGroup& group) {
+    store::Record row = group.toRecord();
+    row.remove(QStringLiteral("Sort"));
+    data.tbPersonClass.update(group.id, row);
+}
+
 void seedContacts(TdatMain& data) {
     struct Group {
         int sort, icon;

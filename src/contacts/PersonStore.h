@@ -6,6 +6,8 @@
 
 #include "PersonRecord.h"
 
+#include "store/ClassEdit.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,6 +41,11 @@ bool groupExists(TdatMain& data, qint64 groupId);
 qint64 writePerson(TdatMain& data, const PersonRecord& person);
 // Writes a group's row: a new row when group.id is 0 or less, otherwise the row of that Id. Returns the Id.
 qint64 writeGroup(TdatMain& data, const PersonGroup& group);
+// The group manager's edits: PersonClass and Person worked on as copies and committed together.
+store::ClassEdit groupEdit(TdatMain& data);
+// Name, Icon and Memo of a group; its place in the order stays.
+void storeGroup(TdatMain& data, const PersonGroup& group);
+
 // The groups and the support contact of a new personal database.
 void seedContacts(TdatMain& data);
 

@@ -1,5 +1,7 @@
 #include "Seams.h"
 
+#include "sfrm_ContactGroup.h"
+
 namespace contacts {
 
 namespace {
@@ -34,8 +36,12 @@ void setNetworkOpener(NetworkOpener opener) {
 }
 
 void openGroupManager(QWidget* parent, qint64 groupId) {
-    if (groupManager())
+    if (groupManager()) {
         groupManager()(parent, groupId);
+        return;
+    }
+    TsfrmContactGroup dialog(parent);
+    dialog.OpenGroupManager(groupId);
 }
 
 void editRelation(QWidget* parent, Relation& relation) {

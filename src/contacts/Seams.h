@@ -23,7 +23,7 @@ void setGroupManagerOpener(GroupManagerOpener opener);
 void setRelationEditorOpener(RelationEditorOpener opener);
 void setNetworkOpener(NetworkOpener opener);
 
-// Each does nothing while no dialog has been set.
+// Each opens the program's own dialog unless another has been set.
 void openGroupManager(QWidget* parent, qint64 groupId);
 void editRelation(QWidget* parent, Relation& relation);
 void showNetwork(QWidget* parent, qint64 personId);

@@ -1,0 +1,125 @@
+// Times the contacts page on a contact book of 10,000 contacts with photos: showing "All Persons" (the list filled
+// and the first card shown), clicking another contact (the card rebuilt), changing the order of the contacts, and
+// opening the contact editor on a contact with a photo. The database is made once and kept in $TMPDIR/tessaly-bench
+// (or /tmp/tessaly-bench), and used again while it still fits.
+// Usage: bench_contacts [repetitions]   (runs offscreen unless a platform is chosen)
+
+#include "BenchSupport.h"
+
+#include "contacts/ContactCard.h"
+#include "contacts/ContactList.h"
+#include "contacts/frame_Contacts.h"
+#include "contacts/sfrm_ContactEdit.h"
+#include "devdata/Generator.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
+#include "store/Paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+
+using bench::benchFolder;
+using bench::measure;
+using bench::print;
+using bench::report;
+
+namespace {
+
+constexpr int Contacts = 10000;
+
+qint64 scalar(TdatMain& data, const QString& sql) {
+    return data.queryPerson.run(sql).first().value(QStringLiteral("n")).toLongLong();
+}
+
+void openContactsDatabase(TdatMain& data, const QString& path) {
+    devdata::GeneratorOptions options;
+    options.tasks = 0;
+    options.busyWeekTasks = 0;
+    options.contacts = Contacts;
+    options.notes = 0;
+    bench::openGeneratedDatabase(data, path, options, [](TdatMain& d) {
+        return scalar(d, QStringLiteral("SELECT COUNT(*) AS n FROM Person WHERE ui_Photo IS NOT NULL")) >= Contacts;
+    });
+}
+
+// The resident memory of this process in kB, from the kernel's status of it.
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// A click of the left button, delivered as the window system would.
+void click(QWidget* widget, const QPoint& at) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    skin::applySkin(app);
+    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
+    QDir().mkpath(benchFolder());
+    store::setProgramFolder(benchFolder());
+
+    TdatMain data;
+    data.CurrentFullname = QStringLiteral("Bench");
+    data.CurrentBirthday = QDate(1980, 1, 1);
+    const QString path = QDir(benchFolder()).filePath(QStringLiteral("Contacts.dat"));
+    openContactsDatabase(data, path);
+    print(QStringLiteral("%1: %2 contacts in %3 groups, file %4 MB")
+              .arg(path)
+              .arg(scalar(data, QStringLiteral("SELECT COUNT(*) AS n FROM Person")))
+              .arg(scalar(data, QStringLiteral("SELECT COUNT(*) AS n FROM PersonClass")))
+              .arg(double(QFileInfo(path).size()) / (1024.0 * 1024.0), 0, 'f', 1));
+    print(QStringLiteral("%1 repetitions").arg(repetitions));
+
+    TfContacts page(nullptr);
+    page.resize(607, 343);
+    page.show();
+    QApplication::processEvents();
+    const long before = residentKb();
+
+    report(QStringLiteral("\"All Persons\" shown, painted"), measure(repetitions, [&](int) {
+               page.InitContacts();
+               page.repaint();
+           }));
+    auto* list = page.findChild<contacts::TContactList*>(QStringLiteral("lbPerson"));
+    report(QStringLiteral("another contact clicked, card painted"), measure(repetitions, [&](int i) {
+               const QRect row = list->visualRect(list->model()->index(1 + i % 10, 0));
+               click(list->viewport(), row.center());
+               page.repaint();
+           }));
+    const char* orders[] = {"Bybirthday1", "Bycompany1", "Bytitle1", "Byname2"};
+    report(QStringLiteral("contact order changed, painted"), measure(repetitions, [&](int i) {
+               page.findChild<QAction*>(QString::fromLatin1(orders[i < 0 ? 0 : i % 4]))->trigger();
+               page.repaint();
+           }));
+    print(QStringLiteral("  memory after walking the book: %1 MB more than at the start")
+              .arg(double(residentKb() - before) / 1024.0, 0, 'f', 1));
+
+    const qint64 withPhoto = page.selectedContactId();
+    report(QStringLiteral("contact editor opened on a contact with a photo"), measure(repetitions, [&](int) {
+               TsfrmContactEdit editor(&page);
+               editor.PrepareEditContact(withPhoto);
+               editor.show();
+               editor.repaint();
+           }));
+    return 0;
+}

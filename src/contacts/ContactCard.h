@@ -5,12 +5,24 @@
 // with a click and text values changed in place with a double-click. The card reads the contact it shows through
 // the contact book's store and writes in-place edits through it.
 
+#include "CardLayout.h"
+#include "PersonRecord.h"
+
 #include <QDate>
 #include <QWidget>
 
+#include <array>
+#include <optional>
+
+class QFrame;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
 
 namespace contacts {
+
+class TMemoStrip;
 
 class TContactCard : public QWidget {
     Q_OBJECT
@@ -25,16 +37,83 @@ public:
     qint64 shownId() const;
     // The label that carries the highlight.
     QLabel* selectedItem() const;
+    // The Person field being edited in place, as the edited label's name spells it; empty before the first edit.
+    const QString& editedField() const { return EditedField; }
     // True while the content area or the in-place edit has the focus: the page's mouse wheel then scrolls the card.
     bool takesWheel() const;
     // Scrolls the card by 24 pixels per step, up for positive steps.
     void wheelScroll(int steps);
+
+    void btnDetailOkClick();
+    void btnDetailCancelClick();
+    void btnScrollClick();
 
 signals:
     // A cycle caption, bar or frame was double-clicked.
     void analysisRequested();
     // The contact shown has a birthday (the biorhythm commands are enabled) or has none.
     void biorhythmAvailable(bool available);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void createHeader();
+    void createBirthdayBlock();
+    void createDetailRows();
+    void createEditControls();
+    void createMemo();
+    QLabel* cardLabel(const QString& name, const QRect& geometry, int pixelSize, bool bold);
+    QLabel* captionLabel(const QString& name, const QString& text, int top);
+
+    void showPhoto(const QByteArray& stored);
+    void showBirthday(const QDate& birthday);
+    void placeRows(const CardLayout& layout, const PersonRecord& shown);
+    void placeSpacer(int top);
+    void showMemo(const QString& memo);
+
+    void selectItem(QLabel* label);
+    void showSelection();
+    void startEdit(QLabel* label);
+    void hideEdit();
+    void hideSelection();
+    void scrollboxDetailFocusChanged(QWidget* old, QWidget* now);
+    bool inContent(const QWidget* widget) const;
+    void scrollTo(int position);
+    bool clicked(QObject* watched);
+    bool doubleClicked(QObject* watched);
+    int cycleOf(QObject* watched) const;
+
+    QWidget* scrollboxDetail = nullptr;
+    QWidget* content = nullptr; // the scrolled content inside scrollboxDetail
+    QScrollBar* scrollContacts = nullptr;
+    QWidget* palPhoto = nullptr;
+    QLabel* imgPhoto = nullptr;
+    QLabel* lblName = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblCompany = nullptr;
+    QLabel* constBirthday = nullptr;
+    QLabel* lblBirthday = nullptr;
+    std::array<QLabel*, 3> cycleCaptions{};
+    std::array<QFrame*, 3> barFrames{};
+    std::array<QLabel*, 3> bars{};
+    std::array<QLabel*, CardRowCount> rowCaptions{}; // nullptr for the second address lines
+    std::array<QLabel*, CardRowCount> rowValues{};
+    QWidget* imgDetailBack = nullptr;
+    QLineEdit* editDetail = nullptr;
+    QPushButton* btnDetailOk = nullptr;
+    QPushButton* btnDetailCancel = nullptr;
+    QWidget* spacer = nullptr;
+    QFrame* palLine = nullptr;
+    QFrame* palLine2 = nullptr;
+    TMemoStrip* lblMemo = nullptr;
+    QPushButton* btnScroll = nullptr;
+
+    QLabel* SelectedItem = nullptr;
+    QLabel* EditedItem = nullptr;
+    QString EditedField;
+    std::optional<PersonRecord> person_; // the contact shown; none for an Id without a row
 };
 
 } // namespace contacts

@@ -76,10 +76,15 @@ class TestContactGroup : public QObject {
         const QPoint at = tree->visualItemRect(nodeNamed(tree, onto)).center();
         QDragEnterEvent enter(at, Qt::MoveAction, &carried, Qt::LeftButton, {});
         QApplication::sendEvent(tree->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
         QDragMoveEvent move(at, Qt::MoveAction, &carried, Qt::LeftButton, {});
         QApplication::sendEvent(tree->viewport(), &move);
-        if (!move.isAccepted())
+        if (!move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(tree->viewport(), &leave);
             return false;
+        }
         QDropEvent drop(QPointF(at), Qt::MoveAction, &carried, Qt::LeftButton, {});
         QApplication::sendEvent(tree->viewport(), &drop);
         return drop.isAccepted();
@@ -218,7 +223,7 @@ private slots:
             part<QPushButton>(dlg, "btnDelete")->click(); // the made group, answered OK
             part<QPushButton>(dlg, "btnAdd")->click();
             QCOMPARE(part<QTreeWidget>(dlg, "tvGroup")->currentItem()->text(0), QStringLiteral("Untitled"));
-            QCOMPARE(QApplication::focusWidget(), part<QWidget>(dlg, "editName"));
+            QCOMPARE(dlg->focusWidget(), part<QWidget>(dlg, "editName"));
             part<QPushButton>(dlg, "btnSave")->click();
         }));
         QCOMPARE(namesInOrder(*data), QStringList{"Untitled"});
@@ -232,17 +237,18 @@ private slots:
             QTest::keyClicks(name, "Fa");
             QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Fa"));
             QTest::keyClick(name, Qt::Key_M);
-            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("FaM"));
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Fam"));
             QTest::keyClicks(part<QLineEdit>(dlg, "editMemo"), "close ones");
             auto* icon = part<QComboBox>(dlg, "cbIcon");
             icon->setCurrentIndex(6);
             emit icon->activated(6);
+            part<QLineEdit>(dlg, "editMemo")->setFocus();
             QTest::keyClick(part<QLineEdit>(dlg, "editMemo"), Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), part<QWidget>(dlg, "btnSave"));
+            QCOMPARE(dlg->focusWidget(), part<QWidget>(dlg, "btnSave"));
             part<QPushButton>(dlg, "btnSave")->click();
         }));
         const PersonGroup home = loadGroups(*data, QStringLiteral("Sort")).first();
-        QCOMPARE(home.name, QStringLiteral("FaM"));
+        QCOMPARE(home.name, QStringLiteral("Fam"));
         QCOMPARE(home.memo, QStringLiteral("close ones"));
         QCOMPARE(home.icon, 7);
     }

@@ -124,10 +124,16 @@ class TestContactsPage : public QObject {
         // A drag enters the tree before it moves over a node; the tree takes only drags that come from the list.
         QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, mime, Qt::LeftButton, {});
         QApplication::sendEvent(tree()->viewport(), &enter);
+        // Without an accepted entry Qt sends no moves and no drop.
+        if (!enter.isAccepted())
+            return false;
         QDragMoveEvent move(at.toPoint(), Qt::MoveAction, mime, Qt::LeftButton, {});
         QApplication::sendEvent(tree()->viewport(), &move);
-        if (!drop || !move.isAccepted())
+        if (!drop || !move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(tree()->viewport(), &leave);
             return move.isAccepted();
+        }
         QDropEvent dropped(at, Qt::MoveAction, mime, Qt::LeftButton, {});
         QApplication::sendEvent(tree()->viewport(), &dropped);
         return dropped.isAccepted();

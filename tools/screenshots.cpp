@@ -17,6 +17,11 @@
 #include "calendar/frm_Alarm.h"
 #include "calendar/sfrm_TaskCategory.h"
 #include "calendar/sfrm_TaskEdit.h"
+#include "contacts/ContactList.h"
+#include "contacts/PersonStore.h"
+#include "contacts/frame_Contacts.h"
+#include "contacts/sfrm_ContactEdit.h"
+#include "contacts/sfrm_ContactGroup.h"
 #include "core/Clock.h"
 #include "devdata/Generator.h"
 #include "skin/SkMessage.h"
@@ -26,15 +31,18 @@
 #include "store/Paths.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -56,6 +64,53 @@ void openTaskHint(TfCalendar& page, qint64 id) {
             if (week->hoverButton() != nullptr)
                 week->hoverButton()->click();
         }
+}
+
+// A made-up portrait of 57x65 as the editor stores photos: a face before a sky.
+QByteArray portrait() {
+    QImage image(57, 65, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 65);
+    sky.setColorAt(0, QColor(0x9C, 0xC8, 0xE8));
+    sky.setColorAt(1, QColor(0xE4, 0xF0, 0xF8));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5A, 0x3A, 0x22));
+    p.drawEllipse(QRectF(14, 8, 29, 33));
+    p.setBrush(QColor(0xF1, 0xC6, 0xA0));
+    p.drawEllipse(QRectF(17, 13, 23, 27));
+    p.setBrush(QColor(0x3E, 0x7A, 0x4A));
+    p.drawEllipse(QRectF(5, 44, 47, 40));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A contact with every part of the card filled in.
+qint64 addFullContact(TdatMain& data) {
+    contacts::PersonRecord ann;
+    ann.classId = 3;
+    ann.name = QStringLiteral("Ann Lee");
+    ann.icon = 4;
+    ann.sex = contacts::Sex::Female;
+    ann.birthday = QDate(1980, 6, 15);
+    ann.title = QStringLiteral("Flight engineer");
+    ann.company = QStringLiteral("Northwind Air");
+    ann.photo = portrait();
+    ann.memo = QStringLiteral("Met at the spring fair. Prefers calls after six; birthday dinner at the harbour.");
+    ann.setDetail(QStringLiteral("home_Phone"), QStringLiteral("+44 20 7946 0018"));
+    ann.setDetail(QStringLiteral("com_Phone"), QStringLiteral("+44 20 7946 0400"));
+    ann.setDetail(QStringLiteral("home_Mobile"), QStringLiteral("+44 7700 900123"));
+    ann.setDetail(QStringLiteral("home_Email"), QStringLiteral("ann@example.org"));
+    ann.setDetail(QStringLiteral("com_Email"), QStringLiteral("a.lee@northwind.example"));
+    ann.setDetail(QStringLiteral("home_Addr1"), QStringLiteral("12 Harbour Row"));
+    ann.setDetail(QStringLiteral("home_State"), QStringLiteral("Kent"));
+    ann.setDetail(QStringLiteral("home_Zip"), QStringLiteral("CT1 2AB"));
+    return contacts::writePerson(data, ann);
 }
 
 } // namespace
@@ -133,6 +188,30 @@ int main(int argc, char* argv[]) {
         save(*alarm, out, QStringLiteral("alarm"));
         alarm->findChild<QCheckBox*>(QStringLiteral("chkSnooze"))->setChecked(false);
         alarm->close();
+    }
+    {
+        const qint64 ann = addFullContact(data);
+        TfContacts page(nullptr);
+        page.InitContacts();
+        page.LoadContacts(contacts::AllPersons, ann, page.ContactOrder);
+        save(page, out, QStringLiteral("contacts"));
+        auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("tvGroup"));
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        save(page, out, QStringLiteral("contacts-empty-group"));
+
+        TsfrmContactEdit editor(&page);
+        editor.PrepareEditContact(ann);
+        auto* tabs = editor.findChild<QTabWidget*>(QStringLiteral("pgContactEditor"));
+        for (const char* name : {"general", "personal", "business", "relation", "memo"}) {
+            save(editor, out, QStringLiteral("contact-editor-") + QLatin1String(name));
+            tabs->setCurrentIndex(tabs->currentIndex() + 1);
+        }
+        editor.hide();
+
+        TsfrmContactGroup groups(&page);
+        groups.PrepareGroups(3);
+        save(groups, out, QStringLiteral("contact-groups"));
+        groups.FinishGroups();
     }
     {
         // A busy week of 300 tasks among two years of others.

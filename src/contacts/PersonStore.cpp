@@ -6,9 +6,11 @@ namespace contacts {
 
 namespace {
 
-// Only the leading, small columns of Person are read, so the photos stored after them are never touched.
-const QString AllContactsSql = QStringLiteral("Select Id,ui_Icon,ui_Name From Person");
-const QString GroupContactsSql = QStringLiteral("Select Id,ui_Icon,ui_Name From Person\nWhere classId=:Group");
+// The list is read from an index of our own that holds every field it shows or sorts by, so no row with its photo
+// is read; the planner would otherwise walk the rows in the order of a one-field index.
+const QString AllContactsSql = QStringLiteral("Select Id,ui_Icon,ui_Name From Person Indexed By Person_Lookup_List");
+const QString GroupContactsSql =
+    QStringLiteral("Select Id,ui_Icon,ui_Name From Person Indexed By Person_Lookup_List\nWhere classId=:Group");
 const QString PersonGroupSql = QStringLiteral("Select classId From Person Where Id=:Id");
 const QString GroupExistsSql = QStringLiteral("Select Id From PersonClass Where Id=:Id");
 

@@ -277,6 +277,8 @@ void TfContacts::EnableContactCommands(bool enabled) {
 }
 
 void TfContacts::ShowNoContactsPanel() {
+    // The card behind the panel lets go of the contact it showed, so its memo stops scrolling.
+    card_->ShowContactCard(-1);
     palMask->show();
     palMask->raise();
 }

@@ -95,7 +95,10 @@ QStringList lookupIndexSql() {
     return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"Task_Lookup_Date\" ON \"Task\" (\"time_Date\")"),
             // The reminders due, in the order they fire, without reading the whole table.
             QStringLiteral("CREATE INDEX IF NOT EXISTS \"Task_Lookup_Remind\" ON \"Task\" (\"remind_Need\", "
-                           "\"remind_Time\")")};
+                           "\"remind_Time\")"),
+            // The contact list in any of its orders, read from the index alone: the rows themselves hold photos.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS \"Person_Lookup_List\" ON \"Person\" (\"classId\", "
+                           "\"ui_Name\", \"ui_Icon\", \"ui_Sex\", \"ui_Birthday\", \"ui_Title\", \"ui_Company\")")};
 }
 
 const TableDef& usersTable() {

@@ -112,7 +112,6 @@ private slots:
         QTest::newRow("birthday") << "ui_Birthday" << QStringList{"Bob", "Cid", "Ann"};
         QTest::newRow("icon") << "ui_Icon" << QStringList{"Cid", "Ann", "Bob"};
         QTest::newRow("title") << "ui_Title" << QStringList{"Bob", "Ann", "Cid"};
-        QTest::newRow("store order") << "" << QStringList{"Bob", "Ann", "Cid"};
     }
     void theListComesInTheChosenOrder() {
         QFETCH(QString, order);

@@ -477,6 +477,19 @@ void TContactCard::hideEdit() {
     btnDetailCancel->hide();
 }
 
+// What a screen reader calls the value being edited: the caption shown on its row, or what the row holds.
+QString TContactCard::rowCaption(const QLabel* value) const {
+    if (value == lblTitle)
+        return QStringLiteral("Title");
+    if (value == lblCompany)
+        return QStringLiteral("Company");
+    for (const QLabel* caption : value->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (caption->objectName().startsWith(QStringLiteral("const")) && caption->isVisibleTo(value->parentWidget()) &&
+            caption->y() == value->y())
+            return caption->text();
+    return QStringLiteral("Address, second line");
+}
+
 void TContactCard::startEdit(QLabel* label) {
     const QString field = editedFieldFor(label->objectName());
     if (!person_ || field.isEmpty())
@@ -489,6 +502,7 @@ void TContactCard::startEdit(QLabel* label) {
     btnDetailCancel->move(btnDetailCancel->x(), top + 2);
     editDetail->setMaxLength(fieldLength(field));
     editDetail->setText(person_->text(field));
+    editDetail->setAccessibleName(rowCaption(label));
     imgDetailBack->show();
     for (QWidget* w : {static_cast<QWidget*>(editDetail), static_cast<QWidget*>(btnDetailOk),
                        static_cast<QWidget*>(btnDetailCancel)}) {

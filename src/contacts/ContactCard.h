@@ -75,6 +75,7 @@ private:
 
     void selectItem(QLabel* label);
     void showSelection();
+    QString rowCaption(const QLabel* value) const;
     void startEdit(QLabel* label);
     void hideEdit();
     void hideSelection();

@@ -518,15 +518,16 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("spoken");
         QTest::newRow("title") << "lblTitle"
                                << "ui_Title"
-                               << "Engineer" << 32;
+                               << "Engineer" << 32 << "Title";
         QTest::newRow("ICQ, in another letter case") << "homeIcq"
                                                      << "home_ICQ"
-                                                     << "12345" << 32;
+                                                     << "12345" << 32 << "ICQ home";
         QTest::newRow("work zip") << "comZip"
                                   << "com_Zip"
-                                  << "2000" << 16;
+                                  << "2000" << 16 << "Zipcode work";
     }
 
     void editStores() {
@@ -534,6 +535,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, before);
         QFETCH(int, maxLength);
+        QFETCH(QString, spoken);
         const qint64 id = show(contact({"ui_Title=Engineer", "home_ICQ=12345", "com_Zip=2000", "home_Phone=1"}));
         auto* value = part<QLabel>(page.get(), label);
         const int top = value->y();
@@ -545,6 +547,7 @@ private slots:
         QVERIFY(card->takesWheel());
         QCOMPARE(edit->text(), before);
         QCOMPARE(edit->maxLength(), maxLength);
+        QCOMPARE(heard(edit), (QStringList{spoken, QStringLiteral("Modify the selected item")}));
         QCOMPARE(edit->y(), highlightBand()->y());
         QCOMPARE(highlightBand()->y(), top + 1);
         QCOMPARE(at<QWidget>("btnDetailOk")->y(), top + 3);

@@ -25,7 +25,9 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace contacts;
@@ -459,6 +461,38 @@ private slots:
                                         [](TsfrmContactEdit* dlg) { part<QPushButton>(dlg, "btnCancel")->click(); }));
         QCOMPARE(page->selectedGroupId(), qint64(AllPersons));
         QCOMPARE(selectedName(), QStringLiteral("Marrowind"));
+    }
+
+    void theWheelAnywhereScrollsTheCardWhileItHasTheFocus() {
+        PersonRecord full;
+        full.name = QStringLiteral("Aaron");
+        full.classId = Home;
+        full.birthday = QDate(1970, 1, 1);
+        for (const QString& field : detailFields())
+            full.setDetail(field, QStringLiteral("x"));
+        writePerson(*data, full);
+        openPage();
+        QCOMPARE(selectedName(), QStringLiteral("Aaron"));
+        auto* bar = part<QScrollBar>(page.get(), "scrollContacts");
+        QVERIFY(bar->maximum() > 48);
+        const auto wheelDown = [&](QWidget* over) {
+            QWheelEvent wheel(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(over, &wheel);
+        };
+
+        list()->setFocus();
+        wheelDown(list()->viewport());
+        wheelDown(part<QWidget>(page.get(), "lblName"));
+        QCOMPARE(bar->value(), 0);
+
+        QTest::mouseClick(part<QWidget>(page.get(), "scrollboxContent"), Qt::LeftButton, {}, QPoint(200, 100));
+        QVERIFY(page->card()->takesWheel());
+        wheelDown(list()->viewport());
+        QCOMPARE(bar->value(), 24);
+        wheelDown(part<QWidget>(page.get(), "btnAddPerson"));
+        QCOMPARE(bar->value(), 48);
+        QCOMPARE(selectedName(), QStringLiteral("Aaron")); // the list itself did not move
     }
 
     void theCommandsSpeakTheirCaptionsAndHints() {

@@ -1,7 +1,7 @@
 # Two commands set up a fresh Debian 12 machine: `make run` and `make test`.
 PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev \
             libsodium-dev libsqlite3-dev sqlite3 fonts-liberation \
-            qt6-image-formats-plugins
+            qt6-image-formats-plugins xvfb xauth
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 ASAN_BUILD := build-asan
@@ -49,6 +49,10 @@ screenshots: build
 bench: build
 	./$(BUILD)/bench/bench_working_copy
 	./$(BUILD)/bench/bench_calendar
+	./$(BUILD)/bench/bench_contacts
+	@echo "On an X display (Xvfb), where painting costs what it costs on a desktop:"
+	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_calendar
+	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_contacts
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -297,8 +297,14 @@ void TfCalendar::btnAddTaskClick() {
     const std::optional<TaskRecord> saved = dlg.NewTask(scrollPosition() / SlotPixels, currentDate_);
     if (!saved)
         return;
-    LoadReminders();
+    reloadRemindersAfterSave(*saved);
     SelectTask(saved->id);
+}
+
+// A saved task changes the due reminders only when it is armed now or was among them.
+void TfCalendar::reloadRemindersAfterSave(const TaskRecord& saved) {
+    if (saved.remindNeed || reminders_.contains(saved.id))
+        LoadReminders();
 }
 
 void TfCalendar::btnEditTaskClick() {
@@ -311,7 +317,7 @@ void TfCalendar::btnEditTaskClick() {
     }
     if (!saved)
         return;
-    LoadReminders();
+    reloadRemindersAfterSave(*saved);
     SelectTask(saved->id);
 }
 
@@ -325,7 +331,8 @@ void TfCalendar::btnDeleteTaskClick() {
         skin::MessageResult::Ok)
         return;
     runReported([&] { TaskStore::instance().removeTask(*datMain, id); });
-    LoadReminders();
+    if (reminders_.contains(id))
+        LoadReminders();
 }
 
 void TfCalendar::btnTodayClick() {

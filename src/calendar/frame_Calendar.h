@@ -57,6 +57,7 @@ private:
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption, void (TfCalendar::*handler)());
     void connectParts();
 
+    void reloadRemindersAfterSave(const calendar::TaskRecord& saved);
     void LoadWeekTasks();
     void LoadTodoList();
     void RefreshDatePicker();

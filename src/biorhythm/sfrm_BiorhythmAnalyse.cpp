@@ -1,6 +1,7 @@
 #include "sfrm_BiorhythmAnalyse.h"
 
 #include "Biorhythm.h"
+#include "CycleBar.h"
 
 #include "skin/Skin.h"
 
@@ -193,55 +194,6 @@ QFont arial(bool bold) {
     return font;
 }
 
-// Room left of the percent inside the bar, and between a short bar and the percent beside it.
-constexpr int TextGap = 3;
-
-// A bar's coloured strip with its percent. The percent is painted inside the strip when it fits; the strips of the
-// lowest values are only a few pixels wide, and then the well shows the percent beside the strip instead.
-class CycleBar : public QLabel {
-public:
-    CycleBar(QWidget* parent, const QColor& colour) : QLabel(parent), colour_(colour) {}
-
-    bool textFits() const { return fontMetrics().horizontalAdvance(text()) + 2 * TextGap <= width(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), colour_);
-        if (!textFits())
-            return;
-        painter.setPen(Qt::black);
-        painter.drawText(rect().adjusted(TextGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    QColor colour_;
-};
-
-// The framed well behind a bar, in the look of an edit box.
-class CycleWell : public QFrame {
-public:
-    explicit CycleWell(QWidget* parent) : QFrame(parent) {}
-
-    void setBar(CycleBar* bar) { bar_ = bar; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QFrame::paintEvent(event);
-        if (bar_ == nullptr || bar_->text().isEmpty() || bar_->textFits())
-            return;
-        QPainter painter(this);
-        painter.setFont(bar_->font());
-        painter.setPen(Qt::black);
-        const QRect strip(mapFromParent(bar_->pos()), bar_->size());
-        painter.drawText(QRect(strip.right() + 1 + TextGap, strip.top(), width(), strip.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, bar_->text());
-    }
-
-private:
-    CycleBar* bar_ = nullptr;
-};
-
 // One row of the panel per cycle, in the order of AllCycles; positions are inside palAnalyse.
 struct RowLayout {
     const char* caption;
@@ -290,7 +242,6 @@ void TsfrmBiorhythmAnalyse::FormCreate() {
         auto* well = place(new CycleWell(palAnalyse), 96, row.top, 306, 21);
         well->setObjectName(QString::fromLatin1(row.wellName));
         setHint(well, hint);
-        well->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid #86C03E; }"));
 
         auto* bar = place(new CycleBar(palAnalyse, colorFromValue(row.colour)), 99, row.top + 3, 300, 15);
         bar->setObjectName(QString::fromLatin1(row.barName));

@@ -5,6 +5,7 @@
 #include "Photo.h"
 
 #include "biorhythm/Biorhythm.h"
+#include "biorhythm/CycleBar.h"
 #include "core/Clock.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
@@ -39,7 +40,6 @@ constexpr int ValueWidth = 169;
 
 constexpr int BarScale = 77;
 constexpr int BarOffset = 78;
-constexpr int BarTextGap = 3;
 
 const QString CycleHint = QStringLiteral("Double click to show biorhythm analyse report");
 
@@ -64,52 +64,6 @@ QFont arial(int pixelSize, bool bold) {
     font.setBold(bold);
     return font;
 }
-
-// A cycle's coloured strip with its percent, inside the strip when it fits.
-class CardBar : public QLabel {
-public:
-    CardBar(QWidget* parent, const QColor& colour) : QLabel(parent), colour_(colour) {}
-
-    bool textFits() const { return fontMetrics().horizontalAdvance(text()) + 2 * BarTextGap <= width(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), colour_);
-        if (!textFits())
-            return;
-        painter.setPen(Qt::black);
-        painter.drawText(rect().adjusted(BarTextGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    QColor colour_;
-};
-
-// The frame behind a bar, drawn like an edit box. The lowest values give strips of a few pixels; the frame then
-// writes the percent beside the strip.
-class CardBarFrame : public QFrame {
-public:
-    CardBarFrame(QWidget* parent, CardBar* bar) : QFrame(parent), bar_(bar) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setPen(QColor(0x86, 0xC0, 0x3E));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (bar_->text().isEmpty() || bar_->textFits())
-            return;
-        painter.setFont(bar_->font());
-        painter.setPen(Qt::black);
-        const QRect strip(mapFromParent(bar_->pos()), bar_->size());
-        painter.drawText(QRect(strip.right() + 1 + BarTextGap, strip.top(), width(), strip.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, bar_->text());
-    }
-
-private:
-    CardBar* bar_;
-};
 
 // The highlight behind the selected item: a soft green band.
 class Highlight : public QWidget {
@@ -245,9 +199,9 @@ void TContactCard::createBirthdayBlock() {
         QLabel* caption = captionLabel(QString::fromLatin1(row.caption), QString::fromLatin1(row.captionText), row.top);
         skin::setHint(caption, CycleHint);
 
-        auto* bar = new CardBar(content, skin::colorFromValue(row.colour));
-        // The frame is made first so that the bar, its sibling, lies on top of it.
-        auto* frame = skin::place(new CardBarFrame(content, bar), ValueLeft, row.top + 2, 161, 21);
+        auto* bar = new biorhythm::CycleBar(content, skin::colorFromValue(row.colour));
+        auto* frame = skin::place(new biorhythm::CycleWell(content), ValueLeft, row.top + 2, 161, 21);
+        frame->setBar(bar);
         frame->setObjectName(QString::fromLatin1(row.frame));
         skin::setHint(frame, CycleHint);
         frame->installEventFilter(this);

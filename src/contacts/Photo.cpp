@@ -32,6 +32,13 @@ QPixmap photoPicture(const QByteArray& stored) {
     return picture;
 }
 
+QPixmap photoInFrame(const QByteArray& stored) {
+    const QPixmap picture = photoPicture(stored);
+    if (picture.width() <= PhotoSize.width() && picture.height() <= PhotoSize.height())
+        return picture;
+    return picture.scaled(PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 const QByteArray& placeholderPhoto() {
     static const QByteArray bytes = pngBytes(skin::noPhotoImage());
     return bytes;

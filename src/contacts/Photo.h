@@ -14,6 +14,8 @@ inline constexpr QSize PhotoSize(57, 65);
 
 // The stored photo as a picture; the placeholder when the contact has none or what is stored is not a picture.
 QPixmap photoPicture(const QByteArray& stored);
+// The stored photo as a 57x65 frame shows it: photoPicture, scaled into the frame when it is larger.
+QPixmap photoInFrame(const QByteArray& stored);
 // The placeholder picture as a contact without a photo of its own stores it.
 const QByteArray& placeholderPhoto();
 

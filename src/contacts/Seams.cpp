@@ -1,6 +1,8 @@
 #include "Seams.h"
 
 #include "sfrm_ContactGroup.h"
+#include "sfrm_RelationEdit.h"
+#include "sfrm_RelationshipNetwork.h"
 
 namespace contacts {
 
@@ -45,13 +47,21 @@ void openGroupManager(QWidget* parent, qint64 groupId) {
 }
 
 void editRelation(QWidget* parent, Relation& relation) {
-    if (relationEditor())
+    if (relationEditor()) {
         relationEditor()(parent, relation);
+        return;
+    }
+    TsfrmRelationEdit dialog(parent);
+    dialog.EditRelation(relation);
 }
 
 void showNetwork(QWidget* parent, qint64 personId) {
-    if (network())
+    if (network()) {
         network()(parent, personId);
+        return;
+    }
+    TsfrmRelationshipNetwork dialog(parent);
+    dialog.ShowNetwork(personId);
 }
 
 } // namespace contacts

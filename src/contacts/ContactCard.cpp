@@ -306,10 +306,7 @@ void TContactCard::ShowContactCard(qint64 id) {
 }
 
 void TContactCard::showPhoto(const QByteArray& stored) {
-    QPixmap picture = photoPicture(stored);
-    if (picture.width() > imgPhoto->width() || picture.height() > imgPhoto->height())
-        picture = picture.scaled(imgPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    imgPhoto->setPixmap(picture);
+    imgPhoto->setPixmap(photoInFrame(stored));
 }
 
 void TContactCard::showBirthday(const QDate& birthday) {

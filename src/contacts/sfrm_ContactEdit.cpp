@@ -79,14 +79,6 @@ bool isPicture(const QByteArray& bytes) {
     return !bytes.isEmpty() && !QImage::fromData(bytes).isNull();
 }
 
-// The photo as the editor shows it: a stored picture larger than the frame is shown scaled into it.
-QPixmap framedPhoto(const QByteArray& bytes) {
-    const QPixmap picture = contacts::photoPicture(bytes);
-    if (picture.width() <= contacts::PhotoSize.width() && picture.height() <= contacts::PhotoSize.height())
-        return picture;
-    return picture.scaled(contacts::PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 QLabel* photoLabel(QWidget* frame, const char* name) {
     auto* label = place(new QLabel(frame), (frame->width() - 57) / 2, (frame->height() - 65) / 2, 57, 65);
     label->setObjectName(QString::fromLatin1(name));
@@ -479,7 +471,7 @@ void TsfrmContactEdit::ShowRelationSlot(qint64 id, const QString& text, int n) {
         return;
     }
     button->setText(QString());
-    button->setIcon(QIcon(framedPhoto(related->photo)));
+    button->setIcon(QIcon(contacts::photoInFrame(related->photo)));
     button->setAccessibleName(related->name);
     showText(sentence,
              QStringLiteral("%1.%2 is %3's %4").arg(QString::number(n), editName->text(), related->name, text));
@@ -612,7 +604,7 @@ void TsfrmContactEdit::btnClearPhotoClick() {
 
 void TsfrmContactEdit::setPhoto(const QByteArray& bytes) {
     photo_ = bytes;
-    const QPixmap picture = framedPhoto(bytes);
+    const QPixmap picture = contacts::photoInFrame(bytes);
     imgPhoto->setPixmap(picture);
     imgPhoto2->setPixmap(picture);
 }

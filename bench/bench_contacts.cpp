@@ -10,6 +10,8 @@
 #include "contacts/ContactList.h"
 #include "contacts/frame_Contacts.h"
 #include "contacts/sfrm_ContactEdit.h"
+#include "contacts/sfrm_ContactGroup.h"
+#include "contacts/sfrm_RelationshipNetwork.h"
 #include "devdata/Generator.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 using bench::benchFolder;
@@ -121,5 +124,36 @@ int main(int argc, char** argv) {
                editor.show();
                editor.repaint();
            }));
+
+    // The group manager works on copies of PersonClass and Person: opening it begins both, saving puts both in
+    // place of the tables.
+    report(QStringLiteral("group manager opened, painted"), measure(repetitions, [&](int) {
+               TsfrmContactGroup groups(&page);
+               groups.PrepareGroups(1);
+               groups.show();
+               groups.repaint();
+               groups.DiscardGroupChanges();
+           }));
+    report(QStringLiteral("group manager saved after one change"), measure(repetitions, [&](int i) {
+               TsfrmContactGroup groups(&page);
+               groups.PrepareGroups(1);
+               auto* name = groups.findChild<QLineEdit*>(QStringLiteral("editName"));
+               name->setText(QStringLiteral("Group %1").arg(i));
+               emit name->textEdited(name->text());
+               groups.CommitGroupChanges();
+           }));
+
+    // A step of the network walk: the next contact and its four related ones, photos and all.
+    const QList<store::QueryRow> linked = data.queryPerson.run(
+        QStringLiteral("SELECT Id FROM Person WHERE rel_id1 > 0 AND rel_id2 > 0 ORDER BY Id LIMIT 64"));
+    TsfrmRelationshipNetwork network(&page);
+    network.PrepareNetwork(linked.isEmpty() ? 1 : linked.first().value(QStringLiteral("Id")).toLongLong());
+    network.show();
+    report(QStringLiteral("network walk, one step painted"), measure(repetitions, [&](int i) {
+               const int at = std::max(0, i) % std::max<int>(1, int(linked.size()));
+               network.GoToPerson(linked.isEmpty() ? 1 : linked[at].value(QStringLiteral("Id")).toLongLong());
+               network.repaint();
+           }));
+    print(QStringLiteral("  %1 contacts with two or more links walked").arg(linked.size()));
     return 0;
 }

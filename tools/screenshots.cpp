@@ -22,6 +22,8 @@
 #include "contacts/frame_Contacts.h"
 #include "contacts/sfrm_ContactEdit.h"
 #include "contacts/sfrm_ContactGroup.h"
+#include "contacts/sfrm_RelationEdit.h"
+#include "contacts/sfrm_RelationshipNetwork.h"
 #include "core/Clock.h"
 #include "devdata/Generator.h"
 #include "skin/SkMessage.h"
@@ -212,6 +214,18 @@ int main(int argc, char* argv[]) {
         groups.PrepareGroups(3);
         save(groups, out, QStringLiteral("contact-groups"));
         groups.FinishGroups();
+
+        // Ann's network: the support contact as her first link, herself as her fourth.
+        std::optional<contacts::PersonRecord> person = contacts::loadPerson(data, ann);
+        person->relations[0] = {1, QStringLiteral("Customer")};
+        person->relations[3] = {ann, QStringLiteral("Friend")};
+        contacts::writePerson(data, *person);
+        TsfrmRelationEdit relation(&page);
+        relation.PrepareRelation(person->relations[0]);
+        save(relation, out, QStringLiteral("relation-editor"));
+        TsfrmRelationshipNetwork network(&page);
+        network.PrepareNetwork(ann);
+        save(network, out, QStringLiteral("relationship-network"));
     }
     {
         // A busy week of 300 tasks among two years of others.

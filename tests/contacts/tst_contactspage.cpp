@@ -7,6 +7,7 @@
 #include "contacts/ContactList.h"
 #include "contacts/ContactListModel.h"
 #include "contacts/PersonStore.h"
+#include "contacts/Photo.h"
 #include "contacts/Seams.h"
 #include "contacts/frame_Contacts.h"
 #include "contacts/sfrm_ContactEdit.h"
@@ -493,6 +494,37 @@ private slots:
         wheelDown(part<QWidget>(page.get(), "btnAddPerson"));
         QCOMPARE(bar->value(), 48);
         QCOMPARE(selectedName(), QStringLiteral("Aaron")); // the list itself did not move
+    }
+
+    void theRightButtonSelectsTheGroupUnderIt() {
+        openPage();
+        const QRect office = tree()->visualItemRect(node(Office));
+        QTest::mousePress(tree()->viewport(), Qt::RightButton, {}, office.center());
+        QCOMPARE(page->selectedGroupId(), Office);
+        QVERIFY(maskShown());
+    }
+
+    void aDamagedContactIsShownAndMendedInTheEditor() {
+        const qint64 odd = data->tbPerson.append({{QStringLiteral("classId"), 99},
+                                                  {QStringLiteral("ui_Name"), QStringLiteral("Aaa Odd")},
+                                                  {QStringLiteral("ui_Icon"), 55},
+                                                  {QStringLiteral("ui_Photo"), QByteArray("no picture at all")}});
+        openPage();
+        QCOMPARE(selectedName(), QStringLiteral("Aaa Odd"));
+        QCOMPARE(page->card()->shownId(), odd);
+        list()->grab(); // the row with an icon out of range is drawn
+        QVERIFY(withModal<TsfrmContactEdit>([&] { part<QPushButton>(page.get(), "btnEditPerson")->click(); },
+                                            [](TsfrmContactEdit* dlg) {
+                                                QCOMPARE(part<QComboBox>(dlg, "cbGroup")->currentText(),
+                                                         QStringLiteral("Home"));
+                                                part<QPushButton>(dlg, "btnSave")->click();
+                                            }));
+        const std::optional<PersonRecord> mended = loadPerson(*data, odd);
+        QCOMPARE(mended->classId, Home);
+        QCOMPARE(mended->icon, 1);
+        QCOMPARE(mended->photo, placeholderPhoto());
+        QCOMPARE(page->selectedGroupId(), Home);
+        QCOMPARE(selectedName(), QStringLiteral("Aaa Odd"));
     }
 
     void theCommandsSpeakTheirCaptionsAndHints() {

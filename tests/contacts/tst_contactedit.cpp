@@ -434,7 +434,7 @@ private slots:
             QVERIFY(field<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n))->icon().isNull());
             QCOMPARE(dialog.Relations[size_t(n - 1)].id, qint64(NoPerson));
         }
-        QCOMPARE(QApplication::focusWidget(), field<QWidget>(&dialog, "editName"));
+        QCOMPARE(dialog.focusWidget(), field<QWidget>(&dialog, "editName"));
     }
 
     // The order of the checks and their limits, without a window.
@@ -545,8 +545,8 @@ private slots:
         QCOMPARE(texts(), QStringList{message});
         QCOMPARE(seeded->messages.first().kind, MessageKind::Information);
         QCOMPARE(seeded->messages.first().buttons, MessageButtons::Ok);
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-        QVERIFY(QApplication::focusWidget()->isVisible());
+        QCOMPARE(dialog.focusWidget()->objectName(), focus);
+        QVERIFY(dialog.focusWidget()->isVisible());
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.ResultId, qint64(-1));
         QCOMPARE(data->tbPerson.count(), before);
@@ -647,7 +647,7 @@ private slots:
                 QVERIFY(seeded->messages.isEmpty());
                 QVERIFY(d->isVisible());
                 QCOMPARE(field<QLineEdit>(d, "editName")->text(), QString());
-                QCOMPARE(QApplication::focusWidget(), field<QWidget>(d, "editName"));
+                QCOMPARE(d->focusWidget(), field<QWidget>(d, "editName"));
                 QCOMPARE(d->EditId, qint64(-1));
                 QCOMPARE(d->ResultId, annId);
                 QCOMPARE(loadPerson(*data, annId)->title, QStringLiteral("Doctor"));
@@ -1064,9 +1064,9 @@ private slots:
         auto* start = field<QWidget>(&dialog, from);
         showPageOf(&dialog, start);
         start->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QCOMPARE(dialog.focusWidget(), start);
         QTest::keyClick(start, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        QCOMPARE(dialog.focusWidget()->objectName(), to);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(start))
             QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
         QVERIFY(dialog.isVisible());

@@ -391,23 +391,23 @@ private slots:
     void enterMovesOn() {
         Relation slot;
         editSlot(slot, [&](TsfrmRelationEdit* dialog) {
-            auto pressEnter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
-            QCOMPARE(QApplication::focusWidget(), combo(dialog, "cbGroup"));
+            auto pressEnter = [dialog] { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); };
+            QCOMPARE(dialog->focusWidget(), combo(dialog, "cbGroup"));
             pressEnter();
-            QCOMPARE(QApplication::focusWidget(), combo(dialog, "cbFullname"));
+            QCOMPARE(dialog->focusWidget(), combo(dialog, "cbFullname"));
             pressEnter();
-            QCOMPARE(QApplication::focusWidget(), combo(dialog, "cbRelation"));
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cousin"));
+            QCOMPARE(dialog->focusWidget(), combo(dialog, "cbRelation"));
+            QTest::keyClicks(dialog->focusWidget(), QStringLiteral("Cousin"));
             QCOMPARE(combo(dialog, "cbRelation")->currentText(), QStringLiteral("Cousin"));
             pressEnter();
             QVERIFY(dialog->isVisible());
-            QCOMPARE(QApplication::focusWidget(), part(dialog, "btnClear"));
+            QCOMPARE(dialog->focusWidget(), part(dialog, "btnClear"));
             QCOMPARE(combo(dialog, "cbRelation")->count(), 8);
             QCOMPARE(combo(dialog, "cbRelation")->currentText(), QStringLiteral("Cousin"));
             pressEnter();
-            QCOMPARE(QApplication::focusWidget(), part(dialog, "btnOk"));
+            QCOMPARE(dialog->focusWidget(), part(dialog, "btnOk"));
             QVERIFY(dialog->isVisible());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
         });
         QCOMPARE(slot.id, dora);
         QCOMPARE(slot.text, QStringLiteral("Cousin"));

@@ -10,6 +10,7 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -274,6 +275,17 @@ void TsfrmContactGroup::MoveGroup(QTreeWidgetItem* dragged, QTreeWidgetItem* tar
     tvGroup->insertTopLevelItem(to, dragged);
     tvGroup->setCurrentItem(dragged);
     modified_ = true;
+}
+
+bool TsfrmContactGroup::FormKeyPress(QKeyEvent* event) {
+    const bool up = event->key() == Qt::Key_Up;
+    if (focusWidget() == tvGroup && event->modifiers() == Qt::ControlModifier && (up || event->key() == Qt::Key_Down)) {
+        QTreeWidgetItem* dragged = tvGroup->currentItem();
+        if (dragged != nullptr)
+            MoveGroup(dragged, up ? tvGroup->itemAbove(dragged) : tvGroup->itemBelow(dragged));
+        return true;
+    }
+    return ManagerDialog::FormKeyPress(event);
 }
 
 bool TsfrmContactGroup::CommitGroupChanges() {

@@ -45,6 +45,8 @@ public:
 
 protected:
     bool saveChanges() override { return CommitGroupChanges(); }
+    // Ctrl+Up and Ctrl+Down in the tree move the selected group one place, as dragging it onto its neighbour does.
+    bool FormKeyPress(QKeyEvent* event) override;
     bool discardChanges() override { return DiscardGroupChanges(); }
 
 private:

@@ -145,19 +145,23 @@ private slots:
 
     void aDeletedGroupsContactsGoOrStay_data() {
         QTest::addColumn<MessageResult>("answer");
+        QTest::addColumn<bool>("save");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("Yes deletes them") << MessageResult::Yes << false;
-        QTest::newRow("No leaves them without a group") << MessageResult::No << true;
+        QTest::newRow("Yes deletes them") << MessageResult::Yes << true << false;
+        QTest::newRow("No leaves them without a group") << MessageResult::No << true << true;
+        QTest::newRow("Yes, then Cancel") << MessageResult::Yes << false << true;
+        QTest::newRow("No, then Cancel") << MessageResult::No << false << true;
     }
     void aDeletedGroupsContactsGoOrStay() {
         QFETCH(MessageResult, answer);
+        QFETCH(bool, save);
         QFETCH(bool, kept);
         const qint64 ann = addContact(QStringLiteral("Ann"), 3);
         seeded->answers = {MessageResult::Ok, answer};
-        QVERIFY(manage(3, [](TsfrmContactGroup* dlg) {
+        QVERIFY(manage(3, [&](TsfrmContactGroup* dlg) {
             part<QPushButton>(dlg, "btnDelete")->click();
             QCOMPARE(part<QTreeWidget>(dlg, "tvGroup")->topLevelItemCount(), 4);
-            part<QPushButton>(dlg, "btnSave")->click();
+            part<QPushButton>(dlg, save ? "btnSave" : "btnCancel")->click();
         }));
         QCOMPARE(
             seeded->messages.last().text,
@@ -166,7 +170,8 @@ private slots:
         QCOMPARE(seeded->messages.last().kind, skin::MessageKind::Warning);
         QCOMPARE(loadPerson(*data, ann).has_value(), kept);
         if (kept)
-            QCOMPARE(loadPerson(*data, ann)->classId, AllPersons);
+            QCOMPARE(loadPerson(*data, ann)->classId, save ? int(AllPersons) : 3);
+        QCOMPARE(namesInOrder(*data).contains(QStringLiteral("Friends")), !save);
         QCOMPARE(loadPerson(*data, 1)->classId, 4); // the support contact of another group stays
     }
 
@@ -174,6 +179,11 @@ private slots:
         const qint64 ann = addContact(QStringLiteral("Ann"), 3);
         seeded->answers = {MessageResult::Ok, MessageResult::Yes};
         QVERIFY(manage(3, [](TsfrmContactGroup* dlg) {
+            auto* tree = part<QTreeWidget>(dlg, "tvGroup");
+            tree->setCurrentItem(tree->topLevelItem(0));
+            QTest::keyClick(part<QLineEdit>(dlg, "editName"), Qt::Key_Z);
+            QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Homez"));
+            tree->setCurrentItem(tree->topLevelItem(2));
             part<QPushButton>(dlg, "btnDelete")->click();
             part<QPushButton>(dlg, "btnAdd")->click();
             QTest::keyClicks(part<QLineEdit>(dlg, "editName"), "X");
@@ -206,6 +216,24 @@ private slots:
             part<QPushButton>(dlg, "btnSave")->click();
         }));
         QCOMPARE(namesInOrder(*data), order);
+    }
+
+    void theKeysMoveAGroupAndSave() {
+        QVERIFY(manage(2, [](TsfrmContactGroup* dlg) {
+            auto* tree = part<QTreeWidget>(dlg, "tvGroup");
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Up, Qt::ControlModifier);
+            QCOMPARE(nodes(tree), (QStringList{"Office", "Home", "Friends", "Supports", "Others"}));
+            QTest::keyClick(tree, Qt::Key_Up, Qt::ControlModifier); // already first
+            QTest::keyClick(tree, Qt::Key_Down, Qt::ControlModifier);
+            QTest::keyClick(tree, Qt::Key_Down, Qt::ControlModifier);
+            QCOMPARE(nodes(tree), (QStringList{"Home", "Friends", "Office", "Supports", "Others"}));
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Office"));
+            auto* save = part<QPushButton>(dlg, "btnSave");
+            save->setFocus();
+            QTest::keyClick(save, Qt::Key_Space);
+        }));
+        QCOMPARE(namesInOrder(*data), (QStringList{"Home", "Friends", "Office", "Supports", "Others"}));
     }
 
     void anEmptyTableGetsAFirstGroupThatCancelKeeps() {

@@ -14,8 +14,11 @@ const QString SortField = QStringLiteral("Sort");
 } // namespace
 
 void ClassEdit::begin() {
+    // One transaction for both copies: one wait for the disk instead of two.
+    Transaction transaction(classes_.table->connection().db());
     data_.BeginWorkingCopy(*classes_.table, classes_.name, classes_.copy);
     data_.BeginWorkingCopy(*members_.table, members_.name, members_.copy);
+    transaction.commit();
 }
 
 void ClassEdit::commit() {

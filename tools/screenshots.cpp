@@ -166,6 +166,8 @@ int main(int argc, char* argv[]) {
         main.fCalendar->setScrollPosition(calendar::SlotTop(29) - 2 * calendar::SlotPixels);
         openTaskHint(*main.fCalendar, 1);
         save(main, out, QStringLiteral("calendar-hint"));
+        main.pgMainToolBar->setCurrentIndex(1);
+        save(main, out, QStringLiteral("main-contacts"));
         main.pgMainToolBar->setCurrentIndex(3);
         save(main, out, QStringLiteral("main-settings"));
     }

@@ -10,7 +10,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    // A second copy of the program ends at once and silently, before any window.
+    // A second copy of the program ends silently, before any window.
     if (!CheckSingleInstance(QString::fromLocal8Bit(argv[0])))
         return 0;
 
@@ -21,9 +21,14 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     skin::applySkin(app);
 
-    TdatMain data;
-    std::unique_ptr<TfrmMain> main(StartProgram(data));
-    if (!main)
-        return 0;
-    return app.exec();
+    int result = 0;
+    {
+        TdatMain data;
+        std::unique_ptr<TfrmMain> main(StartProgram(data));
+        if (main)
+            result = app.exec();
+    }
+    // The data is closed: a copy started now may take over while this one's windows and sound wind down.
+    ReleaseSingleInstance();
+    return result;
 }

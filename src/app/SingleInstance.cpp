@@ -16,8 +16,16 @@ QString defaultTitle(const QString& executableName) {
     return name.left(1) + name.mid(1).toLower();
 }
 
-bool CheckSingleInstance(const QString& executablePath) {
+namespace {
+
+std::unique_ptr<QLockFile>& heldLock() {
     static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+} // namespace
+
+bool CheckSingleInstance(const QString& executablePath, int waitMs) {
     // The lock lies beside the data it protects: two sessions of one user (with runtime folders of their own) that
     // share the data folder share the lock too.
     const QString folder = store::programFolder();
@@ -25,11 +33,19 @@ bool CheckSingleInstance(const QString& executablePath) {
         QDir(folder).filePath(QStringLiteral("PREVINST:") + defaultTitle(executablePath) + QStringLiteral(".lock")));
     // Age never makes a lock stale; only the death of the process that holds it does.
     candidate->setStaleLockTime(0);
-    if (!candidate->tryLock(0)) {
+    // A copy that is ending holds the lock until its data is closed; a start in that moment waits for it instead
+    // of taking it for a running copy and ending without a word.
+    if (!candidate->tryLock(waitMs)) {
         // Only a lock held by a running copy stops this one. A lock that cannot be made at all (an unwritable data
         // folder) is no sign of another copy: the program starts and reports its own file errors as they come.
         return candidate->error() != QLockFile::LockFailedError;
     }
-    lock = std::move(candidate);
+    heldLock() = std::move(candidate);
     return true;
+}
+
+void ReleaseSingleInstance() {
+    if (heldLock())
+        heldLock()->unlock();
+    heldLock().reset();
 }

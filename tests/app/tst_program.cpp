@@ -3,6 +3,7 @@
 
 #include "app/SingleInstance.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +73,22 @@ private slots:
         expectStillRunning(third);
         third.kill();
         third.waitForFinished();
+    }
+
+    // A copy that is still ending holds the lock for a moment; a start in that moment waits and goes on.
+    void aStartWhileACopyEndsGoesOn() {
+        const QString folder = home.filePath(QStringLiteral("data/tessaly"));
+        QDir().mkpath(folder);
+        QLockFile ending(QDir(folder).filePath(
+            QStringLiteral("PREVINST:") + ::defaultTitle(QStringLiteral(TESSALY_PROGRAM)) + QStringLiteral(".lock")));
+        QVERIFY(ending.tryLock(0));
+        QTimer::singleShot(700, [&] { ending.unlock(); });
+        QProcess next;
+        startIn(next);
+        QTRY_VERIFY(!ending.isLocked());
+        expectStillRunning(next);
+        next.kill();
+        QVERIFY(next.waitForFinished());
     }
 
     // Two sessions of one user with runtime folders of their own still share the data: the second copy is refused.

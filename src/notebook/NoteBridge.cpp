@@ -1,0 +1,314 @@
+#include "NoteBridge.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QUrl>
+
+#include <algorithm>
+
+using formats::Alignment;
+using formats::NoteColor;
+using formats::NoteDocument;
+using formats::NoteItem;
+using formats::NoteParagraph;
+using formats::NotePicture;
+using formats::ParaStyle;
+using formats::StyleSheet;
+using formats::TextStyle;
+
+namespace notebook {
+
+namespace {
+
+// Characters that QTextCursor::insertText would take for the end of a block.
+bool endsBlock(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
+}
+
+QString editorText(QString text) {
+    for (QChar& c : text) {
+        if (endsBlock(c))
+            c = QChar::LineSeparator;
+        else if (c == QChar(0xFDD0) || c == QChar(0xFDD1)) // frame markers of QTextDocument
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+QString noteText(QString text) {
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+template <typename Style> const Style& styleOrFirst(const QList<Style>& styles, int number) {
+    return number >= 0 && number < styles.size() ? styles.at(number) : styles.first();
+}
+
+void setBackground(QTextFormat& format, NoteColor color) {
+    if (formats::isTransparent(color))
+        format.clearBackground();
+    else
+        format.setBackground(formats::toQColor(color));
+}
+
+NoteColor colorOf(const QBrush& brush, NoteColor none) {
+    return brush.style() == Qt::NoBrush ? none : formats::fromQColor(brush.color());
+}
+
+Qt::Alignment qtAlignment(Alignment alignment) {
+    switch (alignment) {
+    case Alignment::Left:
+        return Qt::AlignLeft;
+    case Alignment::Center:
+        return Qt::AlignHCenter;
+    case Alignment::Right:
+        return Qt::AlignRight;
+    case Alignment::Justify:
+        return Qt::AlignJustify;
+    }
+    return Qt::AlignLeft;
+}
+
+Alignment noteAlignment(Qt::Alignment alignment) {
+    if (alignment & Qt::AlignHCenter)
+        return Alignment::Center;
+    if (alignment & Qt::AlignRight)
+        return Alignment::Right;
+    if (alignment & Qt::AlignJustify)
+        return Alignment::Justify;
+    return Alignment::Left;
+}
+
+QTextCharFormat runFormat(const StyleSheet& styles, const NoteItem& item) {
+    QTextCharFormat format = charFormat(styleOrFirst(styles.textStyles, item.style));
+    format.setProperty(TextStyleProperty, item.style);
+    if (!item.link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(item.link);
+    }
+    return format;
+}
+
+void insertPicture(QTextCursor& cursor, const QTextCharFormat& runFormat, const NotePicture& picture, int number) {
+    const QString name = QStringLiteral("note-picture:%1").arg(number);
+    QTextImageFormat image;
+    image.merge(runFormat);
+    image.setName(name);
+    if (picture.size.width() > 0)
+        image.setWidth(picture.size.width());
+    if (picture.size.height() > 0)
+        image.setHeight(picture.size.height());
+    image.setProperty(PictureDataProperty, picture.data);
+    image.setProperty(PictureFormatProperty, int(picture.format));
+    const QImage shown = QImage::fromData(picture.data, formats::pictureFormatName(picture.format).constData());
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), shown);
+    cursor.insertImage(image);
+}
+
+void setPage(const NoteDocument& note, QTextDocument& target) {
+    QTextFrameFormat root = target.rootFrame()->frameFormat();
+    root.setLeftMargin(note.margins.left());
+    root.setTopMargin(note.margins.top());
+    root.setRightMargin(note.margins.right());
+    root.setBottomMargin(note.margins.bottom());
+    setBackground(root, note.background);
+    target.rootFrame()->setFrameFormat(root);
+}
+
+} // namespace
+
+QTextCharFormat charFormat(const TextStyle& style) {
+    QTextCharFormat format;
+    format.setFontFamilies({style.fontName});
+    format.setFontPointSize(style.size);
+    format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(style.italic);
+    format.setFontUnderline(style.underline);
+    format.setFontStrikeOut(style.strikeOut);
+    if (formats::isTransparent(style.color))
+        format.clearForeground();
+    else
+        format.setForeground(formats::toQColor(style.color));
+    setBackground(format, style.backColor);
+    return format;
+}
+
+QTextBlockFormat blockFormat(const ParaStyle& style) {
+    QTextBlockFormat format;
+    format.setAlignment(qtAlignment(style.alignment));
+    format.setLeftMargin(style.leftIndent);
+    format.setTextIndent(style.firstIndent);
+    setBackground(format, style.backColor);
+    return format;
+}
+
+void toTextDocument(const NoteDocument& note, QTextDocument& target) {
+    target.clear();
+    setPage(note, target);
+    StyleSheet styles = note.styles;
+    if (styles.textStyles.isEmpty())
+        styles.textStyles = formats::defaultStyleSheet().textStyles;
+    if (styles.paraStyles.isEmpty())
+        styles.paraStyles = formats::defaultStyleSheet().paraStyles;
+
+    QTextCursor cursor(&target);
+    cursor.beginEditBlock();
+    int pictures = 0;
+    for (qsizetype i = 0; i < note.paragraphs.size(); ++i) {
+        const NoteParagraph& paragraph = note.paragraphs.at(i);
+        QTextBlockFormat format = blockFormat(styleOrFirst(styles.paraStyles, paragraph.style));
+        format.setProperty(ParaStyleProperty, paragraph.style);
+        if (i == 0)
+            cursor.setBlockFormat(format);
+        else
+            cursor.insertBlock(format);
+        for (const NoteItem& item : paragraph.items) {
+            const QTextCharFormat run = runFormat(styles, item);
+            if (item.kind == NoteItem::Kind::Picture)
+                insertPicture(cursor, run, item.picture, pictures++);
+            else
+                cursor.insertText(editorText(item.text), run);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+namespace {
+
+TextStyle textStyleOf(const QTextCharFormat& format) {
+    TextStyle style;
+    style.name.clear();
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        style.fontName = families.first();
+    if (format.fontPointSize() > 0)
+        style.size = qRound(format.fontPointSize());
+    style.bold = format.fontWeight() >= QFont::Bold;
+    style.italic = format.fontItalic();
+    style.underline = format.fontUnderline();
+    style.strikeOut = format.fontStrikeOut();
+    style.color = colorOf(format.foreground(), formats::Black);
+    style.backColor = colorOf(format.background(), formats::Transparent);
+    style.hyperlink = format.isAnchor();
+    return style;
+}
+
+ParaStyle paraStyleOf(const QTextBlockFormat& format) {
+    ParaStyle style;
+    style.alignment = noteAlignment(format.alignment());
+    style.leftIndent = qRound(format.leftMargin());
+    style.firstIndent = qRound(format.textIndent());
+    style.backColor = colorOf(format.background(), formats::Transparent);
+    return style;
+}
+
+// The style number a format carries, 0 when the sheet lacks it, or the number of a style that looks like it.
+template <typename Style, typename Format, typename Derive>
+int styleNumber(const Format& format, int property, QList<Style>& styles, Derive derive) {
+    if (format.hasProperty(property)) {
+        const int number = format.intProperty(property);
+        return number >= 0 && number < styles.size() ? number : 0;
+    }
+    const Style derived = derive(format);
+    const auto same = [&derived](const Style& other) { return formats::sameLook(derived, other); };
+    const auto found = std::find_if(styles.cbegin(), styles.cend(), same);
+    if (found != styles.cend())
+        return int(found - styles.cbegin());
+    Style appended = derived;
+    appended.standard = false;
+    styles.append(appended);
+    return int(styles.size() - 1);
+}
+
+// The layout replaces a resource by the pixmap it made of it, so a resource may be any of the three.
+QImage resourceImage(const QVariant& resource) {
+    switch (resource.userType()) {
+    case QMetaType::QImage:
+        return qvariant_cast<QImage>(resource);
+    case QMetaType::QPixmap:
+        return qvariant_cast<QPixmap>(resource).toImage();
+    case QMetaType::QByteArray:
+        return QImage::fromData(resource.toByteArray());
+    default:
+        return {};
+    }
+}
+
+NotePicture pictureOf(const QTextImageFormat& format, const QTextDocument& source) {
+    NotePicture picture;
+    picture.size = QSize(qRound(format.width()), qRound(format.height()));
+    const QByteArray stored = format.property(PictureDataProperty).toByteArray();
+    const int storedFormat = format.intProperty(PictureFormatProperty);
+    if (!stored.isEmpty() && storedFormat >= int(formats::PictureFormat::Png) &&
+        storedFormat <= int(formats::PictureFormat::Bmp)) {
+        picture.format = formats::PictureFormat(storedFormat);
+        picture.data = stored;
+        return picture;
+    }
+    // A picture that came from elsewhere (pasted, or HTML) is kept as PNG.
+    const QImage image = resourceImage(source.resource(QTextDocument::ImageResource, QUrl(format.name())));
+    picture.format = formats::PictureFormat::Png;
+    if (!image.isNull()) {
+        QBuffer buffer(&picture.data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+    }
+    return picture;
+}
+
+void appendRun(QList<NoteItem>& items, NoteItem item) {
+    if (!items.isEmpty() && items.last().kind == NoteItem::Kind::Text && items.last().style == item.style &&
+        items.last().link == item.link)
+        items.last().text += item.text;
+    else
+        items.append(std::move(item));
+}
+
+void readFragment(const QTextFragment& fragment, const QTextDocument& source, NoteDocument& note,
+                  NoteParagraph& paragraph) {
+    const QTextCharFormat format = fragment.charFormat();
+    const int style = styleNumber(format, TextStyleProperty, note.styles.textStyles, textStyleOf);
+    const QString link = format.isAnchor() ? format.anchorHref() : QString();
+    if (format.isImageFormat()) {
+        const NotePicture picture = pictureOf(format.toImageFormat(), source);
+        for (qsizetype i = 0; i < fragment.length(); ++i)
+            paragraph.items.append(formats::pictureItem(style, picture, link));
+    } else {
+        appendRun(paragraph.items, formats::textItem(style, noteText(fragment.text()), link));
+    }
+}
+
+} // namespace
+
+NoteDocument fromTextDocument(const QTextDocument& source, const StyleSheet& styles) {
+    NoteDocument note;
+    note.styles = styles;
+    if (note.styles.textStyles.isEmpty())
+        note.styles.textStyles = formats::defaultStyleSheet().textStyles;
+    if (note.styles.paraStyles.isEmpty())
+        note.styles.paraStyles = formats::defaultStyleSheet().paraStyles;
+
+    const QTextFrameFormat root = source.rootFrame()->frameFormat();
+    note.margins = QMargins(qRound(root.leftMargin()), qRound(root.topMargin()), qRound(root.rightMargin()),
+                            qRound(root.bottomMargin()));
+    note.background = colorOf(root.background(), formats::Transparent);
+
+    note.paragraphs.clear();
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        NoteParagraph paragraph;
+        paragraph.style = styleNumber(block.blockFormat(), ParaStyleProperty, note.styles.paraStyles, paraStyleOf);
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().isValid())
+                readFragment(it.fragment(), source, note, paragraph);
+        }
+        note.paragraphs.append(paragraph);
+    }
+    return note;
+}
+
+} // namespace notebook

@@ -1,0 +1,34 @@
+#pragma once
+
+// Between a note (formats::NoteDocument) and the QTextDocument the editor shows. Style numbers travel on the
+// text's formats as properties, so the editor can tell each run's and each paragraph's style; pictures keep their
+// original bytes on their image format and are shown through an image resource of the document.
+
+#include "formats/NoteDocument.h"
+
+#include <QTextFormat>
+
+class QTextDocument;
+
+namespace notebook {
+
+enum NoteFormatProperty {
+    TextStyleProperty = QTextFormat::UserProperty + 1,   // int: the run's text style number
+    ParaStyleProperty = QTextFormat::UserProperty + 2,   // int: the block's paragraph style number
+    PictureDataProperty = QTextFormat::UserProperty + 3, // QByteArray: the picture file as stored
+    PictureFormatProperty = QTextFormat::UserProperty + 4,
+};
+
+// Replaces the contents of `target` with the note. Line breaks in a run become line separators (U+2028).
+void toTextDocument(const formats::NoteDocument& note, QTextDocument& target);
+
+// The note a QTextDocument shows, with `styles` as its sheet. Text or blocks without a style number (pasted from
+// elsewhere) get the first style that looks like their format, appended to the note's sheet when there is none;
+// a number the sheet lacks becomes 0. Adjacent runs of one style and link are joined.
+formats::NoteDocument fromTextDocument(const QTextDocument& source, const formats::StyleSheet& styles);
+
+// The formats that show a style.
+QTextCharFormat charFormat(const formats::TextStyle& style);
+QTextBlockFormat blockFormat(const formats::ParaStyle& style);
+
+} // namespace notebook

@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
                                                               },
                                                               {}, [&](int) { page.SetCurrentDate(quiet); }));
 
-    const QList<calendar::TTaskBlock*> blocks =
-        page.findChild<calendar::TWeekView*>(QStringLiteral("tabCalendar"))->taskBlocks();
-    const qint64 id = blocks.isEmpty() ? 1 : blocks.last()->id();
+    const QList<calendar::TaskBlock> blocks =
+        page.findChild<calendar::TWeekView*>(QStringLiteral("tabCalendar"))->blocks();
+    const qint64 id = blocks.isEmpty() ? 1 : blocks.last().id;
     report(QStringLiteral("task editor opened on a task"), measure(repetitions, [&](int) {
                TsfrmTaskEdit editor(&page);
                editor.PrepareEditTask(id);

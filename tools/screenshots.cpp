@@ -10,7 +10,7 @@
 #include "app/frm_Tips.h"
 #include "biorhythm/BiorhythmChart.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
-#include "calendar/TaskBlock.h"
+#include "calendar/BlockLayer.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/WeekView.h"
 #include "calendar/frame_Calendar.h"
@@ -26,6 +26,7 @@
 #include "contacts/sfrm_RelationshipNetwork.h"
 #include "core/Clock.h"
 #include "devdata/Generator.h"
+#include "skin/PanelStyle.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
@@ -36,7 +37,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
-#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -59,10 +60,12 @@ void save(QWidget& window, const QString& folder, const QString& name) {
 // Points at a task's block and presses its hover button, which opens the hint panel beside the block.
 void openTaskHint(TfCalendar& page, qint64 id) {
     auto* week = page.findChild<calendar::TWeekView*>(QStringLiteral("tabCalendar"));
-    for (calendar::TTaskBlock* block : week->taskBlocks())
-        if (block->id() == id) {
-            QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
-            QCoreApplication::sendEvent(block->caption(), &enter);
+    for (const calendar::TaskBlock& block : week->blocks())
+        if (block.id == id) {
+            calendar::TBlockLayer* layer = week->blockLayer(block.headerItem);
+            const QPoint at = layer->mapFromParent(skin::panelInnerArea(block.rect).topLeft() + QPoint(3, 3));
+            QMouseEvent move(QEvent::MouseMove, at, layer->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(layer, &move);
             if (week->hoverButton() != nullptr)
                 week->hoverButton()->click();
         }

@@ -1,46 +1,27 @@
 #pragma once
 
-// A block of the week grid: a tile in the task's panel style with its caption label filling the tile's inner area.
-// The week grid reuses blocks from week to week and tells each which task it shows.
+// A block of the week grid as plain data: where it stands, what it says and how it is coloured. The week grid keeps
+// them in its block table and its block layers paint them; no block is a widget of its own.
 
-#include <QLabel>
-#include <QWidget>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace calendar {
 
-class TTaskBlock : public QWidget {
-    Q_OBJECT
-public:
-    TTaskBlock(QWidget* parent, qint64 id);
-
-    qint64 id() const { return id_; }
-    void setId(qint64 id);
-    int styleNumber() const { return style_; }
-    void setStyleNumber(int style);
-    // Caption text and its colour (red + 256 x green + 65536 x blue).
-    void setCaption(const QString& text, int color);
-    int captionColor() const { return color_; }
-    QLabel* caption() const { return caption_; }
-    // Reports the mouse on the caption through the signals below (blocks of the grid; header items do not).
-    void watchCaption();
-
-signals:
-    void pressed();
-    void entered();
-    // After the double-click has been handled, with the task the block showed then.
-    void doubleClicked(qint64 id);
-    void menuRequested(const QPoint& globalPos);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    qint64 id_;
-    int style_ = 10;
-    int color_ = 0;
-    QLabel* caption_;
+struct TaskBlock {
+    qint64 id = -1;
+    // In the coordinates of the layer that paints it: the whole day's grid, or the header-item strip.
+    QRect rect;
+    QString caption;
+    int style = 10;    // panel style number 1..10
+    int textColor = 0; // red + 256 x green + 65536 x blue
+    bool headerItem = false;
 };
+
+// Entries 1..627 at 0..626; an empty entry holds no block.
+using BlockTable = std::vector<std::optional<TaskBlock>>;
 
 } // namespace calendar

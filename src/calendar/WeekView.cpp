@@ -1,7 +1,7 @@
 #include "WeekView.h"
 
+#include "BlockLayer.h"
 #include "HintPanel.h"
-#include "TaskBlock.h"
 #include "TaskRecord.h"
 #include "TaskSlots.h"
 #include "WeekGrid.h"
@@ -22,7 +22,7 @@ constexpr int ScrollMaximum = 2355; // the grid's last pixel row; the view shows
 
 TWeekView::TWeekView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tabCalendar"));
-    blocks_.fill(nullptr, BlockTableSize);
+    table_.resize(BlockTableSize);
     createGrid();
     hint_ = new THintPanel(scrollboxCalendar);
 }
@@ -39,6 +39,7 @@ void TWeekView::createGrid() {
     pal.setColor(QPalette::Window, skin::colorFromValue(MarkPaleColor));
     imgBarC1->setPalette(pal);
     imgBarC1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    headerLayer_ = skin::place(new TBlockLayer(this, table_, true), 0, HeaderItemTop, GridWidth, HeaderItemHeight);
 
     // The scroll box keeps its pictures and blocks at their grid position less the scroll position.
     scrollboxCalendar = skin::place(new QWidget(this), 0, 50, GridWidth, ViewHeight);
@@ -54,6 +55,14 @@ void TWeekView::createGrid() {
                            791, ColumnWidth, 769);
     imgBarC3->setObjectName(QStringLiteral("imgBarC3"));
     imgBarC3->hide();
+    blockLayer_ = skin::place(new TBlockLayer(scrollboxCalendar, table_, false), 0, 0, GridWidth, GridHeight);
+    connect(blockLayer_, &TBlockLayer::pressed, this, [this](qint64 id) {
+        emit taskPressed(id);
+        scrollboxCalendar->setFocus();
+    });
+    connect(blockLayer_, &TBlockLayer::entered, this, &TWeekView::blockEntered);
+    connect(blockLayer_, &TBlockLayer::doubleClicked, this, &TWeekView::taskDoubleClicked);
+    connect(blockLayer_, &TBlockLayer::menuRequested, this, &TWeekView::menuRequested);
     connect(imgCalendarBack, &TGridArea::mousePressed, this, &TWeekView::gridPressed);
     // The bands lie over the selected day's own column: a click there chooses nothing new and only takes the focus.
     for (TDayBand* band : {imgBarC2, imgBarC3})
@@ -118,72 +127,77 @@ void TWeekView::focusGrid() {
 }
 
 void TWeekView::scrollToTask(qint64 id) {
-    TTaskBlock* block = blockOf(id);
-    if (block != nullptr && block->parentWidget() == scrollboxCalendar &&
-        (block->y() < 0 || block->y() + block->height() > ViewHeight + 1))
-        setScrollPosition(scrollPos_ + block->y() - SlotPixels);
+    const TaskBlock* block = blockOf(id);
+    if (block == nullptr || block->headerItem)
+        return;
+    const QRect r = viewRect(*block);
+    if (r.y() < 0 || r.y() + r.height() > ViewHeight + 1)
+        setScrollPosition(scrollPos_ + r.y() - SlotPixels);
 }
 
-void TWeekView::placeBlock(TTaskBlock* block, const TaskRecord& task) {
+namespace {
+
+TaskBlock makeBlock(const TaskRecord& task, const TaskCategory* category) {
+    TaskBlock block;
+    block.id = task.id;
+    block.headerItem = task.isHeaderItem();
     const int left = DayColumnLeft(WeekdayNumber(task.date));
-    if (task.isHeaderItem())
-        block->setGeometry(left, HeaderItemTop, ColumnWidth, HeaderItemHeight);
-    else
-        block->setGeometry(left, SlotTop(task.beginSlot) - scrollPos_, ColumnWidth,
-                           BlockHeight(task.beginSlot, task.endSlot));
-}
-
-void TWeekView::styleBlock(TTaskBlock* block, const TaskRecord& task, const TaskCategory* category) {
-    block->setStyleNumber(taskPanelStyle(task, category));
-    block->setCaption(task.title, taskTextColor(task, category));
-    block->setAccessibleName(task.title);
-}
-
-TTaskBlock* TWeekView::createBlock(const TaskRecord& task, const TaskCategory* category) {
-    const auto entry = std::find(blocks_.begin(), blocks_.end(), nullptr);
-    if (entry == blocks_.end())
-        return nullptr;
-    TTaskBlock* block = spareBlock(task.isHeaderItem());
-    block->setId(task.id);
-    *entry = block;
-    styleBlock(block, task, category);
-    placeBlock(block, task);
-    block->show();
-    block->raise();
+    block.rect = block.headerItem
+                     ? QRect(left, 0, ColumnWidth, HeaderItemHeight)
+                     : QRect(left, SlotTop(task.beginSlot), ColumnWidth, BlockHeight(task.beginSlot, task.endSlot));
+    block.caption = task.title;
+    block.style = taskPanelStyle(task, category);
+    block.textColor = taskTextColor(task, category);
     return block;
 }
 
+} // namespace
+
+bool TWeekView::createBlock(const TaskRecord& task, const TaskCategory* category) {
+    const auto entry = std::find(table_.begin(), table_.end(), std::nullopt);
+    if (entry == table_.end())
+        return false;
+    *entry = makeBlock(task, category);
+    return true;
+}
+
+void TWeekView::blocksChanged() {
+    blockLayer_->tableChanged();
+    headerLayer_->tableChanged();
+}
+
 void TWeekView::showWeek(const QList<TaskRecord>& tasks, const QList<TaskCategory>& categories) {
-    freeBlocks();
+    std::fill(table_.begin(), table_.end(), std::nullopt);
+    // The hover button belongs to a block that is gone.
+    delete hoverButton_;
     hideHint();
     for (const TaskRecord& task : tasks)
-        if (createBlock(task, findCategory(categories, task.classId)) == nullptr)
+        if (!createBlock(task, findCategory(categories, task.classId)))
             break;
+    blocksChanged();
 }
 
 void TWeekView::showTask(const TaskRecord& task, const TaskCategory* category) {
-    TTaskBlock* block = blockOf(task.id);
-    if (block == nullptr) {
+    TaskBlock* block = blockOf(task.id);
+    if (block != nullptr && block->headerItem == task.isHeaderItem()) {
+        *block = makeBlock(task, category);
+    } else {
+        // A task that became a header item, or stopped being one, gets a new block of the other kind.
+        if (block != nullptr)
+            removeTask(task.id);
         createBlock(task, category);
-        return;
     }
-    if (block->parentWidget() != (task.isHeaderItem() ? this : scrollboxCalendar)) {
-        // A task that became a header item, or stopped being one, moves to the other kind of block.
-        removeTask(task.id);
-        createBlock(task, category);
-        return;
-    }
-    placeBlock(block, task);
-    styleBlock(block, task, category);
+    blocksChanged();
 }
 
 void TWeekView::removeTask(qint64 id) {
-    for (TTaskBlock*& block : blocks_)
-        if (block != nullptr && block->id() == id) {
+    for (std::optional<TaskBlock>& entry : table_)
+        if (entry && entry->id == id) {
             if (hoverButton_ != nullptr && hoverTask_ == id)
                 delete hoverButton_;
-            releaseBlock(block);
+            entry.reset();
         }
+    blocksChanged();
 }
 
 bool TWeekView::hasBlock(qint64 id) const {
@@ -191,77 +205,56 @@ bool TWeekView::hasBlock(qint64 id) const {
 }
 
 QString TWeekView::blockCaption(qint64 id) const {
-    const TTaskBlock* block = blockOf(id);
-    return block != nullptr ? block->caption()->text() : QString();
+    const TaskBlock* block = blockOf(id);
+    return block != nullptr ? block->caption : QString();
 }
 
-TTaskBlock* TWeekView::spareBlock(bool headerItem) {
-    std::vector<TTaskBlock*>& spares = headerItem ? spareHeaderBlocks_ : spareGridBlocks_;
-    if (!spares.empty()) {
-        TTaskBlock* block = spares.back();
-        spares.pop_back();
-        return block;
-    }
-    auto* block = new TTaskBlock(headerItem ? static_cast<QWidget*>(this) : scrollboxCalendar, 0);
-    if (!headerItem) {
-        block->watchCaption();
-        connect(block, &TTaskBlock::pressed, this, [this, block] {
-            emit taskPressed(block->id());
-            scrollboxCalendar->setFocus();
-        });
-        connect(block, &TTaskBlock::entered, this, [this, block] { blockEntered(block); });
-        connect(block, &TTaskBlock::doubleClicked, this, &TWeekView::taskDoubleClicked);
-        connect(block, &TTaskBlock::menuRequested, this, &TWeekView::menuRequested);
-    }
-    return block;
+TaskBlock* TWeekView::blockOf(qint64 id) {
+    return const_cast<TaskBlock*>(std::as_const(*this).blockOf(id));
 }
 
-void TWeekView::releaseBlock(TTaskBlock*& block) {
-    block->hide();
-    (block->parentWidget() == this ? spareHeaderBlocks_ : spareGridBlocks_).push_back(block);
-    block = nullptr;
-}
-
-void TWeekView::freeBlocks() {
-    for (TTaskBlock*& block : blocks_)
-        if (block != nullptr)
-            releaseBlock(block);
-    // The hover button belongs to a block that is gone.
-    delete hoverButton_;
-}
-
-TTaskBlock* TWeekView::blockOf(qint64 id) const {
-    for (TTaskBlock* block : blocks_)
-        if (block != nullptr && block->id() == id)
-            return block;
+const TaskBlock* TWeekView::blockOf(qint64 id) const {
+    for (const std::optional<TaskBlock>& entry : table_)
+        if (entry && entry->id == id)
+            return &*entry;
     return nullptr;
 }
 
-QList<TTaskBlock*> TWeekView::taskBlocks() const {
-    QList<TTaskBlock*> list;
-    for (TTaskBlock* block : blocks_)
-        if (block != nullptr)
-            list << block;
+QRect TWeekView::viewRect(const TaskBlock& block) const {
+    return block.rect.translated(blockLayer(block.headerItem)->pos());
+}
+
+QList<TaskBlock> TWeekView::blocks() const {
+    QList<TaskBlock> list;
+    for (const std::optional<TaskBlock>& entry : table_)
+        if (entry) {
+            list << *entry;
+            list.last().rect = viewRect(*entry);
+        }
     return list;
 }
 
 void TWeekView::showHint(const TaskRecord& task) {
-    if (TTaskBlock* block = blockOf(task.id))
-        hint_->showTask(task, block->geometry());
+    if (const TaskBlock* block = blockOf(task.id))
+        hint_->showTask(task, viewRect(*block));
 }
 
 void TWeekView::hideHint() {
     hint_->hide();
 }
 
-void TWeekView::blockEntered(TTaskBlock* block) {
+void TWeekView::blockEntered(qint64 id) {
+    const TaskBlock* block = blockOf(id);
+    if (block == nullptr)
+        return;
+    const QRect r = viewRect(*block);
     delete hoverButton_;
-    hoverButton_ = skin::place(new QPushButton(scrollboxCalendar), block->x() + 2, block->y() + 2, 48, 17);
+    hoverButton_ = skin::place(new QPushButton(scrollboxCalendar), r.x() + 2, r.y() + 2, 48, 17);
     hoverButton_->setObjectName(QStringLiteral("btnDetail"));
     hoverButton_->setFocusPolicy(Qt::NoFocus);
-    if (hoverTask_ != block->id())
+    if (hoverTask_ != id)
         hideHint();
-    hoverTask_ = block->id();
+    hoverTask_ = id;
     setHoverAction(hint_->isVisible());
     hoverButton_->show();
     hoverButton_->raise();

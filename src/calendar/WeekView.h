@@ -3,6 +3,8 @@
 // The week grid of the calendar page: the day header, the scrolled time grid with the marks of the selected day,
 // a block per task of the week (header items in the header strip), the small button over the block under the
 // pointer, and the hint panel. It shows what the page gives it and reports the user's clicks as signals.
+// The blocks are records of the block table; two layers paint them, one over the time grid and one over the
+// header strip, so a week of hundreds of tasks costs two widgets.
 
 #include <QDate>
 #include <QList>
@@ -10,18 +12,17 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <optional>
-#include <vector>
+#include "TaskBlock.h"
 
 class QLabel;
 class QScrollBar;
 
 namespace calendar {
 
+class TBlockLayer;
 class TDayBand;
 class TDayHeader;
 class THintPanel;
-class TTaskBlock;
 class TTimeGrid;
 struct TaskCategory;
 struct TaskRecord;
@@ -59,8 +60,11 @@ public:
     void showHint(const TaskRecord& task);
     void hideHint();
 
-    // The blocks of the week in block-table order.
-    QList<TTaskBlock*> taskBlocks() const;
+    // The blocks of the week in block-table order, each with its rectangle where it stands in the view: in the
+    // scroll box for the grid's blocks (less the scroll position), on the tab sheet for header items.
+    QList<TaskBlock> blocks() const;
+    // The layer that paints the header items, or the grid's blocks.
+    TBlockLayer* blockLayer(bool headerItems) const { return headerItems ? headerLayer_ : blockLayer_; }
     // The small button over the block the pointer last entered; null when there is none.
     QPushButton* hoverButton() const { return hoverButton_; }
     // The task of the block the pointer last entered, -1 before any.
@@ -80,16 +84,13 @@ signals:
 private:
     void createGrid();
     void gridPressed(const QPoint& pos);
-    TTaskBlock* createBlock(const TaskRecord& task, const TaskCategory* category);
-    void styleBlock(TTaskBlock* block, const TaskRecord& task, const TaskCategory* category);
-    void placeBlock(TTaskBlock* block, const TaskRecord& task);
-    // Blocks are kept for the next week rather than destroyed: making and styling hundreds of widgets would cost
-    // more than the week switch may take.
-    TTaskBlock* spareBlock(bool headerItem);
-    void releaseBlock(TTaskBlock*& block);
-    void freeBlocks();
-    TTaskBlock* blockOf(qint64 id) const;
-    void blockEntered(TTaskBlock* block);
+    bool createBlock(const TaskRecord& task, const TaskCategory* category);
+    void blocksChanged();
+    TaskBlock* blockOf(qint64 id);
+    const TaskBlock* blockOf(qint64 id) const;
+    // Where a block stands in the view: its layer's position added.
+    QRect viewRect(const TaskBlock& block) const;
+    void blockEntered(qint64 id);
     // The hover button's caption and click action: hide the open hint panel, or show it.
     void setHoverAction(bool hintOpen);
 
@@ -103,9 +104,9 @@ private:
     THintPanel* hint_ = nullptr;
 
     QDate currentDate_;
-    QList<TTaskBlock*> blocks_; // the block table, entries 1..627 at 0..626
-    std::vector<TTaskBlock*> spareGridBlocks_;
-    std::vector<TTaskBlock*> spareHeaderBlocks_;
+    BlockTable table_;
+    TBlockLayer* blockLayer_ = nullptr;
+    TBlockLayer* headerLayer_ = nullptr;
     int scrollPos_ = 0;
     QPointer<QPushButton> hoverButton_;
     qint64 hoverTask_ = -1;

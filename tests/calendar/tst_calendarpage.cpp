@@ -1,13 +1,14 @@
 // The calendar page's week grid: blocks of a week's tasks, selection, delete, the add proposal and navigation.
 
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
-#include "calendar/TaskBlock.h"
+#include "calendar/BlockLayer.h"
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/WeekGrid.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/sfrm_TaskEdit.h"
 #include "core/Clock.h"
+#include "skin/PanelStyle.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
@@ -16,9 +17,12 @@
 #include "Parts.h"
 #include "SeededStore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -46,21 +50,17 @@ class TestCalendarPage : public QObject {
     TdatMain* data = nullptr;
     std::unique_ptr<TfCalendar> page;
 
-    TTaskBlock* block(qint64 id) const {
-        for (TTaskBlock* b : weekView(&*page)->taskBlocks())
-            if (b->id() == id)
-                return b;
-        return nullptr;
+    std::optional<TaskBlock> block(qint64 id) const { return taskBlock(&*page, id); }
+
+    // The block under a point of the scroll box, as a click would find it.
+    qint64 idAt(const QPoint& pos) const {
+        const Spot spot = spotAt(part<QWidget>(&*page, "scrollboxCalendar"), pos);
+        auto* layer = qobject_cast<TBlockLayer*>(spot.widget);
+        const TaskBlock* b = layer != nullptr ? layer->blockAt(spot.pos) : nullptr;
+        return b != nullptr ? b->id : -1;
     }
 
-    // The block whose caption lies under a point of the scroll box, as a click would find it.
-    qint64 idAt(const QPoint& pos) const {
-        QWidget* w = part<QWidget>(&*page, "scrollboxCalendar")->childAt(pos);
-        for (; w != nullptr; w = w->parentWidget())
-            if (auto* b = qobject_cast<TTaskBlock*>(w))
-                return b->id();
-        return -1;
-    }
+    TBlockLayer* gridLayer() const { return weekView(&*page)->blockLayer(false); }
 
     void openPage() {
         page = std::make_unique<TfCalendar>(nullptr);
@@ -68,7 +68,7 @@ class TestCalendarPage : public QObject {
         page->show();
     }
 
-    void clickBlock(TTaskBlock* b) { QTest::mouseClick(b->caption(), Qt::LeftButton, {}, QPoint(3, 3)); }
+    void clickBlock(qint64 id, Qt::MouseButton button = Qt::LeftButton) { testsupport::clickBlock(&*page, id, button); }
 
 private slots:
     void initTestCase() { applySkin(*qApp); }
@@ -113,12 +113,13 @@ private slots:
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(500);
-        TTaskBlock* b = block(id);
+        std::optional<TaskBlock> b = block(id);
         QVERIFY(b);
-        QCOMPARE(b->parentWidget(), part<QWidget>(&*page, "scrollboxCalendar"));
-        QCOMPARE(b->geometry(), QRect(DayColumnLeft(4), top - 500, ColumnWidth, height));
+        QVERIFY(!b->headerItem);
+        QCOMPARE(blockParent(&*page, *b), part<QWidget>(&*page, "scrollboxCalendar"));
+        QCOMPARE(b->rect, QRect(DayColumnLeft(4), top - 500, ColumnWidth, height));
         page->setScrollPosition(0);
-        QCOMPARE(b->y(), top);
+        QCOMPARE(block(id)->rect.y(), top);
         QCOMPARE(part<QWidget>(&*page, "imgCalendarBack")->y(), 0);
     }
 
@@ -128,15 +129,126 @@ private slots:
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(SlotTop(36));
-        TTaskBlock* a = block(first);
-        TTaskBlock* b = block(second);
+        std::optional<TaskBlock> a = block(first);
+        std::optional<TaskBlock> b = block(second);
         QVERIFY(a && b);
-        QCOMPARE(a->x(), b->x());
-        QCOMPARE(a->width(), 52);
+        QCOMPARE(a->rect.x(), b->rect.x());
+        QCOMPARE(a->rect.width(), 52);
         // In the overlap the later block covers the earlier; above it only the earlier shows.
         const int x = DayColumnLeft(3) + 20;
         QCOMPARE(idAt(QPoint(x, SlotTop(43) - page->scrollPosition())), second);
         QCOMPARE(idAt(QPoint(x, SlotTop(38) - page->scrollPosition())), first);
+        // A click there selects what it finds.
+        const auto clickAt = [this](int y) {
+            const Spot spot = spotAt(part<QWidget>(&*page, "scrollboxCalendar"), QPoint(DayColumnLeft(3) + 20, y));
+            QVERIFY(spot.widget);
+            QTest::mouseClick(spot.widget, Qt::LeftButton, {}, spot.pos);
+        };
+        clickAt(SlotTop(43) - page->scrollPosition());
+        QCOMPARE(page->selectedTaskId(), second);
+        page->setScrollPosition(SlotTop(36));
+        clickAt(SlotTop(38) - page->scrollPosition());
+        QCOMPARE(page->selectedTaskId(), first);
+        // Beside the blocks, in Monday's column, the grid takes the click: it picks the day and drops the selection.
+        const QPoint beside(DayColumnLeft(2) + 20, SlotTop(43) - page->scrollPosition());
+        const Spot grid = spotAt(part<QWidget>(&*page, "scrollboxCalendar"), beside);
+        QCOMPARE(grid.widget, part<QWidget>(&*page, "imgCalendarBack"));
+        QTest::mouseClick(grid.widget, Qt::LeftButton, {}, grid.pos);
+        QCOMPARE(page->selectedTaskId(), -1);
+        QCOMPARE(page->currentDate(), Sunday.addDays(1));
+    }
+
+    // The layer paints the blocks in table order in their panel styles, the captions in their categories' colours.
+    void blocksPaintedInTableOrder() {
+        const QList<TaskCategory> categories = loadCategories(*data);
+        QVERIFY(categories.size() >= 2);
+        const TaskCategory c1 = categories.at(0);
+        const TaskCategory c2 = categories.at(1);
+        QVERIFY(c1.icon != c2.icon);
+        // The lower caption runs on into the overlap, where the upper tile covers it.
+        seeded->addTask(Sunday.addDays(2), 37, 45, QStringLiteral("WWW ").repeated(14), int(c1.id));
+        seeded->addTask(Sunday.addDays(2), 41, 49, QStringLiteral("MMMM"), int(c2.id));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        // The lower tile alone at the top of the view, both in the middle, the upper alone at the bottom.
+        page->setScrollPosition(SlotTop(38));
+        QApplication::processEvents();
+        auto* box = part<QWidget>(&*page, "scrollboxCalendar");
+        const QImage shot = box->grab().toImage();
+        const QImage expected = [&] {
+            QImage image(shot.size(), shot.format());
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.translate(0, -page->scrollPosition());
+            skin::paintPanelStyle(p, QRect(DayColumnLeft(3), SlotTop(37), 52, BlockHeight(37, 45)), c1.icon + 1);
+            skin::paintPanelStyle(p, QRect(DayColumnLeft(3), SlotTop(41), 52, BlockHeight(41, 49)), c2.icon + 1);
+            return image;
+        }();
+        // Inside the tiles, right of the captions: the fill of the lower tile above the overlap, of the upper one in
+        // it.
+        const int x = DayColumnLeft(3) + 48;
+        for (int y : {SlotTop(39), SlotTop(43), SlotTop(45) + 10}) {
+            const QPoint at(x, y - page->scrollPosition());
+            QCOMPARE(shot.pixelColor(at), expected.pixelColor(at));
+        }
+        QVERIFY(shot.pixelColor(x, SlotTop(39) - page->scrollPosition()) !=
+                shot.pixelColor(x, SlotTop(43) - page->scrollPosition()));
+        // Each caption is written in its own colour, the upper over the lower.
+        const auto inks = [&](const QRect& area) {
+            const QRect shown = area.translated(0, -page->scrollPosition()) & shot.rect();
+            QSet<QRgb> seen;
+            for (int y = shown.top(); y <= shown.bottom(); ++y)
+                for (int x = shown.left(); x <= shown.right(); ++x)
+                    seen.insert(shot.pixel(x, y));
+            return seen;
+        };
+        const QRect firstCaption = skin::panelInnerArea(QRect(DayColumnLeft(3), SlotTop(37), 52, 96));
+        const QRect secondTile(DayColumnLeft(3), SlotTop(41), 52, 96);
+        QVERIFY(inks(firstCaption).contains(skin::colorFromValue(c1.color).rgb()));
+        QVERIFY(inks(skin::panelInnerArea(secondTile)).contains(skin::colorFromValue(c2.color).rgb()));
+        QVERIFY(!inks(secondTile).contains(skin::colorFromValue(c1.color).rgb()));
+    }
+
+    // A screen reader meets every block as a child of its layer, named by its caption, where the block stands.
+    void blocksHeardByName() {
+        const qint64 header = seeded->addTask(Sunday.addDays(6), 1, 2, QStringLiteral("Holiday"), HeaderItem);
+        const qint64 first = seeded->addTask(Sunday.addDays(2), 37, 45, QStringLiteral("Dentist"));
+        seeded->addTask(Sunday.addDays(4), 41, 49, QStringLiteral("Call Bob"));
+        openPage();
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(SlotTop(36));
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(gridLayer());
+        QVERIFY(grid);
+        QCOMPARE(grid->childCount(), 2);
+        QStringList names;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            QAccessibleInterface* child = grid->child(i);
+            QVERIFY(child);
+            QCOMPARE(child->role(), QAccessible::Button);
+            QCOMPARE(grid->indexOfChild(child), i);
+            QCOMPARE(child->parent(), grid);
+            names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("Dentist"), QStringLiteral("Call Bob")}));
+        const QRect shown = block(first)->rect;
+        auto* box = part<QWidget>(&*page, "scrollboxCalendar");
+        QCOMPARE(grid->child(0)->rect(), QRect(box->mapToGlobal(shown.topLeft()), shown.size()));
+        QCOMPARE(grid->childAt(box->mapToGlobal(shown.center()).x(), box->mapToGlobal(shown.center()).y()),
+                 grid->child(0));
+        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(weekView(&*page)->blockLayer(true));
+        QVERIFY(strip);
+        QCOMPARE(strip->childCount(), 1);
+        QCOMPARE(strip->child(0)->text(QAccessible::Name), QStringLiteral("Holiday"));
+        QCOMPARE(strip->child(0)->role(), QAccessible::ListItem);
+        // Pressing the block's button selects its task; deleting it takes its child away.
+        QAccessibleActionInterface* action = grid->child(0)->actionInterface();
+        QVERIFY(action);
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(page->selectedTaskId(), first);
+        weekView(&*page)->removeTask(first);
+        QCOMPARE(grid->childCount(), 1);
+        QCOMPARE(grid->child(0)->text(QAccessible::Name), QStringLiteral("Call Bob"));
+        QVERIFY(taskBlock(&*page, header));
     }
 
     void headerItemAndCaptionColour() {
@@ -147,20 +259,27 @@ private slots:
         const qint64 task = seeded->addTask(Sunday.addDays(1), 10, 12, QStringLiteral("Cat"), int(c.id));
         openPage();
         page->SetCurrentDate(Sunday);
-        TTaskBlock* h = block(header);
+        std::optional<TaskBlock> h = block(header);
         QVERIFY(h);
-        QCOMPARE(h->parentWidget(), part<QWidget>(&*page, "tabCalendar"));
-        QCOMPARE(h->geometry(), QRect(DayColumnLeft(7), 22, 52, 21));
-        QCOMPARE(h->styleNumber(), 10);
-        QCOMPARE(h->caption()->text(), QStringLiteral("Holiday"));
-        TTaskBlock* t = block(task);
+        QVERIFY(h->headerItem);
+        QCOMPARE(blockParent(&*page, *h), part<QWidget>(&*page, "tabCalendar"));
+        QCOMPARE(h->rect, QRect(DayColumnLeft(7), 22, 52, 21));
+        QCOMPARE(h->style, 10);
+        QCOMPARE(h->caption, QStringLiteral("Holiday"));
+        std::optional<TaskBlock> t = block(task);
         QVERIFY(t);
-        QCOMPARE(t->styleNumber(), c.icon + 1);
-        QCOMPARE(t->captionColor(), c.color);
-        QCOMPARE(t->id(), task);
-        // A header item cannot be selected.
-        QTest::mouseClick(h->caption(), Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!t->headerItem);
+        QCOMPARE(t->style, c.icon + 1);
+        QCOMPARE(t->textColor, c.color);
+        QCOMPARE(t->id, task);
+        // A header item cannot be selected, and the header beneath it does not see the click either.
+        QCOMPARE(blockSpot(&*page, header).widget, weekView(&*page)->blockLayer(true));
+        clickBlock(header);
         QCOMPARE(page->selectedTaskId(), -1);
+        QCOMPARE(page->currentDate(), Sunday);
+        // Beside it the header takes the click.
+        const Spot beside = spotAt(part<QWidget>(&*page, "tabCalendar"), QPoint(DayColumnLeft(6) + 5, 30));
+        QCOMPARE(beside.widget, part<QWidget>(&*page, "imgCalendarBar"));
     }
 
     void damagedRowDrawn() {
@@ -172,15 +291,16 @@ private slots:
                              {QStringLiteral("time_End"), -4}});
         openPage();
         page->SetCurrentDate(Sunday);
-        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
-        TTaskBlock* b = weekView(&*page)->taskBlocks().first();
-        QCOMPARE(b->styleNumber(), 10);
-        QCOMPARE(b->captionColor(), 0);
-        QCOMPARE(b->x(), DayColumnLeft(6));
-        QVERIFY(b->height() > 0);
-        QVERIFY(b->y() + page->scrollPosition() + b->height() <= GridLastLine);
-        clickBlock(b);
-        QCOMPARE(page->selectedTaskId(), b->id());
+        QCOMPARE(weekView(&*page)->blocks().size(), 1);
+        const TaskBlock b = weekView(&*page)->blocks().first();
+        QCOMPARE(b.style, 10);
+        QCOMPARE(b.textColor, 0);
+        QCOMPARE(b.rect.x(), DayColumnLeft(6));
+        QVERIFY(b.rect.height() > 0);
+        QVERIFY(b.rect.y() + page->scrollPosition() + b.rect.height() <= GridLastLine);
+        page->setScrollPosition(b.rect.y() + page->scrollPosition() - SlotPixels);
+        clickBlock(b.id);
+        QCOMPARE(page->selectedTaskId(), b.id);
     }
 
     void weekChangeRebuildsDayChangeKeeps() {
@@ -189,15 +309,19 @@ private slots:
         openPage();
         page->SetCurrentDate(Sunday.addDays(3));
         page->setScrollPosition(SlotTop(38));
-        QPointer<TTaskBlock> kept = block(id);
-        QVERIFY(kept);
-        clickBlock(kept);
+        QVERIFY(block(id));
+        clickBlock(id);
         QCOMPARE(page->selectedTaskId(), id);
         QVERIFY(part<QPushButton>(&*page, "btnDeleteTask")->isEnabled());
+        // Rebuilding the blocks would take the hover button away with them.
+        pointAtBlock(&*page, id);
+        QPointer<QPushButton> kept = weekView(&*page)->hoverButton();
+        QVERIFY(kept);
         // A click in the time strip picks the week's Sunday: same week, same blocks, no selection.
         QTest::mouseClick(part<QWidget>(&*page, "imgCalendarBack"), Qt::LeftButton, {}, QPoint(10, 5));
         QCOMPARE(page->currentDate(), Sunday);
-        QCOMPARE(kept.data(), block(id));
+        QVERIFY(kept);
+        QCOMPARE(block(id)->rect, QRect(DayColumnLeft(4), SlotTop(40) - SlotTop(38), 52, BlockHeight(40, 44)));
         QCOMPARE(page->selectedTaskId(), -1);
         QVERIFY(!part<QPushButton>(&*page, "btnEditTask")->isEnabled());
         QCOMPARE(part<QWidget>(&*page, "imgBarC1")->x(), DayColumnLeft(1));
@@ -211,12 +335,13 @@ private slots:
         QVERIFY(kept);
         command(&*page, "Nextweek1");
         QCOMPARE(page->currentDate(), Sunday.addDays(10));
-        QVERIFY(block(id) == nullptr);
-        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
-        QCOMPARE(weekView(&*page)->taskBlocks().first()->caption()->text(), QStringLiteral("next"));
+        QVERIFY(!block(id));
+        QVERIFY(!kept);
+        QCOMPARE(weekView(&*page)->blocks().size(), 1);
+        QCOMPARE(weekView(&*page)->blocks().first().caption, QStringLiteral("next"));
         command(&*page, "Prevweek1");
-        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
-        QCOMPARE(weekView(&*page)->taskBlocks().first()->id(), id);
+        QCOMPARE(weekView(&*page)->blocks().size(), 1);
+        QCOMPARE(weekView(&*page)->blocks().first().id, id);
     }
 
     void deleteConfirmedOrCancelled_data() {
@@ -231,7 +356,7 @@ private slots:
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(0);
-        clickBlock(block(id));
+        clickBlock(id);
         seeded->answer = reply;
         QTest::mouseClick(part<QPushButton>(&*page, "btnDeleteTask"), Qt::LeftButton);
         QCOMPARE(seeded->messages.size(), 1);
@@ -240,7 +365,7 @@ private slots:
         QCOMPARE(seeded->messages.first().buttons, MessageButtons::OkCancel);
         const bool deleted = reply == MessageResult::Ok;
         QCOMPARE(data->tbTask.byId(id).has_value(), !deleted);
-        QCOMPARE(block(id) == nullptr, deleted);
+        QCOMPARE(block(id).has_value(), !deleted);
         QCOMPARE(page->selectedTaskId(), deleted ? -1 : id);
         QCOMPARE(part<QPushButton>(&*page, "btnDeleteTask")->isEnabled(), !deleted);
     }
@@ -250,7 +375,7 @@ private slots:
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(0);
         QString begin, end;
-        const int before = weekView(&*page)->taskBlocks().size();
+        const qsizetype before = weekView(&*page)->blocks().size();
         QVERIFY(withModal<TsfrmTaskEdit>(
             [&] { QTest::mouseClick(part<QPushButton>(&*page, "btnAddTask"), Qt::LeftButton); },
             [&](TsfrmTaskEdit* dlg) {
@@ -260,7 +385,7 @@ private slots:
             }));
         QCOMPARE(begin, QStringLiteral("0:00"));
         QCOMPARE(end, QStringLiteral("0:30"));
-        QCOMPARE(weekView(&*page)->taskBlocks().size(), before);
+        QCOMPARE(weekView(&*page)->blocks().size(), before);
     }
 
     void selectScrollsBlockIntoView() {
@@ -270,7 +395,7 @@ private slots:
         page->setScrollPosition(0);
         page->SelectTask(id);
         QCOMPARE(page->scrollPosition(), SlotTop(80) - SlotPixels);
-        QCOMPARE(block(id)->y(), SlotPixels);
+        QCOMPARE(block(id)->rect.y(), SlotPixels);
         QCOMPARE(page->currentDate(), Sunday.addDays(2));
         QCOMPARE(page->selectedTaskId(), id);
     }
@@ -282,23 +407,30 @@ private slots:
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(SlotTop(40));
         QVERIFY(weekView(&*page)->hoverButton() == nullptr);
-        TTaskBlock* a = block(first);
-        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
-        QCoreApplication::sendEvent(a->caption(), &enter);
+        const QRect a = block(first)->rect;
+        pointAtBlock(&*page, first);
         QPointer<QPushButton> button = weekView(&*page)->hoverButton();
         QVERIFY(button);
-        QCOMPARE(button->geometry(), QRect(a->x() + 2, a->y() + 2, 48, 17));
+        QCOMPARE(button->geometry(), QRect(a.x() + 2, a.y() + 2, 48, 17));
         QCOMPARE(button->text(), QStringLiteral("<= =>"));
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
         QVERIFY(button->isVisible());
+        // The button lies over the caption: the pointer there finds it, not the block.
+        QCOMPARE(blockSpot(&*page, first).widget, button.data());
+        // Moving on within the caption below the button keeps the button.
+        const Spot lower = spotAt(part<QWidget>(&*page, "scrollboxCalendar"), QPoint(a.x() + 10, a.y() + 40));
+        QCOMPARE(lower.widget, gridLayer());
+        pointAt(lower.widget, lower.pos);
+        QCOMPARE(weekView(&*page)->hoverButton(), button.data());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(page->selectedTaskId(), first);
         QCOMPARE(button->text(), QStringLiteral("-> <-"));
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->text(), QStringLiteral("<= =>"));
         // Entering another block replaces the button.
-        QCoreApplication::sendEvent(block(second)->caption(), &enter);
+        pointAtBlock(&*page, second);
         QVERIFY(button.isNull());
+        QCOMPARE(weekView(&*page)->hoverTask(), second);
         QVERIFY(weekView(&*page)->hoverButton());
         QCOMPARE(weekView(&*page)->hoverButton()->x(), DayColumnLeft(6) + 2);
         // Moving over the grid hides it; it scrolls with the blocks meanwhile.
@@ -321,7 +453,7 @@ private slots:
         QCOMPARE(page->scrollPosition(), 96);
         part<QScrollBar>(&*page, "scrollbarCalendar")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(page->scrollPosition(), 288);
-        QCOMPARE(block(id)->y(), SlotTop(41) - 288);
+        QCOMPARE(block(id)->rect.y(), SlotTop(41) - 288);
         part<QScrollBar>(&*page, "scrollbarCalendar")->triggerAction(QAbstractSlider::SliderToMaximum);
         QCOMPARE(part<QWidget>(&*page, "imgCalendarBack")->y() + part<QWidget>(&*page, "imgCalendarBack")->height(),
                  TWeekView::ViewHeight);
@@ -344,7 +476,7 @@ private slots:
         wheel(120);
         wheel(120);
         QCOMPARE(page->scrollPosition(), 274);
-        QCOMPARE(block(id)->y(), SlotTop(41) - 274);
+        QCOMPARE(block(id)->rect.y(), SlotTop(41) - 274);
     }
 
     // "+", a subject and a day, Save: the new task's block stands selected in its day's column, in this week or,
@@ -409,14 +541,15 @@ private slots:
         QVERIFY(id > 1);
         QCOMPARE(loadTask(*data, id)->title, QStringLiteral("Dentist"));
         QCOMPARE(page->currentDate(), day);
-        QList<TTaskBlock*> blocks;
-        for (TTaskBlock* b : weekView(&*page)->taskBlocks())
-            if (b->id() == id)
+        QList<TaskBlock> blocks;
+        for (const TaskBlock& b : weekView(&*page)->blocks())
+            if (b.id == id)
                 blocks << b;
         QCOMPARE(blocks.size(), 1);
-        QCOMPARE(blocks.first()->x(), DayColumnLeft(WeekdayNumber(day)));
-        QCOMPARE(blocks.first()->caption()->text(), QStringLiteral("Dentist"));
-        QVERIFY(blocks.first()->isVisible());
+        QCOMPARE(blocks.first().rect.x(), DayColumnLeft(WeekdayNumber(day)));
+        QCOMPARE(blocks.first().caption, QStringLiteral("Dentist"));
+        // Selected, it stands in the view, where the pointer finds it.
+        QCOMPARE(blockSpot(&*page, id).widget, gridLayer());
         auto* list = part<QListWidget>(&*page, "lbTask");
         QVERIFY(list->currentItem() != nullptr);
         QCOMPARE(list->currentItem()->text(), QStringLiteral("Dentist"));
@@ -444,22 +577,49 @@ private slots:
         QCOMPARE(page->currentDate(), core::today());
     }
 
+    // Any button selects a block; the menu then offers the commands on it. A header item has no menu.
+    void rightClickSelectsAndOpensTheMenu() {
+        const qint64 header = seeded->addTask(Sunday.addDays(6), 1, 2, QStringLiteral("Holiday"), HeaderItem);
+        const qint64 id = seeded->addTask(Sunday.addDays(3), 41, 45, QStringLiteral("Menu"));
+        openPage();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(SlotTop(40));
+        part<QPushButton>(&*page, "btnAddTask")->setFocus();
+        auto* menu = part<QMenu>(&*page, "popTask");
+        const auto contextMenu = [](const Spot& spot) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, spot.pos, spot.widget->mapToGlobal(spot.pos));
+            QCoreApplication::sendEvent(spot.widget, &event);
+        };
+        contextMenu(blockSpot(&*page, header));
+        QVERIFY(!menu->isVisible());
+        clickBlock(id, Qt::RightButton);
+        QCOMPARE(page->selectedTaskId(), id);
+        QVERIFY(part<QWidget>(&*page, "scrollboxCalendar")->hasFocus());
+        contextMenu(blockSpot(&*page, id));
+        QVERIFY(menu->isVisible());
+        QVERIFY(part<QAction>(&*page, "Deletetask1")->isEnabled());
+        QVERIFY(part<QAction>(&*page, "Edittask1")->isEnabled());
+        menu->close();
+    }
+
     void doubleClickEditsTheBlockInPlace() {
         const qint64 id = seeded->addTask(Sunday.addDays(3), 41, 45, QStringLiteral("Edit me"));
         openPage();
         page->SetCurrentDate(Sunday);
         page->setScrollPosition(SlotTop(40));
-        QPointer<TTaskBlock> b = block(id);
+        QVERIFY(block(id));
         // The editor comes up after the double-click has been handled; then make the task an hour longer.
-        QVERIFY(withModal<TsfrmTaskEdit>([&] { QTest::mouseDClick(b->caption(), Qt::LeftButton, {}, QPoint(3, 3)); },
+        QVERIFY(withModal<TsfrmTaskEdit>([&] { doubleClickBlock(&*page, id); },
                                          [&](TsfrmTaskEdit* dlg) {
                                              auto* end = part<QComboBox>(dlg, "cbTimeEnd");
                                              end->setCurrentIndex(end->currentIndex() + 4);
                                              dlg->btnSaveClick();
                                          }));
-        QCOMPARE(b->height(), BlockHeight(41, 49));
-        QVERIFY(b);
-        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
+        QVERIFY(block(id));
+        QCOMPARE(block(id)->rect.height(), BlockHeight(41, 49));
+        QCOMPARE(weekView(&*page)->blocks().size(), 1);
         QCOMPARE(page->selectedTaskId(), id);
         QCOMPARE(page->currentDate(), Sunday.addDays(3));
         QCOMPARE(loadTask(*data, id)->endSlot, 49);

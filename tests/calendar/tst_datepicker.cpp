@@ -4,7 +4,6 @@
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
 #include "calendar/HintText.h"
 #include "calendar/MonthDays.h"
-#include "calendar/TaskBlock.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/sfrm_TaskEdit.h"
@@ -52,12 +51,7 @@ class TestDatePicker : public QObject {
         page->show();
     }
 
-    TTaskBlock* block(qint64 id) const {
-        for (TTaskBlock* b : weekView(&*page)->taskBlocks())
-            if (b->id() == id)
-                return b;
-        return nullptr;
-    }
+    std::optional<TaskBlock> block(qint64 id) const { return taskBlock(&*page, id); }
 
     QStringList todoTexts() const {
         QStringList texts;
@@ -66,10 +60,10 @@ class TestDatePicker : public QObject {
         return texts;
     }
 
-    // Points at a block and presses its hover button, as the user opens the hint panel.
+    // Comes over the grid onto a block and presses its hover button, as the user opens the hint panel.
     void openHint(qint64 id) {
-        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
-        QCoreApplication::sendEvent(block(id)->caption(), &enter);
+        pointAt(part<QWidget>(&*page, "imgCalendarBack"), QPoint(5, 5 + page->scrollPosition()));
+        pointAtBlock(&*page, id);
         QVERIFY(weekView(&*page)->hoverButton());
         QTest::mouseClick(weekView(&*page)->hoverButton(), Qt::LeftButton);
     }
@@ -215,7 +209,8 @@ private slots:
         QCOMPARE(page->selectedTaskId(), second);
         QVERIFY(part<QPushButton>(&*page, "btnEditTask")->isEnabled());
         // Selecting a block selects its line.
-        QTest::mouseClick(block(first)->caption(), Qt::LeftButton, {}, QPoint(3, 3));
+        page->setScrollPosition(SlotTop(36));
+        clickBlock(&*page, first);
         QCOMPARE(part<QListWidget>(&*page, "lbTask")->currentRow(), 0);
 
         QWidget* lines = part<QListWidget>(&*page, "lbTask")->viewport();
@@ -260,14 +255,14 @@ private slots:
         openHint(id);
         QVERIFY(part<THintPanel>(&*page, "palTaskHint")->isVisible());
         QCOMPARE(part<THintPanel>(&*page, "palTaskHint")->taskId(), id);
-        TTaskBlock* b = block(id);
+        const QRect b = block(id)->rect;
         const QRect hint = part<THintPanel>(&*page, "palTaskHint")->geometry();
         QCOMPARE(hint.width(), 136);
         QCOMPARE(hint.height(), std::min(part<THintText>(&*page, "txtTaskHint")->height() + 26, 207));
         if (rule == QLatin1String("right"))
-            QCOMPARE(hint.topLeft(), QPoint(b->x() + 54, b->y() + 2));
+            QCOMPARE(hint.topLeft(), QPoint(b.x() + 54, b.y() + 2));
         else if (rule == QLatin1String("left"))
-            QCOMPARE(hint.topLeft(), QPoint(b->x() - 142, b->y() + 2));
+            QCOMPARE(hint.topLeft(), QPoint(b.x() - 142, b.y() + 2));
         else if (rule == QLatin1String("top"))
             QCOMPARE(hint.y(), 2);
         else

@@ -2,7 +2,6 @@
 // switch of the hint panel, a reminder far ahead firing on time while the program runs, and the category manager
 // resting the reminder timer and rebuilding the week.
 
-#include "calendar/TaskBlock.h"
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/frame_Calendar.h"
@@ -133,11 +132,8 @@ private slots:
         page->SetCurrentDate(day);
         page->setScrollPosition(SlotTop(40));
         QVERIFY(!page->reminders().contains(id));
-        for (TTaskBlock* block : weekView(&*page)->taskBlocks())
-            if (block->id() == id) {
-                QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
-                QCoreApplication::sendEvent(block->caption(), &enter);
-            }
+        pointAtBlock(&*page, id);
+        QVERIFY(weekView(&*page)->hoverButton());
         QTest::mouseClick(weekView(&*page)->hoverButton(), Qt::LeftButton);
         QTest::mouseClick(part<QLabel>(&*page, "imgRemind1"), Qt::LeftButton);
         QVERIFY(page->reminders().contains(id));
@@ -169,8 +165,8 @@ private slots:
             }));
         QVERIFY(timerRested);
         QVERIFY(part<QTimer>(&*page, "Timer1")->isActive());
-        QCOMPARE(weekView(&*page)->taskBlocks().size(), 1);
-        QCOMPARE(weekView(&*page)->taskBlocks().first()->id(), office);
+        QCOMPARE(weekView(&*page)->blocks().size(), 1);
+        QCOMPARE(weekView(&*page)->blocks().first().id, office);
         QCOMPARE(page->selectedTaskId(), office);
         QVERIFY(!loadTask(seeded->data(), home));
     }

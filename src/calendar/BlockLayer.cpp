@@ -1,0 +1,287 @@
+#include "BlockLayer.h"
+
+#include "skin/PanelStyle.h"
+#include "skin/Skin.h"
+
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace calendar {
+
+namespace {
+
+constexpr int CaptionFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextForceLeftToRight;
+
+// A block as a screen reader meets it: a button named by its caption (a header item is a list item), where the
+// block stands on the screen. It holds the task's Id, so it stays with its block while others come and go.
+class BlockAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    BlockAccessible(TBlockLayer* layer, qint64 id) : layer_(layer), id_(id) {}
+
+    qint64 id() const { return id_; }
+
+    bool isValid() const override { return block() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return layer_ != nullptr ? layer_->window()->windowHandle() : nullptr; }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(layer_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override {
+        const TaskBlock* b = block();
+        return b != nullptr && t == QAccessible::Name ? b->caption : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const TaskBlock* b = block();
+        return b != nullptr ? QRect(layer_->mapToGlobal(b->rect.topLeft()), b->rect.size()) : QRect();
+    }
+    QAccessible::Role role() const override {
+        return layer_ != nullptr && layer_->headerItems() ? QAccessible::ListItem : QAccessible::Button;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const TaskBlock* b = block();
+        s.invisible = b == nullptr || !layer_->isVisible();
+        s.offscreen = s.invisible || !layer_->visibleRegion().intersects(b->rect);
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface && role() == QAccessible::Button)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && isValid())
+            emit layer_->pressed(id_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    const TaskBlock* block() const {
+        if (layer_ == nullptr)
+            return nullptr;
+        const QList<const TaskBlock*> blocks = layer_->blocks();
+        const auto found =
+            std::find_if(blocks.begin(), blocks.end(), [this](const TaskBlock* b) { return b->id == id_; });
+        return found != blocks.end() ? *found : nullptr;
+    }
+
+    QPointer<TBlockLayer> layer_;
+    qint64 id_;
+};
+
+// The layer holds no child widgets: its children are its blocks, bottom first.
+class BlockLayerAccessible : public QAccessibleWidget {
+public:
+    explicit BlockLayerAccessible(TBlockLayer* layer) : QAccessibleWidget(layer, QAccessible::Pane) {}
+
+    int childCount() const override { return int(layer()->blocks().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<const TaskBlock*> blocks = layer()->blocks();
+        return index >= 0 && index < blocks.size() ? layer()->accessibleBlock(*blocks.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* b = dynamic_cast<const BlockAccessible*>(child);
+        const QList<const TaskBlock*> blocks = layer()->blocks();
+        for (int i = 0; b != nullptr && i < blocks.size(); ++i)
+            if (blocks.at(i)->id == b->id())
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const TaskBlock* b = layer()->blockAt(layer()->mapFromGlobal(QPoint(x, y)));
+        return b != nullptr ? layer()->accessibleBlock(*b) : nullptr;
+    }
+
+private:
+    TBlockLayer* layer() const { return static_cast<TBlockLayer*>(widget()); }
+};
+
+QAccessibleInterface* layerAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(TBlockLayer::staticMetaObject.className()) && object->isWidgetType())
+        return new BlockLayerAccessible(static_cast<TBlockLayer*>(object));
+    return nullptr;
+}
+
+// Blocks of one column lie at one left and width: their spans are merged before the region grows by them.
+QList<QRect> mergedSpans(QList<QRect> rects) {
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return std::tuple(a.x(), a.width(), a.y()) < std::tuple(b.x(), b.width(), b.y());
+    });
+    QList<QRect> spans;
+    for (const QRect& r : rects) {
+        QRect* last = spans.isEmpty() ? nullptr : &spans.last();
+        if (last != nullptr && last->x() == r.x() && last->width() == r.width() && r.top() <= last->bottom() + 1)
+            last->setBottom(std::max(last->bottom(), r.bottom()));
+        else
+            spans << r;
+    }
+    return spans;
+}
+
+} // namespace
+
+TBlockLayer::TBlockLayer(QWidget* parent, const BlockTable& table, bool headerItems)
+    : QWidget(parent), table_(table), headerItems_(headerItems) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&layerAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setObjectName(headerItems ? QStringLiteral("headerItemLayer") : QStringLiteral("blockLayer"));
+    setMouseTracking(!headerItems);
+    font_ = QFont(QStringLiteral("Arial"));
+    font_.setPixelSize(11);
+    tableChanged();
+}
+
+TBlockLayer::~TBlockLayer() {
+    forgetAccessibleBlocks();
+}
+
+bool TBlockLayer::ofLayer(const std::optional<TaskBlock>& entry) const {
+    return entry.has_value() && entry->headerItem == headerItems_;
+}
+
+QList<const TaskBlock*> TBlockLayer::blocks() const {
+    QList<const TaskBlock*> list;
+    for (const std::optional<TaskBlock>& entry : table_)
+        if (ofLayer(entry))
+            list << &*entry;
+    return list;
+}
+
+const TaskBlock* TBlockLayer::blockAt(const QPoint& pos) const {
+    for (auto entry = table_.rbegin(); entry != table_.rend(); ++entry)
+        if (ofLayer(*entry) && (*entry)->rect.contains(pos))
+            return &**entry;
+    return nullptr;
+}
+
+qint64 TBlockLayer::captionAt(const QPoint& pos) const {
+    const TaskBlock* block = blockAt(pos);
+    return block != nullptr && skin::panelInnerArea(block->rect).contains(pos) ? block->id : -1;
+}
+
+QRegion TBlockLayer::blockRegion() const {
+    QList<QRect> rects;
+    for (const TaskBlock* block : blocks())
+        rects << block->rect;
+    QRegion region;
+    for (const QRect& span : mergedSpans(rects))
+        region += span;
+    return region;
+}
+
+void TBlockLayer::tableChanged() {
+    const QRegion region = blockRegion();
+    // An empty mask would be no mask at all: without blocks the layer lets every click through.
+    setAttribute(Qt::WA_TransparentForMouseEvents, region.isEmpty());
+    if (region.isEmpty())
+        clearMask();
+    else
+        setMask(region);
+    forgetAccessibleBlocks();
+    update();
+}
+
+void TBlockLayer::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setFont(font_);
+    const QRect dirty = event->rect();
+    for (const TaskBlock* block : blocks()) {
+        if (!block->rect.intersects(dirty))
+            continue;
+        skin::paintPanelStyle(p, block->rect, block->style);
+        const QRect inner = skin::panelInnerArea(block->rect);
+        if (inner.isEmpty() || block->caption.isEmpty())
+            continue;
+        // Text that does not fit is clipped to the inner area by drawText itself.
+        p.setPen(skin::colorFromValue(block->textColor));
+        p.drawText(inner, CaptionFlags, block->caption);
+    }
+}
+
+void TBlockLayer::mousePressEvent(QMouseEvent* event) {
+    const qint64 id = headerItems_ ? -1 : captionAt(event->position().toPoint());
+    if (id == -1) {
+        event->ignore();
+        return;
+    }
+    emit pressed(id);
+}
+
+void TBlockLayer::mouseDoubleClickEvent(QMouseEvent* event) {
+    const qint64 id = headerItems_ ? -1 : captionAt(event->position().toPoint());
+    if (id == -1) {
+        event->ignore();
+        return;
+    }
+    // Whoever follows may rebuild the week, so the layer is left alone after this.
+    QMetaObject::invokeMethod(
+        this, [this, id] { emit doubleClicked(id); }, Qt::QueuedConnection);
+}
+
+void TBlockLayer::mouseMoveEvent(QMouseEvent* event) {
+    pointerAt(event->position().toPoint());
+}
+
+void TBlockLayer::enterEvent(QEnterEvent* event) {
+    pointerAt(event->position().toPoint());
+}
+
+void TBlockLayer::leaveEvent(QEvent*) {
+    pointed_ = -1;
+}
+
+void TBlockLayer::pointerAt(const QPoint& pos) {
+    const qint64 id = headerItems_ ? -1 : captionAt(pos);
+    const bool arrived = id != -1 && id != pointed_;
+    pointed_ = id;
+    if (arrived)
+        emit entered(id);
+}
+
+void TBlockLayer::contextMenuEvent(QContextMenuEvent* event) {
+    const qint64 id = headerItems_ ? -1 : captionAt(event->pos());
+    if (id == -1) {
+        event->ignore();
+        return;
+    }
+    emit menuRequested(event->globalPos());
+}
+
+QAccessibleInterface* TBlockLayer::accessibleBlock(const TaskBlock& block) const {
+    const auto known = accessibleBlocks_.find(block.id);
+    if (known != accessibleBlocks_.end())
+        return QAccessible::accessibleInterface(known->second);
+    auto* face = new BlockAccessible(const_cast<TBlockLayer*>(this), block.id);
+    accessibleBlocks_.emplace(block.id, QAccessible::registerAccessibleInterface(face));
+    return face;
+}
+
+void TBlockLayer::forgetAccessibleBlocks() {
+    for (const auto& [id, accessibleId] : accessibleBlocks_)
+        QAccessible::deleteAccessibleInterface(accessibleId);
+    accessibleBlocks_.clear();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+} // namespace calendar

@@ -1,0 +1,67 @@
+#pragma once
+
+// One transparent widget that paints a whole set of task blocks of the week grid from the block table: the grid's
+// blocks over the time grid, or the header items in the header strip. Later entries of the table paint over earlier
+// ones and win the pointer. The layer takes the pointer only over its blocks (its mask), so the grid beneath keeps
+// its own clicks. A screen reader meets each block as a child of the layer, named by its caption.
+
+#include "TaskBlock.h"
+
+#include <QAccessible>
+#include <QWidget>
+
+#include <unordered_map>
+
+namespace calendar {
+
+class TBlockLayer : public QWidget {
+    Q_OBJECT
+public:
+    // A layer of the grid's blocks reports the mouse on their captions; a layer of header items does not.
+    TBlockLayer(QWidget* parent, const BlockTable& table, bool headerItems);
+    ~TBlockLayer() override;
+
+    bool headerItems() const { return headerItems_; }
+    // Repaints and takes the pointer over the blocks as the table holds them now.
+    void tableChanged();
+    // The layer's blocks, bottom first.
+    QList<const TaskBlock*> blocks() const;
+    // The topmost block under a point of the layer, null where there is none.
+    const TaskBlock* blockAt(const QPoint& pos) const;
+    // The task whose caption the point lies on, as the topmost block there shows it; -1 elsewhere.
+    qint64 captionAt(const QPoint& pos) const;
+
+    // The accessible child of a block, made on first request and kept until the table changes.
+    QAccessibleInterface* accessibleBlock(const TaskBlock& block) const;
+
+signals:
+    void pressed(qint64 id);
+    // The pointer came onto a block's caption.
+    void entered(qint64 id);
+    // After the double-click has been handled, with the task the block showed then.
+    void doubleClicked(qint64 id);
+    void menuRequested(const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool ofLayer(const std::optional<TaskBlock>& entry) const;
+    QRegion blockRegion() const;
+    void pointerAt(const QPoint& pos);
+    void forgetAccessibleBlocks();
+
+    const BlockTable& table_;
+    bool headerItems_;
+    qint64 pointed_ = -1; // the task whose caption the pointer is on
+    QFont font_;
+    mutable std::unordered_map<qint64, QAccessible::Id> accessibleBlocks_;
+};
+
+} // namespace calendar

@@ -10,6 +10,7 @@
 #include "skin/CalendarArt.h"
 #include "skin/DrawnList.h"
 #include "skin/ImageList.h"
+#include "skin/MemoText.h"
 #include "skin/PageControl.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
@@ -33,19 +34,6 @@
 using namespace skin;
 
 namespace {
-
-// Stored texts separate lines with CR LF; the editor works on lines of its own.
-QString shownText(const QString& stored) {
-    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-// The text as typed, with CR LF between its lines: line separators and no-break spaces stay what they are.
-QString storedText(const QPlainTextEdit* edit) {
-    QString text = edit->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
 
 constexpr int CategoryIdRole = Qt::UserRole;
 constexpr int CategoryIconRole = Qt::UserRole + 1;

@@ -9,6 +9,7 @@
 #include "skin/ContactEditArt.h"
 #include "skin/DrawnList.h"
 #include "skin/ImageList.h"
+#include "skin/MemoText.h"
 #include "skin/PageControl.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
@@ -60,19 +61,6 @@ constexpr int DetailBoxWidth = 257;
 
 int detailBoxHeight(int rows) {
     return DetailRowStep * rows + 10;
-}
-
-// Stored texts separate lines with CR LF; the editor works on lines of its own.
-QString shownText(const QString& stored) {
-    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-// The text as typed, with CR LF between its lines.
-QString storedText(const QPlainTextEdit* edit) {
-    QString text = edit->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 bool isPicture(const QByteArray& bytes) {

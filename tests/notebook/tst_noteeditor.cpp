@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -413,8 +414,9 @@ private slots:
         QVERIFY(savedStyleOf(*editor_, QStringLiteral("words")).bold);
         QCOMPARE(menuItem(QStringLiteral("&Undo"))->text(), QStringLiteral("&Undo changing text style"));
         QTest::mouseClick(button("btnUndo"), Qt::LeftButton);
-        QTest::mouseClick(button("btnUndo"), Qt::LeftButton);
+        QTest::keyClick(rv(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(rv()->toPlainText(), QStringLiteral("words"));
+        QCOMPARE(menuItem(QStringLiteral("&Redo"))->text(), QStringLiteral("&Redo typing"));
         QVERIFY(!button("btnUndo")->isEnabled());
         QCOMPARE(menuItem(QStringLiteral("&Undo"))->text(), QStringLiteral("&Undo "));
     }
@@ -462,6 +464,12 @@ private slots:
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_.at(0).text, QStringLiteral("Search string \"alpha\" not found."));
         QCOMPARE(messages_.at(0).kind, skin::MessageKind::Information);
+        // Replace closes the find dialog and opens its own, with the same find text.
+        QTest::mouseClick(button("btnReplace"), Qt::LeftButton);
+        QDialog* replace = editor_->searchDialog();
+        QVERIFY(replace && replace->isVisible());
+        QVERIFY(replace->findChild<QLineEdit*>(QStringLiteral("editReplaceText")));
+        QCOMPARE(editor_->findChildren<QDialog*>().size(), 1);
     }
 
     void replaceAllCounts() {
@@ -514,6 +522,74 @@ private slots:
         QTest::mouseClick(rv()->viewport(), Qt::LeftButton, Qt::ControlModifier, inside);
         notebook::setLinkOpener({});
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://x.test/"))});
+    }
+
+    void toolbarMirrorsTheCaretsStyle_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<bool>("underline");
+        QTest::newRow("Heading") << 1 << true << false << false;
+        QTest::newRow("Keywords") << 3 << false << true << false;
+        QTest::newRow("Jump 1") << 4 << false << false << true;
+    }
+    void toolbarMirrorsTheCaretsStyle() {
+        QFETCH(int, style);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(bool, underline);
+        NoteDocument note;
+        TextStyle large = note.styles.textStyles.at(style);
+        large.size = 24;
+        large.fontName = QStringLiteral("No Such Font");
+        note.styles.textStyles.append(large);
+        note.paragraphs = {
+            NoteParagraph{0,
+                          {textItem(0, QStringLiteral("plain ")), textItem(style, QStringLiteral("styled")),
+                           textItem(6, QStringLiteral("large"))}}};
+        editor_->loadNote(writeNote(note));
+        auto* font = editor_->findChild<QComboBox*>(QStringLiteral("cbFont"));
+        auto* size = editor_->findChild<QComboBox*>(QStringLiteral("cbFontsize"));
+        caretAt(rv(), 8);
+        QCOMPARE(button("btnBold")->isChecked(), bold);
+        QCOMPARE(button("btnItalic")->isChecked(), italic);
+        QCOMPARE(button("btnUnderline")->isChecked(), underline);
+        QCOMPARE(font->currentText(), QStringLiteral("Arial"));
+        QCOMPARE(size->currentText(), QStringLiteral("10"));
+        caretAt(rv(), 14);
+        QCOMPARE(button("btnBold")->isChecked(), bold);
+        QCOMPARE(font->currentIndex(), -1);
+        QCOMPARE(size->currentText(), QStringLiteral("24"));
+        caretAt(rv(), 3);
+        QVERIFY(!button("btnBold")->isChecked() && !button("btnItalic")->isChecked());
+        QVERIFY(!button("btnUnderline")->isChecked());
+        QVERIFY(!editor_->isModified()); // mirroring changes nothing
+    }
+
+    void pageScrollBarsFollowTheEditor() {
+        auto* vertical = editor_->findChild<QScrollBar*>(QStringLiteral("scrollbarNotebookV"));
+        QVERIFY(vertical);
+        QVERIFY(!vertical->isVisible());
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines.append(QStringLiteral("line %1").arg(i));
+        editor_->loadNote(plainNote(lines));
+        QScrollBar* own = rv()->verticalScrollBar();
+        QVERIFY(own->maximum() > 0);
+        QVERIFY(vertical->isVisible());
+        QCOMPARE(vertical->maximum(), own->maximum() + 2);
+        QCOMPARE(vertical->singleStep(), 32);
+        QCOMPARE(vertical->pageStep(), 128);
+        QTest::mouseClick(vertical, Qt::LeftButton, Qt::NoModifier, QPoint(8, vertical->height() - 30));
+        QVERIFY(vertical->value() > 0);
+        QCOMPARE(own->value(), vertical->value());
+        const int scrolled = vertical->value();
+        caretAt(rv(), 0);
+        rv()->ensureCursorVisible();
+        QVERIFY(own->value() < scrolled);
+        QCOMPARE(vertical->value(), own->value());
+        editor_->loadNote({});
+        QVERIFY(!vertical->isVisible());
     }
 
     void renderedLook() {

@@ -525,8 +525,18 @@ formats::TextToolbar TNoteEditor::textToolbar(NoteColor chosen) const {
     return toolbar;
 }
 
-int TNoteEditor::caretTextStyle() const {
-    return styleNumberOf(rvNotebook_->currentCharFormat(), TextStyleProperty, styles_.textStyles.size());
+formats::TextStyle TNoteEditor::caretTextStyle() const {
+    const QTextCharFormat format = rvNotebook_->currentCharFormat();
+    if (!format.hasProperty(TextStyleProperty))
+        return textStyleOf(format);
+    return styles_.textStyles.at(styleNumberOf(format, TextStyleProperty, styles_.textStyles.size()));
+}
+
+// Text pasted from elsewhere carries no style number: it gets the style that looks like it, appended if need be.
+int TNoteEditor::textStyleNumber(const QTextCharFormat& format) {
+    if (format.hasProperty(TextStyleProperty))
+        return styleNumberOf(format, TextStyleProperty, styles_.textStyles.size());
+    return formats::findOrAppendTextStyle(styles_, textStyleOf(format));
 }
 
 int TNoteEditor::caretParaStyle() const {
@@ -548,7 +558,8 @@ void TNoteEditor::applyTextConversion(TextConversion conversion, NoteColor chose
     const formats::TextToolbar toolbar = textToolbar(chosen);
     const QTextCursor selection = rvNotebook_->textCursor();
     if (!selection.hasSelection()) {
-        const int number = formats::applyTextConversion(styles_, caretTextStyle(), conversion, toolbar);
+        const int caret = textStyleNumber(rvNotebook_->currentCharFormat());
+        const int number = formats::applyTextConversion(styles_, caret, conversion, toolbar);
         rvNotebook_->setCurrentCharFormat(styledFormat(number, rvNotebook_->currentCharFormat()));
         return;
     }
@@ -569,7 +580,7 @@ void TNoteEditor::applyTextConversion(TextConversion conversion, NoteColor chose
             const int to = std::min(fragment.position() + fragment.length(), end);
             if (from >= to || fragment.charFormat().isImageFormat())
                 continue;
-            const int old = styleNumberOf(fragment.charFormat(), TextStyleProperty, styles_.textStyles.size());
+            const int old = textStyleNumber(fragment.charFormat());
             const int number = formats::applyTextConversion(styles_, old, conversion, toolbar);
             runs.append({from, to, styledFormat(number, fragment.charFormat())});
         }
@@ -634,7 +645,7 @@ void TNoteEditor::editorSelectionChanged() {
 }
 
 void TNoteEditor::updateStyleControls() {
-    const formats::TextStyle& style = styles_.textStyles.at(caretTextStyle());
+    const formats::TextStyle style = caretTextStyle();
     updatingStyleControls_ = true;
     cbFont_->setCurrentIndex(cbFont_->findText(style.fontName));
     cbFontsize_->setEditText(QString::number(style.size));

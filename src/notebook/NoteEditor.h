@@ -91,7 +91,8 @@ private:
     void applyTextConversion(formats::TextConversion conversion, formats::NoteColor chosen = formats::Black);
     void applyParaConversion(formats::ParaConversion conversion, formats::NoteColor chosen = formats::Transparent);
     formats::TextToolbar textToolbar(formats::NoteColor chosen) const;
-    int caretTextStyle() const;
+    formats::TextStyle caretTextStyle() const;
+    int textStyleNumber(const QTextCharFormat& format);
     int caretParaStyle() const;
     QTextCharFormat styledFormat(int number, const QTextCharFormat& old) const;
 

@@ -433,6 +433,26 @@ private slots:
         QCOMPARE(menuItem(QStringLiteral("&Undo"))->text(), QStringLiteral("&Undo removing"));
     }
 
+    void pastedTextKeepsItsLook() {
+        NoteDocument note;
+        note.paragraphs = {NoteParagraph{0, {textItem(1, QStringLiteral("Title")), textItem(0, QStringLiteral(" x"))}}};
+        editor_->loadNote(writeNote(note));
+        select(rv(), 0, 5);
+        QTest::mouseClick(button("btnCopy"), Qt::LeftButton);
+        caretAt(rv(), 7);
+        QTest::mouseClick(button("btnPaste"), Qt::LeftButton);
+        QCOMPARE(rv()->toPlainText(), QStringLiteral("Title xTitle"));
+        QVERIFY(button("btnBold")->isChecked()); // the caret follows the pasted heading
+        select(rv(), 7, 12);
+        QTest::mouseClick(button("btnItalic"), Qt::LeftButton);
+        const NoteDocument saved = readNote(editor_->noteText()).document;
+        const NoteItem& pasted = saved.paragraphs.at(0).items.last();
+        QCOMPARE(pasted.text, QStringLiteral("Title"));
+        const TextStyle style = saved.styles.textStyles.at(pasted.style);
+        QVERIFY(style.bold && style.italic);
+        QCOMPARE(style.color, Blue);
+    }
+
     void contextMenuItems() {
         QStringList captions;
         QStringList keys;

@@ -259,8 +259,11 @@ QPixmap editorColorPicture(EditorGlyph glyph, const QColor& swatch) {
     if (swatch.isValid()) {
         p.fillRect(QRect(2, 13, 14, 4), swatch);
     } else {
-        p.setPen(QPen(QColor(130, 130, 130), 1));
-        p.drawRect(QRect(2, 13, 13, 2));
+        // Transparent: a grey and white chequer.
+        for (int x = 2; x < 16; x += 2) {
+            p.fillRect(QRect(x, 13, 2, 2), (x / 2) % 2 == 0 ? QColor(150, 150, 150) : Qt::white);
+            p.fillRect(QRect(x, 15, 2, 1), (x / 2) % 2 == 0 ? Qt::white : QColor(150, 150, 150));
+        }
     }
     return picture;
 }

@@ -38,7 +38,7 @@ enum class EditorGlyph {
 
 QPixmap editorPicture(EditorGlyph glyph);
 // The colour commands' pictures with their swatch, the strip from 2,13 to 15,16, painted in `swatch`; an invalid
-// colour (transparent) leaves the strip as an empty frame.
+// colour (transparent) paints the strip as a chequer.
 QPixmap editorColorPicture(EditorGlyph glyph, const QColor& swatch);
 
 } // namespace skin

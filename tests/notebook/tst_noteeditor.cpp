@@ -453,6 +453,16 @@ private slots:
         QCOMPARE(style.color, Blue);
     }
 
+    void rightClickRemovesTheSelection() {
+        editor_->loadNote(plainNote({QStringLiteral("select me")}));
+        select(rv(), 0, 6);
+        QVERIFY(button("btnCopy")->isEnabled());
+        QTest::mouseClick(rv()->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(!rv()->textCursor().hasSelection());
+        QVERIFY(!button("btnCopy")->isEnabled());
+        editor_->contextMenu()->close();
+    }
+
     void contextMenuItems() {
         QStringList captions;
         QStringList keys;

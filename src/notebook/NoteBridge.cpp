@@ -147,6 +147,24 @@ QTextBlockFormat blockFormat(const ParaStyle& style) {
     return format;
 }
 
+TextStyle textStyleOf(const QTextCharFormat& format) {
+    TextStyle style;
+    style.name.clear();
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        style.fontName = families.first();
+    if (format.fontPointSize() > 0)
+        style.size = qRound(format.fontPointSize());
+    style.bold = format.fontWeight() >= QFont::Bold;
+    style.italic = format.fontItalic();
+    style.underline = format.fontUnderline();
+    style.strikeOut = format.fontStrikeOut();
+    style.color = colorOf(format.foreground(), formats::Black);
+    style.backColor = colorOf(format.background(), formats::Transparent);
+    style.hyperlink = format.isAnchor();
+    return style;
+}
+
 void toTextDocument(const NoteDocument& note, QTextDocument& target) {
     target.clear();
     setPage(note, target);
@@ -179,24 +197,6 @@ void toTextDocument(const NoteDocument& note, QTextDocument& target) {
 }
 
 namespace {
-
-TextStyle textStyleOf(const QTextCharFormat& format) {
-    TextStyle style;
-    style.name.clear();
-    const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty())
-        style.fontName = families.first();
-    if (format.fontPointSize() > 0)
-        style.size = qRound(format.fontPointSize());
-    style.bold = format.fontWeight() >= QFont::Bold;
-    style.italic = format.fontItalic();
-    style.underline = format.fontUnderline();
-    style.strikeOut = format.fontStrikeOut();
-    style.color = colorOf(format.foreground(), formats::Black);
-    style.backColor = colorOf(format.background(), formats::Transparent);
-    style.hyperlink = format.isAnchor();
-    return style;
-}
 
 ParaStyle paraStyleOf(const QTextBlockFormat& format) {
     ParaStyle style;

@@ -30,5 +30,7 @@ formats::NoteDocument fromTextDocument(const QTextDocument& source, const format
 // The formats that show a style.
 QTextCharFormat charFormat(const formats::TextStyle& style);
 QTextBlockFormat blockFormat(const formats::ParaStyle& style);
+// The look of a format without a style number (text pasted from elsewhere), as an unnamed style.
+formats::TextStyle textStyleOf(const QTextCharFormat& format);
 
 } // namespace notebook

@@ -22,10 +22,14 @@ TsfrmIcons::TsfrmIcons(QWidget* parent) : QDialog(parent) {
     const ImageList& pictures = ImageLists::instance().Outline;
     lvIcons->setIconSize(pictures.size());
     lvIcons->setGridSize(pictures.size() + QSize(16, 16));
+    lvIcons->setSpacing(4);
+    // Without captions the entries are the pictures alone, so the selection frames the whole picture.
+    lvIcons->setStyleSheet(QStringLiteral("QListView::item:selected { background: palette(highlight); }"));
     for (int index = 0; index < pictures.count(); ++index) {
         auto* entry = new QListWidgetItem(pictures.icon(index), QString(), lvIcons);
         entry->setData(Qt::AccessibleTextRole, pictures.pictureName(index));
         entry->setToolTip(pictures.pictureName(index));
+        entry->setSizeHint(pictures.size() + QSize(8, 8));
     }
     lvIcons->setCurrentItem(nullptr);
     lvIcons->clearSelection();

@@ -26,6 +26,9 @@
 #include "contacts/sfrm_RelationshipNetwork.h"
 #include "core/Clock.h"
 #include "devdata/Generator.h"
+#include "notebook/NoteStore.h"
+#include "notebook/frame_Notebook.h"
+#include "notebook/sfrm_Icons.h"
 #include "skin/PanelStyle.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
@@ -37,6 +40,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -231,6 +235,27 @@ int main(int argc, char* argv[]) {
         TsfrmRelationshipNetwork network(&page);
         network.PrepareNetwork(ann);
         save(network, out, QStringLiteral("relationship-network"));
+    }
+    {
+        // The outline with "Documents" open on a few notes, and the icon picker with a picture chosen.
+        notebook::beginNotebookCopy(data);
+        const qint64 documents = notebook::loadChildren(data, notebook::TopLevel).at(1).id;
+        const qint64 letters = notebook::appendNote(data, documents, QStringLiteral("Letters"));
+        notebook::appendNote(data, letters, QStringLiteral("To the bank"));
+        notebook::setNoteIcon(data, notebook::appendNote(data, documents, QStringLiteral("Recipes")), 7);
+        notebook::appendNote(data, documents, QStringLiteral("Travel plans"));
+        notebook::commitNotebookCopy(data);
+        TfNotebook page(nullptr);
+        page.OpenNotebookPage();
+        auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("tvOutline"));
+        tree->topLevelItem(1)->setExpanded(true);
+        tree->setCurrentItem(tree->topLevelItem(1)->child(1));
+        save(page, out, QStringLiteral("notebook"));
+        TsfrmIcons icons(&page);
+        auto* list = icons.findChild<QListWidget*>(QStringLiteral("lvIcons"));
+        list->setCurrentRow(9);
+        save(icons, out, QStringLiteral("icon-picker"));
+        page.CloseNotebookPage();
     }
     {
         // A busy week of 300 tasks among two years of others.

@@ -2,11 +2,96 @@
 
 #include "skin/Page.h"
 
-// The notebook page. It opens with the page and settles its pending changes at exit.
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace notebook {
+class TNoteEditor;
+}
+
+// The notebook page: the outline of the user's notes on the left, the editor of the selected note on the right. All
+// editing goes to the working copy tempNote; the user's changes reach Note when saved, or when the user agrees at
+// exit. The outline is loaded lazily: the top level at start, a node's children each time it is expanded.
+//
+// The outline's menu popOutline holds the actions "Addnode1", "Addsubnode1", "Deletenode1", "Changeicon1",
+// "Renamenode1" and "Fullscreen1".
 class TfNotebook : public skin::Page {
     Q_OBJECT
 public:
-    explicit TfNotebook(QWidget* parent) : skin::Page(parent, "fNotebook") {}
-    void OpenNotebookPage() {}
-    void CloseNotebookPage() {}
+    explicit TfNotebook(QWidget* parent);
+
+    // Called once after the page is made: the editor's defaults, a fresh working copy and the top level.
+    void OpenNotebookPage();
+    // Called at program exit: settles the working copy, asking whether to save when it holds changes.
+    void CloseNotebookPage();
+
+    void ReloadNoteTree();
+    // Fills the top level (nullptr) or the children of a node.
+    void LoadNoteChildren(QTreeWidgetItem* node);
+    void AddNoteItem(QTreeWidgetItem* node);
+    void AddNoteSubItem(QTreeWidgetItem* node);
+    void DeleteNoteItem(QTreeWidgetItem* node);
+    void RenameNoteItem(qint64 id, const QString& name);
+    void ChangeNoteIcon();
+    void SaveNotebook();
+    void LoadNoteText(qint64 id);
+    void StoreNoteText(qint64 id);
+    void ToggleFullScreen();
+
+    bool notebookModified() const { return notebookModified_; }
+    bool isFullScreen() const { return fullScreen_; }
+    notebook::TNoteEditor* editor() const { return editor_; }
+    // The Id the selected node stands for, or -1 without a selection.
+    qint64 selectedId() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createOutline();
+    void createEditor();
+    void createButtons();
+    void createMenu();
+    QAction* addCommand(const char* name, const QString& caption, void (TfNotebook::*handler)());
+
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, qint64 id, int icon, const QString& name, bool hasChildren);
+    QTreeWidgetItem* childById(QTreeWidgetItem* node, qint64 id) const;
+    void removeChildNodes(QTreeWidgetItem* node);
+    void selectAndEdit(QTreeWidgetItem* node);
+    void setNotebookModified(bool modified);
+    void updateNodeButtons();
+
+    void tvOutlineChange(QTreeWidgetItem* current);
+    void tvOutlineExpanding(QTreeWidgetItem* node);
+    void tvOutlineCollapsing(QTreeWidgetItem* node);
+    void tvOutlineEdited(QTreeWidgetItem* node, int column);
+    void editorContentChanged();
+    void btnAddClick();
+    void btnAddSubClick();
+    void btnDeleteClick();
+    void RenameNodeClick();
+
+    QWidget* titleOutline = nullptr;
+    QWidget* palOutline = nullptr;
+    QTreeWidget* tvOutline = nullptr;
+    QWidget* titleNoteBook = nullptr;
+    QWidget* palNotebook = nullptr;
+    notebook::TNoteEditor* editor_ = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnAddSub = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnFullScreen = nullptr;
+    QMenu* popOutline = nullptr;
+    QAction* Fullscreen1 = nullptr;
+
+    bool notebookModified_ = false;
+    bool fullScreen_ = false;
+    qint64 shownId_ = -1; // the note the editor shows
 };

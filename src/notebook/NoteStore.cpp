@@ -1,0 +1,135 @@
+#include "NoteStore.h"
+
+#include "store/Data.h"
+
+namespace notebook {
+
+namespace {
+
+const QString NoteTable = QStringLiteral("Note");
+const QString CopyTable = QStringLiteral("tempNote");
+
+// The texts are fixed; every value reaches them as a bound parameter.
+const QString ChildrenSql = QStringLiteral("Select n.Id, n.Icon, n.Name,\n"
+                                           "  Exists(Select 1 From tempNote c Where c.Parent=n.Id) As HasChildren\n"
+                                           "From tempNote n Where n.Parent=:Parent Order By n.Sort, n.Id");
+const QString HasChildrenSql = QStringLiteral("Select Exists(Select 1 From tempNote Where Parent=:Id) As HasChildren");
+const QString ChildIdsSql = QStringLiteral("Select Id From tempNote Where Parent=:Parent");
+const QString LastSortSql = QStringLiteral("Select Max(Sort) As LastSort From tempNote Where Parent=:Parent");
+const QString TextSql = QStringLiteral("Select Text From tempNote Where Id=:Id");
+
+QList<store::QueryRow> run(TdatMain& data, const QString& sql, const QString& name, qint64 value) {
+    return store::Query(data.dbMain).run(sql, {{name, value}});
+}
+
+Note fromRecord(const store::Record& row) {
+    Note note;
+    note.id = row.value(QStringLiteral("Id")).toLongLong();
+    note.icon = row.value(QStringLiteral("Icon")).toInt();
+    note.sort = row.value(QStringLiteral("Sort")).toInt();
+    note.parent = row.value(QStringLiteral("Parent")).toLongLong();
+    note.name = row.value(QStringLiteral("Name")).toString();
+    note.text = row.value(QStringLiteral("Text")).toByteArray();
+    return note;
+}
+
+void deleteBelow(TdatMain& data, qint64 id) {
+    for (const store::QueryRow& child : run(data, ChildIdsSql, QStringLiteral(":Parent"), id))
+        deleteBelow(data, child.value(QStringLiteral("Id")).toLongLong());
+    data.tbNote.remove(id);
+}
+
+} // namespace
+
+void beginNotebookCopy(TdatMain& data) {
+    data.BeginWorkingCopy(data.tbNote, NoteTable, CopyTable);
+}
+
+void commitNotebookCopy(TdatMain& data) {
+    data.CommitWorkingCopy(data.tbNote, NoteTable, CopyTable);
+}
+
+void discardNotebookCopy(TdatMain& data) {
+    data.DiscardWorkingCopy(data.tbNote, NoteTable, CopyTable);
+}
+
+QList<NoteNode> loadChildren(TdatMain& data, qint64 parent) {
+    QList<NoteNode> nodes;
+    for (const store::QueryRow& row : run(data, ChildrenSql, QStringLiteral(":Parent"), parent))
+        nodes << NoteNode{row.value(QStringLiteral("Id")).toLongLong(), row.value(QStringLiteral("Icon")).toInt(),
+                          row.value(QStringLiteral("Name")).toString(),
+                          row.value(QStringLiteral("HasChildren")).toInt() != 0};
+    return nodes;
+}
+
+bool hasChildren(TdatMain& data, qint64 id) {
+    return run(data, HasChildrenSql, QStringLiteral(":Id"), id).first().value(QStringLiteral("HasChildren")).toInt() !=
+           0;
+}
+
+int nextSort(TdatMain& data, qint64 parent) {
+    // Max of no rows is null, which counts as 0.
+    return run(data, LastSortSql, QStringLiteral(":Parent"), parent).first().value(QStringLiteral("LastSort")).toInt() +
+           1;
+}
+
+std::optional<Note> loadNote(TdatMain& data, qint64 id) {
+    const std::optional<store::Record> row = data.tbNote.byId(id);
+    if (!row)
+        return std::nullopt;
+    return fromRecord(*row);
+}
+
+std::optional<QByteArray> noteText(TdatMain& data, qint64 id) {
+    const QList<store::QueryRow> rows = run(data, TextSql, QStringLiteral(":Id"), id);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(QStringLiteral("Text")).toByteArray();
+}
+
+qint64 appendNote(TdatMain& data, qint64 parent, const QString& name) {
+    store::Transaction transaction(data.dbMain.db());
+    const qint64 id = data.tbNote.append({{QStringLiteral("Icon"), 0},
+                                          {QStringLiteral("Sort"), nextSort(data, parent)},
+                                          {QStringLiteral("Parent"), parent},
+                                          {QStringLiteral("Name"), name.left(NameLength)},
+                                          {QStringLiteral("Text"), QByteArray()}});
+    transaction.commit();
+    return id;
+}
+
+void renameNote(TdatMain& data, qint64 id, const QString& name) {
+    data.tbNote.update(id, {{QStringLiteral("Name"), name.left(NameLength)}});
+}
+
+void setNoteIcon(TdatMain& data, qint64 id, int icon) {
+    data.tbNote.update(id, {{QStringLiteral("Icon"), icon}});
+}
+
+bool storeNoteText(TdatMain& data, qint64 id, const QByteArray& text, int icon) {
+    if (!data.tbNote.byId(id))
+        return false;
+    data.tbNote.update(id, {{QStringLiteral("Text"), text}, {QStringLiteral("Icon"), icon}});
+    return true;
+}
+
+void deleteNoteSubtree(TdatMain& data, qint64 id) {
+    store::Transaction transaction(data.dbMain.db());
+    deleteBelow(data, id);
+    transaction.commit();
+}
+
+void seedNotebook(TdatMain& data) {
+    struct Seed {
+        int icon, sort;
+        const char* name;
+    };
+    for (const Seed& s : {Seed{9, 1, "Notes..."}, Seed{1, 2, "Documents"}, Seed{4, 3, "Pictures"}, Seed{5, 5, "Musics"},
+                          Seed{16, 6, "Others"}})
+        data.tbNote.append({{QStringLiteral("Icon"), s.icon},
+                            {QStringLiteral("Sort"), s.sort},
+                            {QStringLiteral("Parent"), TopLevel},
+                            {QStringLiteral("Name"), QString::fromLatin1(s.name)}});
+}
+
+} // namespace notebook

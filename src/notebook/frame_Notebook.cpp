@@ -1,0 +1,457 @@
+#include "frame_Notebook.h"
+
+#include "NoteEditor.h"
+#include "NoteStore.h"
+#include "sfrm_Icons.h"
+
+#include "skin/ImageList.h"
+#include "skin/SkMessage.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+using namespace notebook;
+
+namespace {
+
+constexpr int NoteIdRole = Qt::UserRole;
+constexpr int IconRole = Qt::UserRole + 1;
+
+// Left and width of the editor side in the normal and the full-screen layout.
+constexpr int EditorLeft = 160;
+constexpr int EditorWidth = 433;
+constexpr int FullLeft = 16;
+constexpr int FullWidth = 577;
+
+const QString FullScreenCaption = QStringLiteral("&Full screen");
+const QString NormalCaption = QStringLiteral("&Normal");
+
+qint64 nodeId(const QTreeWidgetItem* node) {
+    return node != nullptr ? node->data(0, NoteIdRole).toLongLong() : -1;
+}
+
+int nodeIcon(const QTreeWidgetItem* node) {
+    return node->data(0, IconRole).toInt();
+}
+
+void showIcon(QTreeWidgetItem* node, int icon) {
+    node->setData(0, IconRole, icon);
+    node->setIcon(0, skin::ImageLists::instance().Outline.icon(icon));
+}
+
+void moveSide(QWidget* title, QWidget* panel, int left, int width) {
+    title->setGeometry(left, title->y(), width, title->height());
+    panel->setGeometry(left, panel->y(), width, panel->height());
+}
+
+} // namespace
+
+TfNotebook::TfNotebook(QWidget* parent) : skin::Page(parent, "fNotebook") {
+    createOutline();
+    createEditor();
+    createButtons();
+    createMenu();
+}
+
+void TfNotebook::createOutline() {
+    titleOutline = new skin::TitleBar(this, "titleOutline", QStringLiteral("Outline:"), 16, 16, 137);
+    titleOutline->setCursor(Qt::PointingHandCursor);
+    titleOutline->installEventFilter(this);
+    palOutline = skin::panel(this, "palOutline", 16, 32, 137, 265);
+    tvOutline = skin::place(new QTreeWidget(palOutline), 1, 1, 135, 263);
+    tvOutline->setObjectName(QStringLiteral("tvOutline"));
+    tvOutline->setAccessibleName(QStringLiteral("Outline"));
+    tvOutline->setHeaderHidden(true);
+    tvOutline->setIndentation(23);
+    tvOutline->setIconSize(skin::ImageLists::instance().Outline.size());
+    tvOutline->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    tvOutline->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvOutline->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvOutline->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tvOutline->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tvOutline->verticalScrollBar()->setSingleStep(23);
+    tvOutline->verticalScrollBar()->setPageStep(92);
+    tvOutline->viewport()->installEventFilter(this);
+    connect(tvOutline, &QTreeWidget::currentItemChanged, this, &TfNotebook::tvOutlineChange);
+    connect(tvOutline, &QTreeWidget::itemExpanded, this, &TfNotebook::tvOutlineExpanding);
+    connect(tvOutline, &QTreeWidget::itemCollapsed, this, &TfNotebook::tvOutlineCollapsing);
+    connect(tvOutline, &QTreeWidget::itemChanged, this, &TfNotebook::tvOutlineEdited);
+    connect(tvOutline, &QTreeWidget::itemClicked, this, &TfNotebook::updateNodeButtons);
+    connect(tvOutline, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popOutline->popup(tvOutline->viewport()->mapToGlobal(pos)); });
+}
+
+void TfNotebook::createEditor() {
+    titleNoteBook =
+        new skin::TitleBar(this, "titleNoteBook", QStringLiteral("Note editor:"), EditorLeft, 16, EditorWidth);
+    titleNoteBook->setCursor(Qt::PointingHandCursor);
+    titleNoteBook->installEventFilter(this);
+    palNotebook = skin::panel(this, "palNotebook", EditorLeft, 32, EditorWidth, 265);
+    editor_ = new TNoteEditor(palNotebook);
+    connect(editor_, &TNoteEditor::contentChanged, this, &TfNotebook::editorContentChanged);
+    connect(editor_, &TNoteEditor::fullScreenRequested, this, &TfNotebook::ToggleFullScreen);
+}
+
+void TfNotebook::createButtons() {
+    btnAdd = skin::commandButton(this, "btnAdd", QStringLiteral("+"), QStringLiteral("Add item"), 16, 312, 33, 25);
+    btnAddSub =
+        skin::commandButton(this, "btnAddSub", QStringLiteral("+..."), QStringLiteral("Add sub item"), 56, 312, 33, 25);
+    btnDelete = skin::commandButton(this, "btnDelete", QStringLiteral("-"), QStringLiteral("Delete selected item"), 96,
+                                    312, 33, 25);
+    btnSave = skin::commandButton(this, "btnSave", QStringLiteral("&Save"), QStringLiteral("Save changes to database"),
+                                  160, 312, 49, 25);
+    btnImport =
+        skin::commandButton(this, "btnImport", QStringLiteral("&Import"),
+                            QStringLiteral("Load text from exist file, into the current document"), 216, 312, 49, 25);
+    btnExport = skin::commandButton(this, "btnExport", QStringLiteral("&Export"),
+                                    QStringLiteral("Export current document to file"), 272, 312, 49, 25);
+    btnFullScreen =
+        skin::commandButton(this, "btnFullScreen", FullScreenCaption,
+                            QStringLiteral("Switch between Full screen and Normal screen view"), 336, 312, 73, 25);
+    // Importing and exporting notes come with the note files; until then the buttons only show what they will do.
+    // The symbols alone say little to a screen reader.
+    btnAdd->setAccessibleName(QStringLiteral("Add item"));
+    btnAddSub->setAccessibleName(QStringLiteral("Add sub item"));
+    btnDelete->setAccessibleName(QStringLiteral("Delete item"));
+    btnImport->setEnabled(false);
+    btnExport->setEnabled(false);
+    for (QPushButton* button : {btnAddSub, btnDelete, btnSave})
+        button->setEnabled(false);
+    connect(btnAdd, &QPushButton::clicked, this, &TfNotebook::btnAddClick);
+    connect(btnAddSub, &QPushButton::clicked, this, &TfNotebook::btnAddSubClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfNotebook::btnDeleteClick);
+    connect(btnSave, &QPushButton::clicked, this, &TfNotebook::SaveNotebook);
+    connect(btnFullScreen, &QPushButton::clicked, this, &TfNotebook::ToggleFullScreen);
+}
+
+QAction* TfNotebook::addCommand(const char* name, const QString& caption, void (TfNotebook::*handler)()) {
+    QAction* action = popOutline->addAction(caption, this, handler);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void TfNotebook::createMenu() {
+    popOutline = new QMenu(this);
+    popOutline->setObjectName(QStringLiteral("popOutline"));
+    addCommand("Addnode1", QStringLiteral("&Add node"), &TfNotebook::btnAddClick);
+    addCommand("Addsubnode1", QStringLiteral("Add &sub node"), &TfNotebook::btnAddSubClick);
+    addCommand("Deletenode1", QStringLiteral("&Delete node"), &TfNotebook::btnDeleteClick);
+    popOutline->addSeparator();
+    addCommand("Changeicon1", QStringLiteral("&Change icon"), &TfNotebook::ChangeNoteIcon);
+    addCommand("Renamenode1", QStringLiteral("&Rename node"), &TfNotebook::RenameNodeClick);
+    popOutline->addSeparator();
+    Fullscreen1 = addCommand("Fullscreen1", FullScreenCaption, &TfNotebook::ToggleFullScreen);
+}
+
+bool TfNotebook::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (press && watched == tvOutline->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton)
+            if (QTreeWidgetItem* node = tvOutline->itemAt(mouse->position().toPoint()))
+                tvOutline->setCurrentItem(node);
+    } else if (event->type() == QEvent::MouseButtonRelease && (watched == titleOutline || watched == titleNoteBook)) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            ToggleFullScreen();
+        return true;
+    }
+    return skin::Page::eventFilter(watched, event);
+}
+
+qint64 TfNotebook::selectedId() const {
+    return nodeId(tvOutline->currentItem());
+}
+
+void TfNotebook::OpenNotebookPage() {
+    editor_->setEditorDefaults();
+    if (!runReported([this] { beginNotebookCopy(*datMain); }))
+        return;
+    ReloadNoteTree();
+    setNotebookModified(false);
+}
+
+void TfNotebook::CloseNotebookPage() {
+    TdatMain& data = *datMain;
+    if (!data.tbNote.isOpen() || !data.tbNote.isBoundToCopy())
+        return;
+    if (!notebookModified_) {
+        runReported([&data] { discardNotebookCopy(data); });
+        return;
+    }
+    const skin::MessageResult answer =
+        skin::skMessage.MessageDlg(QStringLiteral("Do you want to save changes to your notebook?"),
+                                   skin::MessageKind::Confirmation, skin::MessageButtons::YesNo);
+    if (answer == skin::MessageResult::Yes) {
+        if (tvOutline->currentItem() != nullptr)
+            StoreNoteText(selectedId());
+        runReported([&data] { commitNotebookCopy(data); });
+    } else {
+        runReported([&data] { discardNotebookCopy(data); });
+    }
+}
+
+void TfNotebook::ReloadNoteTree() {
+    {
+        const QSignalBlocker quiet(tvOutline);
+        tvOutline->clear();
+    }
+    shownId_ = -1;
+    LoadNoteChildren(nullptr);
+    if (tvOutline->topLevelItemCount() > 0)
+        tvOutline->setCurrentItem(tvOutline->topLevelItem(0));
+    updateNodeButtons();
+}
+
+QTreeWidgetItem* TfNotebook::addNode(QTreeWidgetItem* parent, qint64 id, int icon, const QString& name,
+                                     bool hasChildren) {
+    auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvOutline);
+    node->setText(0, name);
+    node->setData(0, NoteIdRole, id);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    showIcon(node, icon);
+    node->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return node;
+}
+
+void TfNotebook::removeChildNodes(QTreeWidgetItem* node) {
+    const QList<QTreeWidgetItem*> children = node->takeChildren();
+    qDeleteAll(children);
+}
+
+void TfNotebook::LoadNoteChildren(QTreeWidgetItem* node) {
+    const bool modified = notebookModified_;
+    {
+        const QSignalBlocker quiet(tvOutline);
+        tvOutline->setUpdatesEnabled(false);
+        if (node != nullptr)
+            removeChildNodes(node);
+        runReported([&] {
+            for (const NoteNode& child : loadChildren(*datMain, node != nullptr ? nodeId(node) : TopLevel))
+                addNode(node, child.id, child.icon, child.name, child.hasChildren);
+        });
+        tvOutline->setUpdatesEnabled(true);
+    }
+    updateNodeButtons();
+    setNotebookModified(modified);
+}
+
+QTreeWidgetItem* TfNotebook::childById(QTreeWidgetItem* node, qint64 id) const {
+    for (int i = 0; i < node->childCount(); ++i)
+        if (nodeId(node->child(i)) == id)
+            return node->child(i);
+    return nullptr;
+}
+
+void TfNotebook::selectAndEdit(QTreeWidgetItem* node) {
+    tvOutline->setCurrentItem(node);
+    tvOutline->scrollToItem(node);
+    tvOutline->editItem(node, 0);
+    updateNodeButtons();
+    setNotebookModified(true);
+}
+
+void TfNotebook::AddNoteItem(QTreeWidgetItem* node) {
+    tvOutline->setFocus();
+    QTreeWidgetItem* parent = node != nullptr ? node->parent() : nullptr;
+    const qint64 parentId = parent != nullptr ? nodeId(parent) : TopLevel;
+    const QString name = QStringLiteral("New Item");
+    qint64 id = -1;
+    if (!runReported([&] { id = appendNote(*datMain, parentId, name); }))
+        return;
+    QTreeWidgetItem* added = nullptr;
+    {
+        const QSignalBlocker quiet(tvOutline);
+        added = addNode(parent, id, 0, name, false);
+    }
+    selectAndEdit(added);
+}
+
+void TfNotebook::AddNoteSubItem(QTreeWidgetItem* node) {
+    if (node == nullptr)
+        return;
+    tvOutline->setFocus();
+    const QString name = QStringLiteral("New Sub Item");
+    qint64 id = -1;
+    if (!runReported([&] { id = appendNote(*datMain, nodeId(node), name); }))
+        return;
+    QTreeWidgetItem* added = nullptr;
+    if (node->isExpanded()) {
+        const QSignalBlocker quiet(tvOutline);
+        added = addNode(node, id, 0, name, false);
+    } else {
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        node->setExpanded(true);
+        added = childById(node, id);
+    }
+    if (added != nullptr)
+        selectAndEdit(added);
+}
+
+void TfNotebook::DeleteNoteItem(QTreeWidgetItem* node) {
+    if (node == nullptr)
+        return;
+    const QString question = QStringLiteral("Are you sure to delete [ ") + node->text(0) + QStringLiteral(" ]?");
+    if (skin::skMessage.MessageDlg(question, skin::MessageKind::Confirmation, skin::MessageButtons::YesNo) !=
+        skin::MessageResult::Yes)
+        return;
+    if (!runReported([&] { deleteNoteSubtree(*datMain, nodeId(node)); }))
+        return;
+    delete node;
+    updateNodeButtons();
+    setNotebookModified(true);
+}
+
+void TfNotebook::RenameNoteItem(qint64 id, const QString& name) {
+    if (runReported([&] { renameNote(*datMain, id, name); }))
+        setNotebookModified(true);
+}
+
+void TfNotebook::ChangeNoteIcon() {
+    QTreeWidgetItem* node = tvOutline->currentItem();
+    if (node == nullptr)
+        return;
+    const int icon = TsfrmIcons::SelectIcon(window());
+    if (icon < 0)
+        return;
+    {
+        const QSignalBlocker quiet(tvOutline);
+        showIcon(node, icon);
+    }
+    tvOutline->viewport()->update();
+    if (runReported([&] { setNoteIcon(*datMain, nodeId(node), icon); }))
+        setNotebookModified(true);
+}
+
+void TfNotebook::SaveNotebook() {
+    if (tvOutline->currentItem() != nullptr)
+        StoreNoteText(selectedId());
+    if (!runReported([] {
+            commitNotebookCopy(*datMain);
+            beginNotebookCopy(*datMain);
+        }))
+        return;
+    setNotebookModified(false);
+    editor_->setModified(false);
+}
+
+void TfNotebook::LoadNoteText(qint64 id) {
+    const bool modified = notebookModified_;
+    QByteArray text;
+    runReported([&] { text = noteText(*datMain, id).value_or(QByteArray()); });
+    {
+        const QSignalBlocker quiet(editor_);
+        editor_->loadNote(text);
+        editor_->setModified(false);
+    }
+    shownId_ = id;
+    setNotebookModified(modified);
+}
+
+void TfNotebook::StoreNoteText(qint64 id) {
+    if (!editor_->isModified())
+        return;
+    QTreeWidgetItem* node = tvOutline->currentItem();
+    bool stored = false;
+    runReported([&] {
+        // The icon of a node and its row change together, so the row's own icon is right for any other node.
+        const std::optional<Note> row = loadNote(*datMain, id);
+        if (row)
+            stored = storeNoteText(*datMain, id, editor_->noteText(),
+                                   node != nullptr && nodeId(node) == id ? nodeIcon(node) : row->icon);
+    });
+    if (stored)
+        setNotebookModified(true);
+}
+
+void TfNotebook::ToggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    const int oldWidth = palNotebook->width();
+    if (fullScreen_)
+        moveSide(titleNoteBook, palNotebook, FullLeft, FullWidth);
+    else
+        moveSide(titleNoteBook, palNotebook, EditorLeft, EditorWidth);
+    titleOutline->setVisible(!fullScreen_);
+    palOutline->setVisible(!fullScreen_);
+    editor_->resize(editor_->width() + palNotebook->width() - oldWidth, editor_->height());
+    const QString caption = fullScreen_ ? NormalCaption : FullScreenCaption;
+    btnFullScreen->setText(caption);
+    btnFullScreen->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    Fullscreen1->setText(caption);
+}
+
+void TfNotebook::setNotebookModified(bool modified) {
+    notebookModified_ = modified;
+    btnSave->setEnabled(modified);
+}
+
+void TfNotebook::updateNodeButtons() {
+    const bool selected = tvOutline->currentItem() != nullptr;
+    btnAddSub->setEnabled(selected);
+    btnDelete->setEnabled(selected);
+}
+
+void TfNotebook::tvOutlineChange(QTreeWidgetItem* current) {
+    if (shownId_ >= 0)
+        StoreNoteText(shownId_);
+    if (current != nullptr)
+        LoadNoteText(nodeId(current));
+    updateNodeButtons();
+}
+
+void TfNotebook::tvOutlineExpanding(QTreeWidgetItem* node) {
+    LoadNoteChildren(node);
+}
+
+void TfNotebook::tvOutlineCollapsing(QTreeWidgetItem* node) {
+    const bool holdsCurrent = [&] {
+        for (QTreeWidgetItem* up = tvOutline->currentItem(); up != nullptr; up = up->parent())
+            if (up->parent() == node)
+                return true;
+        return false;
+    }();
+    // The selection leaves the children through the handler, so the shown note is stored first.
+    if (holdsCurrent)
+        tvOutline->setCurrentItem(node);
+    bool children = false;
+    runReported([&] { children = hasChildren(*datMain, nodeId(node)); });
+    const QSignalBlocker quiet(tvOutline);
+    removeChildNodes(node);
+    node->setChildIndicatorPolicy(children ? QTreeWidgetItem::ShowIndicator
+                                           : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void TfNotebook::tvOutlineEdited(QTreeWidgetItem* node, int column) {
+    if (column == 0)
+        RenameNoteItem(nodeId(node), node->text(0));
+}
+
+void TfNotebook::editorContentChanged() {
+    // Changes to the outline stay pending when the editor's own changes are undone.
+    if (editor_->isModified())
+        setNotebookModified(true);
+}
+
+void TfNotebook::btnAddClick() {
+    AddNoteItem(tvOutline->currentItem());
+}
+
+void TfNotebook::btnAddSubClick() {
+    AddNoteSubItem(tvOutline->currentItem());
+}
+
+void TfNotebook::btnDeleteClick() {
+    DeleteNoteItem(tvOutline->currentItem());
+}
+
+void TfNotebook::RenameNodeClick() {
+    if (QTreeWidgetItem* node = tvOutline->currentItem())
+        tvOutline->editItem(node, 0);
+}

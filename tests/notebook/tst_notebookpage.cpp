@@ -1,0 +1,549 @@
+// The notebook page driven as a user would against a real seeded database: the outline loaded lazily, adding items
+// and sub items, deleting branches, renaming in place, the icon picker, saving, full screen, and the answers at exit.
+
+#include "notebook/NoteEditor.h"
+#include "notebook/NoteStore.h"
+#include "notebook/frame_Notebook.h"
+#include "notebook/sfrm_Icons.h"
+#include "skin/SkMessage.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
+
+#include "Heard.h"
+#include "Modal.h"
+#include "Parts.h"
+#include "SeededStore.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace notebook;
+using namespace testsupport;
+
+namespace {
+
+const QStringList Seeded{"Notes...", "Documents", "Pictures", "Musics", "Others"};
+
+} // namespace
+
+class TestNotebookPage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SeededStore> seeded;
+    TdatMain* data = nullptr;
+    std::unique_ptr<TfNotebook> page;
+
+    void openPage() {
+        page = std::make_unique<TfNotebook>(nullptr);
+        page->OpenNotebookPage();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    QTreeWidget* tree() const { return part<QTreeWidget>(page.get(), "tvOutline"); }
+    QPushButton* button(const char* name) const { return part<QPushButton>(page.get(), name); }
+
+    QStringList captions(QTreeWidgetItem* parent) const {
+        QStringList result;
+        const int count = parent != nullptr ? parent->childCount() : tree()->topLevelItemCount();
+        for (int i = 0; i < count; ++i)
+            result << (parent != nullptr ? parent->child(i) : tree()->topLevelItem(i))->text(0);
+        return result;
+    }
+    QTreeWidgetItem* topNode(const QString& caption) const {
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            if (tree()->topLevelItem(i)->text(0) == caption)
+                return tree()->topLevelItem(i);
+        qFatal("no top-level node %s", qPrintable(caption));
+    }
+    static qint64 idOf(const QTreeWidgetItem* node) { return node->data(0, Qt::UserRole).toLongLong(); }
+
+    void click(QTreeWidgetItem* node, Qt::MouseButton mouseButton = Qt::LeftButton) {
+        tree()->scrollToItem(node);
+        QTest::mouseClick(tree()->viewport(), mouseButton, {}, tree()->visualItemRect(node).center());
+    }
+    // The open caption editor; one that has just closed may wait hidden for its deletion.
+    QLineEdit* captionEditor() const {
+        for (QLineEdit* box : tree()->viewport()->findChildren<QLineEdit*>())
+            if (box->isVisible())
+                return box;
+        return nullptr;
+    }
+    void typeCaption(const QString& text) {
+        QLineEdit* box = captionEditor();
+        QVERIFY(box != nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(box, Qt::Key_Return);
+        // The delegate commits the typed caption through a queued call.
+        QCoreApplication::processEvents();
+        QVERIFY(captionEditor() == nullptr);
+    }
+
+    QList<store::QueryRow> rows(const QString& sql) { return store::Query(data->dbMain).run(sql); }
+    int count(const QString& sql) { return rows(sql).first().value(QStringLiteral("N")).toInt(); }
+    // Every row of Note, for comparing the table before and after.
+    QStringList noteTable() {
+        QStringList result;
+        for (const store::QueryRow& r :
+             rows(QStringLiteral("Select Id, Icon, Sort, Parent, Name, Hex(Text) As T From Note Order By Id")))
+            result << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                          .arg(r[QStringLiteral("Id")].toString(), r[QStringLiteral("Icon")].toString(),
+                               r[QStringLiteral("Sort")].toString(), r[QStringLiteral("Parent")].toString(),
+                               r[QStringLiteral("Name")].toString(), r[QStringLiteral("T")].toString());
+        return result;
+    }
+    qint64 addBelow(qint64 parent, const QString& name, int sort) {
+        return data->tbNote.append({{QStringLiteral("Icon"), 2},
+                                    {QStringLiteral("Sort"), sort},
+                                    {QStringLiteral("Parent"), parent},
+                                    {QStringLiteral("Name"), name}});
+    }
+    qint64 seededId(const QString& name) {
+        for (const store::Record& row : data->tbNote.rows())
+            if (row.value(QStringLiteral("Name")).toString() == name)
+                return row.value(QStringLiteral("Id")).toLongLong();
+        qFatal("no note %s", qPrintable(name));
+    }
+
+private slots:
+    void initTestCase() { skin::applySkin(*qApp); }
+    void init() {
+        seeded = std::make_unique<SeededStore>();
+        data = &seeded->data();
+    }
+    void cleanup() {
+        page.reset();
+        seeded.reset();
+    }
+
+    void theSeededItemsShowWithTheFirstSelected() {
+        openPage();
+        QCOMPARE(captions(nullptr), Seeded);
+        QCOMPARE(tree()->currentItem(), topNode(QStringLiteral("Notes...")));
+        QCOMPARE(page->selectedId(), seededId(QStringLiteral("Notes...")));
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            QCOMPARE(tree()->topLevelItem(i)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        QVERIFY(button("btnAdd")->isEnabled());
+        QVERIFY(button("btnAddSub")->isEnabled());
+        QVERIFY(button("btnDelete")->isEnabled());
+        QVERIFY(!button("btnSave")->isEnabled());
+        QVERIFY(!button("btnImport")->isEnabled());
+        QVERIFY(!button("btnExport")->isEnabled());
+        QVERIFY(!page->notebookModified());
+        QVERIFY(data->tbNote.isBoundToCopy());
+    }
+
+    void anItemWithChildrenShowsAnExpandButtonOnly() {
+        addBelow(seededId(QStringLiteral("Documents")), QStringLiteral("Letters"), 1);
+        openPage();
+        QTreeWidgetItem* documents = topNode(QStringLiteral("Documents"));
+        QCOMPARE(documents->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+        QCOMPARE(documents->childCount(), 0);
+        QVERIFY(!documents->isExpanded());
+    }
+
+    void addingPutsANewItemLastAmongItsSiblings_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("button") << false;
+        QTest::newRow("menu") << true;
+    }
+    void addingPutsANewItemLastAmongItsSiblings() {
+        QFETCH(bool, byMenu);
+        openPage();
+        click(topNode(QStringLiteral("Musics")));
+        if (byMenu)
+            command(page.get(), "Addnode1");
+        else
+            QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+        QCOMPARE(captions(nullptr), Seeded + QStringList{"New Item"});
+        QTreeWidgetItem* added = tree()->topLevelItem(5);
+        QCOMPARE(tree()->currentItem(), added);
+        QVERIFY(captionEditor() != nullptr);
+        const QList<store::QueryRow> row = rows(QStringLiteral("Select Sort, Parent, Icon, Name, Length(Text) As L "
+                                                               "From tempNote Where Id=%1")
+                                                    .arg(idOf(added)));
+        QCOMPARE(row.size(), 1);
+        QCOMPARE(row.first()[QStringLiteral("Sort")].toInt(), 7);
+        QCOMPARE(row.first()[QStringLiteral("Parent")].toInt(), -1);
+        QCOMPARE(row.first()[QStringLiteral("Icon")].toInt(), 0);
+        QCOMPARE(row.first()[QStringLiteral("Name")].toString(), QStringLiteral("New Item"));
+        QVERIFY(page->notebookModified());
+        QVERIFY(button("btnSave")->isEnabled());
+
+        typeCaption(QStringLiteral("Songs"));
+        QCOMPARE(added->text(0), QStringLiteral("Songs"));
+        QCOMPARE(loadNote(*data, idOf(added))->name, QStringLiteral("Songs"));
+    }
+
+    void addingBesideAChildStaysAmongItsSiblings() {
+        const qint64 docs = seededId(QStringLiteral("Documents"));
+        addBelow(docs, QStringLiteral("Letters"), 4);
+        openPage();
+        QTreeWidgetItem* documents = topNode(QStringLiteral("Documents"));
+        tree()->expandItem(documents);
+        click(documents->child(0));
+        QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+        QCOMPARE(captions(documents), (QStringList{"Letters", "New Item"}));
+        QCOMPARE(loadNote(*data, page->selectedId())->sort, 5);
+        QCOMPARE(loadNote(*data, page->selectedId())->parent, docs);
+    }
+
+    void theFirstSubItemExpandsItsParent() {
+        openPage();
+        QTreeWidgetItem* pictures = topNode(QStringLiteral("Pictures"));
+        click(pictures);
+        QVERIFY(!pictures->isExpanded());
+        QTest::mouseClick(button("btnAddSub"), Qt::LeftButton);
+        QVERIFY(pictures->isExpanded());
+        QCOMPARE(captions(pictures), QStringList{"New Sub Item"});
+        QCOMPARE(tree()->currentItem(), pictures->child(0));
+        QVERIFY(captionEditor() != nullptr);
+        const std::optional<Note> first = loadNote(*data, page->selectedId());
+        QCOMPARE(first->sort, 1);
+        QCOMPARE(first->parent, idOf(pictures));
+        QCOMPARE(first->name, QStringLiteral("New Sub Item"));
+        typeCaption(QStringLiteral("Holiday"));
+
+        // The parent is open now: the next one is added at the end of its children.
+        click(pictures);
+        command(page.get(), "Addsubnode1");
+        QCOMPARE(captions(pictures), (QStringList{"Holiday", "New Sub Item"}));
+        QCOMPARE(loadNote(*data, page->selectedId())->sort, 2);
+    }
+
+    void deletingAskesAndRemovesTheWholeBranch_data() {
+        QTest::addColumn<skin::MessageResult>("reply");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("yes") << skin::MessageResult::Yes << 4;
+        QTest::newRow("no") << skin::MessageResult::No << 9;
+    }
+    void deletingAskesAndRemovesTheWholeBranch() {
+        QFETCH(skin::MessageResult, reply);
+        QFETCH(int, rowsLeft);
+        const qint64 docs = seededId(QStringLiteral("Documents"));
+        const qint64 letters = addBelow(docs, QStringLiteral("Letters"), 1);
+        addBelow(letters, QStringLiteral("To Bob"), 1);
+        addBelow(letters, QStringLiteral("To Eve"), 2);
+        addBelow(docs, QStringLiteral("Bills"), 2);
+        openPage();
+        const QStringList before = noteTable();
+        tree()->expandItem(topNode(QStringLiteral("Documents")));
+        click(topNode(QStringLiteral("Documents")));
+        seeded->answers << reply;
+        QTest::mouseClick(button("btnDelete"), Qt::LeftButton);
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("Are you sure to delete [ Documents ]?"));
+        QCOMPARE(seeded->messages.first().buttons, skin::MessageButtons::YesNo);
+        QCOMPARE(count(QStringLiteral("Select Count(*) As N From tempNote")), rowsLeft);
+        const bool deleted = reply == skin::MessageResult::Yes;
+        QCOMPARE(captions(nullptr).contains(QStringLiteral("Documents")), !deleted);
+        QCOMPARE(page->notebookModified(), deleted);
+        QCOMPARE(noteTable(), before);
+        if (deleted)
+            QVERIFY(tree()->currentItem() != nullptr);
+    }
+
+    void renamingInPlaceStoresTheCaption_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("F2, empty") << true << QString();
+        QTest::newRow("menu, empty") << false << QString();
+        QTest::newRow("F2, text") << true << QStringLiteral("Misc & more");
+    }
+    void renamingInPlaceStoresTheCaption() {
+        QFETCH(bool, byKey);
+        QFETCH(QString, typed);
+        openPage();
+        QTreeWidgetItem* others = topNode(QStringLiteral("Others"));
+        click(others);
+        QVERIFY(captionEditor() == nullptr);
+        if (byKey)
+            QTest::keyClick(tree(), Qt::Key_F2);
+        else
+            command(page.get(), "Renamenode1");
+        typeCaption(typed);
+        QCOMPARE(others->text(0), typed);
+        QCOMPARE(loadNote(*data, idOf(others))->name, typed);
+        QVERIFY(page->notebookModified());
+        QVERIFY(button("btnSave")->isEnabled());
+    }
+
+    void theRightButtonSelectsTheNodeUnderIt() {
+        openPage();
+        click(topNode(QStringLiteral("Pictures")), Qt::RightButton);
+        QCOMPARE(tree()->currentItem(), topNode(QStringLiteral("Pictures")));
+    }
+
+    void collapsingDropsChildrenAndExpandingReadsThemAgain() {
+        const qint64 docs = seededId(QStringLiteral("Documents"));
+        const qint64 letters = addBelow(docs, QStringLiteral("Letters"), 1);
+        openPage();
+        QTreeWidgetItem* documents = topNode(QStringLiteral("Documents"));
+        click(documents);
+        QTest::keyClick(tree(), Qt::Key_Right);
+        QVERIFY(documents->isExpanded());
+        QCOMPARE(captions(documents), QStringList{"Letters"});
+        click(documents->child(0));
+        QTest::keyClick(tree(), Qt::Key_F2);
+        typeCaption(QStringLiteral("Post"));
+        QCOMPARE(loadNote(*data, letters)->name, QStringLiteral("Post"));
+
+        click(documents);
+        QTest::keyClick(tree(), Qt::Key_Left);
+        QVERIFY(!documents->isExpanded());
+        QCOMPARE(documents->childCount(), 0);
+        QCOMPARE(documents->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+        renameNote(*data, letters, QStringLiteral("Mail"));
+        QTest::keyClick(tree(), Qt::Key_Right);
+        QCOMPARE(captions(documents), QStringList{"Mail"});
+
+        // With its last child gone the item loses its expand button when it is collapsed.
+        deleteNoteSubtree(*data, letters);
+        QTest::keyClick(tree(), Qt::Key_Left);
+        QCOMPARE(documents->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+
+    void collapsingAroundTheSelectionSelectsTheItem() {
+        const qint64 docs = seededId(QStringLiteral("Documents"));
+        addBelow(docs, QStringLiteral("Letters"), 1);
+        openPage();
+        QTreeWidgetItem* documents = topNode(QStringLiteral("Documents"));
+        tree()->expandItem(documents);
+        click(documents->child(0));
+        tree()->collapseItem(documents);
+        QCOMPARE(tree()->currentItem(), documents);
+        QCOMPARE(page->selectedId(), docs);
+    }
+
+    void theIconPickerSetsTheIcon_data() {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("chosen") << 3 << QStringLiteral("btnOK") << 3;
+        QTest::newRow("last") << 23 << QStringLiteral("btnOK") << 23;
+        QTest::newRow("OK without a choice") << -1 << QStringLiteral("btnOK") << -1;
+        QTest::newRow("cancelled") << 3 << QStringLiteral("btnCancel") << -1;
+        QTest::newRow("Esc") << 3 << QStringLiteral("Esc") << -1;
+    }
+    void theIconPickerSetsTheIcon() {
+        QFETCH(int, chosen);
+        QFETCH(QString, close);
+        QFETCH(int, expected);
+        openPage();
+        QTreeWidgetItem* musics = topNode(QStringLiteral("Musics"));
+        click(musics);
+        QVERIFY(withModal<TsfrmIcons>([this] { command(page.get(), "Changeicon1"); },
+                                      [&](TsfrmIcons* picker) {
+                                          QCOMPARE(picker->windowTitle(), QStringLiteral("Tessaly - Select icon"));
+                                          QCOMPARE(picker->size(), QSize(415, 223));
+                                          auto* icons = part<QListWidget>(picker, "lvIcons");
+                                          QCOMPARE(icons->count(), 24);
+                                          QCOMPARE(icons->viewMode(), QListView::IconMode);
+                                          QVERIFY(icons->selectedItems().isEmpty());
+                                          if (chosen >= 0) {
+                                              QListWidgetItem* entry = icons->item(chosen);
+                                              icons->scrollToItem(entry);
+                                              QTest::mouseClick(icons->viewport(), Qt::LeftButton, {},
+                                                                icons->visualItemRect(entry).center());
+                                              QCOMPARE(picker->selectedIcon(), chosen);
+                                          }
+                                          if (close == QLatin1String("Esc"))
+                                              QTest::keyClick(picker, Qt::Key_Escape);
+                                          else
+                                              QTest::mouseClick(part<QPushButton>(picker, close), Qt::LeftButton);
+                                      }));
+        const int stored = loadNote(*data, idOf(musics))->icon;
+        QCOMPARE(stored, expected >= 0 ? expected : 5);
+        QCOMPARE(page->notebookModified(), expected >= 0);
+    }
+
+    void leavingWithNoKeepsNoteAsAtLogin() {
+        openPage();
+        const QStringList atLogin = noteTable();
+        QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+        typeCaption(QStringLiteral("Draft"));
+        click(topNode(QStringLiteral("Pictures")));
+        QTest::mouseClick(button("btnAddSub"), Qt::LeftButton);
+        seeded->answers << skin::MessageResult::Yes << skin::MessageResult::No;
+        click(topNode(QStringLiteral("Others")));
+        QTest::mouseClick(button("btnDelete"), Qt::LeftButton);
+        QCOMPARE(captions(nullptr), (QStringList{"Notes...", "Documents", "Pictures", "Musics", "Draft"}));
+
+        page->CloseNotebookPage();
+        QCOMPARE(seeded->messages.size(), 2);
+        QCOMPARE(seeded->messages.last().text, QStringLiteral("Do you want to save changes to your notebook?"));
+        QCOMPARE(seeded->messages.last().buttons, skin::MessageButtons::YesNo);
+        QCOMPARE(noteTable(), atLogin);
+        QVERIFY(!data->tbNote.isBoundToCopy());
+        QVERIFY(!data->HasWorkingCopy(QStringLiteral("tempNote")));
+    }
+
+    void leavingWithYesCommitsTheCopy() {
+        openPage();
+        QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+        typeCaption(QStringLiteral("Kept"));
+        seeded->answers << skin::MessageResult::Yes;
+        page->CloseNotebookPage();
+        QCOMPARE(seeded->messages.size(), 1);
+        QVERIFY(!data->tbNote.isBoundToCopy());
+        QCOMPARE(count(QStringLiteral("Select Count(*) As N From Note Where Name='Kept' And Sort=7")), 1);
+        QVERIFY(!data->HasWorkingCopy(QStringLiteral("tempNote")));
+    }
+
+    void leavingWithoutChangesAsksNothing() {
+        openPage();
+        const QStringList atLogin = noteTable();
+        click(topNode(QStringLiteral("Pictures")));
+        page->CloseNotebookPage();
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(noteTable(), atLogin);
+        QVERIFY(!data->HasWorkingCopy(QStringLiteral("tempNote")));
+        page->CloseNotebookPage();
+        QVERIFY(seeded->messages.isEmpty());
+    }
+
+    void savingCommitsAndBeginsAnew() {
+        openPage();
+        QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+        typeCaption(QStringLiteral("Saved"));
+        const qint64 saved = page->selectedId();
+        QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+        QVERIFY(!page->notebookModified());
+        QVERIFY(!button("btnSave")->isEnabled());
+        QVERIFY(data->tbNote.isBoundToCopy());
+        const QStringList afterFirst = noteTable();
+        QCOMPARE(afterFirst.size(), 6);
+        QVERIFY(afterFirst.last().startsWith(QStringLiteral("%1/0/7/-1/Saved/").arg(saved)));
+
+        // Nothing changed in between: the second save still commits and recopies, and Note keeps its rows.
+        page->SaveNotebook();
+        QCOMPARE(noteTable(), afterFirst);
+        QVERIFY(data->tbNote.isBoundToCopy());
+        QCOMPARE(page->selectedId(), saved);
+        QCOMPARE(captions(nullptr).last(), QStringLiteral("Saved"));
+
+        // The tree keeps every Id, so the next command reaches the same row.
+        QTest::keyClick(tree(), Qt::Key_F2);
+        typeCaption(QStringLiteral("Renamed"));
+        QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+        QCOMPARE(count(QStringLiteral("Select Count(*) As N From Note Where Name='Renamed' And Id=%1").arg(saved)), 1);
+    }
+
+    void movingBetweenNotesKeepsBodiesAndState() {
+        openPage();
+        const qint64 docs = seededId(QStringLiteral("Documents"));
+        QVERIFY(storeNoteText(*data, docs, QByteArray("written elsewhere"), 1));
+        click(topNode(QStringLiteral("Documents")));
+        click(topNode(QStringLiteral("Others")));
+        click(topNode(QStringLiteral("Documents")));
+        QCOMPARE(noteText(*data, docs), std::optional<QByteArray>(QByteArray("written elsewhere")));
+        QVERIFY(!page->notebookModified());
+        QVERIFY(!button("btnSave")->isEnabled());
+    }
+
+    void aCopyLeftOverByACrashIsReplaced() {
+        beginNotebookCopy(*data);
+        appendNote(*data, TopLevel, QStringLiteral("Never saved"));
+        // The program ended here; the next start finds the table object on Note and the copy still in the file.
+        data->tbNote.close();
+        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.open();
+        QVERIFY(data->HasWorkingCopy(QStringLiteral("tempNote")));
+        openPage();
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(captions(nullptr), Seeded);
+        page->CloseNotebookPage();
+        QCOMPARE(count(QStringLiteral("Select Count(*) As N From Note")), 5);
+    }
+
+    void fullScreenHidesTheOutline_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << QStringLiteral("button");
+        QTest::newRow("title") << QStringLiteral("title");
+        QTest::newRow("menu") << QStringLiteral("menu");
+        QTest::newRow("editor") << QStringLiteral("editor");
+    }
+    void fullScreenHidesTheOutline() {
+        QFETCH(QString, how);
+        openPage();
+        auto toggle = [&] {
+            if (how == QLatin1String("button"))
+                QTest::mouseClick(button("btnFullScreen"), Qt::LeftButton);
+            else if (how == QLatin1String("title"))
+                QTest::mouseClick(part<QWidget>(page.get(), "titleOutline"), Qt::LeftButton);
+            else if (how == QLatin1String("menu"))
+                command(page.get(), "Fullscreen1");
+            else
+                emit page->editor()->fullScreenRequested();
+        };
+        auto* outline = part<QWidget>(page.get(), "palOutline");
+        auto* editorPanel = part<QWidget>(page.get(), "palNotebook");
+        const int editorWidth = page->editor()->width();
+        toggle();
+        QVERIFY(page->isFullScreen());
+        QVERIFY(!outline->isVisible());
+        QVERIFY(!part<QWidget>(page.get(), "titleOutline")->isVisible());
+        QCOMPARE(editorPanel->geometry(), QRect(16, 32, 577, 265));
+        QCOMPARE(part<QWidget>(page.get(), "titleNoteBook")->geometry().left(), 16);
+        QCOMPARE(page->editor()->width(), editorWidth + 144);
+        QCOMPARE(button("btnFullScreen")->text(), QStringLiteral("&Normal"));
+        QCOMPARE(part<QAction>(page.get(), "Fullscreen1")->text(), QStringLiteral("&Normal"));
+
+        // The title of the outline is hidden now; its partner over the editor switches back.
+        if (how == QLatin1String("title"))
+            QTest::mouseClick(part<QWidget>(page.get(), "titleNoteBook"), Qt::LeftButton);
+        else
+            toggle();
+        QVERIFY(!page->isFullScreen());
+        QVERIFY(outline->isVisible());
+        QCOMPARE(editorPanel->geometry(), QRect(160, 32, 433, 265));
+        QCOMPARE(page->editor()->width(), editorWidth);
+        QCOMPARE(button("btnFullScreen")->text(), QStringLiteral("&Full screen"));
+    }
+
+    void theControlsAreNamedForAScreenReader_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("add") << "btnAdd" << QStringList{"Add item", "Add item"};
+        QTest::newRow("add sub") << "btnAddSub" << QStringList{"Add sub item", "Add sub item"};
+        QTest::newRow("delete") << "btnDelete" << QStringList{"Delete item", "Delete selected item"};
+        QTest::newRow("save") << "btnSave" << QStringList{"Save", "Save changes to database"};
+        QTest::newRow("full screen") << "btnFullScreen"
+                                     << QStringList{"Full screen", "Switch between Full screen and Normal screen view"};
+    }
+    void theControlsAreNamedForAScreenReader() {
+        QFETCH(QString, control);
+        QFETCH(QStringList, expected);
+        openPage();
+        QCOMPARE(heard(part<QWidget>(page.get(), control)), expected);
+        QCOMPARE(heard(tree()).first(), QStringLiteral("Outline"));
+    }
+
+    void commandsWithoutASelectionDoNothing() {
+        for (const store::Record& row : data->tbNote.rows())
+            data->tbNote.remove(row.value(QStringLiteral("Id")).toLongLong());
+        openPage();
+        QCOMPARE(tree()->topLevelItemCount(), 0);
+        QVERIFY(!button("btnAddSub")->isEnabled());
+        QVERIFY(!button("btnDelete")->isEnabled());
+        command(page.get(), "Addsubnode1");
+        command(page.get(), "Deletenode1");
+        command(page.get(), "Changeicon1");
+        command(page.get(), "Renamenode1");
+        QVERIFY(seeded->messages.isEmpty());
+        QVERIFY(!page->notebookModified());
+        QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+        QCOMPARE(captions(nullptr), QStringList{"New Item"});
+        QCOMPARE(loadNote(*data, page->selectedId())->sort, 1);
+    }
+};
+
+QTEST_MAIN(TestNotebookPage)
+#include "tst_notebookpage.moc"

@@ -1,6 +1,7 @@
 // The notebook page driven as a user would against a real seeded database: the outline loaded lazily, adding items
 // and sub items, deleting branches, renaming in place, the icon picker, saving, full screen, and the answers at exit.
 
+#include "formats/NoteFormat.h"
 #include "notebook/NoteEditor.h"
 #include "notebook/NoteStore.h"
 #include "notebook/frame_Notebook.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -121,6 +123,28 @@ private slots:
     void cleanup() {
         page.reset();
         seeded.reset();
+    }
+
+    // Typed text is kept when the selection moves on and comes back, and reaches Note with Save.
+    void typedTextIsKeptAndSaved() {
+        openPage();
+        auto* editor = page->findChild<notebook::TNoteEditor*>()->editor();
+        QVERIFY(editor != nullptr);
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("Buy stamps"));
+        QVERIFY(button("btnSave")->isEnabled() || page->findChild<notebook::TNoteEditor*>()->isModified());
+        click(topNode(QStringLiteral("Documents")));
+        QVERIFY(editor->toPlainText().isEmpty());
+        QVERIFY(button("btnSave")->isEnabled());
+        click(topNode(QStringLiteral("Notes...")));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("Buy stamps"));
+
+        button("btnSave")->click();
+        const std::optional<QByteArray> stored = noteText(*data, seededId(QStringLiteral("Notes...")));
+        QVERIFY(stored.has_value());
+        const formats::NoteReadResult read = formats::readNote(*stored);
+        QVERIFY(!read.partial);
+        QCOMPARE(formats::plainText(read.document).trimmed(), QStringLiteral("Buy stamps"));
     }
 
     void theSeededItemsShowWithTheFirstSelected() {

@@ -10,13 +10,7 @@ namespace calendar {
 namespace {
 
 QVariant valueOf(const store::Record& row, const QString& name) {
-    auto exact = row.constFind(name);
-    if (exact != row.constEnd())
-        return exact.value();
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
+    return store::fieldValue(row, name);
 }
 
 // The schema's spelling of a field (the Task table spells "time_end"), so records match what the table reads.

@@ -7,13 +7,7 @@ namespace contacts {
 namespace {
 
 QVariant valueOf(const store::Record& row, const QString& name) {
-    auto exact = row.constFind(name);
-    if (exact != row.constEnd())
-        return exact.value();
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
+    return store::fieldValue(row, name);
 }
 
 QVariant valueOf(const store::Record& row, const char* name) {

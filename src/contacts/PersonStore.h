@@ -62,15 +62,14 @@ public:
     void storeField(TdatMain& data, qint64 id, const QString& fieldName, const QString& value);
     void moveToGroup(TdatMain& data, qint64 id, int groupId);
     void removePerson(TdatMain& data, qint64 id);
+    // For writers of many contacts at once (the group manager, an import).
+    void announceContactsChanged() { emit contactsChanged(); }
 
 signals:
     void personSaved(qint64 id);
     void personRemoved(qint64 id);
     // Groups or many contacts changed at once (the group manager, an import): lists are to be read again.
     void contactsChanged();
-
-public:
-    void announceContactsChanged() { emit contactsChanged(); }
 
 private:
     PersonStore() = default;

@@ -14,6 +14,8 @@ namespace store {
 // One row: field name (as the schema spells it) to value. Dates come as QDate, date-times as QDateTime,
 // Booleans as bool, memo and string fields as QString, BLOBs as QByteArray, empty fields as a null QVariant.
 using Record = QVariantMap;
+// The value of a record's field named in any letter case; null when the record has none.
+QVariant fieldValue(const Record& row, const QString& name);
 
 // A database file under an alias ("UsersDb", "dbPIM", "HelpDb").
 class Connection {

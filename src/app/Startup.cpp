@@ -47,6 +47,7 @@ TfrmMain* ShowSplashAndMainWindow() {
         return nullptr;
     }
     main->show();
+    main->OfferLeftOverWork();
     return main;
 }
 

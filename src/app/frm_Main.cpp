@@ -272,6 +272,11 @@ void TfrmMain::SaveOnExit() {
         fNotebook->CloseNotebookPage();
 }
 
+void TfrmMain::OfferLeftOverWork() {
+    if (fNotebook != nullptr)
+        fNotebook->OfferLeftOverChanges();
+}
+
 void TfrmMain::Exit1Click() {
     if (exiting_)
         return;

@@ -65,6 +65,8 @@ public:
     void About1Click();
     void Exit1Click();
     void SaveOnExit();
+    // Once the window shows: offers back the unsaved work a crashed run left behind.
+    void OfferLeftOverWork();
 
     bool hiddenToTray() const { return !isVisible(); }
     // Exit was chosen, possibly while the window was still being built behind the splash.

@@ -45,6 +45,14 @@ void beginNotebookCopy(TdatMain& data) {
     data.BeginWorkingCopy(data.tbNote, NoteTable, CopyTable);
 }
 
+bool notebookCopyLeftOver(TdatMain& data) {
+    return data.WorkingCopyHoldsChanges(CopyTable);
+}
+
+void resumeNotebookCopy(TdatMain& data) {
+    data.ResumeWorkingCopy(data.tbNote, CopyTable);
+}
+
 void commitNotebookCopy(TdatMain& data) {
     data.CommitWorkingCopy(data.tbNote, NoteTable, CopyTable);
 }

@@ -38,6 +38,10 @@ struct NoteNode {
 
 // The working copy of Note ("tempNote"). Beginning replaces a copy left over from an earlier run.
 void beginNotebookCopy(TdatMain& data);
+// True when a run that ended without settling its copy (a crash, a kill, a power cut) left changes in it.
+bool notebookCopyLeftOver(TdatMain& data);
+// Works on in the copy left over, its changes kept as unsaved ones.
+void resumeNotebookCopy(TdatMain& data);
 void commitNotebookCopy(TdatMain& data);
 void discardNotebookCopy(TdatMain& data);
 

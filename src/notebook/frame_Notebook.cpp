@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace notebook;
@@ -96,6 +97,14 @@ void TfNotebook::createEditor() {
     palNotebook = skin::panel(this, "palNotebook", EditorLeft, 32, EditorWidth, 265);
     editor_ = new TNoteEditor(palNotebook);
     connect(editor_, &TNoteEditor::contentChanged, this, &TfNotebook::editorContentChanged);
+    // Typing reaches the working copy within a second, so a crash or a kill loses no more than that.
+    storeTimer_ = new QTimer(this);
+    storeTimer_->setSingleShot(true);
+    storeTimer_->setInterval(1000);
+    connect(storeTimer_, &QTimer::timeout, this, [this] {
+        if (shownId_ >= 0)
+            StoreNoteText(shownId_);
+    });
     connect(editor_, &TNoteEditor::fullScreenRequested, this, &TfNotebook::ToggleFullScreen);
 }
 
@@ -171,7 +180,34 @@ qint64 TfNotebook::selectedId() const {
 
 void TfNotebook::OpenNotebookPage() {
     editor_->setEditorDefaults();
-    if (!runReported([this] { beginNotebookCopy(*datMain); }))
+    bool leftOver = false;
+    if (!runReported([&leftOver] {
+            leftOver = notebookCopyLeftOver(*datMain);
+            if (leftOver)
+                resumeNotebookCopy(*datMain);
+            else
+                beginNotebookCopy(*datMain);
+        }))
+        return;
+    leftOverOffered_ = !leftOver;
+    ReloadNoteTree();
+    setNotebookModified(leftOver);
+}
+
+void TfNotebook::OfferLeftOverChanges() {
+    if (leftOverOffered_)
+        return;
+    leftOverOffered_ = true;
+    const skin::MessageResult answer = skin::skMessage.MessageDlg(
+        QStringLiteral("Tessaly did not close properly last time, and your notebook had changes that were not saved.\n"
+                       "Do you want to restore them?"),
+        skin::MessageKind::Confirmation, skin::MessageButtons::YesNo);
+    if (answer == skin::MessageResult::Yes)
+        return;
+    if (!runReported([] {
+            discardNotebookCopy(*datMain);
+            beginNotebookCopy(*datMain);
+        }))
         return;
     ReloadNoteTree();
     setNotebookModified(false);
@@ -356,6 +392,7 @@ void TfNotebook::LoadNoteText(qint64 id) {
 }
 
 void TfNotebook::StoreNoteText(qint64 id) {
+    storeTimer_->stop();
     if (!editor_->isModified())
         return;
     QTreeWidgetItem* node = tvOutline->currentItem();
@@ -437,6 +474,7 @@ void TfNotebook::editorContentChanged() {
     // Changes to the outline stay pending when the editor's own changes are undone.
     if (editor_->isModified())
         setNotebookModified(true);
+    storeTimer_->start();
 }
 
 void TfNotebook::btnAddClick() {

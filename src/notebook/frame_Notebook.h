@@ -3,6 +3,7 @@
 #include "skin/Page.h"
 
 class QAction;
+class QTimer;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -26,6 +27,9 @@ public:
 
     // Called once after the page is made: the editor's defaults, a fresh working copy and the top level.
     void OpenNotebookPage();
+    // Called once the main window shows: when the last run ended without settling the working copy and left changes
+    // in it, asks whether to keep them as unsaved changes or drop them.
+    void OfferLeftOverChanges();
     // Called at program exit: settles the working copy, asking whether to save when it holds changes.
     void CloseNotebookPage();
 
@@ -92,6 +96,8 @@ private:
     QAction* Fullscreen1 = nullptr;
 
     bool notebookModified_ = false;
+    bool leftOverOffered_ = true; // false while changes left by an earlier run wait for the user's answer
     bool fullScreen_ = false;
-    qint64 shownId_ = -1; // the note the editor shows
+    QTimer* storeTimer_ = nullptr; // stores the shown note into the working copy a moment after typing stops
+    qint64 shownId_ = -1;          // the note the editor shows
 };

@@ -252,3 +252,13 @@ void TdatMain::DiscardWorkingCopy(Table& table, const QString& tableName, const 
 bool TdatMain::HasWorkingCopy(const QString& copyName) {
     return copyExists(dbMain.db(), copyName);
 }
+
+bool TdatMain::WorkingCopyHoldsChanges(const QString& copyName) {
+    return copyHoldsChanges(dbMain.db(), copyName);
+}
+
+void TdatMain::ResumeWorkingCopy(Table& table, const QString& copyName) {
+    table.close();
+    table.bind(copyName);
+    table.open();
+}

@@ -85,6 +85,10 @@ public:
     void CommitWorkingCopies(const QList<WorkingCopyOfTable>& copies);
     // True when the personal database holds a copy of that name, for example one left by a crash.
     bool HasWorkingCopy(const QString& copyName);
+    // True when a copy left by a run that ended without settling it holds changed rows.
+    bool WorkingCopyHoldsChanges(const QString& copyName);
+    // Binds the table to a copy left over by an earlier run, keeping its changes as unsaved ones.
+    void ResumeWorkingCopy(store::Table& table, const QString& copyName);
 
     // The one way errors of the store and the file system reach the user: their own text, through the error sink
     // that the application installs (an error box).

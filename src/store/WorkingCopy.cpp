@@ -114,6 +114,22 @@ bool copyExists(SqlDatabase& db, const QString& copy) {
     return db.hasTable(copy) || db.hasTable(copy + QStringLiteral("_changes"));
 }
 
+bool copyHoldsChanges(SqlDatabase& db, const QString& copy) {
+    // Names compare as the engine compares table names: without regard to letter case.
+    auto parts = db.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
+                                           "(type = 'view' AND name = ?1 COLLATE NOCASE) OR "
+                                           "(type = 'table' AND name = ?1 || '_changes' COLLATE NOCASE) OR "
+                                           "(type = 'trigger' AND name COLLATE NOCASE IN "
+                                           "(?1 || '_insert', ?1 || '_update', ?1 || '_delete'))"));
+    parts.bind(1, copy);
+    parts.step();
+    if (parts.intValue(0) != 5)
+        return false;
+    auto rows = db.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(changesTable(copy)));
+    rows.step();
+    return rows.intValue(0) != 0;
+}
+
 qint64 nextCopyId(SqlDatabase& db, const TableDef& table, const QString& copy) {
     auto statement = db.prepare(QStringLiteral("SELECT %1 + 1").arg(highestUsedSql(table, copy)));
     statement.step();

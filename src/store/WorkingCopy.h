@@ -19,6 +19,9 @@ void commitCopy(SqlDatabase& db, const TableDef& table, const QString& copy);
 void discardCopy(SqlDatabase& db, const QString& copy);
 // True when a copy of that name exists in the file (for example one left over by a crash).
 bool copyExists(SqlDatabase& db, const QString& copy);
+// True when a whole copy of that name exists (its view, its triggers and its changes) and holds at least one changed
+// row: the unsaved work of a run that ended without settling its copy.
+bool copyHoldsChanges(SqlDatabase& db, const QString& copy);
 // The next number for a row appended to the copy: above every number the table or the copy ever used.
 qint64 nextCopyId(SqlDatabase& db, const TableDef& table, const QString& copy);
 

@@ -16,12 +16,17 @@
 #include "SeededStore.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace notebook;
 using namespace testsupport;
@@ -29,6 +34,32 @@ using namespace testsupport;
 namespace {
 
 const QStringList Seeded{"Notes...", "Documents", "Pictures", "Musics", "Others"};
+const QString TypedBeforeTheKill = QStringLiteral("Typed before the kill");
+
+// The other process of typingSurvivesAKill: opens the page on the given file, types into the first note, says
+// "stored" once the text has reached the working copy by itself, and waits to be killed.
+int typeUntilKilled(const QString& file) {
+    skin::applySkin(*qApp);
+    TdatMain data;
+    data.ConnectUserDatabase(file);
+    TfNotebook page(nullptr);
+    page.OpenNotebookPage();
+    page.show();
+    QTextEdit* editor = page.findChild<TNoteEditor*>()->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, TypedBeforeTheKill);
+    const qint64 first = page.selectedId();
+    const bool stored = QTest::qWaitFor([&] {
+        const std::optional<QByteArray> text = noteText(data, first);
+        return text && formats::plainText(formats::readNote(*text).document).trimmed() == TypedBeforeTheKill;
+    });
+    if (!stored)
+        return 2;
+    std::fputs("stored\n", stdout);
+    std::fflush(stdout);
+    QTest::qWait(60000);
+    return 3;
+}
 
 } // namespace
 
@@ -472,19 +503,84 @@ private slots:
         QVERIFY(!button("btnSave")->isEnabled());
     }
 
-    void aCopyLeftOverByACrashIsReplaced() {
-        beginNotebookCopy(*data);
-        appendNote(*data, TopLevel, QStringLiteral("Never saved"));
-        // The program ended here; the next start finds the table object on Note and the copy still in the file.
+    // The program ended without settling its copy; the next start finds the table object on Note and the copy with
+    // its changes still in the file.
+    void endWithoutSettling() {
         data->tbNote.close();
         data->tbNote.bind(QStringLiteral("Note"));
         data->tbNote.open();
-        QVERIFY(data->HasWorkingCopy(QStringLiteral("tempNote")));
+    }
+
+    void changesLeftByACrashAreOfferedBack_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("Yes keeps them unsaved") << true;
+        QTest::newRow("No drops them") << false;
+    }
+    void changesLeftByACrashAreOfferedBack() {
+        QFETCH(bool, restore);
+        const QStringList atLogin = noteTable();
+        beginNotebookCopy(*data);
+        appendNote(*data, TopLevel, QStringLiteral("Never saved"));
+        endWithoutSettling();
+        QVERIFY(notebookCopyLeftOver(*data));
+
         openPage();
+        seeded->answers << (restore ? skin::MessageResult::Yes : skin::MessageResult::No);
+        page->OfferLeftOverChanges();
+        QCOMPARE(seeded->messages.size(), 1);
+        QVERIFY(seeded->messages.first().text.endsWith(QStringLiteral("Do you want to restore them?")));
+        QCOMPARE(seeded->messages.first().buttons, skin::MessageButtons::YesNo);
+        QCOMPARE(noteTable(), atLogin);
+        QCOMPARE(captions(nullptr), restore ? Seeded + QStringList{"Never saved"} : Seeded);
+        QCOMPARE(page->notebookModified(), restore);
+        QCOMPARE(button("btnSave")->isEnabled(), restore);
+        page->OfferLeftOverChanges();
+        QCOMPARE(seeded->messages.size(), 1);
+
+        if (restore)
+            QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+        QCOMPARE(count(QStringLiteral("Select Count(*) As N From Note Where Name='Never saved'")), restore ? 1 : 0);
+    }
+
+    void aCopyLeftWithoutChangesIsReplacedSilently() {
+        beginNotebookCopy(*data);
+        endWithoutSettling();
+        QVERIFY(data->HasWorkingCopy(QStringLiteral("tempNote")));
+        QVERIFY(!notebookCopyLeftOver(*data));
+        openPage();
+        page->OfferLeftOverChanges();
         QVERIFY(seeded->messages.isEmpty());
         QCOMPARE(captions(nullptr), Seeded);
-        page->CloseNotebookPage();
-        QCOMPARE(count(QStringLiteral("Select Count(*) As N From Note")), 5);
+        QVERIFY(!page->notebookModified());
+    }
+
+    // A real copy of the page in another process takes typing, stores it on its own a moment later, and is killed
+    // before anyone saves; the next start offers the typed text back.
+    void typingSurvivesAKill() {
+        const QString file = data->dbMain.path();
+        QVERIFY(QFileInfo::exists(file));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NOTEBOOK_TYPIST_DATABASE"), file);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        while (!said.contains("stored") && child.waitForReadyRead(20000))
+            said += child.readAllStandardOutput();
+        QVERIFY2(said.contains("stored"), said.constData());
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QVERIFY(notebookCopyLeftOver(*data));
+        openPage();
+        seeded->answers << skin::MessageResult::Yes;
+        page->OfferLeftOverChanges();
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(page->findChild<TNoteEditor*>()->editor()->toPlainText(), TypedBeforeTheKill);
+        QVERIFY(page->notebookModified());
     }
 
     void fullScreenHidesTheOutline_data() {
@@ -569,5 +665,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotebookPage)
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (qEnvironmentVariableIsSet("NOTEBOOK_TYPIST_DATABASE"))
+        return typeUntilKilled(qEnvironmentVariable("NOTEBOOK_TYPIST_DATABASE"));
+    TestNotebookPage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_notebookpage.moc"

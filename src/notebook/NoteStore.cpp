@@ -9,13 +9,14 @@ namespace {
 const QString NoteTable = QStringLiteral("Note");
 const QString CopyTable = QStringLiteral("tempNote");
 
-// The texts are fixed; every value reaches them as a bound parameter.
-const QString ChildrenSql = QStringLiteral("Select n.Id, n.Icon, n.Name,\n"
-                                           "  Exists(Select 1 From tempNote c Where c.Parent=n.Id) As HasChildren\n"
-                                           "From tempNote n Where n.Parent=:Parent Order By n.Sort, n.Id");
-const QString HasChildrenSql = QStringLiteral("Select Exists(Select 1 From tempNote Where Parent=:Id) As HasChildren");
-const QString ChildIdsSql = QStringLiteral("Select Id From tempNote Where Parent=:Parent");
-const QString LastSortSql = QStringLiteral("Select Max(Sort) As LastSort From tempNote Where Parent=:Parent");
+// The texts are fixed; every value reaches them as a bound parameter. The outline reads the copy's brief view, which
+// leaves the documents out, and asks for children one parent at a time, which the engine answers from an index.
+const QString ChildrenSql = QStringLiteral("Select Id, Icon, Name From tempNote_brief Where Parent=:Parent "
+                                           "Order By Sort, Id");
+const QString HasChildrenSql =
+    QStringLiteral("Select Exists(Select 1 From tempNote_brief Where Parent=:Id) As HasChildren");
+const QString ChildIdsSql = QStringLiteral("Select Id From tempNote_brief Where Parent=:Parent");
+const QString LastSortSql = QStringLiteral("Select Max(Sort) As LastSort From tempNote_brief Where Parent=:Parent");
 const QString TextSql = QStringLiteral("Select Text From tempNote Where Id=:Id");
 
 QList<store::QueryRow> run(TdatMain& data, const QString& sql, const QString& name, qint64 value) {
@@ -63,10 +64,11 @@ void discardNotebookCopy(TdatMain& data) {
 
 QList<NoteNode> loadChildren(TdatMain& data, qint64 parent) {
     QList<NoteNode> nodes;
-    for (const store::QueryRow& row : run(data, ChildrenSql, QStringLiteral(":Parent"), parent))
-        nodes << NoteNode{row.value(QStringLiteral("Id")).toLongLong(), row.value(QStringLiteral("Icon")).toInt(),
-                          row.value(QStringLiteral("Name")).toString(),
-                          row.value(QStringLiteral("HasChildren")).toInt() != 0};
+    for (const store::QueryRow& row : run(data, ChildrenSql, QStringLiteral(":Parent"), parent)) {
+        const qint64 id = row.value(QStringLiteral("Id")).toLongLong();
+        nodes << NoteNode{id, row.value(QStringLiteral("Icon")).toInt(), row.value(QStringLiteral("Name")).toString(),
+                          hasChildren(data, id)};
+    }
     return nodes;
 }
 

@@ -258,6 +258,7 @@ bool TdatMain::WorkingCopyHoldsChanges(const QString& copyName) {
 }
 
 void TdatMain::ResumeWorkingCopy(Table& table, const QString& copyName) {
+    resumeCopy(table.connection().db(), table.def(), copyName);
     table.close();
     table.bind(copyName);
     table.open();

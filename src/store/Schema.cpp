@@ -98,7 +98,11 @@ QStringList lookupIndexSql() {
                            "\"remind_Time\")"),
             // The contact list in any of its orders, read from the index alone: the rows themselves hold photos.
             QStringLiteral("CREATE INDEX IF NOT EXISTS \"Person_Lookup_List\" ON \"Person\" (\"classId\", "
-                           "\"ui_Name\", \"ui_Icon\", \"ui_Sex\", \"ui_Birthday\", \"ui_Title\", \"ui_Company\")")};
+                           "\"ui_Name\", \"ui_Icon\", \"ui_Sex\", \"ui_Birthday\", \"ui_Title\", \"ui_Company\")"),
+            // The items below one item of the outline, and whether it has any, read from the index alone: the rows
+            // themselves hold the documents.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS \"Note_Lookup_Outline\" ON \"Note\" (\"Parent\", \"Sort\", "
+                           "\"Icon\", \"Name\")")};
 }
 
 const TableDef& usersTable() {

@@ -29,8 +29,18 @@ QString highestUsedSql(const TableDef& table, const QString& copy) {
         .arg(idField(table), changesTable(copy), quoted(table.name), table.name);
 }
 
+// The columns a list shows: all but the large ones (memos, blobs and pictures).
+QString briefColumnList(const TableDef& table) {
+    QStringList columns;
+    for (const FieldDef& f : table.fields)
+        if (f.type != FieldType::Memo && f.type != FieldType::Blob && f.type != FieldType::Graphic)
+            columns << quoted(f.name);
+    return columns.join(QLatin1Char(','));
+}
+
 void dropCopy(SqlDatabase& db, const QString& copy) {
     // Dropping the view drops its triggers with it.
+    db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoted(briefView(copy))));
     db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoted(copy)));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(changesTable(copy)));
 }
@@ -49,6 +59,15 @@ void createView(SqlDatabase& db, const TableDef& table, const QString& copy) {
     db.exec(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3 WHERE %4 NOT IN (SELECT %4 FROM %5) "
                            "UNION ALL SELECT %2 FROM %5 WHERE wc_deleted = 0")
                 .arg(quoted(copy), columns, quoted(table.name), idField(table), changesTable(copy)));
+}
+
+// The engine reads every column a view over a union yields, large ones too, wherever it cannot push a condition into
+// the union; lists that read through the brief view never touch the large values.
+void createBriefView(SqlDatabase& db, const TableDef& table, const QString& copy) {
+    const QString columns = briefColumnList(table);
+    db.exec(QStringLiteral("CREATE VIEW IF NOT EXISTS %1 AS SELECT %2 FROM %3 WHERE %4 NOT IN (SELECT %4 FROM %5) "
+                           "UNION ALL SELECT %2 FROM %5 WHERE wc_deleted = 0")
+                .arg(quoted(briefView(copy)), columns, quoted(table.name), idField(table), changesTable(copy)));
 }
 
 void createTriggers(SqlDatabase& db, const TableDef& table, const QString& copy) {
@@ -77,8 +96,17 @@ void beginCopy(SqlDatabase& db, const TableDef& table, const QString& copy) {
     dropCopy(db, copy);
     createChangesTable(db, table, copy);
     createView(db, table, copy);
+    createBriefView(db, table, copy);
     createTriggers(db, table, copy);
     transaction.commit();
+}
+
+void resumeCopy(SqlDatabase& db, const TableDef& table, const QString& copy) {
+    createBriefView(db, table, copy);
+}
+
+QString briefView(const QString& copy) {
+    return copy + QStringLiteral("_brief");
 }
 
 void commitCopy(SqlDatabase& db, const TableDef& table, const QString& copy) {

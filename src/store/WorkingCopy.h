@@ -13,6 +13,10 @@ namespace store {
 
 // Makes the copy; a copy of that name left over by an earlier run is dropped first.
 void beginCopy(SqlDatabase& db, const TableDef& table, const QString& copy);
+// Works on in a copy left over by an earlier run: makes what a copy of this version has beside it.
+void resumeCopy(SqlDatabase& db, const TableDef& table, const QString& copy);
+// The name of the copy's brief view: its rows without their large columns (memos, blobs, pictures), for lists.
+QString briefView(const QString& copy);
 // Moves the copy's changes into the table and drops the copy.
 void commitCopy(SqlDatabase& db, const TableDef& table, const QString& copy);
 // Drops the copy; the table stays as it was.

@@ -6,6 +6,7 @@
 #include "app/Seed.h"
 #include "core/Clock.h"
 #include "devdata/Generator.h"
+#include "formats/NoteFormat.h"
 #include "store/Data.h"
 #include "store/Paths.h"
 
@@ -266,7 +267,11 @@ private slots:
             QVERIFY2(!sorts.contains({n["Parent"].toInt(), n["Sort"].toInt()}), qPrintable(n["Name"].toString()));
             sorts.insert({n["Parent"].toInt(), n["Sort"].toInt()});
             QVERIFY(n["Icon"].toInt() >= 0 && n["Icon"].toInt() <= 23);
-            textBytes += n["Text"].toByteArray().size();
+            const QByteArray text = n["Text"].toByteArray();
+            textBytes += text.size();
+            // Every document is one the notebook reads whole.
+            if (!text.isEmpty())
+                QVERIFY(formats::readNote(text).ok());
         }
         for (auto it = parentOf.begin(); it != parentOf.end(); ++it) {
             int level = 1;

@@ -146,10 +146,10 @@ private slots:
         QStringList names;
         while (indexes.step())
             names << indexes.textValue(0);
-        QCOMPARE(names, (QStringList{"Note_Sort", "PersonClass_Name", "PersonClass_Sort", "Person_Lookup_List",
-                                     "Person_ui_Birthday", "Person_ui_Company", "Person_ui_Icon", "Person_ui_Name",
-                                     "Person_ui_Title", "TaskClass_Name", "TaskClass_Sort", "Task_Lookup_Date",
-                                     "Task_Lookup_Remind"}));
+        QCOMPARE(names, (QStringList{"Note_Lookup_Outline", "Note_Sort", "PersonClass_Name", "PersonClass_Sort",
+                                     "Person_Lookup_List", "Person_ui_Birthday", "Person_ui_Company", "Person_ui_Icon",
+                                     "Person_ui_Name", "Person_ui_Title", "TaskClass_Name", "TaskClass_Sort",
+                                     "Task_Lookup_Date", "Task_Lookup_Remind"}));
         QCOMPARE(data->tbPerson.activeIndex(), QStringLiteral("ui_Name"));
         QCOMPARE(data->tbTaskClass.activeIndex(), QStringLiteral("Sort"));
         QVERIFY(data->tbNote.activeIndex().isEmpty());
@@ -190,6 +190,8 @@ private slots:
         QTest::newRow("the reminders due") << "Select Id,remind_Time From Task Where (remind_Need=True) And "
                                               "(remind_Time <= :DateNow) Order By remind_Time, Id"
                                            << "Task_Lookup_Remind";
+        QTest::newRow("the items below an item") << "Select Id From Note Where Parent=:Parent Order By Sort"
+                                                 << "Note_Lookup_Outline";
     }
 
     void lookupIndexesMadeOnConnect() {

@@ -4,6 +4,7 @@
 #include "calendar/TaskSlots.h"
 #include "core/Clock.h"
 #include "core/Week.h"
+#include "formats/NoteFormat.h"
 #include "store/Data.h"
 
 #include <QBuffer>
@@ -573,38 +574,40 @@ void addContacts(TdatMain& data, Dice& dice, const GeneratorOptions& options) {
 
 // ---- Notebook ----------------------------------------------------------------------------------------------
 
-// A document of about the given size in HTML, which the notebook reads; most hold a picture.
+// A document of about the given size in the notes' own format: a heading, paragraphs, lists written as the editor
+// keeps them (a paragraph a line), and most hold a picture.
 QByteArray noteDocument(Dice& dice, const QString& title, int bytes, PicturePool& pictures) {
-    QString html = QStringLiteral(
-        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
-        "<html><head><meta name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\n"
-        "p, li { white-space: pre-wrap; }\n</style></head>"
-        "<body style=\" font-family:'Arial'; font-size:9pt; font-weight:400; font-style:normal;\">\n");
-    html += QStringLiteral("<p><span style=\" font-size:14pt; font-weight:700;\">%1</span></p>\n")
-                .arg(title.toHtmlEscaped());
+    constexpr int Normal = 0;
+    constexpr int Heading = 1;
+    formats::NoteDocument document;
+    document.paragraphs = {formats::NoteParagraph{0, {formats::textItem(Heading, title)}}};
     QByteArray picture;
     if (dice.perMille(800)) {
-        picture = pictures.pick(dice).toBase64();
+        picture = pictures.pick(dice);
         if (picture.size() + 2000 > bytes)
             picture.clear();
     }
+    qsizetype written = title.size();
     const qsizetype textBytes = bytes - picture.size();
-    while (html.size() < textBytes) {
+    const auto addParagraph = [&](const QString& text) {
+        document.paragraphs.append(formats::NoteParagraph{0, {formats::textItem(Normal, text)}});
+        // A paragraph and its run take about 40 bytes of the format's own beside their text.
+        written += text.size() + 40;
+    };
+    while (written < textBytes) {
         if (dice.perMille(150)) {
-            html += QStringLiteral("<ul>\n");
             for (int i = dice.between(2, 6); i > 0; --i)
-                html += QStringLiteral("<li>%1</li>\n").arg(sentence(dice, 3, 8));
-            html += QStringLiteral("</ul>\n");
+                addParagraph(QStringLiteral("\u2022 ") + sentence(dice, 3, 8));
         } else {
-            html += QStringLiteral("<p>%1</p>\n").arg(sentences(dice, 2, 6));
+            addParagraph(sentences(dice, 2, 6));
         }
     }
     if (!picture.isEmpty()) {
         // The picture travels inside the document, as a pasted picture does.
-        html += QStringLiteral("<p><img src=\"data:image/jpeg;base64,%1\" /></p>\n").arg(QString::fromLatin1(picture));
+        formats::NotePicture jpeg{formats::PictureFormat::Jpeg, picture, {0, 0}};
+        document.paragraphs.append(formats::NoteParagraph{0, {formats::pictureItem(Normal, jpeg)}});
     }
-    html += QStringLiteral("</body></html>\n");
-    return html.toUtf8();
+    return formats::writeNote(document);
 }
 
 void addNotes(TdatMain& data, Dice& dice, const GeneratorOptions& options) {

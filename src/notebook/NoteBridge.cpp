@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -94,19 +95,33 @@ QTextCharFormat runFormat(const StyleSheet& styles, const NoteItem& item) {
     return format;
 }
 
+QSize ownSize(const NotePicture& picture) {
+    QBuffer buffer;
+    buffer.setData(picture.data);
+    QImageReader reader(&buffer, formats::pictureFormatName(picture.format));
+    return reader.size();
+}
+
 void insertPicture(QTextCursor& cursor, const QTextCharFormat& runFormat, const NotePicture& picture, int number) {
     const QString name = QStringLiteral("note-picture:%1").arg(number);
     QTextImageFormat image;
     image.merge(runFormat);
     image.setName(name);
-    if (picture.size.width() > 0)
-        image.setWidth(picture.size.width());
-    if (picture.size.height() > 0)
-        image.setHeight(picture.size.height());
+    QSize size = picture.size;
+    if (size.width() <= 0 && size.height() <= 0) {
+        // The layout asks for the size of a picture without one; its header tells it without decoding the picture.
+        size = ownSize(picture);
+        image.setProperty(PictureOwnSizeProperty, size.isValid());
+    }
+    if (size.width() > 0)
+        image.setWidth(size.width());
+    if (size.height() > 0)
+        image.setHeight(size.height());
     image.setProperty(PictureDataProperty, picture.data);
     image.setProperty(PictureFormatProperty, int(picture.format));
-    const QImage shown = QImage::fromData(picture.data, formats::pictureFormatName(picture.format).constData());
-    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), shown);
+    // The editor decodes the bytes when the picture is first painted, so a long note opens without decoding pictures
+    // nobody looks at.
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture.data);
     cursor.insertImage(image);
 }
 
@@ -241,7 +256,8 @@ QImage resourceImage(const QVariant& resource) {
 
 NotePicture pictureOf(const QTextImageFormat& format, const QTextDocument& source) {
     NotePicture picture;
-    picture.size = QSize(qRound(format.width()), qRound(format.height()));
+    if (!format.boolProperty(PictureOwnSizeProperty))
+        picture.size = QSize(qRound(format.width()), qRound(format.height()));
     const QByteArray stored = format.property(PictureDataProperty).toByteArray();
     const int storedFormat = format.intProperty(PictureFormatProperty);
     if (!stored.isEmpty() && storedFormat >= int(formats::PictureFormat::Png) &&

@@ -17,6 +17,8 @@ enum NoteFormatProperty {
     ParaStyleProperty = QTextFormat::UserProperty + 2,   // int: the block's paragraph style number
     PictureDataProperty = QTextFormat::UserProperty + 3, // QByteArray: the picture file as stored
     PictureFormatProperty = QTextFormat::UserProperty + 4,
+    // bool: the picture is shown at its own size; its width and height were read from its header
+    PictureOwnSizeProperty = QTextFormat::UserProperty + 5,
 };
 
 // Replaces the contents of `target` with the note. Line breaks in a run become line separators (U+2028).

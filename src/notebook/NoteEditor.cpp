@@ -126,8 +126,7 @@ TNoteEditor::TNoteEditor(QWidget* palNotebook) : QWidget(palNotebook) {
     buildScrollBars();
     buildMenu();
 
-    connect(rvNotebook_->document(), &QTextDocument::contentsChanged, this, &TNoteEditor::editorContentChanged);
-    connect(rvNotebook_->document(), &QTextDocument::undoCommandAdded, this, &TNoteEditor::undoCommandAdded);
+    showDocument(freshDocument());
     connect(rvNotebook_, &QTextEdit::customContextMenuRequested, this,
             [this](const QPoint& at) { popEditor_->popup(rvNotebook_->viewport()->mapToGlobal(at)); });
     connect(rvNotebook_, &QTextEdit::selectionChanged, this, &TNoteEditor::editorSelectionChanged);
@@ -367,11 +366,14 @@ void TNoteEditor::setEditorDefaults() {
     paintSwatches();
 }
 
+// A note is built in a document of its own before the editor shows it: the editor then lays out only as much as it
+// shows and the rest in idle moments, so a long note opens as quickly as a short one.
 void TNoteEditor::loadNote(const QByteArray& text) {
     loading_ = true;
-    QTextDocument* document = rvNotebook_->document();
+    QTextDocument* document = freshDocument();
     const formats::NoteDocument note = formats::readNote(text).document;
     toTextDocument(note, *document);
+    showDocument(document);
     styles_ = note.styles;
     setDocumentBackground(rvNotebook_, note.background);
     QTextCursor start(document);
@@ -387,6 +389,24 @@ void TNoteEditor::loadNote(const QByteArray& text) {
     editorSelectionChanged();
     updateStyleControls();
     syncEditorScrollBars();
+}
+
+QTextDocument* TNoteEditor::freshDocument() const {
+    const QTextDocument* shown = rvNotebook_->document();
+    auto* document = new QTextDocument(rvNotebook_);
+    document->setDefaultFont(shown->defaultFont());
+    document->setDefaultTextOption(shown->defaultTextOption());
+    document->setDocumentMargin(shown->documentMargin());
+    document->setDefaultStyleSheet(shown->defaultStyleSheet());
+    return document;
+}
+
+// The editor deletes the document it showed before when that one was made here (a child of the editor).
+void TNoteEditor::showDocument(QTextDocument* document) {
+    disconnect(rvNotebook_->document(), nullptr, this, nullptr);
+    rvNotebook_->setDocument(document);
+    connect(document, &QTextDocument::contentsChanged, this, &TNoteEditor::editorContentChanged);
+    connect(document, &QTextDocument::undoCommandAdded, this, &TNoteEditor::undoCommandAdded);
 }
 
 QByteArray TNoteEditor::noteText() const {

@@ -20,6 +20,7 @@ class QScrollBar;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QTextDocument;
 class QTextEdit;
 class QToolButton;
 
@@ -105,6 +106,8 @@ private:
     void paintSwatches();
     bool editorKeyPress(QKeyEvent* key);
     void syncEditorScrollBars();
+    QTextDocument* freshDocument() const;
+    void showDocument(QTextDocument* document);
     void placeEditor();
 
     // Find and replace.

@@ -17,6 +17,7 @@ const QString HasChildrenSql =
     QStringLiteral("Select Exists(Select 1 From tempNote_brief Where Parent=:Id) As HasChildren");
 const QString ChildIdsSql = QStringLiteral("Select Id From tempNote_brief Where Parent=:Parent");
 const QString LastSortSql = QStringLiteral("Select Max(Sort) As LastSort From tempNote_brief Where Parent=:Parent");
+const QString IconSql = QStringLiteral("Select Icon From tempNote_brief Where Id=:Id");
 const QString TextSql = QStringLiteral("Select Text From tempNote Where Id=:Id");
 
 QList<store::QueryRow> run(TdatMain& data, const QString& sql, const QString& name, qint64 value) {
@@ -116,11 +117,36 @@ void setNoteIcon(TdatMain& data, qint64 id, int icon) {
     data.tbNote.update(id, {{QStringLiteral("Icon"), icon}});
 }
 
+std::optional<int> noteIcon(TdatMain& data, qint64 id) {
+    const QList<store::QueryRow> rows = run(data, IconSql, QStringLiteral(":Id"), id);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(QStringLiteral("Icon")).toInt();
+}
+
 bool storeNoteText(TdatMain& data, qint64 id, const QByteArray& text, int icon) {
-    if (!data.tbNote.byId(id))
+    if (!noteIcon(data, id))
         return false;
     data.tbNote.update(id, {{QStringLiteral("Text"), text}, {QStringLiteral("Icon"), icon}});
     return true;
+}
+
+void saveNotebookCopy(TdatMain& data, const std::optional<NoteBody>& body) {
+    try {
+        store::Transaction transaction(data.dbMain.db());
+        commitNotebookCopy(data);
+        // The body goes straight into Note once the copy's changes are there, so a long note is written once rather
+        // than into the copy and again into Note. An item deleted in the copy is gone by now, and the write changes
+        // nothing.
+        if (body)
+            data.tbNote.update(body->id, {{QStringLiteral("Text"), body->text}, {QStringLiteral("Icon"), body->icon}});
+        beginNotebookCopy(data);
+        transaction.commit();
+    } catch (const store::StoreError&) {
+        // The rollback brought the copy back; the table object goes on working in it.
+        data.ResumeWorkingCopy(data.tbNote, CopyTable);
+        throw;
+    }
 }
 
 void deleteNoteSubtree(TdatMain& data, qint64 id) {

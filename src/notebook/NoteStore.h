@@ -59,8 +59,20 @@ qint64 appendNote(TdatMain& data, qint64 parent, const QString& name);
 // The name is stored as given, cut to NameLength characters.
 void renameNote(TdatMain& data, qint64 id, const QString& name);
 void setNoteIcon(TdatMain& data, qint64 id, int icon);
+// The icon of an item, read without its body; nothing when there is no such row.
+std::optional<int> noteIcon(TdatMain& data, qint64 id);
 // Writes the body and the icon of an item; false when there is no such row (nothing is written then).
 bool storeNoteText(TdatMain& data, qint64 id, const QByteArray& text, int icon);
+
+// A body waiting to be written with the next save.
+struct NoteBody {
+    qint64 id = 0;
+    QByteArray text;
+    int icon = 0;
+};
+// Writes the body when given, moves every change of the working copy into Note and begins a fresh copy, all in one
+// transaction: the disk is waited for once. On an error nothing has changed and the copy is still the one in use.
+void saveNotebookCopy(TdatMain& data, const std::optional<NoteBody>& body);
 // Deletes the item and every item below it, children before their parents, in one transaction.
 void deleteNoteSubtree(TdatMain& data, qint64 id);
 

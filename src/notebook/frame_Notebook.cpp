@@ -367,11 +367,9 @@ void TfNotebook::ChangeNoteIcon() {
 }
 
 void TfNotebook::SaveNotebook() {
-    if (tvOutline->currentItem() != nullptr)
-        StoreNoteText(selectedId());
-    if (!runReported([] {
-            commitNotebookCopy(*datMain);
-            beginNotebookCopy(*datMain);
+    storeTimer_->stop();
+    if (!runReported([this] {
+            saveNotebookCopy(*datMain, tvOutline->currentItem() != nullptr ? pendingBody(selectedId()) : std::nullopt);
         }))
         return;
     setNotebookModified(false);
@@ -391,18 +389,24 @@ void TfNotebook::LoadNoteText(qint64 id) {
     setNotebookModified(modified);
 }
 
+// The editor's body for the item, when it changed and the item still exists.
+std::optional<NoteBody> TfNotebook::pendingBody(qint64 id) {
+    if (!editor_->isModified())
+        return std::nullopt;
+    // The icon of a node and its row change together, so the row's own icon is right for any other node.
+    const std::optional<int> icon = noteIcon(*datMain, id);
+    if (!icon)
+        return std::nullopt;
+    QTreeWidgetItem* node = tvOutline->currentItem();
+    return NoteBody{id, editor_->noteText(), node != nullptr && nodeId(node) == id ? nodeIcon(node) : *icon};
+}
+
 void TfNotebook::StoreNoteText(qint64 id) {
     storeTimer_->stop();
-    if (!editor_->isModified())
-        return;
-    QTreeWidgetItem* node = tvOutline->currentItem();
     bool stored = false;
     runReported([&] {
-        // The icon of a node and its row change together, so the row's own icon is right for any other node.
-        const std::optional<Note> row = loadNote(*datMain, id);
-        if (row)
-            stored = storeNoteText(*datMain, id, editor_->noteText(),
-                                   node != nullptr && nodeId(node) == id ? nodeIcon(node) : row->icon);
+        if (const std::optional<NoteBody> body = pendingBody(id))
+            stored = storeNoteText(*datMain, body->id, body->text, body->icon);
     });
     if (stored)
         setNotebookModified(true);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "NoteStore.h"
 #include "skin/Page.h"
+
+#include <optional>
 
 class QAction;
 class QTimer;
@@ -67,6 +70,7 @@ private:
     void removeChildNodes(QTreeWidgetItem* node);
     void selectAndEdit(QTreeWidgetItem* node);
     void setNotebookModified(bool modified);
+    std::optional<notebook::NoteBody> pendingBody(qint64 id);
     void updateNodeButtons();
 
     void tvOutlineChange(QTreeWidgetItem* current);

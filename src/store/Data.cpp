@@ -258,8 +258,8 @@ bool TdatMain::WorkingCopyHoldsChanges(const QString& copyName) {
 }
 
 void TdatMain::ResumeWorkingCopy(Table& table, const QString& copyName) {
-    resumeCopy(table.connection().db(), table.def(), copyName);
     table.close();
     table.bind(copyName);
     table.open();
+    resumeCopy(table.connection().db(), table.def(), copyName);
 }

@@ -8,6 +8,7 @@
 #include "skin/Choosers.h"
 #include "skin/SkMessage.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -620,6 +621,34 @@ private slots:
         QCOMPARE(vertical->value(), own->value());
         editor_->loadNote({});
         QVERIFY(!vertical->isVisible());
+    }
+
+    // Pictures are decoded only when painted; they show all the same, and keep their bytes and sizes when saved.
+    void picturesShowAndKeepTheirSizes() {
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "png");
+        NoteDocument note;
+        note.paragraphs = {NoteParagraph{0,
+                                         {textItem(0, QStringLiteral("Own size: ")),
+                                          pictureItem(0, NotePicture{PictureFormat::Png, png, {0, 0}})}},
+                           NoteParagraph{0, {pictureItem(0, NotePicture{PictureFormat::Png, png, {20, 10}})}}};
+        editor_->loadNote(writeNote(note));
+
+        const QImage shown = rv()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int redPixels = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                redPixels += shown.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+        QCOMPARE(redPixels, 40 * 30 + 20 * 10);
+
+        const NoteDocument saved = readNote(editor_->noteText()).document;
+        QCOMPARE(saved.paragraphs.size(), 2);
+        QCOMPARE(saved.paragraphs[0].items.last().picture, (NotePicture{PictureFormat::Png, png, {0, 0}}));
+        QCOMPARE(saved.paragraphs[1].items.last().picture, (NotePicture{PictureFormat::Png, png, {20, 10}}));
     }
 
     void renderedLook() {

@@ -145,6 +145,35 @@ private slots:
         QCOMPARE(names(TopLevel).last(), QStringLiteral("Kept"));
     }
 
+    // Saving writes the shown body with the copy's changes and begins a fresh copy; a body whose item was deleted in
+    // the copy brings nothing back.
+    void savingWritesTheBodyWithTheChanges_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("item kept") << false;
+        QTest::newRow("item deleted in the copy") << true;
+    }
+    void savingWritesTheBodyWithTheChanges() {
+        QFETCH(bool, deleted);
+        const qint64 draft = appendNote(*data, TopLevel, QStringLiteral("Draft"));
+        QVERIFY(storeNoteText(*data, draft, QByteArray("typed earlier"), 3));
+        if (deleted)
+            deleteNoteSubtree(*data, draft);
+        saveNotebookCopy(*data, NoteBody{draft, QByteArray("typed last"), 7});
+
+        QVERIFY(data->tbNote.isBoundToCopy());
+        QCOMPARE(rowCount(QStringLiteral("Note")), deleted ? 5 : 6);
+        const QList<store::QueryRow> rows =
+            store::Query(data->dbMain)
+                .run(QStringLiteral("Select Text, Icon From Note Where Id=:Id"), {{QStringLiteral(":Id"), draft}});
+        if (deleted) {
+            QVERIFY(rows.isEmpty());
+        } else {
+            QCOMPARE(rows.first().value(QStringLiteral("Text")).toByteArray(), QByteArray("typed last"));
+            QCOMPARE(rows.first().value(QStringLiteral("Icon")).toInt(), 7);
+        }
+        QVERIFY(!notebookCopyLeftOver(*data));
+    }
+
     void aCopyLeftOverIsReplacedByTheNextBegin() {
         appendNote(*data, TopLevel, QStringLiteral("Unsaved"));
         // The program ended here without settling the copy; the next start begins anew.

@@ -60,6 +60,7 @@ bench: build
 	@echo "On an X display (Xvfb), where painting costs what it costs on a desktop:"
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_calendar
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_contacts
+	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_notebook
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -54,6 +54,13 @@ struct Figures {
 
 using Step = std::function<void(int)>;
 
+inline Figures summarize(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
+    return {median, times.back()};
+}
+
 // Runs the step once untimed, then times it; `before` and `after` prepare and tidy up each run untimed.
 inline Figures measure(int repetitions, const Step& step, const Step& after = {}, const Step& before = {}) {
     std::vector<double> times;
@@ -69,10 +76,18 @@ inline Figures measure(int repetitions, const Step& step, const Step& after = {}
         if (i >= 0)
             times.push_back(ms);
     }
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
-    return {median, times.back()};
+    return summarize(times);
+}
+
+// Like measure, for a step that times itself and returns its milliseconds.
+inline Figures measureOwn(int repetitions, const std::function<double(int)>& step) {
+    std::vector<double> times;
+    for (int i = -1; i < repetitions; ++i) {
+        const double ms = step(i);
+        if (i >= 0)
+            times.push_back(ms);
+    }
+    return summarize(times);
 }
 
 inline void report(const QString& what, const Figures& f) {

@@ -18,13 +18,17 @@
 #include "store/DatabaseCheck.h"
 #include "store/Paths.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 
 using bench::benchFolder;
 using bench::measure;
+using bench::measureOwn;
 using bench::print;
 using bench::report;
 
@@ -53,6 +57,22 @@ void openCalendarDatabase(TdatMain& data, const QString& path) {
         return scalar(d, QStringLiteral("SELECT COUNT(*) AS n FROM Task")) >= Tasks + BusyWeekTasks &&
                weekTasks(d, core::today()) >= BusyWeekTasks;
     });
+}
+
+// The milliseconds from a click on the named button of the dialog that `open` shows until the page is painted again.
+double untilPainted(QWidget& page, const std::function<void()>& open, const char* button) {
+    QElapsedTimer timer;
+    QTimer::singleShot(0, [button, &timer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* pressed = dialog != nullptr ? dialog->findChild<QPushButton*>(QString::fromLatin1(button)) : nullptr;
+        if (pressed == nullptr)
+            qFatal("no dialog with %s", button);
+        timer.start();
+        pressed->click();
+    });
+    open();
+    page.repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -124,6 +144,29 @@ int main(int argc, char** argv) {
                editor.PrepareNewTask(36, busy);
                editor.show();
                editor.repaint();
+           }));
+
+    // Saving in the editor and closing the category manager, timed as a user meets them: from the click on the
+    // dialog's button until the page behind it is painted again, with the busy week shown.
+    page.SetCurrentDate(busy);
+    page.SelectTask(id);
+    auto* editTask = page.findChild<QAction*>(QStringLiteral("Edittask1"));
+    auto* category = page.findChild<QPushButton*>(QStringLiteral("btnCategory"));
+    report(QStringLiteral("task saved in the editor, page painted"), measureOwn(repetitions, [&](int) {
+               return untilPainted(
+                   page, [&] { editTask->trigger(); }, "btnSave");
+           }));
+    report(QStringLiteral("task editor cancelled, page painted"), measureOwn(repetitions, [&](int) {
+               return untilPainted(
+                   page, [&] { editTask->trigger(); }, "btnCancel");
+           }));
+    report(QStringLiteral("category manager saved, page painted"), measureOwn(repetitions, [&](int) {
+               return untilPainted(
+                   page, [&] { category->click(); }, "btnSave");
+           }));
+    report(QStringLiteral("category manager cancelled, page painted"), measureOwn(repetitions, [&](int) {
+               return untilPainted(
+                   page, [&] { category->click(); }, "btnCancel");
            }));
     return 0;
 }

@@ -120,5 +120,13 @@ int main(int argc, char** argv) {
     } else {
         print(QStringLiteral("  the file cache cannot be dropped here"));
     }
+    // What a login costs beyond the hash: the account's pages built on the lifetime database, and painted.
+    report(QStringLiteral("main window alone, lifetime database"), measure(repetitions, [&](int) {
+               std::unique_ptr<TfrmMain> main(ShowSplashAndMainWindow());
+               main->repaint();
+               QApplication::processEvents();
+               main.reset();
+               data.dbMain.disconnect();
+           }));
     return 0;
 }

@@ -19,6 +19,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <future>
+
 using namespace skin;
 
 TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
@@ -90,10 +92,15 @@ void TfrmLogin::btnOkClick() {
 }
 
 bool TfrmLogin::VerifyLogin() {
-    std::optional<store::Record> account;
-    if (!runReported(
-            [&] { account = store::findAccount(datMain->tbUsers, editFullname->text(), editPassword->text()); }))
+    QList<store::Record> named;
+    if (!runReported([&] { named = store::accountsNamed(datMain->tbUsers, editFullname->text()); }))
         return false;
+    // The password hash takes most of a login; the splash that follows is drawn while it runs.
+    std::future<std::optional<store::Record>> verifying =
+        std::async(std::launch::async, store::firstVerified, named, editPassword->text());
+    if (!named.isEmpty())
+        skin::splashPicture();
+    const std::optional<store::Record> account = verifying.get();
     if (!account)
         return false;
     datMain->CurrentFullname = account->value(QStringLiteral("Fullname")).toString();

@@ -82,6 +82,7 @@ void TfrmMain::FormCreate() {
                               QString::fromLatin1(t.caption));
     }
     pgMainToolBar->setCurrentWidget(tabCalendar);
+    connect(pgMainToolBar, &QTabWidget::currentChanged, this, [this] { fillPage(pgMainToolBar->currentWidget()); });
 
     createTrayMenu();
     // Without a tray, the tray menu's commands are reached from the page tabs' context menu.
@@ -108,6 +109,23 @@ template <typename PageType, typename Init> static bool addPage(PageType*& page,
     });
 }
 
+// Places a page in its tab and fills it the first time its tab is shown, so that a login builds only the page it
+// shows.
+template <typename PageType, typename Init> bool TfrmMain::addPageLater(PageType*& page, QWidget* tab, Init init) {
+    return runReported([&] {
+        page = new PageType(tab);
+        page->move(0, 0);
+        PageType* made = page;
+        pendingPages_.insert(tab, [made, init] { (made->*init)(); });
+    });
+}
+
+void TfrmMain::fillPage(QWidget* tab) {
+    const std::function<void()> init = pendingPages_.take(tab);
+    if (init)
+        runReported(init);
+}
+
 bool TfrmMain::createPages() {
     if (!runReported([] { datMain->ConnectUserDatabase(datMain->CurrentFilename); }))
         return false;
@@ -115,10 +133,10 @@ bool TfrmMain::createPages() {
     if (!addPage(fCalendar, tabCalendar, &TfCalendar::InitCalendar))
         return false;
     advanceSplash(80);
-    if (!addPage(fContacts, tabContacts, &TfContacts::InitContacts))
+    if (!addPageLater(fContacts, tabContacts, &TfContacts::InitContacts))
         return false;
     advanceSplash(80);
-    if (!addPage(fNotebook, tabNotebook, &TfNotebook::OpenNotebookPage))
+    if (!addPageLater(fNotebook, tabNotebook, &TfNotebook::OpenNotebookPage))
         return false;
     advanceSplash(50);
     if (!addPage(fSettings, tabSettings, &TfSettings::InitSettings))
@@ -273,8 +291,14 @@ void TfrmMain::SaveOnExit() {
 }
 
 void TfrmMain::OfferLeftOverWork() {
-    if (fNotebook != nullptr)
-        fNotebook->OfferLeftOverChanges();
+    if (fNotebook == nullptr)
+        return;
+    bool leftOver = false;
+    runReported([&leftOver] { leftOver = notebook::notebookCopyLeftOver(*datMain); });
+    if (!leftOver)
+        return;
+    fillPage(tabNotebook);
+    fNotebook->OfferLeftOverChanges();
 }
 
 void TfrmMain::Exit1Click() {

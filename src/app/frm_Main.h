@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <QHash>
+
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -96,10 +99,14 @@ private:
     void showMainWindow();
     void hideToTray();
     void showPage(QWidget* tab);
+    template <typename PageType, typename Init> bool addPageLater(PageType*& page, QWidget* tab, Init init);
+    // Fills the page of that tab when it waits to be filled.
+    void fillPage(QWidget* tab);
 
     TfrmSplash* splash_;
     bool exiting_ = false;
     bool firstPaintDone_ = false;
     TfrmTips* tips_ = nullptr;
     TfrmAbout* about_ = nullptr;
+    QHash<QWidget*, std::function<void()>> pendingPages_; // pages filled when their tab is first shown
 };

@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QtMath>
 
 #include <array>
@@ -361,13 +362,19 @@ void confirmationIcon(QPainter& p) {
 } // namespace
 
 QPixmap splashPicture() {
-    return render(kSplashSize, [](QPainter& p) {
+    static const QString key = QStringLiteral("tessaly-splash");
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = render(kSplashSize, [](QPainter& p) {
         splashBackground(p);
         splashWaves(p);
         splashTitle(p);
         splashProgressTrack(p);
         splashFooter(p);
     });
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 QPixmap loginPicture() {

@@ -7,6 +7,7 @@ namespace skin {
 
 // 424x222: the product name over biorhythm waves. The strip at y 168..181 from x 98 to the right edge is one
 // plain colour, since the splash window draws its progress row of '-' characters there.
+// Drawn once and kept (the login draws it while the password is checked).
 QPixmap splashPicture();
 // 98x122 pictures of the login and new-account dialogs.
 QPixmap loginPicture();

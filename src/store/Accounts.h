@@ -10,6 +10,10 @@ namespace store {
 // The first account, in table order, whose full name equals the typed one exactly (same case, no
 // trimming) and whose stored hash verifies the typed password.
 std::optional<Record> findAccount(Table& users, const QString& fullName, const QString& password);
+// The two steps of findAccount: the accounts of that exact name, in table order, and the first of them whose stored
+// hash verifies the password. The second touches no table, so it may run on a thread of its own.
+QList<Record> accountsNamed(Table& users, const QString& fullName);
+std::optional<Record> firstVerified(const QList<Record>& accounts, const QString& password);
 
 // True when month, day and year form a calendar date with the year in 1500..2500.
 bool isValidBirthday(int year, int month, int day);

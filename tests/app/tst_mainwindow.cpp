@@ -8,6 +8,7 @@
 #include "app/frm_Splash.h"
 #include "app/frm_Tips.h"
 #include "calendar/frame_Calendar.h"
+#include "notebook/NoteStore.h"
 #include "skin/ImageList.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace skin;
@@ -167,6 +169,50 @@ private slots:
         QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabContacts);
         main.Settings1->trigger();
         QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabSettings);
+    }
+
+    // A login fills only the page it shows; the others fill the first time their tab shows.
+    void pagesFillTheFirstTimeTheyShow() {
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto* groups = main.tabContacts->findChild<QTreeWidget*>();
+        auto* outline = main.tabNotebook->findChild<QTreeWidget*>(QStringLiteral("tvOutline"));
+        QVERIFY(groups != nullptr && outline != nullptr);
+        QCOMPARE(groups->topLevelItemCount(), 0);
+        QCOMPARE(outline->topLevelItemCount(), 0);
+        QVERIFY(!data->HasWorkingCopy(QStringLiteral("tempNote")));
+
+        main.quovaContacts1->trigger();
+        QVERIFY(groups->topLevelItemCount() > 0);
+        main.Notebook1->trigger();
+        QCOMPARE(outline->topLevelItemCount(), 5);
+        QVERIFY(data->HasWorkingCopy(QStringLiteral("tempNote")));
+        main.quovaCalendar1->trigger();
+        main.Notebook1->trigger();
+        QCOMPARE(outline->topLevelItemCount(), 5);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Notebook changes a crashed run left are offered back once the window shows, though the notebook has not shown.
+    void leftOverNotebookChangesAreOfferedAtStart() {
+        logIn();
+        data->ConnectUserDatabase(data->CurrentFilename);
+        notebook::beginNotebookCopy(*data);
+        notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
+        data->tbNote.close();
+        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.open();
+        TfrmMain main;
+        main.show();
+        main.OfferLeftOverWork();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().endsWith(QStringLiteral("Do you want to restore them?")));
+        // The hook answers Ok, which is not Yes: the changes are dropped.
+        auto* outline = main.tabNotebook->findChild<QTreeWidget*>(QStringLiteral("tvOutline"));
+        QCOMPARE(outline->topLevelItemCount(), 5);
+        QVERIFY(!notebook::notebookCopyLeftOver(*data));
     }
 
     // The five page tabs, help included, fit the window with their whole captions and pictures.

@@ -1,12 +1,15 @@
 #include "NoteBridge.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QUrl>
 
@@ -102,8 +105,14 @@ QSize ownSize(const NotePicture& picture) {
     return reader.size();
 }
 
-void insertPicture(QTextCursor& cursor, const QTextCharFormat& runFormat, const NotePicture& picture, int number) {
-    const QString name = QStringLiteral("note-picture:%1").arg(number);
+// Pictures are named by their bytes, so a picture pasted into a note never takes the name of another.
+QString pictureName(const NotePicture& picture) {
+    return QStringLiteral("note-picture:") +
+           QString::fromLatin1(QCryptographicHash::hash(picture.data, QCryptographicHash::Sha1).toHex());
+}
+
+void insertPicture(QTextCursor& cursor, const QTextCharFormat& runFormat, const NotePicture& picture) {
+    const QString name = pictureName(picture);
     QTextImageFormat image;
     image.merge(runFormat);
     image.setName(name);
@@ -180,35 +189,76 @@ TextStyle textStyleOf(const QTextCharFormat& format) {
     return style;
 }
 
-void toTextDocument(const NoteDocument& note, QTextDocument& target) {
-    target.clear();
-    setPage(note, target);
-    StyleSheet styles = note.styles;
-    if (styles.textStyles.isEmpty())
-        styles.textStyles = formats::defaultStyleSheet().textStyles;
-    if (styles.paraStyles.isEmpty())
-        styles.paraStyles = formats::defaultStyleSheet().paraStyles;
+namespace {
 
-    QTextCursor cursor(&target);
-    cursor.beginEditBlock();
-    int pictures = 0;
-    for (qsizetype i = 0; i < note.paragraphs.size(); ++i) {
-        const NoteParagraph& paragraph = note.paragraphs.at(i);
+// Writes the paragraphs at the cursor; the first goes into the cursor's block, taking its format only when
+// `formatFirst`.
+void insertParagraphs(QTextCursor& cursor, const QList<NoteParagraph>& paragraphs, const StyleSheet& styles,
+                      bool formatFirst) {
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const NoteParagraph& paragraph = paragraphs.at(i);
         QTextBlockFormat format = blockFormat(styleOrFirst(styles.paraStyles, paragraph.style));
         format.setProperty(ParaStyleProperty, paragraph.style);
-        if (i == 0)
-            cursor.setBlockFormat(format);
-        else
+        if (i > 0)
             cursor.insertBlock(format);
+        else if (formatFirst)
+            cursor.setBlockFormat(format);
         for (const NoteItem& item : paragraph.items) {
             const QTextCharFormat run = runFormat(styles, item);
             if (item.kind == NoteItem::Kind::Picture)
-                insertPicture(cursor, run, item.picture, pictures++);
+                insertPicture(cursor, run, item.picture);
             else
                 cursor.insertText(editorText(item.text), run);
         }
     }
+}
+
+StyleSheet sheetOrDefaults(StyleSheet styles) {
+    if (styles.textStyles.isEmpty())
+        styles.textStyles = formats::defaultStyleSheet().textStyles;
+    if (styles.paraStyles.isEmpty())
+        styles.paraStyles = formats::defaultStyleSheet().paraStyles;
+    return styles;
+}
+
+} // namespace
+
+void toTextDocument(const NoteDocument& note, QTextDocument& target) {
+    target.clear();
+    setPage(note, target);
+    QTextCursor cursor(&target);
+    cursor.beginEditBlock();
+    insertParagraphs(cursor, note.paragraphs, sheetOrDefaults(note.styles), true);
     cursor.endEditBlock();
+}
+
+void insertNote(QTextCursor& cursor, const NoteDocument& pasted, StyleSheet& styles) {
+    // Only the styles the pasted text uses come along.
+    const StyleSheet from = sheetOrDefaults(pasted.styles);
+    QHash<int, int> textStyles;
+    QHash<int, int> paraStyles;
+    QList<NoteParagraph> paragraphs = pasted.paragraphs;
+    for (NoteParagraph& paragraph : paragraphs) {
+        if (!paraStyles.contains(paragraph.style))
+            paraStyles[paragraph.style] =
+                formats::findOrAppendParaStyle(styles, styleOrFirst(from.paraStyles, paragraph.style));
+        paragraph.style = paraStyles[paragraph.style];
+        for (NoteItem& item : paragraph.items) {
+            if (!textStyles.contains(item.style))
+                textStyles[item.style] =
+                    formats::findOrAppendTextStyle(styles, styleOrFirst(from.textStyles, item.style));
+            item.style = textStyles[item.style];
+        }
+    }
+    cursor.beginEditBlock();
+    insertParagraphs(cursor, paragraphs, styles, false);
+    cursor.endEditBlock();
+}
+
+NoteDocument selectionDocument(const QTextDocumentFragment& selection, const StyleSheet& styles) {
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(selection);
+    return fromTextDocument(copy, styles);
 }
 
 namespace {

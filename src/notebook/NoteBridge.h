@@ -6,9 +6,12 @@
 
 #include "formats/NoteDocument.h"
 
+#include <QString>
 #include <QTextFormat>
 
+class QTextCursor;
 class QTextDocument;
+class QTextDocumentFragment;
 
 namespace notebook {
 
@@ -21,6 +24,9 @@ enum NoteFormatProperty {
     PictureOwnSizeProperty = QTextFormat::UserProperty + 5,
 };
 
+// The clipboard's name for a note in the note format.
+inline const QString NoteMimeType = QStringLiteral("application/x-tessaly-note");
+
 // Replaces the contents of `target` with the note. Line breaks in a run become line separators (U+2028).
 void toTextDocument(const formats::NoteDocument& note, QTextDocument& target);
 
@@ -28,6 +34,12 @@ void toTextDocument(const formats::NoteDocument& note, QTextDocument& target);
 // elsewhere) get the first style that looks like their format, appended to the note's sheet when there is none;
 // a number the sheet lacks becomes 0. Adjacent runs of one style and link are joined.
 formats::NoteDocument fromTextDocument(const QTextDocument& source, const formats::StyleSheet& styles);
+
+// Inserts a note at the cursor, as one step of undo: its styles are found in `styles` or appended to it, and its
+// first paragraph joins the cursor's.
+void insertNote(QTextCursor& cursor, const formats::NoteDocument& pasted, formats::StyleSheet& styles);
+// The selection as a note of its own, with `styles` as its sheet: what the editor puts on the clipboard.
+formats::NoteDocument selectionDocument(const QTextDocumentFragment& selection, const formats::StyleSheet& styles);
 
 // The formats that show a style.
 QTextCharFormat charFormat(const formats::TextStyle& style);

@@ -15,10 +15,12 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +29,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QToolButton>
@@ -99,6 +102,45 @@ NoteColor documentBackground(const QTextEdit* editor) {
     return brush.style() == Qt::NoBrush ? formats::Transparent : formats::fromQColor(brush.color());
 }
 
+// The editor's text box with the note's own format on the clipboard: a copy carries its styles, links and pictures
+// whole, and a paste finds its styles in the note's sheet or appends them. Plain text and HTML go along for other
+// programs, and a picture copied alone goes as a picture too.
+class NoteText : public QTextEdit {
+public:
+    NoteText(QWidget* parent, formats::StyleSheet& styles) : QTextEdit(parent), styles_(styles) {}
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        const QTextDocumentFragment selection = textCursor().selection();
+        auto* data = new QMimeData;
+        data->setText(selection.toPlainText());
+        data->setHtml(selection.toHtml());
+        const formats::NoteDocument copied = selectionDocument(selection, styles_);
+        data->setData(NoteMimeType, formats::writeNote(copied));
+        if (copied.paragraphs.size() == 1 && copied.paragraphs.first().items.size() == 1 &&
+            copied.paragraphs.first().items.first().kind == formats::NoteItem::Kind::Picture)
+            data->setImageData(QImage::fromData(copied.paragraphs.first().items.first().picture.data));
+        return data;
+    }
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        return source->hasFormat(NoteMimeType) || QTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source->hasFormat(NoteMimeType)) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        const formats::NoteReadResult read = formats::readNote(source->data(NoteMimeType));
+        QTextCursor cursor = textCursor();
+        insertNote(cursor, read.document, styles_);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
+
+private:
+    formats::StyleSheet& styles_;
+};
+
 } // namespace
 
 TNoteEditor::TNoteEditor(QWidget* palNotebook) : QWidget(palNotebook) {
@@ -113,7 +155,7 @@ TNoteEditor::TNoteEditor(QWidget* palNotebook) : QWidget(palNotebook) {
     buildToolbar(palEditTool);
     buildFontLists(palEditTool);
 
-    rvNotebook_ = new QTextEdit(this);
+    rvNotebook_ = new NoteText(this, styles_);
     rvNotebook_->setObjectName(QStringLiteral("rvNotebook"));
     rvNotebook_->setFrameShape(QFrame::NoFrame);
     rvNotebook_->setAcceptRichText(true);

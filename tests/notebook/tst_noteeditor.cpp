@@ -10,9 +10,12 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -452,6 +455,65 @@ private slots:
         const TextStyle style = saved.styles.textStyles.at(pasted.style);
         QVERIFY(style.bold && style.italic);
         QCOMPARE(style.color, Blue);
+    }
+
+    // Copying between notes goes through the note's own format: the pasted text keeps its style (appended to a sheet
+    // that lacks it), its link and its picture's bytes; other programs get plain text, and a lone picture as a picture.
+    void copyingBetweenNotesKeepsStylesAndPictures() {
+        QImage blue(12, 8, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        blue.save(&buffer, "png");
+        StyleSheet styles = defaultStyleSheet();
+        TextStyle quote = styles.textStyles.at(0);
+        quote.name = QStringLiteral("Quote");
+        quote.italic = true;
+        quote.color = Maroon;
+        quote.size = 14;
+        styles.textStyles.append(quote);
+        NoteDocument source;
+        source.styles = styles;
+        source.paragraphs = {NoteParagraph{0,
+                                           {textItem(6, QStringLiteral("Said")),
+                                            textItem(4, QStringLiteral("web"), QStringLiteral("https://example.org/")),
+                                            pictureItem(0, NotePicture{PictureFormat::Png, png, {0, 0}})}}};
+        editor_->loadNote(writeNote(source));
+        select(rv(), 0, 8);
+        QTest::mouseClick(button("btnCopy"), Qt::LeftButton);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied->hasFormat(notebook::NoteMimeType));
+        QCOMPARE(copied->text(), QStringLiteral("Saidweb\uFFFC"));
+
+        editor_->loadNote(plainNote({QStringLiteral("Here: ")}));
+        caretAt(rv(), 6);
+        QTest::mouseClick(button("btnPaste"), Qt::LeftButton);
+        QCOMPARE(menuItem(QStringLiteral("&Undo"))->text(), QStringLiteral("&Undo inserting"));
+        const NoteDocument saved = readNote(editor_->noteText()).document;
+        QCOMPARE(saved.paragraphs.size(), 1);
+        const QList<NoteItem>& items = saved.paragraphs.first().items;
+        QCOMPARE(items.size(), 4);
+        QVERIFY(sameLook(saved.styles.textStyles.at(items[1].style), quote));
+        QCOMPARE(items[1].text, QStringLiteral("Said"));
+        QCOMPARE(items[2].link, QStringLiteral("https://example.org/"));
+        QCOMPARE(items[3].picture, (NotePicture{PictureFormat::Png, png, {0, 0}}));
+        // Pasted again, the style is found rather than appended once more.
+        const qsizetype styleCount = saved.styles.textStyles.size();
+        QTest::mouseClick(button("btnPaste"), Qt::LeftButton);
+        QCOMPARE(editor_->styleSheet().textStyles.size(), styleCount);
+
+        select(rv(), 21, 22);
+        QTest::mouseClick(button("btnCopy"), Qt::LeftButton);
+        const QImage picture = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+        QCOMPARE(picture.size(), QSize(12, 8));
+
+        // A damaged note on the clipboard pastes what it can, here nothing.
+        auto* damaged = new QMimeData;
+        damaged->setData(notebook::NoteMimeType, QByteArray("not a note"));
+        QGuiApplication::clipboard()->setMimeData(damaged);
+        QTest::mouseClick(button("btnPaste"), Qt::LeftButton);
+        QCOMPARE(rv()->toPlainText(), QStringLiteral("Here: Saidweb\uFFFCSaidweb\uFFFC"));
     }
 
     void rightClickRemovesTheSelection() {

@@ -26,9 +26,11 @@
 #include "contacts/sfrm_RelationshipNetwork.h"
 #include "core/Clock.h"
 #include "devdata/Generator.h"
+#include "formats/NoteFormat.h"
 #include "notebook/NoteStore.h"
 #include "notebook/frame_Notebook.h"
 #include "notebook/sfrm_Icons.h"
+#include "skin/Artwork.h"
 #include "skin/PanelStyle.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
@@ -120,6 +122,25 @@ qint64 addFullContact(TdatMain& data) {
     ann.setDetail(QStringLiteral("home_State"), QStringLiteral("Kent"));
     ann.setDetail(QStringLiteral("home_Zip"), QStringLiteral("CT1 2AB"));
     return contacts::writePerson(data, ann);
+}
+
+// A note with a heading, a paragraph, a link and a picture of our own.
+QByteArray recipeNote() {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    skin::loginPicture().toImage().scaled(64, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(&buffer, "png");
+    formats::NoteDocument note;
+    note.paragraphs = {
+        formats::NoteParagraph{1, {formats::textItem(1, QStringLiteral("Apple pie"))}},
+        formats::NoteParagraph{
+            0,
+            {formats::textItem(0, QStringLiteral("Six apples, 200 g of flour, butter and a pinch "
+                                                 "of cinnamon. Bake for 40 minutes at 180 \u00B0C. "
+                                                 "More in ")),
+             formats::textItem(4, QStringLiteral("the family book"), QStringLiteral("https://example.org/recipes"))}},
+        formats::NoteParagraph{1, {formats::pictureItem(0, {formats::PictureFormat::Png, png, {0, 0}})}}};
+    return formats::writeNote(note);
 }
 
 } // namespace
@@ -242,7 +263,8 @@ int main(int argc, char* argv[]) {
         const qint64 documents = notebook::loadChildren(data, notebook::TopLevel).at(1).id;
         const qint64 letters = notebook::appendNote(data, documents, QStringLiteral("Letters"));
         notebook::appendNote(data, letters, QStringLiteral("To the bank"));
-        notebook::setNoteIcon(data, notebook::appendNote(data, documents, QStringLiteral("Recipes")), 7);
+        const qint64 recipes = notebook::appendNote(data, documents, QStringLiteral("Recipes"));
+        notebook::storeNoteText(data, recipes, recipeNote(), 7);
         notebook::appendNote(data, documents, QStringLiteral("Travel plans"));
         notebook::commitNotebookCopy(data);
         TfNotebook page(nullptr);

@@ -50,6 +50,7 @@ NoteItem pictureItem(int style, const NotePicture& picture, const QString& link 
 struct NoteParagraph {
     int style = 0; // paragraph style number
     QList<NoteItem> items;
+    bool pageBreak = false; // a new page begins with this paragraph
 
     bool operator==(const NoteParagraph&) const = default;
 };

@@ -19,6 +19,7 @@ constexpr quint32 tag(const char (&name)[5]) {
            quint32(quint8(name[3])) << 24;
 }
 constexpr quint32 PageTag = tag("PAGE");
+constexpr quint8 PageBreakFlag = 1; // of a paragraph: a new page begins with it
 constexpr quint32 TextStylesTag = tag("TSTY");
 constexpr quint32 ParaStylesTag = tag("PSTY");
 constexpr quint32 BodyTag = tag("BODY");
@@ -121,6 +122,9 @@ void writeParagraph(Output& out, const NoteParagraph& paragraph) {
     out.u32(quint32(paragraph.items.size()));
     for (const NoteItem& item : paragraph.items)
         writeItem(out, item);
+    // Flags come after the items and only when set, so a note without them is written as before.
+    if (paragraph.pageBreak)
+        out.u8(PageBreakFlag);
 }
 
 // ---- reading ----
@@ -390,6 +394,10 @@ bool readParagraph(Span& in, NoteParagraph& paragraph) {
         if (!readItem(in, paragraph))
             return false;
     }
+    quint8 flags = 0;
+    if (!in.atEnd() && !in.u8(flags))
+        return false;
+    paragraph.pageBreak = (flags & PageBreakFlag) != 0;
     return true;
 }
 

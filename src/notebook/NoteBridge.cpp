@@ -199,6 +199,8 @@ void insertParagraphs(QTextCursor& cursor, const QList<NoteParagraph>& paragraph
         const NoteParagraph& paragraph = paragraphs.at(i);
         QTextBlockFormat format = blockFormat(styleOrFirst(styles.paraStyles, paragraph.style));
         format.setProperty(ParaStyleProperty, paragraph.style);
+        if (paragraph.pageBreak)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         if (i > 0)
             cursor.insertBlock(format);
         else if (formatFirst)
@@ -368,6 +370,7 @@ NoteDocument fromTextDocument(const QTextDocument& source, const StyleSheet& sty
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
         NoteParagraph paragraph;
         paragraph.style = styleNumber(block.blockFormat(), ParaStyleProperty, note.styles.paraStyles, paraStyleOf);
+        paragraph.pageBreak = (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             if (it.fragment().isValid())
                 readFragment(it.fragment(), source, note, paragraph);

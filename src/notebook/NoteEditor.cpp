@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -35,6 +36,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 using formats::NoteColor;
 using formats::ParaConversion;
@@ -124,6 +126,23 @@ protected:
     }
     bool canInsertFromMimeData(const QMimeData* source) const override {
         return source->hasFormat(NoteMimeType) || QTextEdit::canInsertFromMimeData(source);
+    }
+    // A page break shows as a dashed line above the paragraph that begins the new page.
+    void paintEvent(QPaintEvent* event) override {
+        QTextEdit::paintEvent(event);
+        QPainter painter(viewport());
+        painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
+        const QPointF scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+            const QRectF box = layout->blockBoundingRect(block).translated(scrolled);
+            if (box.top() > viewport()->height())
+                break;
+            if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+                const qreal y = std::floor(box.top()) + 0.5;
+                painter.drawLine(QPointF(0, y), QPointF(viewport()->width(), y));
+            }
+        }
     }
     void insertFromMimeData(const QMimeData* source) override {
         if (!source->hasFormat(NoteMimeType)) {

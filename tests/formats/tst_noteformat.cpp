@@ -140,6 +140,7 @@ NoteDocument richNote() {
     NoteParagraph justified;
     justified.style = 5;
     justified.items = {textItem(2, QStringLiteral("Justified subheading"))};
+    justified.pageBreak = true;
     note.paragraphs = {heading, body, NoteParagraph{3, {}}, NoteParagraph{4, {textItem(0, QStringLiteral("r"))}},
                        justified};
     return note;
@@ -272,7 +273,9 @@ private slots:
         QCOMPARE(links, QStringList({"https://example.org/a?b=c", "mailto:someone@example.org"}));
         QCOMPARE(pictures.size(), 2);
         for (const QString& name : pictures) {
-            const QImage shown = qvariant_cast<QImage>(document.resource(QTextDocument::ImageResource, QUrl(name)));
+            // The resource holds the picture's bytes, which the editor decodes when it paints them.
+            const QImage shown =
+                QImage::fromData(document.resource(QTextDocument::ImageResource, QUrl(name)).toByteArray());
             QCOMPARE(shown.size(), QSize(12, 8));
         }
         QCOMPARE(document.rootFrame()->frameFormat().background().color(), QColor(237, 251, 206));

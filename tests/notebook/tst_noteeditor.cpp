@@ -8,6 +8,7 @@
 #include "skin/Choosers.h"
 #include "skin/SkMessage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
@@ -711,6 +712,25 @@ private slots:
         QCOMPARE(saved.paragraphs.size(), 2);
         QCOMPARE(saved.paragraphs[0].items.last().picture, (NotePicture{PictureFormat::Png, png, {0, 0}}));
         QCOMPARE(saved.paragraphs[1].items.last().picture, (NotePicture{PictureFormat::Png, png, {20, 10}}));
+    }
+
+    // A paragraph that begins a new page shows a dashed line above it, and keeps its page break when saved.
+    void pageBreaksShowAndStay() {
+        NoteDocument note;
+        note.paragraphs = {NoteParagraph{0, {textItem(0, QStringLiteral("first page"))}},
+                           NoteParagraph{0, {textItem(0, QStringLiteral("second page"))}, true}};
+        editor_->loadNote(writeNote(note));
+        const QTextBlock second = rv()->document()->lastBlock();
+        const int top = qFloor(rv()->document()->documentLayout()->blockBoundingRect(second).top());
+        const QImage shown = rv()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int grey = 0;
+        for (int x = 0; x < shown.width(); ++x)
+            grey += shown.pixel(x, top) == qRgb(128, 128, 128) ? 1 : 0;
+        QVERIFY2(grey > shown.width() / 3 && grey < shown.width(), qPrintable(QString::number(grey)));
+        const NoteDocument saved = readNote(editor_->noteText()).document;
+        QCOMPARE(saved.paragraphs.size(), 2);
+        QVERIFY(!saved.paragraphs[0].pageBreak);
+        QVERIFY(saved.paragraphs[1].pageBreak);
     }
 
     void renderedLook() {

@@ -94,9 +94,6 @@ void setDocumentBackground(QTextEdit* editor, NoteColor color) {
     else
         format.setBackground(formats::toQColor(color));
     root->setFrameFormat(format);
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::Base, formats::isTransparent(color) ? Qt::white : formats::toQColor(color));
-    editor->setPalette(palette);
 }
 
 NoteColor documentBackground(const QTextEdit* editor) {
@@ -175,6 +172,11 @@ TNoteEditor::TNoteEditor(QWidget* palNotebook) : QWidget(palNotebook) {
     buildFontLists(palEditTool);
 
     rvNotebook_ = new NoteText(this, styles_);
+    // The page's colour is painted by the document's root frame alone, so undoing a change of it shows what is stored;
+    // a transparent page shows white.
+    QPalette white = rvNotebook_->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    rvNotebook_->setPalette(white);
     rvNotebook_->setObjectName(QStringLiteral("rvNotebook"));
     rvNotebook_->setFrameShape(QFrame::NoFrame);
     rvNotebook_->setAcceptRichText(true);

@@ -384,6 +384,15 @@ private slots:
         QVERIFY(changed.count() >= 1);
         saved = readNote(editor_->noteText()).document;
         QCOMPARE(saved.background, NoteColor(0x800000));
+        // The whole page shows the colour, below the text too, and undoing the change shows what is stored again.
+        const auto bottomColour = [this] {
+            const QImage shown = rv()->viewport()->grab().toImage();
+            return shown.pixelColor(shown.width() / 2, shown.height() - 3);
+        };
+        QCOMPARE(bottomColour(), QColor(0, 0, 128));
+        QTest::mouseClick(button("btnUndo"), Qt::LeftButton);
+        QCOMPARE(readNote(editor_->noteText()).document.background, White);
+        QCOMPARE(bottomColour(), QColor(Qt::white));
     }
 
     void unavailableCommandsSaySo_data() {

@@ -769,10 +769,10 @@ void RtfReader::textByte(uchar c) {
         --skip_;
         return;
     }
-    if (c < 0x80)
-        appendChar(c);
-    else
+    if (c >= 0x80)
         appendText(decode(c));
+    else if (c >= 0x20 || c == '\t')
+        appendChar(c); // other control bytes are not text
 }
 
 // Whether the bytes at the position are text of the document that goes to the current run as it is.
@@ -832,6 +832,8 @@ void RtfReader::appendText(const QString& text) {
 }
 
 void RtfReader::appendChar(char16_t c) {
+    if (c == 0)
+        return;
     Group& g = group();
     switch (g.dest) {
     case Dest::Text:

@@ -153,7 +153,7 @@ void RtfWriter::writeText(const QString& text) {
             out_.append("\\line ");
         } else if (c >= 0x20 && c < 0x7F) {
             out_.append(char(c));
-        } else if (c >= 0x80) {
+        } else if (c != 0) {
             number("u", c > 32767 ? qint64(c) - 65536 : qint64(c));
             out_.append('?');
         }
@@ -174,15 +174,20 @@ void RtfWriter::writePicture(const NotePicture& picture) {
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     const QSize own = QImageReader(&buffer).size();
-    if (!own.isValid() || data.isEmpty())
+    if (data.isEmpty())
         return;
     const QSize shown = picture.size.isEmpty() ? own : picture.size;
     out_.append("{\\pict");
     out_.append(blip);
-    number("picw", own.width());
-    number("pich", own.height());
-    number("picwgoal", qint64(shown.width()) * TwipsPerPixel);
-    number("pichgoal", qint64(shown.height()) * TwipsPerPixel);
+    // Without a size of its own (damaged data) the picture is written as it is, without one.
+    if (own.isValid()) {
+        number("picw", own.width());
+        number("pich", own.height());
+    }
+    if (shown.isValid() && !shown.isEmpty()) {
+        number("picwgoal", qint64(shown.width()) * TwipsPerPixel);
+        number("pichgoal", qint64(shown.height()) * TwipsPerPixel);
+    }
     out_.append('\n');
     static constexpr char Hex[] = "0123456789abcdef";
     for (qsizetype i = 0; i < data.size(); ++i) {

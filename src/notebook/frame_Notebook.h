@@ -1,9 +1,13 @@
 #pragma once
 
+#include "NoteFiles.h"
+
 #include "skin/Page.h"
 
 class QAction;
+class QFrame;
 class QLabel;
+class QProgressBar;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -41,6 +45,9 @@ public:
     void LoadNoteText(qint64 id);
     void StoreNoteText(qint64 id);
     void ToggleFullScreen();
+    // Replace the editor's document with a file's, and write it to a file, in the types of the dialogs' lists.
+    void ImportNote();
+    void ExportNote();
 
     bool notebookModified() const { return notebookModified_; }
     bool isFullScreen() const { return fullScreen_; }
@@ -74,6 +81,9 @@ private:
     void btnAddSubClick();
     void btnDeleteClick();
     void RenameNodeClick();
+    void createConvertPanel();
+    void showConvertProgress(int percent);
+    void setConverting(bool converting);
 
     QWidget* titleOutline = nullptr;
     QWidget* palOutline = nullptr;
@@ -90,6 +100,11 @@ private:
     QPushButton* btnFullScreen = nullptr;
     QMenu* popOutline = nullptr;
     QAction* Fullscreen1 = nullptr;
+    QFrame* palConvert = nullptr;
+    QLabel* constConvert = nullptr;
+    QProgressBar* prgConvert = nullptr;
+    QList<notebook::FileType> importTypes_;
+    QList<notebook::FileType> exportTypes_;
 
     bool notebookModified_ = false;
     bool fullScreen_ = false;

@@ -343,4 +343,33 @@ bool exportNoteFile(const formats::NoteDocument& note, const QString& path, cons
     return true;
 }
 
+bool convertNoteFile(const QString& input, const QString& output, QString& errorLine) {
+    const QList<FileType> readable = importFileTypes();
+    const QList<FileType> writable = exportFileTypes();
+    const int from = typeIndexOfFile(readable, input);
+    const int to = typeIndexOfFile(writable, output);
+    if (from == 0) {
+        errorLine =
+            QStringLiteral("%1: cannot read this type of file (known: .qva, .rtf, .html, .htm, .md, .txt)").arg(input);
+        return false;
+    }
+    if (to == 0) {
+        errorLine =
+            QStringLiteral("%1: cannot write this type of file (known: .qva, .rtf, .html, .htm, .md, .txt, .odt)")
+                .arg(output);
+        return false;
+    }
+    const ImportResult imported = importNoteFile(input, readable.at(from - 1));
+    if (!imported.ok) {
+        errorLine = QStringLiteral("%1: cannot be read: %2").arg(input, imported.errorText);
+        return false;
+    }
+    QString errorText;
+    if (!exportNoteFile(imported.document, output, writable.at(to - 1), errorText)) {
+        errorLine = QStringLiteral("%1: cannot be written: %2").arg(output, errorText);
+        return false;
+    }
+    return true;
+}
+
 } // namespace notebook

@@ -53,4 +53,9 @@ ImportResult importNoteFile(const QString& path, const FileType& type, const Pro
 bool exportNoteFile(const formats::NoteDocument& document, const QString& path, const FileType& type,
                     QString& errorText, const Progress& progress = {});
 
+// Converts a note file to another type, each taken from its file's name, as `tessaly --convert IN OUT` does. False
+// with one line for the user in errorLine when the input cannot be read whole or the output cannot be written; the
+// output is then left as it was.
+bool convertNoteFile(const QString& input, const QString& output, QString& errorLine);
+
 } // namespace notebook

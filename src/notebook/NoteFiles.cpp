@@ -156,6 +156,23 @@ QString officeConvert(const QString& input, const QString& format, const QString
     return output;
 }
 
+// The editor's document names its pictures as resources; a file holds them in its own text, as data URLs.
+QString htmlWithPictures(QString html, const formats::NoteDocument& note) {
+    int number = 0;
+    for (const formats::NoteParagraph& paragraph : note.paragraphs) {
+        for (const formats::NoteItem& item : paragraph.items) {
+            if (item.kind != formats::NoteItem::Kind::Picture)
+                continue;
+            const QString name = QStringLiteral("src=\"note-picture:%1\"").arg(number++);
+            const QString data = QStringLiteral("src=\"data:image/%1;base64,%2\"")
+                                     .arg(QString::fromLatin1(formats::pictureFormatName(item.picture.format)),
+                                          QString::fromLatin1(item.picture.data.toBase64()));
+            html.replace(name, data);
+        }
+    }
+    return html;
+}
+
 } // namespace
 
 QString FileType::filter() const {
@@ -310,7 +327,7 @@ bool exportNoteFile(const formats::NoteDocument& note, const QString& path, cons
         QTextDocument document;
         toTextDocument(note, document);
         if (type.kind == FileKind::Html) {
-            data = document.toHtml().toUtf8();
+            data = htmlWithPictures(document.toHtml(), note).toUtf8();
         } else if (type.kind == FileKind::Markdown) {
             data = document.toMarkdown().toUtf8();
         } else {

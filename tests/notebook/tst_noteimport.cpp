@@ -193,6 +193,17 @@ private slots:
         QCOMPARE(note.paragraphs.at(1).items.at(1).kind, formats::NoteItem::Kind::Picture);
     }
 
+    void htmlHoldsItsPictures() {
+        showNote(richNote());
+        exportTo(file(QStringLiteral("note.html")));
+        QFile written(file(QStringLiteral("note.html")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray html = written.readAll();
+        QVERIFY(!html.contains("note-picture:"));
+        QVERIFY(html.contains("src=\"data:image/png;base64," +
+                              richNote().paragraphs.at(1).items.at(1).picture.data.toBase64()));
+    }
+
     void odtIsWrittenByQt() {
         showNote(richNote());
         exportTo(file(QStringLiteral("note.odt")));

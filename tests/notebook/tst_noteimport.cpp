@@ -286,6 +286,32 @@ private slots:
         QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Error);
     }
 
+    // A large file is read while the window takes its events: the bar moves while the reader works.
+    void aLargeImportShowsProgress() {
+        formats::NoteDocument big;
+        big.paragraphs.clear();
+        const QString line = QStringLiteral("A line of a long report, written again and again to make it large. ");
+        for (int i = 0; i < 60000; ++i)
+            big.paragraphs.append(formats::NoteParagraph{0, {formats::textItem(i % 4, line + line)}});
+        const QByteArray rtf = formats::writeRtf(big);
+        QVERIFY(rtf.size() > 8 * 1024 * 1024);
+        QVERIFY(writeFile(file(QStringLiteral("large.rtf")), rtf));
+        auto* bar = part<QProgressBar>(page.get(), "prgConvert");
+        QWidget* panel = part<QWidget>(page.get(), "palConvert");
+        QList<int> seen;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (panel->isVisible())
+                seen << bar->value();
+        });
+        watch.start(10);
+        importFrom(file(QStringLiteral("large.rtf")));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(editor()->editor()->document()->blockCount(), 60000);
+        QVERIFY2(seen.size() >= 2, "the window processed events while the file was read");
+        QVERIFY(seen.last() > seen.first());
+    }
+
     void badFilesAreNamedAndTheEditorStaysUsable_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("data");

@@ -1,13 +1,15 @@
 # Two commands set up a fresh Debian 12 machine: `make run` and `make test`.
 PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev \
             libsodium-dev libsqlite3-dev sqlite3 fonts-liberation \
-            qt6-image-formats-plugins xvfb xauth
+            qt6-image-formats-plugins xvfb xauth clang libfuzzer-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+SECONDS ?= 60
 JOBS ?= 2
 
-.PHONY: all deps configure build run test test-release test-asan screenshots bench format clean
+.PHONY: all deps configure build run test test-release test-asan test-fuzz fuzz fuzz-build screenshots bench format clean
 
 all: build
 
@@ -34,7 +36,7 @@ build: deps $(BUILD)/build.ninja
 run: build
 	./$(BUILD)/src/tessaly
 
-test: test-release test-asan
+test: test-release test-asan test-fuzz
 
 test-release: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -48,6 +50,21 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The fuzz targets of the readers (tests/fuzz), built with clang apart from the g++ builds.
+$(FUZZ_BUILD)/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_note fuzz_rtf
+
+# A few seconds of each target and every saved crash case replayed.
+test-fuzz: fuzz-build
+	tests/fuzz/run.sh $(FUZZ_BUILD) 5
+
+# As long as asked: make fuzz SECONDS=600 (each target).
+fuzz: fuzz-build
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(SECONDS)
+
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/tools/screenshots screenshots
 
@@ -57,6 +74,7 @@ bench: build
 	./$(BUILD)/bench/bench_contacts
 	./$(BUILD)/bench/bench_login
 	./$(BUILD)/bench/bench_notebook
+	./$(BUILD)/bench/bench_rtf
 	@echo "On an X display (Xvfb), where painting costs what it costs on a desktop:"
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_calendar
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_contacts
@@ -66,4 +84,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,3 +1,4 @@
+#include "app/Convert.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/frm_Main.h"
@@ -10,6 +11,10 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    // Converting files needs no window, no login and no lock: a batch may run beside an open program.
+    if (IsConvertCommand(argc, argv))
+        return RunConvert(argc, argv);
+
     // A second copy of the program ends silently, before any window.
     if (!CheckSingleInstance(QString::fromLocal8Bit(argv[0])))
         return 0;

@@ -45,6 +45,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -273,6 +274,11 @@ int main(int argc, char* argv[]) {
         tree->topLevelItem(1)->setExpanded(true);
         tree->setCurrentItem(tree->topLevelItem(1)->child(1));
         save(page, out, QStringLiteral("notebook"));
+        // The progress panel while a file is converted.
+        page.findChild<QWidget*>(QStringLiteral("palConvert"))->show();
+        page.findChild<QProgressBar*>(QStringLiteral("prgConvert"))->setValue(40);
+        save(page, out, QStringLiteral("notebook-converting"));
+        page.findChild<QWidget*>(QStringLiteral("palConvert"))->hide();
         TsfrmIcons icons(&page);
         auto* list = icons.findChild<QListWidget*>(QStringLiteral("lvIcons"));
         list->setCurrentRow(9);

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -208,7 +209,20 @@ public:
         if (!bytes(utf8, limit, what))
             return false;
         value = QString::fromUtf8(utf8);
+        fitUtf8(value, limit);
         return true;
+    }
+
+    // Bytes that are not UTF-8 read as U+FFFD, which takes three bytes when written again: a string that grew past
+    // its limit so is cut to fit, so that what is read can always be written and read back.
+    static void fitUtf8(QString& value, qint64 limit) {
+        qint64 excess = value.toUtf8().size() - limit;
+        while (excess > 0) {
+            value.chop(std::max<qint64>(1, excess / 3));
+            if (!value.isEmpty() && value.back().isHighSurrogate())
+                value.chop(1);
+            excess = value.toUtf8().size() - limit;
+        }
     }
 
     // A frame: a u32 length and the bytes it covers. A length beyond this span is reported, and the frame is cut

@@ -4,14 +4,22 @@
 #include "NoteStore.h"
 #include "sfrm_Icons.h"
 
+#include "formats/NoteFormat.h"
+#include "skin/Choosers.h"
 #include "skin/ImageList.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -124,13 +132,10 @@ void TfNotebook::createButtons() {
     btnFullScreen =
         skin::commandButton(this, "btnFullScreen", FullScreenCaption,
                             QStringLiteral("Switch between Full screen and Normal screen view"), 336, 312, 73, 25);
-    // Importing and exporting notes come with the note files; until then the buttons only show what they will do.
     // The symbols alone say little to a screen reader.
     btnAdd->setAccessibleName(QStringLiteral("Add item"));
     btnAddSub->setAccessibleName(QStringLiteral("Add sub item"));
     btnDelete->setAccessibleName(QStringLiteral("Delete item"));
-    btnImport->setEnabled(false);
-    btnExport->setEnabled(false);
     for (QPushButton* button : {btnAddSub, btnDelete, btnSave})
         button->setEnabled(false);
     connect(btnAdd, &QPushButton::clicked, this, &TfNotebook::btnAddClick);
@@ -138,6 +143,9 @@ void TfNotebook::createButtons() {
     connect(btnDelete, &QPushButton::clicked, this, &TfNotebook::btnDeleteClick);
     connect(btnSave, &QPushButton::clicked, this, &TfNotebook::SaveNotebook);
     connect(btnFullScreen, &QPushButton::clicked, this, &TfNotebook::ToggleFullScreen);
+    connect(btnImport, &QPushButton::clicked, this, &TfNotebook::ImportNote);
+    connect(btnExport, &QPushButton::clicked, this, &TfNotebook::ExportNote);
+    createConvertPanel();
 }
 
 QAction* TfNotebook::addCommand(const char* name, const QString& caption, void (TfNotebook::*handler)()) {
@@ -180,6 +188,8 @@ qint64 TfNotebook::selectedId() const {
 
 void TfNotebook::OpenNotebookPage() {
     editor_->setEditorDefaults();
+    importTypes_ = importFileTypes();
+    exportTypes_ = exportFileTypes();
     bool leftOver = false;
     if (!runReported([&leftOver] {
             leftOver = notebookCopyLeftOver(*datMain);
@@ -496,4 +506,103 @@ void TfNotebook::btnDeleteClick() {
 void TfNotebook::RenameNodeClick() {
     if (QTreeWidgetItem* node = tvOutline->currentItem())
         tvOutline->editItem(node, 0);
+}
+
+// ---- import and export ----
+
+void TfNotebook::createConvertPanel() {
+    palConvert = new QFrame(this);
+    palConvert->setObjectName(QStringLiteral("palConvert"));
+    palConvert->setFrameShape(QFrame::Box);
+    palConvert->setGeometry(184, 152, 233, 49);
+    palConvert->setAutoFillBackground(true);
+    constConvert = new QLabel(QStringLiteral("Converting text, please wait......"), palConvert);
+    constConvert->setObjectName(QStringLiteral("constConvert"));
+    constConvert->move(16, 8);
+    constConvert->adjustSize();
+    prgConvert = new QProgressBar(palConvert);
+    prgConvert->setObjectName(QStringLiteral("prgConvert"));
+    prgConvert->setGeometry(16, 26, 200, 17);
+    prgConvert->setRange(0, 100);
+    prgConvert->setTextVisible(true);
+    prgConvert->setFormat(QStringLiteral("%p%"));
+    prgConvert->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #87bb0f; }")); // 1031047
+    palConvert->hide();
+}
+
+// The converters' progress: the bar and its percent, repainted, and the window's pending events processed.
+void TfNotebook::showConvertProgress(int percent) {
+    const int value = std::clamp(percent, 0, 100);
+    if (prgConvert->value() != value) {
+        prgConvert->setValue(value);
+        prgConvert->setAccessibleName(QStringLiteral("%1%").arg(value));
+        prgConvert->repaint();
+    }
+    QApplication::processEvents();
+}
+
+// While a file is converted the window repaints and takes events; the commands that would start another
+// conversion or change the note wait.
+void TfNotebook::setConverting(bool converting) {
+    palConvert->setVisible(converting);
+    if (converting) {
+        prgConvert->setValue(0);
+        palConvert->raise();
+        palConvert->repaint();
+    }
+    for (QWidget* control : {static_cast<QWidget*>(btnImport), static_cast<QWidget*>(btnExport),
+                             static_cast<QWidget*>(tvOutline), static_cast<QWidget*>(editor_)})
+        control->setEnabled(!converting);
+}
+
+void TfNotebook::ImportNote() {
+    QString filter;
+    const QString path =
+        skin::chooseOpenFile(this, QStringLiteral("Import"), QString(), dialogFilter(importTypes_), &filter);
+    if (path.isEmpty())
+        return;
+    int index = typeIndexOfFilter(importTypes_, filter);
+    if (index == 0)
+        index = std::max(1, typeIndexOfFile(importTypes_, path));
+    editor_->loadNote({});
+    setConverting(true);
+    const ImportResult imported =
+        importNoteFile(path, importTypes_.at(index - 1), [this](int percent) { showConvertProgress(percent); });
+    editor_->loadNote(formats::writeNote(imported.document));
+    if (!imported.ok)
+        skin::skMessage.MessageDlg(QStringLiteral("Unable to import file [") + path + QStringLiteral("]"),
+                                   skin::MessageKind::Error, skin::MessageButtons::Ok);
+    setConverting(false);
+    editor_->editor()->setFocus();
+    setNotebookModified(true);
+    editor_->setModified(true);
+}
+
+void TfNotebook::ExportNote() {
+    QString filter;
+    const QString path =
+        skin::chooseSaveFile(this, QStringLiteral("Export"), QString(), dialogFilter(exportTypes_), &filter);
+    if (path.isEmpty())
+        return;
+    int index = typeIndexOfFilter(exportTypes_, filter);
+    if (index == 0)
+        index = std::max(1, typeIndexOfFile(exportTypes_, path));
+    const FileType& type = exportTypes_.at(index - 1);
+    // A name typed without an extension gets the chosen type's.
+    QString target = path;
+    if (QFileInfo(path).suffix().isEmpty())
+        target += type.patterns.first().mid(1);
+    const bool modified = editor_->isModified();
+    const formats::NoteDocument note = formats::readNote(editor_->noteText()).document;
+    setConverting(true);
+    QString errorText;
+    const bool written =
+        exportNoteFile(note, target, type, errorText, [this](int percent) { showConvertProgress(percent); });
+    setConverting(false);
+    if (!written)
+        skin::skMessage.MessageDlg(QStringLiteral("Unable to export file [") + target + QStringLiteral("]\n") +
+                                       errorText,
+                                   skin::MessageKind::Error, skin::MessageButtons::Ok);
+    editor_->setModified(modified);
+    editor_->editor()->setFocus();
 }

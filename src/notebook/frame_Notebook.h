@@ -1,15 +1,18 @@
 #pragma once
 
+#include "NoteFiles.h"
 #include "NoteStore.h"
 #include "skin/Page.h"
 
 #include <optional>
 
 class QAction;
-class QTimer;
+class QFrame;
 class QLabel;
+class QProgressBar;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -48,6 +51,9 @@ public:
     void LoadNoteText(qint64 id);
     void StoreNoteText(qint64 id);
     void ToggleFullScreen();
+    // Replace the editor's document with a file's, and write it to a file, in the types of the dialogs' lists.
+    void ImportNote();
+    void ExportNote();
 
     bool notebookModified() const { return notebookModified_; }
     bool isFullScreen() const { return fullScreen_; }
@@ -82,6 +88,9 @@ private:
     void btnAddSubClick();
     void btnDeleteClick();
     void RenameNodeClick();
+    void createConvertPanel();
+    void showConvertProgress(int percent);
+    void setConverting(bool converting);
 
     QWidget* titleOutline = nullptr;
     QWidget* palOutline = nullptr;
@@ -98,6 +107,11 @@ private:
     QPushButton* btnFullScreen = nullptr;
     QMenu* popOutline = nullptr;
     QAction* Fullscreen1 = nullptr;
+    QFrame* palConvert = nullptr;
+    QLabel* constConvert = nullptr;
+    QProgressBar* prgConvert = nullptr;
+    QList<notebook::FileType> importTypes_;
+    QList<notebook::FileType> exportTypes_;
 
     bool notebookModified_ = false;
     bool leftOverOffered_ = true; // false while changes left by an earlier run wait for the user's answer

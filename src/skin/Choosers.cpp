@@ -29,12 +29,14 @@ QColor chooseColor(const QColor& initial, QWidget* parent) {
     return QColorDialog::getColor(initial, parent, QString());
 }
 
-QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
-    return takeFileName([&] { return QFileDialog::getOpenFileName(parent, caption, folder, filter); });
+QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                       QString* selectedFilter) {
+    return takeFileName([&] { return QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter); });
 }
 
-QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
-    return takeFileName([&] { return QFileDialog::getSaveFileName(parent, caption, folder, filter); });
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                       QString* selectedFilter) {
+    return takeFileName([&] { return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter); });
 }
 
 void setNextColors(const QList<QColor>& colors) {

@@ -189,8 +189,8 @@ private slots:
         QVERIFY(button("btnAddSub")->isEnabled());
         QVERIFY(button("btnDelete")->isEnabled());
         QVERIFY(!button("btnSave")->isEnabled());
-        QVERIFY(!button("btnImport")->isEnabled());
-        QVERIFY(!button("btnExport")->isEnabled());
+        QVERIFY(button("btnImport")->isEnabled());
+        QVERIFY(button("btnExport")->isEnabled());
         QVERIFY(!page->notebookModified());
         QVERIFY(data->tbNote.isBoundToCopy());
     }

@@ -1,0 +1,392 @@
+#include "NoteFiles.h"
+
+#include "NoteBridge.h"
+
+#include "formats/NoteFormat.h"
+#include "formats/Rtf.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace notebook {
+
+namespace {
+
+constexpr qint64 MaxFileBytes = 256ll * 1024 * 1024;
+constexpr int OfficeTimeoutMs = 180000;
+
+FileType fileType(const QString& description, const QStringList& patterns, FileKind kind,
+                  const QString& officeFormat = {}) {
+    return FileType{description, patterns, kind, officeFormat};
+}
+
+QList<FileType> fixedTypes() {
+    return {fileType(QStringLiteral("Quova text format"), {QStringLiteral("*.qva")}, FileKind::Own),
+            fileType(QStringLiteral("Rich text format"), {QStringLiteral("*.rtf")}, FileKind::Rtf)};
+}
+
+QList<FileType> textConverters() {
+    return {
+        fileType(QStringLiteral("HTML document"), {QStringLiteral("*.html"), QStringLiteral("*.htm")}, FileKind::Html),
+        fileType(QStringLiteral("Markdown document"), {QStringLiteral("*.md")}, FileKind::Markdown),
+        fileType(QStringLiteral("Plain text"), {QStringLiteral("*.txt")}, FileKind::PlainText)};
+}
+
+std::function<QString()>& officeLookup() {
+    static std::function<QString()> lookup;
+    return lookup;
+}
+
+// Runs work on a thread of its own while the caller's progress moves by the time it is expected to take, so the
+// window keeps repainting during a long read.
+void runWithProgress(const std::function<void()>& work, qint64 expectedMs, const Progress& progress) {
+    if (!progress) {
+        work();
+        return;
+    }
+    progress(0);
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!thread->wait(30))
+        progress(int(std::min<qint64>(95, clock.elapsed() * 100 / std::max<qint64>(1, expectedMs))));
+    progress(100);
+}
+
+bool readWhole(const QString& path, QByteArray& data, QString& errorText) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText = file.errorString();
+        return false;
+    }
+    if (file.size() > MaxFileBytes) {
+        errorText = QStringLiteral("The file is larger than 256 MB.");
+        return false;
+    }
+    data = file.readAll();
+    return true;
+}
+
+bool writeWhole(const QString& path, const QByteArray& data, QString& errorText) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Text files hold no NUL bytes in their first pages; a binary file with a text name is refused.
+bool looksLikeText(const QByteArray& data) {
+    return !data.left(8192).contains('\0');
+}
+
+formats::NoteDocument plainTextNote(const QString& text) {
+    formats::NoteDocument note;
+    note.paragraphs.clear();
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString& line : normal.split(QLatin1Char('\n'))) {
+        formats::NoteParagraph paragraph;
+        if (!line.isEmpty())
+            paragraph.items.append(formats::textItem(0, line));
+        note.paragraphs.append(paragraph);
+    }
+    return note;
+}
+
+// Runs LibreOffice converting `input` to `format` into `outdir`, with a profile of its own so that a running office
+// does not take the work over. Its output file, or an empty text with the reason in errorText.
+QString officeConvert(const QString& input, const QString& format, const QString& outdir, QString& errorText,
+                      const Progress& progress) {
+    const QString program = officeProgram();
+    if (program.isEmpty()) {
+        errorText = QStringLiteral("LibreOffice is not installed.");
+        return {};
+    }
+    QProcess office;
+    office.setProgram(program);
+    office.setArguments({QStringLiteral("-env:UserInstallation=") +
+                             QUrl::fromLocalFile(QDir(outdir).filePath(QStringLiteral("profile"))).toString(),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                         QStringLiteral("--outdir"), outdir, input});
+    office.start();
+    QElapsedTimer clock;
+    clock.start();
+    if (progress)
+        progress(0);
+    while (!office.waitForFinished(50)) {
+        if (office.state() == QProcess::NotRunning || clock.elapsed() > OfficeTimeoutMs)
+            break;
+        // A conversion takes some seconds; the bar moves towards its end and waits there.
+        if (progress)
+            progress(int(95 - 95 * 4000 / (4000 + clock.elapsed())));
+    }
+    if (office.state() != QProcess::NotRunning) {
+        office.kill();
+        office.waitForFinished(2000);
+        errorText = QStringLiteral("LibreOffice did not finish converting the file.");
+        return {};
+    }
+    const QString output = QDir(outdir).filePath(QFileInfo(input).completeBaseName() + QLatin1Char('.') +
+                                                 format.section(QLatin1Char(':'), 0, 0));
+    if (office.exitStatus() != QProcess::NormalExit || office.exitCode() != 0 || !QFileInfo::exists(output)) {
+        const QString said =
+            QString::fromLocal8Bit(office.readAllStandardError()).trimmed().section(QLatin1Char('\n'), 0, 0);
+        errorText = QStringLiteral("LibreOffice could not convert the file.") +
+                    (said.isEmpty() ? QString() : QLatin1Char(' ') + said);
+        return {};
+    }
+    if (progress)
+        progress(100);
+    return output;
+}
+
+// The editor's document names its pictures as resources; a file holds them in its own text, as data URLs.
+QString htmlWithPictures(QString html, const formats::NoteDocument& note) {
+    int number = 0;
+    for (const formats::NoteParagraph& paragraph : note.paragraphs) {
+        for (const formats::NoteItem& item : paragraph.items) {
+            if (item.kind != formats::NoteItem::Kind::Picture)
+                continue;
+            const QString name = QStringLiteral("src=\"note-picture:%1\"").arg(number++);
+            const QString data = QStringLiteral("src=\"data:image/%1;base64,%2\"")
+                                     .arg(QString::fromLatin1(formats::pictureFormatName(item.picture.format)),
+                                          QString::fromLatin1(item.picture.data.toBase64()));
+            html.replace(name, data);
+        }
+    }
+    return html;
+}
+
+} // namespace
+
+QString FileType::filter() const {
+    return description + QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QString officeProgram() {
+    if (officeLookup())
+        return officeLookup()();
+    for (const QString& name : {QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+void setOfficeProgramLookup(std::function<QString()> lookup) {
+    officeLookup() = std::move(lookup);
+}
+
+QList<FileType> importFileTypes() {
+    QList<FileType> types = fixedTypes() + textConverters();
+    if (!officeProgram().isEmpty()) {
+        types.append(fileType(QStringLiteral("OpenDocument text"), {QStringLiteral("*.odt")}, FileKind::Office,
+                              QStringLiteral("rtf")));
+        types.append(fileType(QStringLiteral("Word document"), {QStringLiteral("*.docx")}, FileKind::Office,
+                              QStringLiteral("rtf")));
+        types.append(fileType(QStringLiteral("Word 97-2003 document"), {QStringLiteral("*.doc")}, FileKind::Office,
+                              QStringLiteral("rtf")));
+    }
+    return types;
+}
+
+QList<FileType> exportFileTypes() {
+    QList<FileType> types = fixedTypes() + textConverters();
+    types.append(fileType(QStringLiteral("OpenDocument text"), {QStringLiteral("*.odt")}, FileKind::Odt));
+    if (!officeProgram().isEmpty()) {
+        types.append(fileType(QStringLiteral("Word document"), {QStringLiteral("*.docx")}, FileKind::Office,
+                              QStringLiteral("docx")));
+        types.append(fileType(QStringLiteral("Word 97-2003 document"), {QStringLiteral("*.doc")}, FileKind::Office,
+                              QStringLiteral("doc")));
+    }
+    return types;
+}
+
+QString dialogFilter(const QList<FileType>& types) {
+    QStringList filters;
+    for (const FileType& type : types)
+        filters.append(type.filter());
+    return filters.join(QStringLiteral(";;"));
+}
+
+int typeIndexOfFilter(const QList<FileType>& types, const QString& filter) {
+    for (qsizetype i = 0; i < types.size(); ++i)
+        if (types.at(i).filter() == filter)
+            return int(i + 1);
+    return 0;
+}
+
+int typeIndexOfFile(const QList<FileType>& types, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    for (qsizetype i = 0; i < types.size(); ++i)
+        for (const QString& pattern : types.at(i).patterns)
+            if (QDir::match(pattern, name))
+                return int(i + 1);
+    return 0;
+}
+
+ImportResult importNoteFile(const QString& path, const FileType& type, const Progress& progress) {
+    ImportResult result;
+    QByteArray data;
+    QString officeOutput;
+    QTemporaryDir temporary;
+    QString readPath = path;
+    if (type.kind == FileKind::Office) {
+        readPath = officeConvert(path, type.officeFormat, temporary.path(), result.errorText, progress);
+        if (readPath.isEmpty())
+            return result;
+    }
+    if (!readWhole(readPath, data, result.errorText))
+        return result;
+    const qint64 expectedMs = 100 + data.size() / 30000; // about 30 MB/s
+    switch (type.kind) {
+    case FileKind::Own:
+        runWithProgress(
+            [&] {
+                const formats::NoteReadResult read = formats::readNote(data);
+                result.document = read.document;
+                result.ok = read.ok();
+                result.errorText = read.errorText;
+            },
+            expectedMs, progress);
+        break;
+    case FileKind::Rtf:
+    case FileKind::Office:
+        runWithProgress(
+            [&] {
+                const formats::RtfReadResult read = formats::readRtf(data);
+                result.document = read.document;
+                result.ok = read.ok();
+                result.errorText = read.errorText;
+            },
+            expectedMs, progress);
+        break;
+    case FileKind::Html:
+    case FileKind::Markdown:
+    case FileKind::PlainText: {
+        if (!looksLikeText(data)) {
+            result.errorText = QStringLiteral("This is not a text file.");
+            return result;
+        }
+        const QString text = QString::fromUtf8(data);
+        if (type.kind == FileKind::PlainText) {
+            result.document = plainTextNote(text);
+        } else {
+            QTextDocument document;
+            if (type.kind == FileKind::Html)
+                document.setHtml(text);
+            else
+                document.setMarkdown(text);
+            result.document = fromTextDocument(document, formats::defaultStyleSheet());
+        }
+        result.ok = true;
+        break;
+    }
+    case FileKind::Odt:
+        result.errorText = QStringLiteral("This type of file cannot be imported.");
+        break;
+    }
+    return result;
+}
+
+bool exportNoteFile(const formats::NoteDocument& note, const QString& path, const FileType& type, QString& errorText,
+                    const Progress& progress) {
+    if (progress)
+        progress(0);
+    QByteArray data;
+    switch (type.kind) {
+    case FileKind::Own:
+        data = formats::writeNote(note);
+        break;
+    case FileKind::Rtf:
+        data = formats::writeRtf(note);
+        break;
+    case FileKind::PlainText:
+        data = formats::plainText(note).remove(QChar::ObjectReplacementCharacter).toUtf8();
+        break;
+    case FileKind::Html:
+    case FileKind::Markdown:
+    case FileKind::Odt: {
+        QTextDocument document;
+        toTextDocument(note, document);
+        if (type.kind == FileKind::Html) {
+            data = htmlWithPictures(document.toHtml(), note).toUtf8();
+        } else if (type.kind == FileKind::Markdown) {
+            data = document.toMarkdown().toUtf8();
+        } else {
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            QTextDocumentWriter writer(&buffer, "odf");
+            if (!writer.write(&document)) {
+                errorText = QStringLiteral("The document could not be written as OpenDocument text.");
+                return false;
+            }
+        }
+        break;
+    }
+    case FileKind::Office: {
+        QTemporaryDir temporary;
+        const QString rtf =
+            QDir(temporary.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".rtf"));
+        if (!writeWhole(rtf, formats::writeRtf(note), errorText))
+            return false;
+        const QString output = officeConvert(rtf, type.officeFormat, temporary.path(), errorText, progress);
+        if (output.isEmpty() || !readWhole(output, data, errorText))
+            return false;
+        break;
+    }
+    }
+    if (!writeWhole(path, data, errorText))
+        return false;
+    if (progress)
+        progress(100);
+    return true;
+}
+
+bool convertNoteFile(const QString& input, const QString& output, QString& errorLine) {
+    const QList<FileType> readable = importFileTypes();
+    const QList<FileType> writable = exportFileTypes();
+    const int from = typeIndexOfFile(readable, input);
+    const int to = typeIndexOfFile(writable, output);
+    if (from == 0) {
+        errorLine =
+            QStringLiteral("%1: cannot read this type of file (known: .qva, .rtf, .html, .htm, .md, .txt)").arg(input);
+        return false;
+    }
+    if (to == 0) {
+        errorLine =
+            QStringLiteral("%1: cannot write this type of file (known: .qva, .rtf, .html, .htm, .md, .txt, .odt)")
+                .arg(output);
+        return false;
+    }
+    const ImportResult imported = importNoteFile(input, readable.at(from - 1));
+    if (!imported.ok) {
+        errorLine = QStringLiteral("%1: cannot be read: %2").arg(input, imported.errorText);
+        return false;
+    }
+    QString errorText;
+    if (!exportNoteFile(imported.document, output, writable.at(to - 1), errorText)) {
+        errorLine = QStringLiteral("%1: cannot be written: %2").arg(output, errorText);
+        return false;
+    }
+    return true;
+}
+
+} // namespace notebook

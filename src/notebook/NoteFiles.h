@@ -1,0 +1,61 @@
+#pragma once
+
+// Notes to and from files: the notebook's own format, RTF, and the converters after them (HTML, Markdown and plain
+// text through QTextDocument, OpenDocument Text written by Qt, and LibreOffice's formats when it is installed).
+// No widgets: the page shows the dialogs and the progress, these functions do the work.
+
+#include "formats/NoteDocument.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace notebook {
+
+enum class FileKind { Own, Rtf, Html, Markdown, PlainText, Odt, Office };
+
+struct FileType {
+    QString description;  // "Rich text format"
+    QStringList patterns; // "*.rtf"
+    FileKind kind = FileKind::Own;
+    QString officeFormat; // what LibreOffice converts to for Office: "docx", "doc"
+
+    // "Rich text format(*.rtf)", as the file dialogs list it.
+    QString filter() const;
+};
+
+// The two fixed types and the converters after them, in the order of the dialogs' type lists.
+QList<FileType> importFileTypes();
+QList<FileType> exportFileTypes();
+// The types as one filter text of the file dialogs, and the index (from 1) of the type a filter names.
+QString dialogFilter(const QList<FileType>& types);
+int typeIndexOfFilter(const QList<FileType>& types, const QString& filter);
+// The type whose patterns match the file's name (0 when none does), as --convert chooses it.
+int typeIndexOfFile(const QList<FileType>& types, const QString& path);
+
+// LibreOffice's program, or an empty text when it is not installed. Tests set their own answer.
+QString officeProgram();
+void setOfficeProgramLookup(std::function<QString()> lookup);
+
+// Reports progress in percent (0..100) and lets the window process its events; called often during long work.
+using Progress = std::function<void(int percent)>;
+
+struct ImportResult {
+    formats::NoteDocument document; // what could be read; an empty note when nothing could
+    bool ok = false;
+    QString errorText; // why not, for the user
+};
+
+ImportResult importNoteFile(const QString& path, const FileType& type, const Progress& progress = {});
+// Writes the file whole or leaves what was there; false with the reason in errorText when it could not.
+bool exportNoteFile(const formats::NoteDocument& document, const QString& path, const FileType& type,
+                    QString& errorText, const Progress& progress = {});
+
+// Converts a note file to another type, each taken from its file's name, as `tessaly --convert IN OUT` does. False
+// with one line for the user in errorLine when the input cannot be read whole or the output cannot be written; the
+// output is then left as it was.
+bool convertNoteFile(const QString& input, const QString& output, QString& errorLine);
+
+} // namespace notebook

@@ -1,0 +1,351 @@
+// Import and export on the notebook page, driven through its buttons with the file dialogs answered: every type
+// both ways, cancelling, the type lists with and without LibreOffice (a stand-in program plays it), the progress
+// panel while a converter works, and bad files giving the message that names them with the editor still usable.
+
+#include "formats/NoteFormat.h"
+#include "formats/Rtf.h"
+#include "notebook/NoteEditor.h"
+#include "notebook/NoteFiles.h"
+#include "notebook/frame_Notebook.h"
+#include "skin/Choosers.h"
+#include "skin/Skin.h"
+
+#include "Parts.h"
+#include "SeededStore.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace notebook;
+using namespace testsupport;
+
+namespace {
+
+formats::NoteDocument richNote() {
+    formats::NoteDocument note;
+    note.background = 0xDDEEFF;
+    formats::ParaStyle right;
+    right.alignment = formats::Alignment::Right;
+    right.leftIndent = 40;
+    right.backColor = 0x00FFFF;
+    const int rightNo = formats::findOrAppendParaStyle(note.styles, right);
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    note.paragraphs = {
+        formats::NoteParagraph{
+            0, {formats::textItem(1, QStringLiteral("Title")), formats::textItem(0, QStringLiteral(" and café"))}},
+        formats::NoteParagraph{rightNo,
+                               {formats::textItem(4, QStringLiteral("a link"), QStringLiteral("https://x.org/")),
+                                formats::pictureItem(0, {formats::PictureFormat::Png, png, QSize(0, 0)})}},
+        formats::NoteParagraph{0, {formats::textItem(3, QStringLiteral("last line"))}}};
+    return note;
+}
+
+QStringList descriptions(const QList<FileType>& types) {
+    QStringList result;
+    for (const FileType& type : types)
+        result << type.filter();
+    return result;
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+} // namespace
+
+class TestNoteImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SeededStore> seeded;
+    std::unique_ptr<TfNotebook> page;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    TNoteEditor* editor() const { return page->findChild<TNoteEditor*>(); }
+    QPushButton* button(const char* name) const { return part<QPushButton>(page.get(), name); }
+    QString file(const QString& name) const { return folder->filePath(name); }
+    formats::NoteDocument shown() const { return formats::readNote(editor()->noteText()).document; }
+
+    void openPage() {
+        page = std::make_unique<TfNotebook>(nullptr);
+        page->OpenNotebookPage();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void showNote(const formats::NoteDocument& note) { editor()->loadNote(formats::writeNote(note)); }
+    void exportTo(const QString& path) {
+        skin::setNextFileNames({path});
+        QTest::mouseClick(button("btnExport"), Qt::LeftButton);
+    }
+    void importFrom(const QString& path) {
+        skin::setNextFileNames({path});
+        QTest::mouseClick(button("btnImport"), Qt::LeftButton);
+    }
+    // A stand-in for LibreOffice: takes its arguments as soffice does, waits a little, and writes the output file:
+    // for "rtf" a fixed RTF document, for any other format a copy of its input.
+    QString fakeOffice() {
+        const QString path = file(QStringLiteral("soffice"));
+        const QByteArray script =
+            "#!/bin/sh\n"
+            "while [ $# -gt 0 ]; do case $1 in --convert-to) fmt=$2; shift 2;;\n"
+            "  --outdir) out=$2; shift 2;; -*) shift;; *) in=$1; shift;; esac; done\n"
+            "sleep 0.5\n"
+            "base=$(basename \"$in\"); base=${base%.*}\n"
+            "case $in in *broken*) echo 'Error: source file could not be loaded' >&2; exit 1;; esac\n"
+            "if [ \"$fmt\" = rtf ]; then printf '{\\\\rtf1 From the office\\\\par}' > \"$out/$base.rtf\";\n"
+            "else cp \"$in\" \"$out/$base.$fmt\"; fi\n";
+        if (!writeFile(path, script))
+            return {};
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        return path;
+    }
+
+private slots:
+    void initTestCase() { skin::applySkin(*qApp); }
+    void init() {
+        setOfficeProgramLookup([] { return QString(); });
+        seeded = std::make_unique<SeededStore>();
+        folder = std::make_unique<QTemporaryDir>();
+        openPage();
+    }
+    void cleanup() {
+        page.reset();
+        seeded.reset();
+        skin::setNextFileNames({});
+        setOfficeProgramLookup({});
+    }
+
+    void theOwnFormatRestoresTheDocumentExactly() {
+        showNote(richNote());
+        const formats::NoteDocument note = shown();
+        QCOMPARE(note.background, richNote().background);
+        exportTo(file(QStringLiteral("note.qva")));
+        QVERIFY(QFile::exists(file(QStringLiteral("note.qva"))));
+        QVERIFY(!editor()->isModified());
+        QVERIFY(!page->notebookModified());
+
+        showNote(formats::NoteDocument{});
+        importFrom(file(QStringLiteral("note.qva")));
+        QCOMPARE(shown(), note);
+        QVERIFY(seeded->messages.isEmpty());
+        // The import counts as a change of the selected note.
+        QVERIFY(editor()->isModified());
+        QVERIFY(page->notebookModified());
+        QVERIFY(button("btnSave")->isEnabled());
+        QVERIFY(editor()->editor()->hasFocus());
+    }
+
+    void eachTypeExportsAndImports_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // the text after the way out and back
+        QTest::addColumn<QByteArray>("starts");
+        QTest::newRow("rtf") << "note.rtf"
+                             << "Title and café\na link\uFFFC\nlast line" << QByteArray("{\\rtf1");
+        QTest::newRow("html") << "note.html"
+                              << "Title and café\na link\uFFFC\nlast line" << QByteArray("<!DOCTYPE");
+        QTest::newRow("markdown") << "note.md"
+                                  << "Title and café\na link" << QByteArray("**Title**");
+        QTest::newRow("plain text") << "note.txt"
+                                    << "Title and café\na link\nlast line" << QByteArray("Title and");
+    }
+    void eachTypeExportsAndImports() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QFETCH(QByteArray, starts);
+        showNote(richNote());
+        exportTo(file(name));
+        QFile written(file(name));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(written.readAll().startsWith(starts), qPrintable(name));
+
+        showNote(formats::NoteDocument{});
+        importFrom(file(name));
+        QVERIFY(seeded->messages.isEmpty());
+        QVERIFY2(formats::plainText(shown()).startsWith(expected), qPrintable(formats::plainText(shown())));
+        QVERIFY(editor()->isModified());
+    }
+
+    void rtfKeepsLooksAndLinks() {
+        showNote(richNote());
+        exportTo(file(QStringLiteral("note.rtf")));
+        showNote(formats::NoteDocument{});
+        importFrom(file(QStringLiteral("note.rtf")));
+        const formats::NoteDocument note = shown();
+        QCOMPARE(note.background, formats::NoteColor(0xDDEEFF));
+        const formats::NoteItem& title = note.paragraphs.at(0).items.at(0);
+        QVERIFY(note.styles.textStyles.at(title.style).bold);
+        QCOMPARE(note.paragraphs.at(1).items.at(0).link, QStringLiteral("https://x.org/"));
+        const formats::ParaStyle& para = note.styles.paraStyles.at(note.paragraphs.at(1).style);
+        QCOMPARE(para.alignment, formats::Alignment::Right);
+        QCOMPARE(para.leftIndent, 40);
+        QCOMPARE(note.paragraphs.at(1).items.at(1).kind, formats::NoteItem::Kind::Picture);
+    }
+
+    void htmlHoldsItsPictures() {
+        showNote(richNote());
+        exportTo(file(QStringLiteral("note.html")));
+        QFile written(file(QStringLiteral("note.html")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray html = written.readAll();
+        QVERIFY(!html.contains("note-picture:"));
+        QVERIFY(html.contains("src=\"data:image/png;base64," +
+                              richNote().paragraphs.at(1).items.at(1).picture.data.toBase64()));
+    }
+
+    void odtIsWrittenByQt() {
+        showNote(richNote());
+        exportTo(file(QStringLiteral("note.odt")));
+        QFile written(file(QStringLiteral("note.odt")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray data = written.readAll();
+        QVERIFY(data.startsWith("PK"));
+        QVERIFY(data.contains("application/vnd.oasis.opendocument.text"));
+        QVERIFY(seeded->messages.isEmpty());
+    }
+
+    void aNameWithoutExtensionGetsTheType() {
+        showNote(richNote());
+        exportTo(file(QStringLiteral("plain")));
+        QVERIFY(QFile::exists(file(QStringLiteral("plain.qva"))));
+    }
+
+    void cancellingChangesNothing() {
+        showNote(richNote());
+        const QByteArray before = editor()->noteText();
+        importFrom(QString());
+        exportTo(QString());
+        QCOMPARE(editor()->noteText(), before);
+        QVERIFY(!editor()->isModified());
+        QVERIFY(!page->notebookModified());
+        QVERIFY(!button("btnSave")->isEnabled());
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
+        QVERIFY(seeded->messages.isEmpty());
+    }
+
+    void typeListsShowWhatIsThere() {
+        const QStringList fixed{QStringLiteral("Quova text format(*.qva)"), QStringLiteral("Rich text format(*.rtf)")};
+        const QStringList text{QStringLiteral("HTML document(*.html *.htm)"), QStringLiteral("Markdown document(*.md)"),
+                               QStringLiteral("Plain text(*.txt)")};
+        QCOMPARE(descriptions(importFileTypes()), fixed + text);
+        QCOMPARE(descriptions(exportFileTypes()), fixed + text + QStringList{"OpenDocument text(*.odt)"});
+
+        setOfficeProgramLookup([] { return QStringLiteral("/opt/office/soffice"); });
+        const QStringList office{QStringLiteral("OpenDocument text(*.odt)"), QStringLiteral("Word document(*.docx)"),
+                                 QStringLiteral("Word 97-2003 document(*.doc)")};
+        QCOMPARE(descriptions(importFileTypes()), fixed + text + office);
+        QCOMPARE(descriptions(exportFileTypes()), fixed + text + office);
+    }
+
+    void officeFormatsGoThroughLibreOfficeWithTheBarMoving() {
+        const QString office = fakeOffice();
+        QVERIFY(!office.isEmpty());
+        setOfficeProgramLookup([office] { return office; });
+        openPage(); // the lists are made when the page opens
+        auto* bar = part<QProgressBar>(page.get(), "prgConvert");
+        QWidget* panel = part<QWidget>(page.get(), "palConvert");
+        QVERIFY(!panel->isVisible());
+        QList<int> seen;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (panel->isVisible())
+                seen << bar->value();
+        });
+        watch.start(20);
+
+        QVERIFY(writeFile(file(QStringLiteral("letter.docx")), "not really a document"));
+        importFrom(file(QStringLiteral("letter.docx")));
+        QCOMPARE(formats::plainText(shown()), QStringLiteral("From the office"));
+        QVERIFY(seeded->messages.isEmpty());
+        QVERIFY2(seen.size() >= 3, "the window processed events while the converter worked");
+        QVERIFY(seen.last() > seen.first());
+        QVERIFY(!panel->isVisible());
+
+        showNote(richNote());
+        exportTo(file(QStringLiteral("out.docx")));
+        QFile written(file(QStringLiteral("out.docx")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("{\\rtf1")); // the stand-in copies the RTF it was given
+
+        exportTo(file(QStringLiteral("broken.docx")));
+        QCOMPARE(seeded->messages.size(), 1);
+        QVERIFY(seeded->messages.first().text.startsWith(
+            QStringLiteral("Unable to export file [%1]").arg(file(QStringLiteral("broken.docx")))));
+        QVERIFY(seeded->messages.first().text.contains(QStringLiteral("source file could not be loaded")));
+        QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Error);
+    }
+
+    // A large file is read while the window takes its events: the bar moves while the reader works.
+    void aLargeImportShowsProgress() {
+        formats::NoteDocument big;
+        big.paragraphs.clear();
+        const QString line = QStringLiteral("A line of a long report, written again and again to make it large. ");
+        for (int i = 0; i < 60000; ++i)
+            big.paragraphs.append(formats::NoteParagraph{0, {formats::textItem(i % 4, line + line)}});
+        const QByteArray rtf = formats::writeRtf(big);
+        QVERIFY(rtf.size() > 8 * 1024 * 1024);
+        QVERIFY(writeFile(file(QStringLiteral("large.rtf")), rtf));
+        auto* bar = part<QProgressBar>(page.get(), "prgConvert");
+        QWidget* panel = part<QWidget>(page.get(), "palConvert");
+        QList<int> seen;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (panel->isVisible())
+                seen << bar->value();
+        });
+        watch.start(10);
+        importFrom(file(QStringLiteral("large.rtf")));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(editor()->editor()->document()->blockCount(), 60000);
+        QVERIFY2(seen.size() >= 2, "the window processed events while the file was read");
+        QVERIFY(seen.last() > seen.first());
+    }
+
+    void badFilesAreNamedAndTheEditorStaysUsable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("data");
+        QByteArray newer = formats::writeNote(richNote());
+        newer[8] = char(9); // version 9
+        QByteArray binary(2000, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char(i * 7);
+        QTest::newRow("truncated rtf") << "cut.rtf" << formats::writeRtf(richNote()).left(300);
+        QTest::newRow("garbage rtf") << "garbage.rtf" << QByteArray("Dear Ann, this is not RTF at all.");
+        QTest::newRow("binary rtf") << "binary.rtf" << binary;
+        QTest::newRow("binary text") << "binary.txt" << binary;
+        QTest::newRow("newer own format") << "newer.qva" << newer;
+        QTest::newRow("missing") << "missing.rtf" << QByteArray();
+    }
+    void badFilesAreNamedAndTheEditorStaysUsable() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, data);
+        if (!data.isEmpty())
+            QVERIFY(writeFile(file(name), data));
+        showNote(richNote());
+        importFrom(file(name));
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("Unable to import file [%1]").arg(file(name)));
+        QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Error);
+        QVERIFY(page->notebookModified());
+        QTextEdit* edit = editor()->editor();
+        QVERIFY(edit->isEnabled());
+        QVERIFY(button("btnImport")->isEnabled());
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("still here"));
+        QVERIFY(edit->toPlainText().contains(QStringLiteral("still here")));
+    }
+};
+
+QTEST_MAIN(TestNoteImport)
+#include "tst_noteimport.moc"

@@ -498,8 +498,15 @@ void RtfReader::controlWord(qint64 start) {
         if (g.dest == Dest::Text)
             endRow();
     } else if (word == "page"sv) {
+        // The text after a page break begins a new paragraph on a new page.
+        if (g.dest == Dest::Text) {
+            if (!paragraph_.items.isEmpty())
+                endParagraph();
+            paragraph_.pageBreak = true;
+        }
+    } else if (word == "pagebb"sv) {
         if (g.dest == Dest::Text)
-            endParagraph();
+            paragraph_.pageBreak = true;
     } else if (word == "plain"sv) {
         g.chr = CharProps{};
     } else if (word == "pard"sv) {

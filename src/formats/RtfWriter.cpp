@@ -216,6 +216,8 @@ void RtfWriter::writeItems(const QList<NoteItem>& items, qsizetype from, qsizety
 void RtfWriter::writeParagraph(const NoteParagraph& paragraph) {
     const ParaStyle& style = paraStyle(paragraph.style);
     out_.append("\\pard");
+    if (paragraph.pageBreak)
+        out_.append("\\pagebb");
     static constexpr const char* Alignments[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
     out_.append(Alignments[int(style.alignment) & 3]);
     if (style.leftIndent != 0)

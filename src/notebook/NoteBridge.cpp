@@ -105,12 +105,6 @@ QSize ownSize(const NotePicture& picture) {
     return reader.size();
 }
 
-// Pictures are named by their bytes, so a picture pasted into a note never takes the name of another.
-QString pictureName(const NotePicture& picture) {
-    return QStringLiteral("note-picture:") +
-           QString::fromLatin1(QCryptographicHash::hash(picture.data, QCryptographicHash::Sha1).toHex());
-}
-
 void insertPicture(QTextCursor& cursor, const QTextCharFormat& runFormat, const NotePicture& picture) {
     const QString name = pictureName(picture);
     QTextImageFormat image;
@@ -224,6 +218,11 @@ StyleSheet sheetOrDefaults(StyleSheet styles) {
 }
 
 } // namespace
+
+QString pictureName(const NotePicture& picture) {
+    return QStringLiteral("note-picture:") +
+           QString::fromLatin1(QCryptographicHash::hash(picture.data, QCryptographicHash::Sha1).toHex());
+}
 
 void toTextDocument(const NoteDocument& note, QTextDocument& target) {
     target.clear();

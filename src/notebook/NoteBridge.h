@@ -27,6 +27,10 @@ enum NoteFormatProperty {
 // The clipboard's name for a note in the note format.
 inline const QString NoteMimeType = QStringLiteral("application/x-tessaly-note");
 
+// The name of a picture's image resource in the editor's document. Pictures are named by their bytes, so a picture
+// pasted into a note never takes the name of another.
+QString pictureName(const formats::NotePicture& picture);
+
 // Replaces the contents of `target` with the note. Line breaks in a run become line separators (U+2028).
 void toTextDocument(const formats::NoteDocument& note, QTextDocument& target);
 

@@ -158,12 +158,11 @@ QString officeConvert(const QString& input, const QString& format, const QString
 
 // The editor's document names its pictures as resources; a file holds them in its own text, as data URLs.
 QString htmlWithPictures(QString html, const formats::NoteDocument& note) {
-    int number = 0;
     for (const formats::NoteParagraph& paragraph : note.paragraphs) {
         for (const formats::NoteItem& item : paragraph.items) {
             if (item.kind != formats::NoteItem::Kind::Picture)
                 continue;
-            const QString name = QStringLiteral("src=\"note-picture:%1\"").arg(number++);
+            const QString name = QStringLiteral("src=\"%1\"").arg(pictureName(item.picture));
             const QString data = QStringLiteral("src=\"data:image/%1;base64,%2\"")
                                      .arg(QString::fromLatin1(formats::pictureFormatName(item.picture.format)),
                                           QString::fromLatin1(item.picture.data.toBase64()));

@@ -19,10 +19,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 

@@ -135,6 +135,9 @@ void TestRtf::readsWordProcessorFile() {
         QStringLiteral("Shown"),
     };
     QCOMPARE(texts, expected);
+    // The page break begins the paragraph after it.
+    for (qsizetype i = 0; i < doc.paragraphs.size(); ++i)
+        QCOMPARE(doc.paragraphs.at(i).pageBreak, i == expected.indexOf(QStringLiteral("After break")));
 
     const NoteDocument flat = normalized(doc);
     const auto item = [&flat](int paragraph, int index) { return flat.paragraphs.at(paragraph).items.at(index); };
@@ -257,7 +260,7 @@ void TestRtf::writtenReadsBackEqual_data() {
                        textItem(5, QStringLiteral("a file"), QStringLiteral("file:///tmp/a b.txt#part"))}},
         NoteParagraph{justifiedNo, {pictureItem(0, png), textItem(2, QStringLiteral("between")), pictureItem(2, jpeg)}},
         NoteParagraph{0, {}},
-        NoteParagraph{0, {textItem(0, QStringLiteral("last"))}},
+        NoteParagraph{0, {textItem(0, QStringLiteral("last on a new page"))}, true},
     };
     QTest::newRow("every kind of content") << rich;
 }

@@ -239,6 +239,8 @@ void TfHelp::ShowHelpTopic(qint64 id) {
     palette.setColor(QPalette::Base,
                      formats::isTransparent(note.background) ? QColor(Qt::white) : formats::toQColor(note.background));
     rvHelp->setPalette(palette);
+    // The viewer keeps its cursor in sight when it is resized: at the start, the topic shows from its top.
+    rvHelp->moveCursor(QTextCursor::Start);
     // Laid out now, so that the scroll range is known at once.
     rvHelp->document()->documentLayout()->documentSize();
     rvHelp->verticalScrollBar()->setValue(0);

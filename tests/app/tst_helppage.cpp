@@ -377,6 +377,30 @@ private slots:
         }
     }
 
+    // From the keyboard: Tab walks from the topics to the text and the buttons, and the space bar presses them.
+    void keyboard() {
+        writeHelp(manual());
+        auto page = shownPage();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        tree(page.get())->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), tree(page.get()));
+        for (const char* next : {"rvHelp", "btnHome", "btnFullScreen", "btnTips", "btnAbout"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
+        // The space bar presses the button that has the focus.
+        QWidget* fullScreen = part(page.get(), "btnFullScreen");
+        fullScreen->setFocus();
+        QTest::keyClick(fullScreen, Qt::Key_Space);
+        QVERIFY(page->fullScreen());
+        QTest::keyClick(fullScreen, Qt::Key_Space);
+        QVERIFY(!page->fullScreen());
+        QSignalSpy tips(page.get(), &TfHelp::tipsRequested);
+        QTest::keyClick(part(page.get(), "btnTips"), Qt::Key_Space);
+        QCOMPARE(tips.size(), 1);
+    }
+
     // Home goes back to the first topic.
     void home() {
         writeHelp(manual());

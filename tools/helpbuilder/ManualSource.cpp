@@ -123,7 +123,10 @@ formats::NoteDocument topicDocument(const QString& markup, const QString& folder
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines.at(n).trimmed();
         if (line.isEmpty()) {
+            // A blank line of the source is an empty line between the blocks of the topic.
             endParagraph();
+            if (!note.paragraphs.isEmpty() && !note.paragraphs.last().items.isEmpty())
+                note.paragraphs.append(formats::NoteParagraph{});
         } else if (line.startsWith(QLatin1String("## "))) {
             endParagraph();
             note.paragraphs.append({PlainParagraph, {formats::textItem(Subheading, line.mid(3))}});
@@ -151,6 +154,8 @@ formats::NoteDocument topicDocument(const QString& markup, const QString& folder
         }
     }
     endParagraph();
+    while (!note.paragraphs.isEmpty() && note.paragraphs.last().items.isEmpty())
+        note.paragraphs.removeLast();
     if (note.paragraphs.isEmpty())
         note.paragraphs.append(formats::NoteParagraph{});
     return note;

@@ -8,10 +8,10 @@
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -40,9 +40,8 @@ void writeDatabase(const QString& path, const QList<helpbuilder::ManualTopic>& t
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Pictures are scaled with Qt Gui; no window is shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Pictures are read, scaled and written by QImage, which needs no window system.
+    QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     if (argc != 3) {
         err << "usage: make_help SOURCE_FOLDER OUTPUT_FILE\n";

@@ -1,7 +1,11 @@
 // Renders the windows offscreen to PNG files, so anyone can look at them:
-//   QT_QPA_PLATFORM=offscreen screenshots OUTDIR
+//   QT_QPA_PLATFORM=offscreen screenshots OUTDIR [MANUAL_PICTURES]
+// Given the manual's picture folder, every picture there that has a screenshot of its name is made anew from it,
+// at the width the help page shows and in 256 colours, so that the manual shows the program as it is.
 
 #include "app/Seed.h"
+#include "app/frame_Help.h"
+#include "app/frame_Settings.h"
 #include "app/frm_About.h"
 #include "app/frm_Account.h"
 #include "app/frm_Login.h"
@@ -37,6 +41,8 @@
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
+#include "store/Schema.h"
+#include "store/Sqlite.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -53,6 +59,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -125,12 +133,18 @@ qint64 addFullContact(TdatMain& data) {
     return contacts::writePerson(data, ann);
 }
 
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 // A note with a heading, a paragraph, a link and a picture of our own.
 QByteArray recipeNote() {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    skin::loginPicture().toImage().scaled(64, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(&buffer, "png");
+    const QByteArray png =
+        pngBytes(skin::loginPicture().toImage().scaled(64, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     formats::NoteDocument note;
     note.paragraphs = {
         formats::NoteParagraph{1, {formats::textItem(1, QStringLiteral("Apple pie"))}},
@@ -142,6 +156,84 @@ QByteArray recipeNote() {
              formats::textItem(4, QStringLiteral("the family book"), QStringLiteral("https://example.org/recipes"))}},
         formats::NoteParagraph{1, {formats::pictureItem(0, {formats::PictureFormat::Png, png, {0, 0}})}}};
     return formats::writeNote(note);
+}
+
+formats::NoteParagraph paragraph(int style, const QString& text, int paraStyle = 0) {
+    return {paraStyle, {formats::textItem(style, text)}};
+}
+
+// A small help database for the help page's pictures: the manual's first topics, one of them with a picture.
+void writeHelpDatabase(const QString& path, const QImage& picture) {
+    store::SqlDatabase db;
+    db.open(path);
+    db.exec(store::helpTable().createSql(QStringLiteral("Help")));
+    const auto add = [&](qint64 id, qint64 parent, int icon, const QString& name,
+                         const QList<formats::NoteParagraph>& paragraphs) {
+        formats::NoteDocument note;
+        note.paragraphs = paragraphs;
+        db.prepare(QStringLiteral("Insert Into Help (Id, Icon, Name, Parent, Text) Values (?, ?, ?, ?, ?)"))
+            .bind(1, id)
+            .bind(2, icon)
+            .bind(3, name)
+            .bind(4, parent)
+            .bind(5, formats::writeNote(note))
+            .run();
+    };
+    add(1, -1, 8, QStringLiteral("Welcome to Tessaly"), {paragraph(1, QStringLiteral("Welcome to Tessaly"))});
+    add(2, -1, 17, QStringLiteral("The calendar page"), {paragraph(1, QStringLiteral("The calendar page"))});
+    const QImage shown = picture.scaledToWidth(std::min(picture.width(), 400), Qt::SmoothTransformation);
+    formats::NoteParagraph withPicture{
+        1, {formats::pictureItem(0, {formats::PictureFormat::Png, pngBytes(shown), shown.size()})}};
+    add(3, -1, 6, QStringLiteral("The biorhythm and how to read it"),
+        {paragraph(1, QStringLiteral("The biorhythm chart")),
+         paragraph(0, QStringLiteral("The Biorhythm tab of the calendar page draws your three cycles over the month "
+                                     "of the selected date: green for physical, red for emotional, blue for "
+                                     "intellectual.")),
+         withPicture, paragraph(2, QStringLiteral("Reading the values")),
+         paragraph(0, QStringLiteral("Above zero: a phase of energy in that area. Below zero: a phase of recovery."))});
+    add(4, 3, 10, QStringLiteral("The biorhythm chart"), {paragraph(1, QStringLiteral("The biorhythm chart"))});
+    add(5, -1, 1, QStringLiteral("The contacts page"), {paragraph(1, QStringLiteral("The contacts page"))});
+    add(6, 5, 22, QStringLiteral("The contact editor"), {paragraph(1, QStringLiteral("The contact editor"))});
+    add(7, -1, 9, QStringLiteral("The notebook"), {paragraph(1, QStringLiteral("The notebook"))});
+    add(8, -1, 13, QStringLiteral("The settings page"), {paragraph(1, QStringLiteral("The settings page"))});
+    add(9, -1, 8, QStringLiteral("The help page, tips and about"),
+        {paragraph(1, QStringLiteral("The help page, tips and about"))});
+    add(10, -1, 21, QStringLiteral("Where your data lives"), {paragraph(1, QStringLiteral("Where your data lives"))});
+}
+
+// Shows the topic of that name on the help page.
+void showHelpTopic(TfHelp& page, const QString& name) {
+    auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("tvContent"));
+    const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    if (!found.isEmpty())
+        tree->setCurrentItem(found.first());
+}
+
+// Makes each picture of the manual's folder anew from the screenshot of its name.
+void refreshManualPictures(const QString& shots, const QString& manual) {
+    const QDir folder(manual);
+    for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        const QImage shot(QDir(shots).filePath(name));
+        if (shot.isNull())
+            continue;
+        const QImage scaled = (shot.width() > 408 ? shot.scaledToWidth(408, Qt::SmoothTransformation) : shot)
+                                  .convertToFormat(QImage::Format_RGB32);
+        // The 256 commonest colours: the flat areas of a window keep their own colours exactly.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < scaled.height(); ++y)
+            for (int x = 0; x < scaled.width(); ++x)
+                ++counts[scaled.pixel(x, y)];
+        QList<std::pair<int, QRgb>> byCount;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            byCount.append({it.value(), it.key()});
+        std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QList<QRgb> palette;
+        for (qsizetype i = 0; i < std::min<qsizetype>(byCount.size(), 256); ++i)
+            palette.append(byCount.at(i).second);
+        scaled.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither)
+            .save(folder.filePath(name), "PNG", 9);
+        QTextStream(stdout) << folder.filePath(name) << '\n';
+    }
 }
 
 } // namespace
@@ -189,6 +281,18 @@ int main(int argc, char* argv[]) {
     data.CreateUserDatabase(file, seedPersonalDatabase);
     data.AddAccount(QStringLiteral("Ann Lee"), file, QDate(1980, 6, 15), store::hashPassword(QString()));
     {
+        // The help database is open before the main window is made, so that the window has its help page.
+        TBiorhythmChart chart;
+        chart.setBirthday(QStringLiteral("Ann Lee"), QDate(1980, 6, 15));
+        chart.setCurrentDate(QDate(2026, 12, 15));
+        chart.show();
+        QApplication::processEvents();
+        const QString help = store::programFolder() + QStringLiteral("Help.exe");
+        writeHelpDatabase(help, chart.grab().toImage());
+        data.dbHelp.setPath(help);
+        data.dbHelp.connect(true);
+    }
+    {
         TfrmMain main;
         save(main, out, QStringLiteral("main"));
         // The demo task (8:00 to 13:00 today) with its hint panel open.
@@ -199,6 +303,13 @@ int main(int argc, char* argv[]) {
         save(main, out, QStringLiteral("main-contacts"));
         main.pgMainToolBar->setCurrentIndex(3);
         save(main, out, QStringLiteral("main-settings"));
+        save(*main.fSettings, out, QStringLiteral("settings"));
+        if (main.fHelp != nullptr) {
+            main.pgMainToolBar->setCurrentIndex(4);
+            showHelpTopic(*main.fHelp, QStringLiteral("The biorhythm and how to read it"));
+            save(main, out, QStringLiteral("main-help"));
+            save(*main.fHelp, out, QStringLiteral("help"));
+        }
     }
     data.tbTask.open();
     data.tbTaskClass.open();
@@ -322,5 +433,7 @@ int main(int argc, char* argv[]) {
         TfrmAbout about;
         save(about, out, QStringLiteral("about"));
     }
+    if (argc > 2)
+        refreshManualPictures(out, QString::fromLocal8Bit(argv[2]));
     return 0;
 }

@@ -156,6 +156,8 @@ bool TfrmMain::createPages() {
     if (datMain->dbHelp.connected()) {
         if (!addPage(fHelp, tabHelp, &TfHelp::InitHelp))
             return false;
+        connect(fHelp, &TfHelp::tipsRequested, this, &TfrmMain::ips1Click);
+        connect(fHelp, &TfHelp::aboutRequested, this, &TfrmMain::About1Click);
         advanceSplash(50);
     } else {
         removeHelp();

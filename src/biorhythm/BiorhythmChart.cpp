@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Week.h"
 #include "skin/Skin.h"
+#include "store/CurrentAccount.h"
 #include "store/Data.h"
 
 #include <QEvent>
@@ -168,6 +169,15 @@ TBiorhythmChart::TBiorhythmChart(QWidget* parent) : QWidget(parent) {
     // Far enough in the past that the first date finds the month, the week and the day all changed.
     currentDate_ = core::today().addDays(-888);
     setCurrentDate(core::today());
+    connect(&store::AccountEvents::instance(), &store::AccountEvents::currentAccountChanged, this,
+            &TBiorhythmChart::followAccount);
+}
+
+void TBiorhythmChart::followAccount() {
+    if (fixed_)
+        return;
+    DrawBiorhythmChart();
+    UpdateBiorhythmDay();
 }
 
 QString TBiorhythmChart::personName() const {

@@ -55,6 +55,8 @@ protected:
 
 private:
     void FormCreate();
+    // The logged-in user's name or birthday was saved anew: the user's chart and percents are redrawn.
+    void followAccount();
     // Draws one day's piece of a curve on the drawing surface with the painter's current pen.
     static void DrawThickSegment(QPainter& painter, int x0, int y0, int x1, int y1, int steps);
 

@@ -2,6 +2,8 @@
 
 #include "app/Seed.h"
 #include "app/Startup.h"
+#include "app/frame_Help.h"
+#include "app/frm_About.h"
 #include "app/frm_Account.h"
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"
@@ -18,10 +20,14 @@
 #include "Parts.h"
 #include "store/Password.h"
 #include "store/Paths.h"
+#include "store/Schema.h"
+#include "store/Sqlite.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -68,6 +74,8 @@ private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         setProgramFolder(dir->path());
+        // Exit stores the autostart choice: in the test's folder, never in the desktop's own settings.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->path()));
         messages.clear();
         TskMessage::setTestHook([this](const Message& m) {
             messages << m.text;
@@ -373,6 +381,97 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().size() >= 1);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(qobject_cast<TfrmSplash*>(w) == nullptr);
+    }
+
+    // The help page's two buttons open the tips and the about dialog of the main window, one at a time; the tray's
+    // "Help topic" shows the page.
+    void helpPageButtons() {
+        logIn();
+        {
+            SqlDatabase help;
+            help.open(helpFile());
+            help.exec(helpTable().createSql(QStringLiteral("Help")));
+            help.exec(QStringLiteral("Insert Into Help (Id, Icon, Name, Parent) Values (1, 8, 'Welcome', -1)"));
+        }
+        TfrmMain main;
+        QVERIFY(main.fHelp != nullptr);
+        main.Help1->trigger();
+        QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabHelp);
+        QVERIFY(testsupport::withModal<TfrmTips>(
+            [&] { QTest::mouseClick(testsupport::part(main.fHelp, "btnTips"), Qt::LeftButton); },
+            [](TfrmTips* tips) { tips->close(); }));
+        QVERIFY(testsupport::withModal<TfrmAbout>(
+            [&] { QTest::mouseClick(testsupport::part(main.fHelp, "btnAbout"), Qt::LeftButton); },
+            [&](TfrmAbout* about) {
+                // Asked again while it is open, nothing more opens.
+                main.About1->trigger();
+                QCOMPARE(QApplication::activeModalWidget(), about);
+                about->close();
+            }));
+    }
+
+    // A help file that is missing, damaged or not a help database leaves the program without its help page, says
+    // nothing, and is never changed.
+    void unusableHelpFile_data() {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::newRow("garbage") << QByteArray("garbage");
+        QTest::newRow("empty file") << QByteArray("empty");
+        QTest::newRow("no Help table") << QByteArray("no table");
+        QTest::newRow("Help without Text") << QByteArray("no field");
+        QTest::newRow("cut short") << QByteArray("truncated");
+    }
+
+    void unusableHelpFile() {
+        QFETCH(QByteArray, kind);
+        logIn();
+        if (kind == "garbage" || kind == "empty") {
+            QFile file(helpFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == "garbage")
+                file.write(QByteArray(4096, 'x'));
+        } else {
+            {
+                SqlDatabase help;
+                help.open(helpFile());
+                if (kind == "no table")
+                    help.exec(QStringLiteral("Create Table Other (Id Integer)"));
+                else if (kind == "no field")
+                    help.exec(
+                        QStringLiteral("Create Table Help (Id Integer, Icon Integer, Name Text, Parent Integer)"));
+                else {
+                    help.exec(helpTable().createSql(QStringLiteral("Help")));
+                    for (int i = 0; i < 200; ++i)
+                        help.exec(QStringLiteral("Insert Into Help (Id, Icon, Name, Parent, Text) Values (%1, 0, "
+                                                 "'Topic', -1, zeroblob(2000))")
+                                      .arg(i));
+                }
+            }
+            if (kind == "truncated") {
+                QFile file(helpFile());
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.resize(file.size() / 2));
+            }
+        }
+        const auto fingerprint = [] {
+            QFile file(helpFile());
+            return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                                  : QByteArray();
+        };
+        const QByteArray before = fingerprint();
+        const QDateTime modified = QFileInfo(helpFile()).lastModified();
+        {
+            TfrmMain main;
+            QCOMPARE(main.pgMainToolBar->count(), 4);
+            QCOMPARE(main.pgMainToolBar->indexOf(main.tabHelp), -1);
+            QCOMPARE(main.fHelp, nullptr);
+            QVERIFY(!trayItems(main.popTray).contains(QStringLiteral("&Help topic")));
+            QVERIFY(trayItems(main.popTray).contains(QStringLiteral("&Tip of the day")));
+            QVERIFY(main.fSettings != nullptr);
+        }
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(fingerprint(), before);
+        QCOMPARE(QFileInfo(helpFile()).lastModified(), modified);
+        QVERIFY(!QFileInfo::exists(helpFile() + QStringLiteral("-journal")));
     }
 };
 

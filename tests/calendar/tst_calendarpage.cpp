@@ -84,14 +84,27 @@ private slots:
         seeded.reset();
     }
 
+    void startsOnTodayWithTheDemoTask_data() {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("atSlot");
+        QTest::newRow("morning") << QTime(10, 7) << true;
+        // Late in the day the grid can scroll no further than its end.
+        QTest::newRow("late evening") << QTime(23, 50) << false;
+    }
     void startsOnTodayWithTheDemoTask() {
+        QFETCH(QTime, time);
+        QFETCH(bool, atSlot);
+        const QDateTime moment(QDate::currentDate(), time);
+        core::setClock([moment] { return moment; });
         openPage();
-        QCOMPARE(page->currentDate(), core::today());
+        core::setClock({});
+        QCOMPARE(page->currentDate(), moment.date());
         QVERIFY(!part<QPushButton>(&*page, "btnDeleteTask")->isEnabled());
         QVERIFY(!part<QPushButton>(&*page, "btnEditTask")->isEnabled());
-        QCOMPARE(part<QWidget>(&*page, "imgBarC1")->x(), DayColumnLeft(WeekdayNumber(core::today())));
-        QCOMPARE(page->scrollPosition() % SlotPixels, 0);
-        QCOMPARE(part<QScrollBar>(&*page, "scrollbarCalendar")->value(), page->scrollPosition());
+        QCOMPARE(part<QWidget>(&*page, "imgBarC1")->x(), DayColumnLeft(WeekdayNumber(moment.date())));
+        auto* bar = part<QScrollBar>(&*page, "scrollbarCalendar");
+        QCOMPARE(page->scrollPosition(), atSlot ? time.hour() * 96 + time.minute() / 15 * 24 : bar->maximum());
+        QCOMPARE(bar->value(), page->scrollPosition());
     }
 
     void blockGeometry_data() {

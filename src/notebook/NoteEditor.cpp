@@ -779,6 +779,7 @@ bool TNoteEditor::eventFilter(QObject* watched, QEvent* event) {
             cursor.clearSelection();
             rvNotebook_->setTextCursor(cursor);
         } else if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier)) {
+            // A link opens with Ctrl and a click: a plain click places the caret, as everywhere else in the text.
             const QString target = rvNotebook_->anchorAt(mouse->position().toPoint());
             if (!target.isEmpty()) {
                 openLink(QUrl(target));

@@ -11,6 +11,7 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -91,7 +92,11 @@ void TfNotebook::createOutline() {
     connect(tvOutline, &QTreeWidget::currentItemChanged, this, &TfNotebook::tvOutlineChange);
     connect(tvOutline, &QTreeWidget::itemExpanded, this, &TfNotebook::tvOutlineExpanding);
     connect(tvOutline, &QTreeWidget::itemCollapsed, this, &TfNotebook::tvOutlineCollapsing);
-    connect(tvOutline, &QTreeWidget::itemChanged, this, &TfNotebook::tvOutlineEdited);
+    // The end of in-place editing renames, also when the caption stayed as it was; Escape ends it without a rename.
+    connect(tvOutline->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
+        if (QTreeWidgetItem* node = tvOutline->currentItem())
+            tvOutlineEdited(node, 0);
+    });
     connect(tvOutline, &QTreeWidget::itemClicked, this, &TfNotebook::updateNodeButtons);
     connect(tvOutline, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popOutline->popup(tvOutline->viewport()->mapToGlobal(pos)); });

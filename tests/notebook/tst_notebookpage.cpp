@@ -311,6 +311,7 @@ private slots:
         QTest::newRow("F2, empty") << true << QString();
         QTest::newRow("menu, empty") << false << QString();
         QTest::newRow("F2, text") << true << QStringLiteral("Misc & more");
+        QTest::newRow("F2, caption kept") << true << QStringLiteral("Others");
     }
     void renamingInPlaceStoresTheCaption() {
         QFETCH(bool, byKey);

@@ -3,6 +3,7 @@
 #include "LinkOpener.h"
 #include "NoteBridge.h"
 #include "formats/NoteFormat.h"
+#include "formats/Rtf.h"
 #include "skin/Choosers.h"
 #include "skin/EditorArt.h"
 #include "skin/SkMessage.h"
@@ -102,8 +103,8 @@ NoteColor documentBackground(const QTextEdit* editor) {
 }
 
 // The editor's text box with the note's own format on the clipboard: a copy carries its styles, links and pictures
-// whole, and a paste finds its styles in the note's sheet or appends them. Plain text and HTML go along for other
-// programs, and a picture copied alone goes as a picture too.
+// whole, and a paste finds its styles in the note's sheet or appends them. Plain text, RTF and HTML go along for
+// other programs, and a picture copied alone goes as a picture too.
 class NoteText : public QTextEdit {
 public:
     NoteText(QWidget* parent, formats::StyleSheet& styles) : QTextEdit(parent), styles_(styles) {}
@@ -116,6 +117,7 @@ protected:
         data->setHtml(selection.toHtml());
         const formats::NoteDocument copied = selectionDocument(selection, styles_);
         data->setData(NoteMimeType, formats::writeNote(copied));
+        data->setData(QStringLiteral("text/rtf"), formats::writeRtf(copied));
         if (copied.paragraphs.size() == 1 && copied.paragraphs.first().items.size() == 1 &&
             copied.paragraphs.first().items.first().kind == formats::NoteItem::Kind::Picture)
             data->setImageData(QImage::fromData(copied.paragraphs.first().items.first().picture.data));

@@ -2,6 +2,7 @@
 // the caret's style in the toolbar, undo and redo names, find and replace.
 
 #include "formats/NoteFormat.h"
+#include "formats/Rtf.h"
 #include "notebook/LinkOpener.h"
 #include "notebook/NoteBridge.h"
 #include "notebook/NoteEditor.h"
@@ -495,6 +496,9 @@ private slots:
         const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
         QVERIFY(copied->hasFormat(notebook::NoteMimeType));
         QCOMPARE(copied->text(), QStringLiteral("Saidweb\uFFFC"));
+        const formats::RtfReadResult rtf = formats::readRtf(copied->data(QStringLiteral("text/rtf")));
+        QVERIFY2(rtf.ok(), qPrintable(rtf.errorText));
+        QCOMPARE(plainText(rtf.document), QStringLiteral("Saidweb\uFFFC"));
 
         editor_->loadNote(plainNote({QStringLiteral("Here: ")}));
         caretAt(rv(), 6);

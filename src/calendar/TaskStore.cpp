@@ -139,6 +139,26 @@ void seedCalendar(TdatMain& data) {
 }
 
 namespace {
+const QString TaskUidsSql = QStringLiteral("Select taskId, uid From TaskUid");
+const QString StoreTaskUidSql = QStringLiteral("Insert Or Replace Into TaskUid (taskId, uid) Values (:Id, :Uid)");
+} // namespace
+
+QHash<QString, qint64> loadTaskUids(TdatMain& data) {
+    QHash<QString, qint64> uids;
+    for (const store::QueryRow& row : data.queryTask.run(TaskUidsSql))
+        uids.insert(row.value(QStringLiteral("uid")).toString(), row.value(QStringLiteral("taskId")).toLongLong());
+    return uids;
+}
+
+void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid) {
+    data.dbMain.db()
+        .prepare(StoreTaskUidSql)
+        .bind(QStringLiteral(":Id"), taskId)
+        .bind(QStringLiteral(":Uid"), uid)
+        .run();
+}
+
+namespace {
 
 store::ClassEdit categoryEdit(TdatMain& data) {
     return store::ClassEdit(data, {&data.tbTaskClass, TaskClassTable, TaskClassCopy},

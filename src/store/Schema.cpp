@@ -101,6 +101,14 @@ QStringList lookupIndexSql() {
                            "\"ui_Name\", \"ui_Icon\", \"ui_Sex\", \"ui_Birthday\", \"ui_Title\", \"ui_Company\")")};
 }
 
+QStringList interchangeTableSql() {
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskUid\" (\"taskId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT NULL "
+                       "UNIQUE)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonUid\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT "
+                       "NULL UNIQUE)")};
+}
+
 const TableDef& usersTable() {
     static const TableDef def{
         QStringLiteral("Users"),

@@ -110,6 +110,26 @@ void storeGroup(TdatMain& data, const PersonGroup& group) {
     data.tbPersonClass.update(group.id, row);
 }
 
+namespace {
+const QString PersonUidsSql = QStringLiteral("Select personId, uid From PersonUid");
+const QString StorePersonUidSql = QStringLiteral("Insert Or Replace Into PersonUid (personId, uid) Values (:Id, :Uid)");
+} // namespace
+
+QHash<QString, qint64> loadPersonUids(TdatMain& data) {
+    QHash<QString, qint64> uids;
+    for (const store::QueryRow& row : data.queryPerson.run(PersonUidsSql))
+        uids.insert(row.value(QStringLiteral("uid")).toString(), row.value(QStringLiteral("personId")).toLongLong());
+    return uids;
+}
+
+void storePersonUid(TdatMain& data, qint64 personId, const QString& uid) {
+    data.dbMain.db()
+        .prepare(StorePersonUidSql)
+        .bind(QStringLiteral(":Id"), personId)
+        .bind(QStringLiteral(":Uid"), uid)
+        .run();
+}
+
 void seedContacts(TdatMain& data) {
     struct Group {
         int sort, icon;

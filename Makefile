@@ -56,6 +56,7 @@ bench: build
 	./$(BUILD)/bench/bench_calendar
 	./$(BUILD)/bench/bench_contacts
 	./$(BUILD)/bench/bench_login
+	./$(BUILD)/bench/bench_interchange
 	@echo "On an X display (Xvfb), where painting costs what it costs on a desktop:"
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_calendar
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_contacts

@@ -86,9 +86,10 @@ PhotoFile photoFromBytes(const QByteArray& bytes) {
     const QSize size = reader.size();
     if (reader.format() == "png" && size.isValid() && size.scaled(PhotoSize, Qt::KeepAspectRatio) == size)
         return {bytes, {}};
-    // A JPEG decodes at a fraction of its size much faster; twice the frame keeps the smooth scaling's quality.
+    // A large JPEG decodes at a fraction of its size much faster; twice the frame keeps the smooth scaling's quality.
     const QSize twice = PhotoSize * 2;
-    if (reader.format() == "jpeg" && size.isValid() && size.width() > twice.width() && size.height() > twice.height())
+    if (reader.format() == "jpeg" && size.isValid() && size.width() >= 2 * twice.width() &&
+        size.height() >= 2 * twice.height())
         reader.setScaledSize(size.scaled(twice, Qt::KeepAspectRatioByExpanding));
     return fitPhoto(reader, QStringLiteral("photo"), QStringLiteral("of the photo"));
 }

@@ -289,7 +289,7 @@ PhotoResult readPhoto(const Property& p) {
         return {{},
                 QStringLiteral("its photo is too large (%1; at most %2)")
                     .arg(megabytes(decodedSize), megabytes(MaxVCardPhotoBytes))};
-    data.replace(' ', QByteArray()).replace('\t', QByteArray()).replace('\r', QByteArray()).replace('\n', QByteArray());
+    data.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -421,17 +421,18 @@ class LineReader {
 public:
     explicit LineReader(const QByteArray& text) : text_(text) {}
 
+    // The next logical line; its pieces are joined once, since a photo may run over thousands of folded lines.
     bool next(QByteArray& line) {
         if (pos_ >= text_.size())
             return false;
-        line = rawLine();
+        line.clear();
         for (;;) {
+            const QByteArrayView piece = rawLine();
+            line.append(piece);
             if (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) {
                 ++pos_;
-                line += rawLine();
             } else if (line.endsWith('=') && isQuotedPrintable(line) && pos_ < text_.size()) {
                 line.chop(1);
-                line += rawLine();
             } else {
                 return true;
             }
@@ -440,11 +441,11 @@ public:
     qint64 position() const { return pos_; }
 
 private:
-    QByteArray rawLine() {
+    QByteArrayView rawLine() {
         qsizetype end = text_.indexOf('\n', pos_);
         if (end < 0)
             end = text_.size();
-        QByteArray line = text_.mid(pos_, end - pos_);
+        QByteArrayView line(text_.constData() + pos_, end - pos_);
         if (line.endsWith('\r'))
             line.chop(1);
         pos_ = end + 1;
@@ -478,12 +479,12 @@ void appendFolded(QByteArray& out, const QByteArray& line) {
         qsizetype cut = start + limit;
         while (cut > start && (uchar(line[cut]) & 0xC0) == 0x80)
             --cut;
-        out += line.mid(start, cut - start);
+        out.append(QByteArrayView(line).sliced(start, cut - start));
         out += "\r\n ";
         start = cut;
         limit = 74;
     }
-    out += line.mid(start);
+    out.append(QByteArrayView(line).sliced(start));
     out += "\r\n";
 }
 
@@ -602,7 +603,8 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
             reading.cancelled = true;
             return reading;
         }
-        const QByteArray upper = line.trimmed().toUpper();
+        // Only short lines can open or close a card; a photo's line is not copied for the test.
+        const QByteArray upper = line.size() <= 64 ? line.trimmed().toUpper() : QByteArray("-");
         if (upper.isEmpty())
             continue;
         if (upper == "BEGIN:VCARD") {

@@ -2,7 +2,7 @@
 // new database (every task added) and into the same one again (every task updated), and likewise 10,000 contacts
 // with photos through one .vcf file. The source database is made once and kept in $TMPDIR/tessaly-bench (or
 // /tmp/tessaly-bench), and used again while it still fits.
-// Usage: bench_interchange [repetitions]
+// Usage: bench_interchange [repetitions] [tasks|contacts]
 
 #include "BenchSupport.h"
 
@@ -60,6 +60,9 @@ QString megabytes(qint64 bytes) {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
+void benchTasks(TdatMain& source, TdatMain& target, const QString& targetPath, qint64 tasks, int repetitions);
+void benchContacts(TdatMain& source, TdatMain& target, const QString& targetPath, qint64 persons, int repetitions);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +88,18 @@ int main(int argc, char** argv) {
     TdatMain target;
     const QString targetPath = QDir(benchFolder()).filePath(QStringLiteral("InterchangeTarget.dat"));
 
-    // Tasks
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only != QLatin1String("contacts"))
+        benchTasks(source, target, targetPath, tasks, repetitions);
+    if (only != QLatin1String("tasks"))
+        benchContacts(source, target, targetPath, persons, repetitions);
+    QFile::remove(targetPath);
+    return 0;
+}
+
+namespace {
+
+void benchTasks(TdatMain& source, TdatMain& target, const QString& targetPath, qint64 tasks, int repetitions) {
     QByteArray ics;
     report(QStringLiteral("%1 tasks exported to .ics").arg(tasks), measure(repetitions, [&](int) {
                ics = calendar::writeICalendar(calendar::tasksForExport(source, std::nullopt));
@@ -111,8 +125,11 @@ int main(int argc, char** argv) {
                updated = calendar::importTasks(target, reading).updated;
            }));
     print(QStringLiteral("  updated %1").arg(updated));
+}
 
-    // Contacts
+void benchContacts(TdatMain& source, TdatMain& target, const QString& targetPath, qint64 persons, int repetitions) {
+    int added = 0;
+    int updated = 0;
     QByteArray vcf;
     report(QStringLiteral("%1 contacts exported to .vcf").arg(persons), measure(repetitions, [&](int) {
                vcf = contacts::writeVCards(contacts::contactsForExport(source, contacts::AllPersons));
@@ -153,6 +170,6 @@ int main(int argc, char** argv) {
                },
                {}, [&](int) { freshTarget(target, targetPath); }));
     print(QStringLiteral("  added %1").arg(added));
-    QFile::remove(targetPath);
-    return 0;
 }
+
+} // namespace

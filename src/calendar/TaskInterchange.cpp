@@ -58,25 +58,27 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
     store::Transaction transaction(data.dbMain.db());
     const CategoryMatch categories(loadCategories(data));
     const QHash<QString, qint64> uids = loadTaskUids(data);
+    const QHash<qint64, QPair<int, int>> kept = loadTaskIconsAndSounds(data);
+    QList<QPair<qint64, QString>> newUids;
     qint64 done = 0;
     for (const IcsTask& item : reading.tasks) {
         TaskRecord task = item.task;
         if (!task.isHeaderItem())
             task.classId = item.noCategory ? NoCategory : categories.classId(item.categoryName);
         const qint64 known = uids.value(item.uid, 0);
-        const std::optional<TaskRecord> stored = known > 0 ? loadTask(data, known) : std::nullopt;
-        if (stored) {
+        const auto stored = kept.constFind(known);
+        if (known > 0 && stored != kept.constEnd()) {
             // What other programs do not know stays as it was.
-            task.id = stored->id;
+            task.id = known;
             if (!item.hasIcon)
-                task.icon = stored->icon;
+                task.icon = stored->first;
             if (!item.hasSound)
-                task.remindSound = stored->remindSound;
+                task.remindSound = stored->second;
             writeTask(data, task);
             ++result.updated;
         } else {
             task.id = 0;
-            storeTaskUid(data, writeTask(data, task), item.uid);
+            newUids.append({writeTask(data, task), item.uid});
             ++result.added;
         }
         if (progress && ++done % 200 == 0 && !progress(done, reading.tasks.size())) {
@@ -84,6 +86,7 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
             return result;
         }
     }
+    storeTaskUids(data, newUids);
     transaction.commit();
     TaskStore::instance().announceTasksChanged();
     return result;

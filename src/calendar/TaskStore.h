@@ -57,6 +57,10 @@ void seedCalendar(TdatMain& data);
 QHash<QString, qint64> loadTaskUids(TdatMain& data);
 // Keeps a task's UID, replacing any other UID of that task.
 void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid);
+// Keeps many UIDs (task Id and UID) with one prepared statement.
+void storeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
+// What an import from another program leaves as it was: task Id to icon and alarm sound, for every task.
+QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data);
 
 // The category manager's edits: the two tables are worked on as copies and committed together.
 struct CategoryEdit {

@@ -102,18 +102,19 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool m
         createGroups(data, result.groupsCreated, groups);
     }
     const QHash<QString, qint64> uids = loadPersonUids(data);
+    const QHash<qint64, PersonRecord> kept = loadPersonsKeptByImport(data);
+    QList<QPair<qint64, QString>> newUids;
     qint64 done = 0;
     for (const VCardContact& item : reading.contacts) {
         PersonRecord person = item.person;
         const std::optional<qint64> group = firstKnownGroup(groups, item.categories);
         const qint64 known = uids.value(item.uid, 0);
-        const std::optional<int> storedGroup = known > 0 ? personGroup(data, known) : std::nullopt;
-        if (storedGroup) {
+        const auto stored = kept.constFind(known);
+        if (known > 0 && stored != kept.constEnd()) {
             // What other programs do not know stays as it was: the icon, the relationships, the group when the file
             // names none.
-            const std::optional<PersonRecord> stored = loadPerson(data, known);
             person.id = known;
-            person.classId = group ? int(*group) : *storedGroup;
+            person.classId = group ? int(*group) : stored->classId;
             if (!item.hasIcon)
                 person.icon = stored->icon;
             person.relations = stored->relations;
@@ -122,7 +123,7 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool m
         } else {
             person.id = 0;
             person.classId = group ? int(*group) : AllPersons;
-            storePersonUid(data, writePerson(data, person), item.uid);
+            newUids.append({writePerson(data, person), item.uid});
             ++result.added;
         }
         if (progress && ++done % 200 == 0 && !progress(done, reading.contacts.size())) {
@@ -130,6 +131,7 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool m
             return result;
         }
     }
+    storePersonUids(data, newUids);
     transaction.commit();
     PersonStore::instance().announceContactsChanged();
     return result;

@@ -76,13 +76,24 @@ PhotoFile readPhotoFile(const QString& path) {
                     QStringLiteral("\"%1\"").arg(info.fileName()));
 }
 
+namespace {
+// The format of a picture by its first bytes, so that the reader need not ask every plugin; empty when unknown.
+QByteArray pictureFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG"))
+        return "png";
+    if (bytes.startsWith("\xFF\xD8"))
+        return "jpeg";
+    return {};
+}
+} // namespace
+
 PhotoFile photoFromBytes(const QByteArray& bytes) {
     if (bytes.size() > MaxPhotoFileBytes)
         return {{}, QStringLiteral("The photo is too large.")};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, pictureFormat(bytes));
     const QSize size = reader.size();
     if (reader.format() == "png" && size.isValid() && size.scaled(PhotoSize, Qt::KeepAspectRatio) == size)
         return {bytes, {}};

@@ -290,6 +290,8 @@ PhotoResult readPhoto(const Property& p) {
                 QStringLiteral("its photo is too large (%1; at most %2)")
                     .arg(megabytes(decodedSize), megabytes(MaxVCardPhotoBytes))};
     data.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    if (data.isEmpty())
+        return {}; // an empty photo is no photo
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)

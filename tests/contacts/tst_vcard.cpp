@@ -350,6 +350,13 @@ private slots:
         QVERIFY(reading.contacts.isEmpty());
     }
 
+    void anEmptyPhotoIsNoPhoto() {
+        const VCardContact c =
+            onlyContact("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:No Picture\r\nPHOTO;ENCODING=b;TYPE=JPEG:\r\nEND:VCARD\r\n");
+        QCOMPARE(c.person.name, QStringLiteral("No Picture"));
+        QVERIFY(c.person.photo.isEmpty());
+    }
+
     void aCardWithoutANameIsSkipped() {
         const VCardReading reading = readVCards(
             QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@example.com\r\nEND:VCARD\r\n") + AppleCard, {});

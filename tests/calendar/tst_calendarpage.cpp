@@ -85,7 +85,11 @@ private slots:
     }
 
     void startsOnTodayWithTheDemoTask() {
+        // A morning, so that the grid can scroll to the hour of the clock (late in the evening it stops at its end).
+        const QDate today = core::today();
+        core::setClock([today] { return QDateTime(today, QTime(10, 20)); });
         openPage();
+        core::setClock({});
         QCOMPARE(page->currentDate(), core::today());
         QVERIFY(!part<QPushButton>(&*page, "btnDeleteTask")->isEnabled());
         QVERIFY(!part<QPushButton>(&*page, "btnEditTask")->isEnabled());

@@ -1,6 +1,6 @@
 # Two commands set up a fresh Debian 12 machine: `make run` and `make test`.
 PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev \
-            libsodium-dev libsqlite3-dev sqlite3 fonts-liberation \
+            libsodium-dev libsqlite3-dev libical-dev sqlite3 fonts-liberation \
             qt6-image-formats-plugins xvfb xauth clang libfuzzer-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
@@ -75,6 +75,7 @@ bench: build
 	./$(BUILD)/bench/bench_login
 	./$(BUILD)/bench/bench_notebook
 	./$(BUILD)/bench/bench_rtf
+	./$(BUILD)/bench/bench_interchange
 	@echo "On an X display (Xvfb), where painting costs what it costs on a desktop:"
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_calendar
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_contacts

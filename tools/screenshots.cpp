@@ -21,6 +21,7 @@
 #include "calendar/frm_Alarm.h"
 #include "calendar/sfrm_TaskCategory.h"
 #include "calendar/sfrm_TaskEdit.h"
+#include "calendar/sfrm_TaskRange.h"
 #include "contacts/ContactList.h"
 #include "contacts/PersonStore.h"
 #include "contacts/frame_Contacts.h"
@@ -325,6 +326,14 @@ int main(int argc, char* argv[]) {
         categories.PrepareCategories();
         save(categories, out, QStringLiteral("task-category"));
         categories.FinishCategories();
+    }
+    {
+        calendar::TsfrmTaskRange range(nullptr, calendar::TsfrmTaskRange::Purpose::Export, QDate(2026, 12, 13),
+                                       QDate(2026, 12, 19));
+        save(range, out, QStringLiteral("task-range-export"));
+        calendar::TsfrmTaskRange occurrences(nullptr, calendar::TsfrmTaskRange::Purpose::Import, QDate(2025, 12, 15),
+                                             QDate(2027, 12, 15));
+        save(occurrences, out, QStringLiteral("task-range-import"));
     }
     {
         auto* alarm = new TfrmAlarm;

@@ -139,6 +139,44 @@ void seedCalendar(TdatMain& data) {
 }
 
 namespace {
+const QString TaskUidsSql = QStringLiteral("Select taskId, uid From TaskUid");
+const QString StoreTaskUidSql = QStringLiteral("Insert Or Replace Into TaskUid (taskId, uid) Values (:Id, :Uid)");
+const QString TaskIconsAndSoundsSql = QStringLiteral("Select Id, task_Icon, remind_Sound From Task");
+} // namespace
+
+QHash<QString, qint64> loadTaskUids(TdatMain& data) {
+    QHash<QString, qint64> uids;
+    for (const store::QueryRow& row : data.queryTask.run(TaskUidsSql))
+        uids.insert(row.value(QStringLiteral("uid")).toString(), row.value(QStringLiteral("taskId")).toLongLong());
+    return uids;
+}
+
+void storeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids) {
+    store::SqlStatement statement = data.dbMain.db().prepare(StoreTaskUidSql);
+    for (const auto& [id, uid] : uids) {
+        statement.bind(QStringLiteral(":Id"), id).bind(QStringLiteral(":Uid"), uid).run();
+        statement.reset();
+    }
+}
+
+QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data) {
+    QHash<qint64, QPair<int, int>> kept;
+    for (const store::QueryRow& row : data.queryTask.run(TaskIconsAndSoundsSql)) {
+        const TaskRecord task = taskFromRow(row, {"Id", "task_Icon", "remind_Sound"});
+        kept.insert(task.id, {task.icon, task.remindSound});
+    }
+    return kept;
+}
+
+void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid) {
+    data.dbMain.db()
+        .prepare(StoreTaskUidSql)
+        .bind(QStringLiteral(":Id"), taskId)
+        .bind(QStringLiteral(":Uid"), uid)
+        .run();
+}
+
+namespace {
 
 store::ClassEdit categoryEdit(TdatMain& data) {
     return store::ClassEdit(data, {&data.tbTaskClass, TaskClassTable, TaskClassCopy},

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -52,6 +53,15 @@ qint64 writeTask(TdatMain& data, const TaskRecord& task);
 // The categories and the demo task of a new personal database.
 void seedCalendar(TdatMain& data);
 
+// The identities (UIDs) tasks carry in iCalendar files, kept in a table of our own beside Task: UID to task Id.
+QHash<QString, qint64> loadTaskUids(TdatMain& data);
+// Keeps a task's UID, replacing any other UID of that task.
+void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid);
+// Keeps many UIDs (task Id and UID) with one prepared statement.
+void storeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
+// What an import from another program leaves as it was: task Id to icon and alarm sound, for every task.
+QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data);
+
 // The category manager's edits: the two tables are worked on as copies and committed together.
 struct CategoryEdit {
     static void begin(TdatMain& data);
@@ -86,6 +96,8 @@ public:
     void snooze(TdatMain& data, qint64 id, const QDateTime& moment);
     // Commits the category manager's copies and announces the change.
     void commitCategories(TdatMain& data);
+    // For writers of many tasks at once (an import).
+    void announceTasksChanged() { emit tasksChanged(); }
 
 signals:
     void taskSaved(const calendar::TaskRecord& task);
@@ -93,6 +105,8 @@ signals:
     void alarmChanged(qint64 id, bool on);
     // Categories, and so possibly the tasks' looks and the tasks themselves, changed.
     void categoriesChanged();
+    // Many tasks changed at once (an import): what is shown is to be read again.
+    void tasksChanged();
 
 private:
     TaskStore() = default;

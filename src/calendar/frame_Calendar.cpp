@@ -3,6 +3,7 @@
 #include "DatePicker.h"
 #include "HintPanel.h"
 #include "MonthDays.h"
+#include "TaskFileCommands.h"
 #include "TaskRecord.h"
 #include "TaskSlots.h"
 #include "TaskStore.h"
@@ -22,6 +23,7 @@
 #include "store/Data.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QTime>
@@ -118,6 +120,28 @@ void TfCalendar::createActions() {
     popTask->addSeparator();
     addCommand(popTask, "Biorhythmanalyse1", QStringLiteral("&Biorhythm analyse"),
                &TfCalendar::btnBiorhythmAnalyseClick);
+    popTask->addSeparator();
+    addShortcutCommand(
+        addCommand(popTask, "Importtasks1", QStringLiteral("&Import tasks..."), &TfCalendar::Importtasks1Click),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    addShortcutCommand(
+        addCommand(popTask, "Exporttasks1", QStringLiteral("E&xport tasks..."), &TfCalendar::Exporttasks1Click),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+}
+
+// A command of the menu that the page's keyboard reaches too.
+void TfCalendar::addShortcutCommand(QAction* action, const QKeySequence& shortcut) {
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+}
+
+void TfCalendar::Importtasks1Click() {
+    importTasksCommand(this);
+}
+
+void TfCalendar::Exporttasks1Click() {
+    exportTasksCommand(this, currentDate_);
 }
 
 void TfCalendar::connectParts() {
@@ -154,6 +178,11 @@ void TfCalendar::connectParts() {
     connect(&store, &TaskStore::taskSaved, this, &TfCalendar::taskSaved);
     connect(&store, &TaskStore::taskRemoved, this, &TfCalendar::taskRemoved);
     connect(&store, &TaskStore::categoriesChanged, this, &TfCalendar::categoriesChanged);
+    connect(&store, &TaskStore::tasksChanged, this, [this] {
+        categoriesChanged();
+        RefreshDatePicker();
+        LoadReminders();
+    });
     connect(&store, &TaskStore::alarmChanged, this, [this](qint64 id, bool on) {
         if (weekView_->hintPanel()->taskId() == id)
             weekView_->hintPanel()->showAlarm(on);

@@ -6,6 +6,7 @@
 #include <QDate>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -27,7 +28,8 @@ struct TaskRecord;
 // reminders every two seconds once the main window starts it.
 //
 // Commands are actions named as in the task menu ("Addnewtask1", "Deletetask1", "Edittask1", "Today1",
-// "Prevweek1", "Nextweek1", "Biorhythmanalyse1"); the buttons below the grid trigger the same handlers.
+// "Prevweek1", "Nextweek1", "Biorhythmanalyse1", and "Importtasks1" and "Exporttasks1" for iCalendar files); the
+// buttons below the grid trigger the same handlers.
 class TfCalendar : public skin::Page {
     Q_OBJECT
 public:
@@ -56,6 +58,7 @@ private:
     void createActions();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption, void (TfCalendar::*handler)());
     void connectParts();
+    void addShortcutCommand(QAction* action, const QKeySequence& shortcut);
 
     void reloadRemindersAfterSave(const calendar::TaskRecord& saved);
     void LoadWeekTasks();
@@ -81,6 +84,8 @@ private:
     void btnAlarmClick();
     void btnCategoryClick();
     void OnTaskDblClick(qint64 id);
+    void Importtasks1Click();
+    void Exporttasks1Click();
 
     skin::PageControl* pgCalendar = nullptr;
     calendar::TWeekView* weekView_ = nullptr;

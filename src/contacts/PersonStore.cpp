@@ -110,6 +110,52 @@ void storeGroup(TdatMain& data, const PersonGroup& group) {
     data.tbPersonClass.update(group.id, row);
 }
 
+namespace {
+const QString PersonUidsSql = QStringLiteral("Select personId, uid From PersonUid");
+const QString StorePersonUidSql = QStringLiteral("Insert Or Replace Into PersonUid (personId, uid) Values (:Id, :Uid)");
+const QString KeptByImportSql = QStringLiteral(
+    "Select Id, classId, ui_Icon, rel_id1, rel_id2, rel_id3, rel_id4, rel_r1, rel_r2, rel_r3, rel_r4 From Person");
+} // namespace
+
+QHash<QString, qint64> loadPersonUids(TdatMain& data) {
+    QHash<QString, qint64> uids;
+    for (const store::QueryRow& row : data.queryPerson.run(PersonUidsSql))
+        uids.insert(row.value(QStringLiteral("uid")).toString(), row.value(QStringLiteral("personId")).toLongLong());
+    return uids;
+}
+
+void storePersonUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids) {
+    store::SqlStatement statement = data.dbMain.db().prepare(StorePersonUidSql);
+    for (const auto& [id, uid] : uids) {
+        statement.bind(QStringLiteral(":Id"), id).bind(QStringLiteral(":Uid"), uid).run();
+        statement.reset();
+    }
+}
+
+QHash<qint64, PersonRecord> loadPersonsKeptByImport(TdatMain& data) {
+    static const QStringList columns{QStringLiteral("Id"),      QStringLiteral("classId"), QStringLiteral("ui_Icon"),
+                                     QStringLiteral("rel_id1"), QStringLiteral("rel_id2"), QStringLiteral("rel_id3"),
+                                     QStringLiteral("rel_id4"), QStringLiteral("rel_r1"),  QStringLiteral("rel_r2"),
+                                     QStringLiteral("rel_r3"),  QStringLiteral("rel_r4")};
+    QHash<qint64, PersonRecord> kept;
+    for (const store::QueryRow& row : data.queryPerson.run(KeptByImportSql)) {
+        store::Record record;
+        for (const QString& column : columns)
+            record.insert(column, row.value(column));
+        const PersonRecord person = PersonRecord::fromRecord(record);
+        kept.insert(person.id, person);
+    }
+    return kept;
+}
+
+void storePersonUid(TdatMain& data, qint64 personId, const QString& uid) {
+    data.dbMain.db()
+        .prepare(StorePersonUidSql)
+        .bind(QStringLiteral(":Id"), personId)
+        .bind(QStringLiteral(":Uid"), uid)
+        .run();
+}
+
 void seedContacts(TdatMain& data) {
     struct Group {
         int sort, icon;

@@ -8,6 +8,7 @@
 
 #include "store/ClassEdit.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -45,6 +46,16 @@ qint64 writeGroup(TdatMain& data, const PersonGroup& group);
 store::ClassEdit groupEdit(TdatMain& data);
 // Name, Icon and Memo of a group; its place in the order stays.
 void storeGroup(TdatMain& data, const PersonGroup& group);
+
+// The identities (UIDs) contacts carry in vCard files, kept in a table of our own beside Person: UID to contact Id.
+QHash<QString, qint64> loadPersonUids(TdatMain& data);
+// Keeps a contact's UID, replacing any other UID of that contact.
+void storePersonUid(TdatMain& data, qint64 personId, const QString& uid);
+// Keeps many UIDs (contact Id and UID) with one prepared statement.
+void storePersonUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
+// What an import from another program leaves as it was, for every contact by Id: the group, the icon and the
+// relationships (the other fields of these records are empty).
+QHash<qint64, PersonRecord> loadPersonsKeptByImport(TdatMain& data);
 
 // The groups and the support contact of a new personal database.
 void seedContacts(TdatMain& data);

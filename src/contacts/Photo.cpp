@@ -48,26 +48,61 @@ QString photoFileFilter() {
     return QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp);;All files (*)");
 }
 
+namespace {
+
+// The picture of a reader scaled to fit the photo frame. The errors call it "The <name>" and "The picture <picture>".
+PhotoFile fitPhoto(QImageReader& reader, const QString& name, const QString& picture) {
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxPhotoSide || size.height() > MaxPhotoSide))
+        return {{}, QStringLiteral("The picture %1 is too large for a photo.").arg(picture)};
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {{}, QStringLiteral("The %1 is not a picture that can be read (%2).").arg(name, reader.errorString())};
+    const QImage fitted = image.scaled(PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return {pngBytes(fitted), {}};
+}
+
+} // namespace
+
 PhotoFile readPhotoFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile())
         return {{}, QStringLiteral("The file \"%1\" cannot be found.").arg(info.fileName())};
     if (info.size() > MaxPhotoFileBytes)
         return {{}, QStringLiteral("The file \"%1\" is too large for a photo.").arg(info.fileName())};
-
     QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > MaxPhotoSide || size.height() > MaxPhotoSide))
-        return {{}, QStringLiteral("The picture \"%1\" is too large for a photo.").arg(info.fileName())};
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {{},
-                QStringLiteral("The file \"%1\" is not a picture that can be read (%2).")
-                    .arg(info.fileName(), reader.errorString())};
+    return fitPhoto(reader, QStringLiteral("file \"%1\"").arg(info.fileName()),
+                    QStringLiteral("\"%1\"").arg(info.fileName()));
+}
 
-    const QImage fitted = image.scaled(PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return {pngBytes(fitted), {}};
+namespace {
+// The format of a picture by its first bytes, so that the reader need not ask every plugin; empty when unknown.
+QByteArray pictureFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG"))
+        return "png";
+    if (bytes.startsWith("\xFF\xD8"))
+        return "jpeg";
+    return {};
+}
+} // namespace
+
+PhotoFile photoFromBytes(const QByteArray& bytes) {
+    if (bytes.size() > MaxPhotoFileBytes)
+        return {{}, QStringLiteral("The photo is too large.")};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, pictureFormat(bytes));
+    const QSize size = reader.size();
+    if (reader.format() == "png" && size.isValid() && size.scaled(PhotoSize, Qt::KeepAspectRatio) == size)
+        return {bytes, {}};
+    // A large JPEG decodes at a fraction of its size much faster; twice the frame keeps the smooth scaling's quality.
+    const QSize twice = PhotoSize * 2;
+    if (reader.format() == "jpeg" && size.isValid() && size.width() >= 2 * twice.width() &&
+        size.height() >= 2 * twice.height())
+        reader.setScaledSize(size.scaled(twice, Qt::KeepAspectRatioByExpanding));
+    return fitPhoto(reader, QStringLiteral("photo"), QStringLiteral("of the photo"));
 }
 
 } // namespace contacts

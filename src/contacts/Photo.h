@@ -28,5 +28,8 @@ struct PhotoFile {
     QString error;    // why, in words for the user
 };
 PhotoFile readPhotoFile(const QString& path);
+// A picture of a file's contents (a vCard's photo) made into a photo in the same way; a PNG that is already what the
+// scaling would give is kept as it is.
+PhotoFile photoFromBytes(const QByteArray& bytes);
 
 } // namespace contacts

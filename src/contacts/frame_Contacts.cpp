@@ -1,6 +1,7 @@
 #include "frame_Contacts.h"
 
 #include "ContactCard.h"
+#include "ContactFileCommands.h"
 #include "ContactList.h"
 #include "ContactListModel.h"
 #include "PersonStore.h"
@@ -18,6 +19,7 @@
 #include <QActionGroup>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -142,6 +144,31 @@ QAction* TfContacts::addCommand(QMenu* menu, const char* name, const QString& ca
     return action;
 }
 
+// The vCard commands, in both menus, and reached by the page's keyboard too.
+void TfContacts::addFileCommands() {
+    popPerson->addSeparator();
+    QAction* import = addCommand(popPerson, "Importcontacts1", QStringLiteral("&Import contacts..."),
+                                 &TfContacts::Importcontacts1Click);
+    QAction* exporting = addCommand(popPerson, "Exportcontacts1", QStringLiteral("E&xport contacts..."),
+                                    &TfContacts::Exportcontacts1Click);
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    exporting->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    popGroup->addSeparator();
+    for (QAction* action : {import, exporting}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        popGroup->addAction(action);
+    }
+}
+
+void TfContacts::Importcontacts1Click() {
+    importContactsCommand(this);
+}
+
+void TfContacts::Exportcontacts1Click() {
+    exportContactsCommand(this, selectedGroupId());
+}
+
 QAction* TfContacts::addOrder(QMenu* menu, QActionGroup* group, const char* name, const QString& caption,
                               const QString& order, void (TfContacts::*apply)(const QString&)) {
     QAction* action = menu->addAction(caption);
@@ -190,6 +217,7 @@ void TfContacts::createMenus() {
                                    &TfContacts::btnBiorhythmClick);
     Relationshipnetwork1 = addCommand(popPerson, "Relationshipnetwork1", QStringLiteral("&Relationship network"),
                                       &TfContacts::btnRelationNetClick);
+    addFileCommands();
     Delete1->setEnabled(false);
     Edit1->setEnabled(false);
 

@@ -25,8 +25,8 @@ class TGroupTree;
 //
 // Commands are actions named as in the contact menu ("Addnewcontact1", "Delete1", "Edit1", "Biorhythmanalyse1",
 // "Relationshipnetwork1", "GroupManage1", and the orders "Byname1", "Byorder1" of the groups and "Byname2",
-// "Bybirthday1", "Byicon1", "Bygendar1", "Bytitle1", "Bycompany1" of the contacts); the buttons trigger the same
-// handlers.
+// "Bybirthday1", "Byicon1", "Bygendar1", "Bytitle1", "Bycompany1" of the contacts, and "Importcontacts1" and
+// "Exportcontacts1" for vCard files); the buttons trigger the same handlers.
 class TfContacts : public skin::Page {
     Q_OBJECT
 public:
@@ -74,6 +74,9 @@ private:
     void btnDeletePersonClick();
     void btnBiorhythmClick();
     void btnRelationNetClick();
+    void addFileCommands();
+    void Importcontacts1Click();
+    void Exportcontacts1Click();
     void setGroupOrder(const QString& order);
     void setContactOrder(const QString& order);
     bool tvGroupDragOver(QTreeWidgetItem* target, const QMimeData* data);

@@ -200,7 +200,7 @@ void TdatMain::CreateUserDatabase(const QString& fileName, const SeedRows& seed)
 void TdatMain::ConnectUserDatabase(const QString& fileName) {
     dbMain.setPath(fileName);
     dbMain.connect();
-    for (const QString& sql : lookupIndexSql())
+    for (const QString& sql : lookupIndexSql() + interchangeTableSql())
         dbMain.db().exec(sql);
 }
 

@@ -105,6 +105,14 @@ QStringList lookupIndexSql() {
                            "\"Icon\", \"Name\")")};
 }
 
+QStringList interchangeTableSql() {
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskUid\" (\"taskId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT NULL "
+                       "UNIQUE)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonUid\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT "
+                       "NULL UNIQUE)")};
+}
+
 const TableDef& usersTable() {
     static const TableDef def{
         QStringLiteral("Users"),

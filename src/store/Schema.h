@@ -54,6 +54,11 @@ const TableDef* tableDef(const QString& name);
 // no behaviour, so they are made whenever a personal database is opened, also in files written before them.
 QStringList lookupIndexSql();
 
+// Tables of our own beside the five of a personal database: the identity (UID) each exported or imported task and
+// contact carries in iCalendar and vCard files, one row per row of Task or Person. Made whenever a personal database
+// is opened, like the lookup indexes.
+QStringList interchangeTableSql();
+
 // Schema version written to every database we create (PRAGMA user_version).
 constexpr int SchemaVersion = 1;
 

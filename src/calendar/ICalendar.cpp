@@ -1,0 +1,740 @@
+#include "ICalendar.h"
+
+#include "TaskSlots.h"
+
+#include "core/Clock.h"
+
+#include <libical/ical.h>
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+
+#include <cstring>
+#include <memory>
+
+namespace calendar {
+
+namespace {
+
+// libical would abort the program on some errors of its own unless told not to.
+void initLibical() {
+    static const bool done = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    (void)done;
+}
+
+struct ComponentFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+struct ParserFree {
+    void operator()(icalparser* p) const { icalparser_free(p); }
+};
+
+QString fromUtf8(const char* text) {
+    return text != nullptr ? QString::fromUtf8(text) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading the file's lines: libical asks for them piece by piece, as fgets gives them.
+
+struct LineSource {
+    const QByteArray* bytes = nullptr;
+    qint64 pos = 0;
+};
+
+char* nextPiece(char* out, size_t size, void* d) {
+    auto* source = static_cast<LineSource*>(d);
+    const qint64 left = source->bytes->size() - source->pos;
+    if (left <= 0 || size < 2)
+        return nullptr;
+    const char* begin = source->bytes->constData() + source->pos;
+    const qint64 room = qint64(size) - 1;
+    qint64 n = 0;
+    while (n < left && n < room) {
+        if (begin[n++] == '\n')
+            break;
+    }
+    std::memcpy(out, begin, size_t(n));
+    out[n] = '\0';
+    source->pos += n;
+    return out;
+}
+
+// What the reader learns of the entries from the lines themselves, to name them in messages even when libical
+// could not make a component of them.
+struct EntryNames {
+    QStringList summaries; // by entry number - 1
+    int depth = 0;
+    bool inEntry = false;
+
+    void see(const QByteArray& line) {
+        const QByteArray upper = line.trimmed().toUpper();
+        if (upper.startsWith("BEGIN:")) {
+            ++depth;
+            if (depth == 2 && (upper == "BEGIN:VEVENT" || upper == "BEGIN:VTODO")) {
+                summaries << QString();
+                inEntry = true;
+            }
+        } else if (upper.startsWith("END:")) {
+            if (depth == 2)
+                inEntry = false;
+            --depth;
+        } else if (inEntry && (upper.startsWith("SUMMARY:") || upper.startsWith("SUMMARY;"))) {
+            const qsizetype colon = line.indexOf(':');
+            summaries.last() = QString::fromUtf8(line.mid(colon + 1).trimmed()).replace(QStringLiteral("\\n"), " ");
+        }
+    }
+};
+
+QString entryName(int number, const QString& summary) {
+    if (summary.isEmpty())
+        return QStringLiteral("entry %1").arg(number);
+    return QStringLiteral("entry %1 (\"%2\")").arg(number).arg(summary.left(60));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Times
+
+const char* tzidOf(icalproperty* property) {
+    if (property == nullptr)
+        return nullptr;
+    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    return tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
+}
+
+// A time of the file on the local clock: zoned and UTC times are converted, floating times and dates taken as they
+// are. A TZID without VTIMEZONE is looked up among the zones the system knows.
+QDateTime localTime(const icaltimetype& t, icalproperty* property) {
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return {};
+    const QDate date(t.year, t.month, t.day);
+    if (icaltime_is_date(t))
+        return QDateTime(date, QTime(0, 0));
+    const QTime clock(t.hour, t.minute, t.second);
+    const icaltimezone* zone = icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : icaltime_get_timezone(t);
+    if (zone != nullptr)
+        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, zone)));
+    if (const char* tzid = tzidOf(property)) {
+        const QTimeZone known{QByteArray(tzid)};
+        if (known.isValid())
+            return QDateTime(date, clock, known).toLocalTime();
+    }
+    return QDateTime(date, clock);
+}
+
+// A time of a property that libical leaves unresolved (EXDATE, RECURRENCE-ID), placed in the VTIMEZONE of the
+// calendar that its TZID names.
+icaltimetype zonedTime(icalcomponent* entry, icalproperty* property, icaltimetype t) {
+    const char* tzid = tzidOf(property);
+    if (tzid == nullptr || icaltime_is_utc(t) || icaltime_get_timezone(t) != nullptr || icaltime_is_date(t))
+        return t;
+    icalcomponent* calendar = icalcomponent_get_parent(entry);
+    if (icaltimezone* zone = calendar != nullptr ? icalcomponent_get_timezone(calendar, tzid) : nullptr)
+        icaltime_set_timezone(&t, zone);
+    return t;
+}
+
+int minutesOf(const QTime& t, bool roundUp) {
+    int minutes = t.hour() * 60 + t.minute();
+    if (roundUp && (t.second() > 0 || t.msec() > 0))
+        ++minutes;
+    return minutes;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Properties
+
+QString xValue(icalcomponent* c, const char* name) {
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), name) == 0)
+            return fromUtf8(icalproperty_get_x(p));
+    }
+    return {};
+}
+
+void addX(icalcomponent* c, const char* name, const QString& value) {
+    icalproperty* p = icalproperty_new_x(value.toUtf8().constData());
+    icalproperty_set_x_name(p, name);
+    icalcomponent_add_property(c, p);
+}
+
+std::optional<int> xNumber(icalcomponent* c, const char* name, int low, int high) {
+    bool ok = false;
+    const int n = xValue(c, name).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::clamp(n, low, high);
+}
+
+QString firstCategory(icalcomponent* c) {
+    icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY);
+    if (p == nullptr)
+        return {};
+    return fromUtf8(icalproperty_get_categories(p)).section(QLatin1Char(','), 0, 0).trimmed();
+}
+
+QString lintErrors(icalcomponent* c) {
+    QStringList errors;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+        errors << fromUtf8(icalproperty_get_xlicerror(p));
+    return errors.join(QStringLiteral("; "));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// An entry's fields, the same for each task it brings.
+
+struct Alarm {
+    bool present = false;
+    bool absolute = false;
+    QDateTime moment;      // absolute trigger, or the moment the file kept beside a relative one
+    qint64 beforeSecs = 0; // relative trigger: how long before the start
+    std::optional<int> sound;
+};
+
+struct EntryFields {
+    QString title;
+    QString content;
+    QString category;
+    bool noCategory = false;
+    int priority = 0;
+    int progress = 0;
+    std::optional<int> icon;
+    Alarm alarm;
+};
+
+Alarm readAlarm(icalcomponent* entry) {
+    Alarm alarm;
+    icalcomponent* valarm = icalcomponent_get_first_component(entry, ICAL_VALARM_COMPONENT);
+    if (valarm == nullptr)
+        return alarm;
+    icalproperty* trigger = icalcomponent_get_first_property(valarm, ICAL_TRIGGER_PROPERTY);
+    if (trigger == nullptr)
+        return alarm;
+    const icaltriggertype t = icalproperty_get_trigger(trigger);
+    alarm.present = true;
+    if (!icaltime_is_null_time(t.time)) {
+        alarm.absolute = true;
+        alarm.moment = localTime(t.time, trigger);
+    } else {
+        alarm.beforeSecs = -qint64(icaldurationtype_as_int(t.duration));
+    }
+    const QString kept = xValue(valarm, "X-TESSALY-REMIND-TIME");
+    if (!kept.isEmpty())
+        alarm.moment = QDateTime::fromString(kept, Qt::ISODate);
+    alarm.sound = xNumber(valarm, "X-TESSALY-SOUND", 0, 15);
+    return alarm;
+}
+
+EntryFields readFields(icalcomponent* entry) {
+    EntryFields f;
+    f.title = fromUtf8(icalcomponent_get_summary(entry))
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                  .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    f.content = fromUtf8(icalcomponent_get_description(entry));
+    f.category = firstCategory(entry);
+    f.noCategory = f.category.isEmpty() && xNumber(entry, "X-TESSALY-CATEGORY", NoCategory, NoCategory).has_value();
+    if (const std::optional<int> exact = xNumber(entry, "X-TESSALY-PRIORITY", 0, 100))
+        f.priority = *exact;
+    else if (icalproperty* p = icalcomponent_get_first_property(entry, ICAL_PRIORITY_PROPERTY))
+        f.priority = priorityPercent(icalproperty_get_priority(p));
+    if (icalproperty* p = icalcomponent_get_first_property(entry, ICAL_PERCENTCOMPLETE_PROPERTY))
+        f.progress = std::clamp(icalproperty_get_percentcomplete(p), 0, 100);
+    else if (icalcomponent_get_status(entry) == ICAL_STATUS_COMPLETED)
+        f.progress = 100;
+    f.icon = xNumber(entry, "X-TESSALY-ICON", 0, TaskIconCount - 1);
+    f.alarm = readAlarm(entry);
+    return f;
+}
+
+// How long before the start a reminder fires, in the largest unit that keeps it whole, 1..1000 of that unit.
+void setBefore(TaskRecord& task, qint64 beforeSecs) {
+    const qint64 minutes = std::max<qint64>(1, (beforeSecs + 59) / 60);
+    if (minutes % 1440 == 0 && minutes / 1440 <= 1000) {
+        task.remindBefore = int(minutes / 1440);
+        task.remindBeforeUnit = RemindDays;
+    } else if (minutes % 60 == 0 && minutes / 60 <= 1000) {
+        task.remindBefore = int(minutes / 60);
+        task.remindBeforeUnit = RemindHours;
+    } else if (minutes <= 1000) {
+        task.remindBefore = int(minutes);
+        task.remindBeforeUnit = RemindMinutes;
+    } else {
+        task.remindBefore = int(std::min<qint64>(1000, (minutes + 1439) / 1440));
+        task.remindBeforeUnit = RemindDays;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Making tasks of an entry
+
+class EntryReader {
+public:
+    EntryReader(IcsReading& reading, QSet<QString>& keys) : reading_(reading), keys_(keys) {}
+
+    // One occurrence (or the one time of a plain entry) from start to end; keyed: every task's identity carries its
+    // start, as an entry that brings several tasks needs.
+    void addOccurrence(const EntryFields& fields, const QString& uid, const QString& entry, const QDateTime& start,
+                       QDateTime end, bool allDay, bool keyed) {
+        QList<TaskRecord> pieces = allDay ? allDayPieces(start, end) : timedPieces(start, end);
+        if (pieces.size() > 1) {
+            ++reading_.split;
+            keyed = true;
+        }
+        bool first = true;
+        for (TaskRecord& piece : pieces) {
+            applyFields(piece, fields, first ? &start : nullptr);
+            first = false;
+            const QString key = keyed ? uid + QLatin1Char('#') + pieceStamp(piece) : uid;
+            if (keys_.contains(key)) {
+                reading_.skipped << IcsSkip{entry, QStringLiteral("it repeats the UID of an earlier entry")};
+                continue;
+            }
+            keys_.insert(key);
+            IcsTask task;
+            task.uid = key;
+            task.categoryName = fields.category;
+            task.noCategory = fields.noCategory;
+            task.task = piece;
+            task.hasIcon = fields.icon.has_value();
+            task.hasSound = fields.alarm.sound.has_value();
+            task.entry = entry;
+            reading_.tasks << task;
+        }
+    }
+
+private:
+    static QString pieceStamp(const TaskRecord& t) {
+        if (t.isHeaderItem())
+            return t.date.toString(QStringLiteral("yyyyMMdd"));
+        const int minutes = SlotToMinutes(t.beginSlot);
+        return t.date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("T%1%2")
+                                                                 .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                                                 .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
+
+    QList<TaskRecord> allDayPieces(const QDateTime& start, const QDateTime& end) {
+        const QDate first = start.date();
+        const qint64 days = std::max<qint64>(1, first.daysTo(end.date()));
+        QList<TaskRecord> pieces;
+        for (qint64 d = 0; d < days; ++d) {
+            if (d == MaxDaysPerEvent) {
+                ++reading_.clipped;
+                break;
+            }
+            TaskRecord t;
+            t.classId = HeaderItem;
+            t.date = first.addDays(d);
+            t.beginSlot = FirstSlot;
+            t.endSlot = LastSlot;
+            pieces << t;
+        }
+        return pieces;
+    }
+
+    // One task per day the time touches, rounded outward to quarter hours; a time that ends where it begins takes
+    // one quarter hour.
+    QList<TaskRecord> timedPieces(const QDateTime& start, QDateTime end) {
+        if (end < start)
+            end = start;
+        const QDate firstDay = start.date();
+        // A time that ends at midnight does not touch the next day.
+        QDate lastDay = end.date();
+        if (end.time() == QTime(0, 0) && lastDay > firstDay)
+            lastDay = lastDay.addDays(-1);
+        QList<TaskRecord> pieces;
+        for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+            if (pieces.size() == MaxDaysPerEvent) {
+                ++reading_.clipped;
+                break;
+            }
+            const int beginMinutes = day == firstDay ? minutesOf(start.time(), false) : 0;
+            const int endMinutes = day == end.date() ? minutesOf(end.time(), true) : 24 * 60;
+            TaskRecord t;
+            t.date = day;
+            t.beginSlot = beginMinutes / SlotMinutes + 1;
+            t.endSlot = (endMinutes + SlotMinutes - 1) / SlotMinutes + 1;
+            if (t.endSlot <= t.beginSlot)
+                t.endSlot = t.beginSlot + 1;
+            pieces << t;
+        }
+        return pieces;
+    }
+
+    // The entry's fields on one task; the alarm goes with the first task of an occurrence only.
+    void applyFields(TaskRecord& t, const EntryFields& f, const QDateTime* occurrenceStart) {
+        t.title = f.title;
+        t.content = f.content;
+        t.priority = f.priority;
+        t.progress = f.progress;
+        t.icon = f.icon.value_or(0);
+        t.remindSound = f.alarm.sound.value_or(0);
+        if (occurrenceStart == nullptr || !f.alarm.present)
+            return;
+        QDateTime moment;
+        if (f.alarm.absolute) {
+            moment = f.alarm.moment;
+            setBefore(t, moment.secsTo(*occurrenceStart));
+        } else {
+            setBefore(t, f.alarm.beforeSecs);
+            moment = f.alarm.moment.isValid() ? f.alarm.moment
+                                              : ComputeRemindTime(t.date, BeginIndexFromSlot(t.beginSlot),
+                                                                  t.remindBefore, t.remindBeforeUnit);
+        }
+        if (!moment.isValid())
+            return;
+        t.remindTime = moment;
+        t.remindNeed = moment > core::now();
+        if (!t.remindNeed)
+            ++reading_.pastAlarms;
+    }
+
+    IcsReading& reading_;
+    QSet<QString>& keys_;
+};
+
+struct Times {
+    QDateTime start;
+    QDateTime end;
+    bool allDay = false;
+};
+
+// Start and end of an entry: DTSTART with DTEND, DUE or DURATION. A VTODO with a due time alone ends there and
+// begins a quarter hour before; an all-day event without an end takes its day.
+std::optional<Times> entryTimes(icalcomponent* c) {
+    const bool todo = icalcomponent_isa(c) == ICAL_VTODO_COMPONENT;
+    icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    icalproperty* endProperty = icalcomponent_get_first_property(c, todo ? ICAL_DUE_PROPERTY : ICAL_DTEND_PROPERTY);
+    const icaltimetype startTime = icalcomponent_get_dtstart(c);
+    const icaltimetype endTime = todo ? icalcomponent_get_due(c) : icalcomponent_get_dtend(c);
+    Times times;
+    times.start = localTime(startTime, startProperty);
+    times.end = localTime(endTime, endProperty != nullptr ? endProperty : startProperty);
+    if (!times.start.isValid()) {
+        if (!todo || !times.end.isValid())
+            return std::nullopt;
+        times.allDay = icaltime_is_date(endTime);
+        times.start = times.allDay ? times.end : times.end.addSecs(-SlotMinutes * 60);
+        if (times.allDay)
+            times.end = times.end.addDays(1);
+        return times;
+    }
+    times.allDay = icaltime_is_date(startTime);
+    if (!times.end.isValid() || times.end < times.start)
+        times.end = times.allDay ? times.start.addDays(1) : times.start;
+    return times;
+}
+
+QString entryUid(icalcomponent* c) {
+    const QString uid = fromUtf8(icalcomponent_get_uid(c)).trimmed();
+    if (!uid.isEmpty())
+        return uid;
+    // Without a UID, the entry's start and summary identify it, so that reading the file again finds it again.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(icaltime_as_ical_string(icalcomponent_get_dtstart(c)));
+    hash.addData(QByteArrayView(icalcomponent_get_summary(c) != nullptr ? icalcomponent_get_summary(c) : ""));
+    return QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
+}
+
+QString stampOf(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyyMMddTHHmmss"));
+}
+
+// A recurring entry: its occurrences that touch the range, less those EXDATE removes and those a RECURRENCE-ID
+// entry of its own replaces.
+void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c, const EntryFields& fields,
+                     const QString& uid, const QString& entry, const Times& times, const IcsRange& range,
+                     const QSet<QString>& replaced) {
+    ++reading.recurring;
+    icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    const icaltimetype dtstart = icalcomponent_get_dtstart(c);
+    const qint64 length = times.start.secsTo(times.end);
+
+    QSet<QString> excluded;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+        const icaltimetype ex = zonedTime(c, p, icalproperty_get_exdate(p));
+        const QDateTime at = localTime(ex, tzidOf(p) != nullptr ? p : startProperty);
+        excluded.insert(icaltime_is_date(ex) ? at.date().toString(Qt::ISODate) : stampOf(at));
+    }
+
+    const QDateTime rangeStart(range.first, QTime(0, 0));
+    const QDateTime rangeEnd(range.last.addDays(1), QTime(0, 0));
+    constexpr int MaxSteps = 500000;
+    int steps = 0;
+    int count = 0;
+    for (icalproperty* rule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); rule != nullptr;
+         rule = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+        icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rule), dtstart);
+        if (it == nullptr)
+            continue;
+        for (icaltimetype next = icalrecur_iterator_next(it); !icaltime_is_null_time(next);
+             next = icalrecur_iterator_next(it)) {
+            if (++steps > MaxSteps || count == MaxOccurrences) {
+                ++reading.clipped;
+                break;
+            }
+            const QDateTime start = localTime(next, startProperty);
+            if (!start.isValid() || start >= rangeEnd)
+                break;
+            const QDateTime end = start.addSecs(length);
+            if (end <= rangeStart && start < rangeStart)
+                continue;
+            if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
+                replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
+                continue;
+            ++count;
+            reader.addOccurrence(fields, uid, entry, start, end, times.allDay, true);
+        }
+        icalrecur_iterator_free(it);
+    }
+    reading.occurrences += count;
+}
+
+struct Entry {
+    icalcomponent* component;
+    QString name;
+};
+
+// The occurrences that entries of their own replace (RECURRENCE-ID), as uid#start.
+QSet<QString> replacedOccurrences(const QList<Entry>& entries) {
+    QSet<QString> replaced;
+    for (const Entry& e : entries) {
+        icalproperty* p = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY);
+        if (p == nullptr)
+            continue;
+        const QDateTime at = localTime(zonedTime(e.component, p, icalproperty_get_recurrenceid(p)), p);
+        replaced.insert(entryUid(e.component) + QLatin1Char('#') + stampOf(at));
+    }
+    return replaced;
+}
+
+void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRange& range) {
+    QSet<QString> keys;
+    EntryReader reader(reading, keys);
+    const QSet<QString> replaced = replacedOccurrences(entries);
+    for (const Entry& e : entries) {
+        const std::optional<Times> times = entryTimes(e.component);
+        if (!times) {
+            const QString lint = lintErrors(e.component);
+            reading.skipped << IcsSkip{e.name, lint.isEmpty() ? QStringLiteral("it has no start (DTSTART) or due time")
+                                                              : QStringLiteral("its times cannot be read: ") + lint};
+            continue;
+        }
+        const EntryFields fields = readFields(e.component);
+        const QString uid = entryUid(e.component);
+        const bool recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr;
+        const bool replacement = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        if (recurring)
+            readOccurrences(reader, reading, e.component, fields, uid, e.name, *times, range, replaced);
+        else
+            reader.addOccurrence(fields, uid, e.name, times->start, times->end, times->allDay, replacement);
+    }
+}
+
+} // namespace
+
+int priorityPercent(int ical) {
+    if (ical < 1 || ical > 9)
+        return 0;
+    return qRound((10 - ical) * 100.0 / 9.0);
+}
+
+int icalPriority(int percent) {
+    if (percent <= 0)
+        return 0;
+    return std::clamp(10 - qRound(percent * 9.0 / 100.0), 1, 9);
+}
+
+bool hasRecurringEvents(const QByteArray& text) {
+    for (qsizetype at = text.indexOf("RRULE"); at >= 0; at = text.indexOf("RRULE", at + 1)) {
+        if (at == 0 || text.at(at - 1) == '\n')
+            return true;
+    }
+    return false;
+}
+
+IcsReading readICalendar(const QByteArray& text, const QString& fileName, const IcsRange& range,
+                         const Progress& progress) {
+    initLibical();
+    IcsReading reading;
+    const QString file = fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
+
+    QByteArray body = text;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    if (!body.trimmed().toUpper().startsWith("BEGIN:VCALENDAR")) {
+        reading.error = QStringLiteral("The file %1 is not an iCalendar file: it does not begin with "
+                                       "BEGIN:VCALENDAR.")
+                            .arg(file);
+        return reading;
+    }
+
+    std::unique_ptr<icalparser, ParserFree> parser(icalparser_new());
+    LineSource source{&body, 0};
+    icalparser_set_gen_data(parser.get(), &source);
+    EntryNames names;
+    std::vector<Component> roots;
+    qint64 lines = 0;
+    for (;;) {
+        char* line = icalparser_get_line(parser.get(), nextPiece);
+        if (line != nullptr)
+            names.see(QByteArray::fromRawData(line, qsizetype(std::strlen(line))));
+        if (icalcomponent* c = icalparser_add_line(parser.get(), line))
+            roots.emplace_back(c);
+        if (line == nullptr)
+            break;
+        if (progress && ++lines % 512 == 0 && !progress(source.pos, body.size())) {
+            reading.cancelled = true;
+            return reading;
+        }
+    }
+    if (names.depth != 0 || roots.empty()) {
+        const QString where = names.inEntry ? QStringLiteral(", in the middle of %1")
+                                                  .arg(entryName(int(names.summaries.size()), names.summaries.last()))
+                                            : QString();
+        reading.error = QStringLiteral("The file %1 is cut short: it ends before END:VCALENDAR%2.").arg(file, where);
+        return reading;
+    }
+
+    QList<Entry> entries;
+    for (const Component& root : roots) {
+        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c != nullptr;
+             c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+            const icalcomponent_kind kind = icalcomponent_isa(c);
+            if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT)
+                continue;
+            const int number = int(entries.size()) + 1;
+            const QString summary = number <= names.summaries.size() ? names.summaries[number - 1] : QString();
+            entries << Entry{c, entryName(number, summary)};
+        }
+    }
+    readEntries(reading, entries, range);
+    return reading;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+icaltimetype floatingTime(const QDate& date, int minutes) {
+    const QDateTime at = QDateTime(date, QTime(0, 0)).addSecs(qint64(minutes) * 60);
+    icaltimetype t = icaltime_null_time();
+    t.year = at.date().year();
+    t.month = at.date().month();
+    t.day = at.date().day();
+    t.hour = at.time().hour();
+    t.minute = at.time().minute();
+    t.is_date = 0;
+    return t;
+}
+
+icaltimetype dateOnly(const QDate& date) {
+    icaltimetype t = icaltime_null_date();
+    t.year = date.year();
+    t.month = date.month();
+    t.day = date.day();
+    return t;
+}
+
+icaldurationtype beforeDuration(const TaskRecord& task) {
+    icaldurationtype d = icaldurationtype_null_duration();
+    d.is_neg = 1;
+    switch (task.remindBeforeUnit) {
+    case RemindDays:
+        d.days = unsigned(task.remindBefore);
+        break;
+    case RemindHours:
+        d.hours = unsigned(task.remindBefore);
+        break;
+    default:
+        d.minutes = unsigned(task.remindBefore);
+        break;
+    }
+    return d;
+}
+
+icalcomponent* alarmComponent(const TaskRecord& task) {
+    icalcomponent* alarm = icalcomponent_new_valarm();
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icalcomponent_add_property(alarm, icalproperty_new_description(task.title.toUtf8().constData()));
+    icaltriggertype trigger;
+    trigger.time = icaltime_null_time();
+    trigger.duration = beforeDuration(task);
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    addX(alarm, "X-TESSALY-SOUND", QString::number(task.remindSound));
+    // A snoozed reminder fires at a moment of its own; other programs follow the trigger.
+    const QDateTime planned =
+        ComputeRemindTime(task.date, BeginIndexFromSlot(task.beginSlot), task.remindBefore, task.remindBeforeUnit);
+    if (task.remindTime.isValid() && task.remindTime != planned)
+        addX(alarm, "X-TESSALY-REMIND-TIME", task.remindTime.toString(Qt::ISODate));
+    return alarm;
+}
+
+icalcomponent* eventComponent(const IcsExport& e, const icaltimetype& stamp) {
+    const TaskRecord& t = e.task;
+    icalcomponent* ev = icalcomponent_new_vevent();
+    icalcomponent_add_property(ev, icalproperty_new_uid(e.uid.toUtf8().constData()));
+    icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
+    if (t.isHeaderItem()) {
+        icalcomponent_add_property(ev, icalproperty_new_dtstart(dateOnly(t.date)));
+        icalcomponent_add_property(ev, icalproperty_new_dtend(dateOnly(t.date.addDays(1))));
+    } else {
+        icalcomponent_add_property(ev, icalproperty_new_dtstart(floatingTime(t.date, SlotToMinutes(t.beginSlot))));
+        icalcomponent_add_property(ev, icalproperty_new_dtend(floatingTime(t.date, SlotToMinutes(t.endSlot))));
+    }
+    QString title = t.title;
+    icalcomponent_add_property(
+        ev, icalproperty_new_summary(title.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8().constData()));
+    if (!t.content.isEmpty())
+        icalcomponent_add_property(ev, icalproperty_new_description(t.content.toUtf8().constData()));
+    if (!e.categoryName.isEmpty())
+        icalcomponent_add_property(ev, icalproperty_new_categories(e.categoryName.toUtf8().constData()));
+    else if (t.classId == NoCategory)
+        addX(ev, "X-TESSALY-CATEGORY", QString::number(NoCategory));
+    icalcomponent_add_property(ev, icalproperty_new_priority(icalPriority(t.priority)));
+    addX(ev, "X-TESSALY-PRIORITY", QString::number(t.priority));
+    icalcomponent_add_property(ev, icalproperty_new_percentcomplete(t.progress));
+    addX(ev, "X-TESSALY-ICON", QString::number(t.icon));
+    if (t.remindNeed)
+        icalcomponent_add_component(ev, alarmComponent(t));
+    return ev;
+}
+
+} // namespace
+
+QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress) {
+    initLibical();
+    Component calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Tessaly//Tessaly//EN"));
+    char* head = icalcomponent_as_ical_string_r(calendar.get());
+    QByteArray frame(head);
+    icalmemory_free_buffer(head);
+    const QByteArray end("END:VCALENDAR\r\n");
+    QByteArray out = frame.left(frame.size() - end.size());
+
+    const icaltimetype stamp =
+        icaltime_from_timet_with_zone(time_t(core::now().toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+    qint64 done = 0;
+    for (const IcsExport& e : tasks) {
+        Component event(eventComponent(e, stamp));
+        char* text = icalcomponent_as_ical_string_r(event.get());
+        out += text;
+        icalmemory_free_buffer(text);
+        if (progress && ++done % 256 == 0)
+            progress(done, tasks.size());
+    }
+    out += end;
+    return out;
+}
+
+} // namespace calendar

@@ -1,0 +1,84 @@
+#pragma once
+
+// Tasks in iCalendar files (RFC 5545), read and written through libical. No widgets and no store here: a file is
+// read into the tasks it brings, each with the identity (UID) it is kept under, and tasks are written into a file;
+// TaskInterchange puts them into the database and takes them out.
+//
+// A VEVENT or VTODO becomes one task per day it touches: times in a time zone (TZID with VTIMEZONE, or UTC) are
+// brought to the local clock, floating times are taken as they are, and begin and end are rounded outward to the
+// quarter-hour grid. An event that runs over midnight is split into one task per day; an all-day event becomes a
+// header item of each of its days. A recurring event brings its occurrences inside a range of days.
+
+#include "TaskRecord.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace calendar {
+
+// Reports the work done so far out of the whole; returns false when the user cancels.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+// Days of the occurrences a recurring event brings in, both included.
+struct IcsRange {
+    QDate first;
+    QDate last;
+};
+
+// A day is split from an event at most this many times; the rest of a longer event is clipped.
+inline constexpr int MaxDaysPerEvent = 366;
+// A recurring event brings at most this many occurrences; later ones are clipped.
+inline constexpr int MaxOccurrences = 10000;
+
+// One task a file brings.
+struct IcsTask {
+    QString uid;          // the identity it is kept under: the entry's UID, and its start when it brings several tasks
+    QString categoryName; // the first of its CATEGORIES; empty when it names none
+    bool noCategory = false; // written by us for a task without a category, which then stays without one
+    TaskRecord task;      // classId is HeaderItem for an all-day event, otherwise NoCategory until the import decides
+    bool hasIcon = false; // the file gave the task's icon and alarm sound, which other programs do not know
+    bool hasSound = false;
+    QString entry; // how messages name the entry: its number in the file and its summary
+};
+
+// An entry left out, and why.
+struct IcsSkip {
+    QString entry;
+    QString reason;
+};
+
+struct IcsReading {
+    QList<IcsTask> tasks;
+    QList<IcsSkip> skipped;
+    int recurring = 0;   // recurring events read
+    int occurrences = 0; // their occurrences inside the range
+    int split = 0;       // events that run over midnight, split into one task per day
+    int clipped = 0;     // events cut short: longer than MaxDaysPerEvent days, or more than MaxOccurrences occurrences
+    int pastAlarms = 0;  // alarms whose moment had passed, left disarmed so that old events do not all ring at once
+    QString error;       // not empty: the file cannot be imported at all; names the file and the entry
+    bool cancelled = false;
+};
+
+// Reads an iCalendar file's text; fileName only names the file in messages.
+IcsReading readICalendar(const QByteArray& text, const QString& fileName, const IcsRange& range,
+                         const Progress& progress = {});
+// True when the text holds a recurring event, so that a range is worth asking for.
+bool hasRecurringEvents(const QByteArray& text);
+
+// A task as it is written to a file.
+struct IcsExport {
+    TaskRecord task;
+    QString uid;
+    QString categoryName; // empty for a task without a category
+};
+QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress = {});
+
+// iCalendar PRIORITY (1 highest ... 9 lowest, 0 none) and the task's priority in percent.
+int priorityPercent(int icalPriority);
+int icalPriority(int percent);
+
+} // namespace calendar

@@ -1,0 +1,117 @@
+#include "TaskFileCommands.h"
+
+#include "TaskInterchange.h"
+#include "TaskSlots.h"
+#include "sfrm_TaskRange.h"
+
+#include "core/Clock.h"
+#include "skin/Choosers.h"
+#include "skin/SkMessage.h"
+#include "store/Data.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace calendar {
+
+namespace {
+
+const QString FileFilter = QStringLiteral("iCalendar files (*.ics *.ical);;All files (*)");
+
+void tell(const QString& text, skin::MessageKind kind) {
+    skin::skMessage.MessageDlg(text, kind, skin::MessageButtons::Ok);
+}
+
+// A progress bar over two steps (reading the file, then writing the rows), shown once the work takes a moment.
+class ImportProgress {
+public:
+    explicit ImportProgress(QWidget* parent)
+        : dialog_(QStringLiteral("Importing tasks..."), QStringLiteral("&Cancel"), 0, 1000, parent) {
+        dialog_.setObjectName(QStringLiteral("progressImport"));
+        dialog_.setWindowTitle(QStringLiteral("Tessaly - Import tasks"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(300);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    Progress step(int from, int to) {
+        return [this, from, to](qint64 done, qint64 total) {
+            dialog_.setValue(from + int(total > 0 ? (to - from) * done / total : 0));
+            return !dialog_.wasCanceled();
+        };
+    }
+    void close() { dialog_.close(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+} // namespace
+
+void importTasksCommand(QWidget* parent) {
+    const QString path =
+        skin::chooseOpenFile(parent, QStringLiteral("Tessaly - Import tasks"), QDir::homePath(), FileFilter);
+    if (path.isEmpty())
+        return;
+    const QString name = QFileInfo(path).fileName();
+    const FileText file = readImportFile(path, MaxIcsFileBytes);
+    if (!file.error.isEmpty()) {
+        tell(file.error, skin::MessageKind::Error);
+        return;
+    }
+    const QDate today = core::today();
+    IcsRange range{today.addYears(-1), today.addYears(1)};
+    if (hasRecurringEvents(file.bytes)) {
+        TsfrmTaskRange dialog(parent, TsfrmTaskRange::Purpose::Import, range.first, range.last);
+        const auto days = dialog.choose();
+        if (!days)
+            return;
+        range = {days->first, days->second};
+    }
+
+    ImportProgress progress(parent);
+    const IcsReading reading = readICalendar(file.bytes, name, range, progress.step(0, 400));
+    if (reading.cancelled)
+        return;
+    if (!reading.error.isEmpty()) {
+        progress.close();
+        tell(reading.error + QStringLiteral("\nNothing was imported."), skin::MessageKind::Error);
+        return;
+    }
+    TaskImport result;
+    const bool written = runReported([&] { result = importTasks(*datMain, reading, progress.step(400, 1000)); });
+    progress.close();
+    if (!written || result.cancelled)
+        return;
+    tell(importSummaryText(name, reading, result, range), skin::MessageKind::Information);
+}
+
+void exportTasksCommand(QWidget* parent, const QDate& current) {
+    TsfrmTaskRange dialog(parent, TsfrmTaskRange::Purpose::Export, WeekStart(current), WeekEnd(current));
+    const auto days = dialog.choose();
+    if (!days)
+        return;
+    QString path = skin::chooseSaveFile(parent, QStringLiteral("Tessaly - Export tasks"),
+                                        QDir::home().filePath(QStringLiteral("tasks.ics")), FileFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ics");
+    std::optional<IcsRange> range;
+    if (days->first.isValid())
+        range = IcsRange{days->first, days->second};
+    QList<IcsExport> tasks;
+    if (!runReported([&] { tasks = tasksForExport(*datMain, range); }))
+        return;
+    const QString error = saveExportFile(path, writeICalendar(tasks));
+    if (!error.isEmpty()) {
+        tell(error, skin::MessageKind::Error);
+        return;
+    }
+    tell(QStringLiteral("%1 tasks were exported to \"%2\".").arg(tasks.size()).arg(QFileInfo(path).fileName()),
+         skin::MessageKind::Information);
+}
+
+} // namespace calendar

@@ -1,0 +1,124 @@
+#include "ContactFileCommands.h"
+
+#include "PersonInterchange.h"
+
+#include "skin/Choosers.h"
+#include "skin/SkMessage.h"
+#include "store/Data.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include <optional>
+
+namespace contacts {
+
+namespace {
+
+const QString FileFilter = QStringLiteral("vCard files (*.vcf *.vcard);;All files (*)");
+
+void tell(const QString& text, skin::MessageKind kind) {
+    skin::skMessage.MessageDlg(text, kind, skin::MessageButtons::Ok);
+}
+
+// A progress bar over two steps (reading the file, then writing the rows), shown once the work takes a moment.
+class ImportProgress {
+public:
+    explicit ImportProgress(QWidget* parent)
+        : dialog_(QStringLiteral("Importing contacts..."), QStringLiteral("&Cancel"), 0, 1000, parent) {
+        dialog_.setObjectName(QStringLiteral("progressImport"));
+        dialog_.setWindowTitle(QStringLiteral("Tessaly - Import contacts"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(300);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    Progress step(int from, int to) {
+        return [this, from, to](qint64 done, qint64 total) {
+            dialog_.setValue(from + int(total > 0 ? (to - from) * done / total : 0));
+            return !dialog_.wasCanceled();
+        };
+    }
+    void close() { dialog_.close(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+// Yes makes the groups, No leaves those contacts without a group, Cancel stops the import.
+std::optional<bool> askToCreateGroups(const QStringList& missing) {
+    if (missing.isEmpty())
+        return false;
+    constexpr int Shown = 10;
+    QString names = missing.mid(0, Shown).join(QStringLiteral(", "));
+    if (missing.size() > Shown)
+        names += QStringLiteral(" and %1 more").arg(missing.size() - Shown);
+    const skin::MessageResult answer = skin::skMessage.MessageDlg(
+        QStringLiteral("The file names groups that the contact book does not have: %1.\n"
+                       "Do you want to create them? With No, those contacts are put in no group.")
+            .arg(names),
+        skin::MessageKind::Confirmation, skin::MessageButtons::YesNoCancel);
+    if (answer == skin::MessageResult::Cancel)
+        return std::nullopt;
+    return answer == skin::MessageResult::Yes;
+}
+
+} // namespace
+
+void importContactsCommand(QWidget* parent) {
+    const QString path =
+        skin::chooseOpenFile(parent, QStringLiteral("Tessaly - Import contacts"), QDir::homePath(), FileFilter);
+    if (path.isEmpty())
+        return;
+    const QString name = QFileInfo(path).fileName();
+    const VcfFileText file = readVcfFile(path);
+    if (!file.error.isEmpty()) {
+        tell(file.error, skin::MessageKind::Error);
+        return;
+    }
+    ImportProgress progress(parent);
+    const VCardReading reading = readVCards(file.bytes, name, progress.step(0, 400));
+    if (reading.cancelled)
+        return;
+    if (!reading.error.isEmpty()) {
+        progress.close();
+        tell(reading.error + QStringLiteral("\nNothing was imported."), skin::MessageKind::Error);
+        return;
+    }
+    QStringList missing;
+    if (!runReported([&] { missing = missingGroups(*datMain, reading); }))
+        return;
+    const std::optional<bool> createGroups = askToCreateGroups(missing);
+    if (!createGroups)
+        return;
+    ContactImport result;
+    const bool written =
+        runReported([&] { result = importContacts(*datMain, reading, *createGroups, progress.step(400, 1000)); });
+    progress.close();
+    if (!written || result.cancelled)
+        return;
+    tell(contactImportSummary(name, result), skin::MessageKind::Information);
+}
+
+void exportContactsCommand(QWidget* parent, qint64 groupId) {
+    QString path = skin::chooseSaveFile(parent, QStringLiteral("Tessaly - Export contacts"),
+                                        QDir::home().filePath(QStringLiteral("contacts.vcf")), FileFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".vcf");
+    QList<VCardExport> contacts;
+    if (!runReported([&] { contacts = contactsForExport(*datMain, groupId); }))
+        return;
+    const QString error = saveVcfFile(path, writeVCards(contacts));
+    if (!error.isEmpty()) {
+        tell(error, skin::MessageKind::Error);
+        return;
+    }
+    tell(QStringLiteral("%1 contacts were exported to \"%2\".").arg(contacts.size()).arg(QFileInfo(path).fileName()),
+         skin::MessageKind::Information);
+}
+
+} // namespace contacts

@@ -1,0 +1,183 @@
+#include "PersonInterchange.h"
+
+#include "PersonStore.h"
+
+#include "store/Data.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace contacts {
+
+namespace {
+
+QHash<QString, qint64> groupsByName(TdatMain& data) {
+    QHash<QString, qint64> byName;
+    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort"))) {
+        if (!byName.contains(g.name.toCaseFolded()))
+            byName.insert(g.name.toCaseFolded(), g.id);
+    }
+    return byName;
+}
+
+// Group names are kept as the group table holds them.
+QString groupName(const QString& category) {
+    return category.left(NameLength);
+}
+
+std::optional<qint64> firstKnownGroup(const QHash<QString, qint64>& groups, const QStringList& categories) {
+    for (const QString& c : categories) {
+        const auto found = groups.constFind(groupName(c).toCaseFolded());
+        if (found != groups.constEnd())
+            return *found;
+    }
+    return std::nullopt;
+}
+
+void createGroups(TdatMain& data, const QStringList& names, QHash<QString, qint64>& groups) {
+    int sort = 0;
+    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort")))
+        sort = std::max(sort, g.sort);
+    for (const QString& name : names) {
+        PersonGroup group;
+        group.sort = ++sort;
+        group.name = name;
+        groups.insert(name.toCaseFolded(), writeGroup(data, group));
+    }
+}
+
+} // namespace
+
+VcfFileText readVcfFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("The file \"%1\" cannot be read: %2").arg(name, file.errorString())};
+    if (file.size() > MaxVcfFileBytes)
+        return {{},
+                QStringLiteral("The file \"%1\" is too large to import (%2 MB; at most %3 MB).")
+                    .arg(name)
+                    .arg(file.size() / (1024 * 1024))
+                    .arg(MaxVcfFileBytes / (1024 * 1024))};
+    return {file.readAll(), {}};
+}
+
+QString saveVcfFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("The file \"%1\" cannot be written: %2")
+            .arg(QFileInfo(path).fileName(), file.errorString());
+    return {};
+}
+
+QStringList missingGroups(TdatMain& data, const VCardReading& reading) {
+    const QHash<QString, qint64> groups = groupsByName(data);
+    QStringList missing;
+    QSet<QString> seen;
+    for (const VCardContact& c : reading.contacts) {
+        if (c.categories.isEmpty() || firstKnownGroup(groups, c.categories))
+            continue;
+        const QString name = groupName(c.categories.first());
+        if (!seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
+            missing << name;
+        }
+    }
+    return missing;
+}
+
+ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool makeGroups, const Progress& progress) {
+    ContactImport result;
+    result.skipped = reading.skipped;
+    store::Transaction transaction(data.dbMain.db());
+    QHash<QString, qint64> groups = groupsByName(data);
+    if (makeGroups) {
+        result.groupsCreated = missingGroups(data, reading);
+        createGroups(data, result.groupsCreated, groups);
+    }
+    const QHash<QString, qint64> uids = loadPersonUids(data);
+    const QHash<qint64, PersonRecord> kept = loadPersonsKeptByImport(data);
+    QList<QPair<qint64, QString>> newUids;
+    qint64 done = 0;
+    for (const VCardContact& item : reading.contacts) {
+        PersonRecord person = item.person;
+        const std::optional<qint64> group = firstKnownGroup(groups, item.categories);
+        const qint64 known = uids.value(item.uid, 0);
+        const auto stored = kept.constFind(known);
+        if (known > 0 && stored != kept.constEnd()) {
+            // What other programs do not know stays as it was: the icon, the relationships, the group when the file
+            // names none.
+            person.id = known;
+            person.classId = group ? int(*group) : stored->classId;
+            if (!item.hasIcon)
+                person.icon = stored->icon;
+            person.relations = stored->relations;
+            writePerson(data, person);
+            ++result.updated;
+        } else {
+            person.id = 0;
+            person.classId = group ? int(*group) : AllPersons;
+            newUids.append({writePerson(data, person), item.uid});
+            ++result.added;
+        }
+        if (progress && ++done % 200 == 0 && !progress(done, reading.contacts.size())) {
+            result.cancelled = true;
+            return result;
+        }
+    }
+    storePersonUids(data, newUids);
+    transaction.commit();
+    PersonStore::instance().announceContactsChanged();
+    return result;
+}
+
+QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId) {
+    QHash<qint64, QString> names;
+    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort")))
+        names.insert(g.id, g.name);
+    QHash<qint64, QString> uidOf;
+    const QHash<QString, qint64> uids = loadPersonUids(data);
+    for (auto it = uids.begin(); it != uids.end(); ++it)
+        uidOf.insert(it.value(), it.key());
+
+    QList<VCardExport> contacts;
+    store::Transaction transaction(data.dbMain.db());
+    for (const ContactLine& line : loadContactLines(data, groupId, QStringLiteral("ui_Name"))) {
+        const std::optional<PersonRecord> person = loadPerson(data, line.id);
+        if (!person)
+            continue;
+        QString uid = uidOf.value(person->id);
+        if (uid.isEmpty()) {
+            uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tessaly");
+            storePersonUid(data, person->id, uid);
+        }
+        contacts << VCardExport{*person, uid, names.value(person->classId)};
+    }
+    transaction.commit();
+    return contacts;
+}
+
+QString contactImportSummary(const QString& fileName, const ContactImport& result) {
+    QStringList lines;
+    lines << QStringLiteral("Imported from \"%1\": %2 added, %3 updated, %4 skipped.")
+                 .arg(fileName)
+                 .arg(result.added)
+                 .arg(result.updated)
+                 .arg(result.skipped.size());
+    if (!result.groupsCreated.isEmpty())
+        lines << QStringLiteral("New groups: %1.").arg(result.groupsCreated.join(QStringLiteral(", ")));
+    constexpr int ShownReasons = 10;
+    for (int i = 0; i < std::min<int>(ShownReasons, int(result.skipped.size())); ++i)
+        lines << QStringLiteral("Skipped %1: %2.").arg(result.skipped[i].entry, result.skipped[i].reason);
+    if (result.skipped.size() > ShownReasons)
+        lines << QStringLiteral("... and %1 more skipped.").arg(result.skipped.size() - ShownReasons);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace contacts

@@ -1,0 +1,659 @@
+#include "VCard.h"
+
+#include "Photo.h"
+
+#include <QCryptographicHash>
+#include <QStringDecoder>
+
+#include <optional>
+
+namespace contacts {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Lines and properties
+
+// One property: NAME;PARAM=VALUE,VALUE;BARE:value, with the group prefix ("item1.") dropped.
+struct Property {
+    QByteArray name;         // upper case
+    QList<QByteArray> types; // TYPE values and the bare parameters of 2.1, lower case
+    QByteArray encoding;     // upper case
+    QByteArray charset;      // as given
+    QByteArray valueType;    // VALUE=, lower case
+    QByteArray mediaType;    // MEDIATYPE= or the TYPE of a photo in 3.0 ("JPEG")
+    QByteArray raw;          // the value as it stands in the file
+};
+
+QList<QByteArray> splitOutsideQuotes(const QByteArray& text, char separator) {
+    QList<QByteArray> parts;
+    QByteArray current;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == separator && !quoted) {
+            parts << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    parts << current;
+    return parts;
+}
+
+QByteArray unquoted(QByteArray value) {
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+std::optional<Property> parseProperty(const QByteArray& line) {
+    bool quoted = false;
+    qsizetype colon = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon <= 0)
+        return std::nullopt;
+    Property p;
+    p.raw = line.mid(colon + 1);
+    const QList<QByteArray> head = splitOutsideQuotes(line.left(colon), ';');
+    p.name = head.first().trimmed().toUpper();
+    if (const qsizetype dot = p.name.lastIndexOf('.'); dot >= 0)
+        p.name = p.name.mid(dot + 1);
+    for (qsizetype i = 1; i < head.size(); ++i) {
+        const QByteArray param = head[i].trimmed();
+        const qsizetype eq = param.indexOf('=');
+        const QByteArray key = eq < 0 ? QByteArray("TYPE") : param.left(eq).trimmed().toUpper();
+        const QByteArray value = unquoted(eq < 0 ? param : param.mid(eq + 1).trimmed());
+        if (key == "TYPE") {
+            for (const QByteArray& t : splitOutsideQuotes(value, ','))
+                p.types << t.trimmed().toLower();
+        } else if (key == "ENCODING") {
+            p.encoding = value.toUpper();
+        } else if (key == "CHARSET") {
+            p.charset = value;
+        } else if (key == "VALUE") {
+            p.valueType = value.toLower();
+        } else if (key == "MEDIATYPE") {
+            p.mediaType = value;
+        }
+    }
+    // 2.1 writes the encoding as a bare parameter.
+    for (const QByteArray& t : p.types) {
+        if (t == "quoted-printable" || t == "base64" || t == "b")
+            p.encoding = t.toUpper();
+    }
+    return p;
+}
+
+bool hasType(const Property& p, const char* type) {
+    return p.types.contains(QByteArray(type));
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray& in) {
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '=') {
+            out += in[i];
+            continue;
+        }
+        if (i + 2 < in.size() && in[i + 1] == '\r' && in[i + 2] == '\n') {
+            i += 2;
+            continue;
+        }
+        if (i + 1 < in.size() && in[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        const int byte = i + 2 < in.size() ? in.mid(i + 1, 2).toInt(&ok, 16) : 0;
+        if (ok) {
+            out += char(byte);
+            i += 2;
+        } else {
+            out += '=';
+        }
+    }
+    return out;
+}
+
+// The text of a value: quoted-printable undone, then decoded from its character set (UTF-8 unless named; bytes
+// that are not UTF-8 are taken as Latin-1, as old files often hold them).
+QString decodedText(const Property& p) {
+    const QByteArray bytes = p.encoding == "QUOTED-PRINTABLE" ? decodeQuotedPrintable(p.raw) : p.raw;
+    if (!p.charset.isEmpty()) {
+        QStringDecoder decoder(p.charset.constData());
+        if (decoder.isValid()) {
+            const QString text = decoder.decode(bytes);
+            if (!decoder.hasError())
+                return text;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// Splits a text value at unescaped separators and undoes the escapes of 3.0 and 4.0.
+QStringList splitEscaped(const QString& value, QChar separator) {
+    QStringList parts;
+    QString current;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value[++i];
+            current += (next == QLatin1Char('n') || next == QLatin1Char('N')) ? QChar(QLatin1Char('\n')) : next;
+        } else if (c == separator) {
+            parts << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts << current;
+    return parts;
+}
+
+QString textValue(const Property& p) {
+    return splitEscaped(decodedText(p), QChar()).join(QString());
+}
+
+QStringList structuredValue(const Property& p) {
+    return splitEscaped(decodedText(p), QLatin1Char(';'));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// One card
+
+QString entryName(int number, const QString& name) {
+    if (name.isEmpty())
+        return QStringLiteral("entry %1").arg(number);
+    return QStringLiteral("entry %1 (\"%2\")").arg(number).arg(name.left(60));
+}
+
+// Puts a value into the first of the fields that is still empty.
+void putFirstEmpty(PersonRecord& person, std::initializer_list<const char*> fields, const QString& value) {
+    if (value.trimmed().isEmpty())
+        return;
+    for (const char* field : fields) {
+        const QString name = QString::fromLatin1(field);
+        if (person.detail(name).isEmpty()) {
+            person.setDetail(name, value.trimmed());
+            return;
+        }
+    }
+}
+
+void readTel(PersonRecord& person, const Property& p) {
+    QString number = textValue(p).trimmed();
+    if (number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+        number = number.mid(4);
+    const bool work = hasType(p, "work");
+    if (hasType(p, "fax"))
+        putFirstEmpty(person, {"com_Fax"}, number);
+    else if (hasType(p, "cell") && work)
+        putFirstEmpty(person, {"com_Mobile", "home_Mobile"}, number);
+    else if (hasType(p, "cell"))
+        putFirstEmpty(person, {"home_Mobile", "com_Mobile"}, number);
+    else if (work)
+        putFirstEmpty(person, {"com_Phone", "home_Phone"}, number);
+    else
+        putFirstEmpty(person, {"home_Phone", "com_Phone"}, number);
+}
+
+void readWorkOrHome(PersonRecord& person, const Property& p, const char* home, const char* work, const QString& value) {
+    if (hasType(p, "work"))
+        putFirstEmpty(person, {work, home}, value);
+    else
+        putFirstEmpty(person, {home, work}, value);
+}
+
+// ADR: post office box; extended address; street; locality; region; postal code; country.
+void readAddress(PersonRecord& person, const Property& p) {
+    const QStringList parts = structuredValue(p);
+    auto part = [&](int i) { return parts.value(i).trimmed(); };
+    const bool work = hasType(p, "work");
+    const char* prefix = work ? "com_" : "home_";
+    const QString addr1 = QString::fromLatin1(prefix) + QStringLiteral("Addr1");
+    if (!person.detail(addr1).isEmpty())
+        return;
+    QStringList street{part(0), part(1), part(2)};
+    street.removeAll(QString());
+    QStringList place{part(3), part(6)};
+    place.removeAll(QString());
+    person.setDetail(addr1, street.join(QStringLiteral(", ")));
+    person.setDetail(QString::fromLatin1(prefix) + QStringLiteral("Addr2"), place.join(QStringLiteral(", ")));
+    person.setDetail(QString::fromLatin1(prefix) + QStringLiteral("State"), part(4));
+    person.setDetail(QString::fromLatin1(prefix) + QStringLiteral("Zip"), part(5));
+}
+
+void readMessenger(PersonRecord& person, const Property& p, const QString& service, const QString& handle) {
+    const char* home = nullptr;
+    const char* work = nullptr;
+    if (service == QLatin1String("icq")) {
+        home = "home_ICQ";
+        work = "com_ICQ";
+    } else if (service == QLatin1String("msn") || service == QLatin1String("msnim")) {
+        home = "home_MSN";
+        work = "com_MSN";
+    } else if (service == QLatin1String("aim") || service == QLatin1String("aol")) {
+        home = "home_AOL";
+        work = "com_AOL";
+    } else {
+        return;
+    }
+    readWorkOrHome(person, p, home, work, handle);
+}
+
+QDate readBirthday(const QString& value) {
+    const QString v = value.trimmed();
+    if (v.startsWith(QStringLiteral("--")))
+        return {}; // a day without a year cannot be a birthday the biorhythm counts from
+    QDate date = QDate::fromString(v.left(10), Qt::ISODate);
+    if (!date.isValid())
+        date = QDate::fromString(v.left(8), QStringLiteral("yyyyMMdd"));
+    return date;
+}
+
+struct PhotoResult {
+    QByteArray bytes;
+    QString refusal; // not empty: the contact is left out for this reason
+};
+
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+PhotoResult readPhoto(const Property& p) {
+    QByteArray data = p.raw;
+    if (data.startsWith("data:")) {
+        const qsizetype comma = data.indexOf(',');
+        if (comma < 0 || !data.left(comma).contains(";base64"))
+            return {{}, QStringLiteral("its photo is a data URI that is not in base64")};
+        data = data.mid(comma + 1);
+    } else if (p.encoding != "B" && p.encoding != "BASE64") {
+        return {}; // a link to a picture elsewhere is not fetched
+    }
+    // Base64 takes four characters for three bytes: a photo too large is refused before it is decoded.
+    const qint64 decodedSize = qint64(data.size()) / 4 * 3;
+    if (decodedSize > MaxVCardPhotoBytes)
+        return {{},
+                QStringLiteral("its photo is too large (%1; at most %2)")
+                    .arg(megabytes(decodedSize), megabytes(MaxVCardPhotoBytes))};
+    data.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    if (data.isEmpty())
+        return {}; // an empty photo is no photo
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {{}, QStringLiteral("its photo is not valid base64")};
+    const PhotoFile photo = photoFromBytes(*decoded);
+    if (photo.bytes.isEmpty())
+        return {{}, QStringLiteral("its photo cannot be used: ") + photo.error};
+    return {photo.bytes, {}};
+}
+
+class CardReader {
+public:
+    void add(const Property& p) {
+        const QByteArray& n = p.name;
+        if (n == "FN")
+            fn_ = textValue(p).trimmed();
+        else if (n == "N")
+            nameParts_ = structuredValue(p);
+        else if (n == "UID")
+            uid_ = textValue(p).trimmed();
+        else if (n == "BDAY")
+            card_.person.birthday = readBirthday(textValue(p));
+        else if (n == "TEL")
+            readTel(card_.person, p);
+        else if (n == "EMAIL")
+            readWorkOrHome(card_.person, p, "home_Email", "com_Email", textValue(p));
+        else if (n == "URL")
+            readWorkOrHome(card_.person, p, "home_Homepage", "com_Homepage", textValue(p));
+        else if (n == "ADR")
+            readAddress(card_.person, p);
+        else if (n == "ORG")
+            card_.person.company = structuredValue(p).value(0).trimmed();
+        else if (n == "TITLE")
+            card_.person.title = textValue(p).trimmed();
+        else if (n == "NOTE")
+            card_.person.memo = textValue(p);
+        else if (n == "CATEGORIES")
+            addCategories(p);
+        else if (n == "GENDER" || n == "X-GENDER")
+            readGender(textValue(p));
+        else if (n == "IMPP")
+            readImpp(p);
+        else if (n == "X-ICQ" || n == "X-MSN" || n == "X-AIM")
+            readMessenger(card_.person, p, QString::fromLatin1(n.mid(2)).toLower(), textValue(p).trimmed());
+        else if (n == "X-TESSALY-ICON")
+            readIcon(textValue(p));
+        else if (n == "PHOTO" && photo_.bytes.isEmpty() && photo_.refusal.isEmpty())
+            photo_ = readPhoto(p);
+    }
+
+    // The contact, or the reason it is left out.
+    std::optional<VCardContact> finish(int number, QString& reason) {
+        QString name = fn_;
+        if (name.isEmpty()) {
+            QStringList given{nameParts_.value(3), nameParts_.value(1), nameParts_.value(2), nameParts_.value(0),
+                              nameParts_.value(4)};
+            for (QString& part : given)
+                part = part.trimmed();
+            given.removeAll(QString());
+            name = given.join(QLatin1Char(' '));
+        }
+        card_.entry = entryName(number, name);
+        if (name.isEmpty()) {
+            reason = QStringLiteral("it has no name (FN or N)");
+            return std::nullopt;
+        }
+        if (!photo_.refusal.isEmpty()) {
+            reason = photo_.refusal;
+            return std::nullopt;
+        }
+        card_.person.name = name;
+        card_.person.photo = photo_.bytes;
+        card_.uid = uid_.isEmpty() ? derivedUid(name) : uid_;
+        return card_;
+    }
+
+    const QString& name() const { return fn_; }
+
+private:
+    void addCategories(const Property& p) {
+        for (const QString& c : splitEscaped(decodedText(p), QLatin1Char(','))) {
+            if (!c.trimmed().isEmpty())
+                card_.categories << c.trimmed();
+        }
+    }
+
+    void readGender(const QString& value) {
+        const QString sex = value.section(QLatin1Char(';'), 0, 0).trimmed().toUpper();
+        card_.person.sex = sex.startsWith(QLatin1Char('M'))   ? Sex::Male
+                           : sex.startsWith(QLatin1Char('F')) ? Sex::Female
+                                                              : Sex::Unknown;
+    }
+
+    void readImpp(const Property& p) {
+        const QString value = textValue(p).trimmed();
+        const qsizetype colon = value.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            readMessenger(card_.person, p, value.left(colon).toLower(), value.mid(colon + 1));
+    }
+
+    void readIcon(const QString& value) {
+        bool ok = false;
+        const int icon = value.trimmed().toInt(&ok);
+        if (ok && icon >= 1 && icon < PersonIconCount) {
+            card_.person.icon = icon;
+            card_.hasIcon = true;
+        }
+    }
+
+    // Without a UID, the name and the first ways to reach the contact identify it, so that reading the file again
+    // finds it again.
+    QString derivedUid(const QString& name) const {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(name.toUtf8());
+        for (const QString& field : detailFields())
+            hash.addData(card_.person.detail(field).toUtf8() + '\n');
+        return QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
+    }
+
+    VCardContact card_;
+    QString fn_;
+    QString uid_;
+    QStringList nameParts_;
+    PhotoResult photo_;
+};
+
+// The logical lines of the file: folded lines joined, and the soft line breaks of quoted-printable values of 2.1.
+class LineReader {
+public:
+    explicit LineReader(const QByteArray& text) : text_(text) {}
+
+    // The next logical line; its pieces are joined once, since a photo may run over thousands of folded lines.
+    bool next(QByteArray& line) {
+        if (pos_ >= text_.size())
+            return false;
+        line.clear();
+        for (;;) {
+            const QByteArrayView piece = rawLine();
+            line.append(piece);
+            if (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) {
+                ++pos_;
+            } else if (line.endsWith('=') && isQuotedPrintable(line) && pos_ < text_.size()) {
+                line.chop(1);
+            } else {
+                return true;
+            }
+        }
+    }
+    qint64 position() const { return pos_; }
+
+private:
+    QByteArrayView rawLine() {
+        qsizetype end = text_.indexOf('\n', pos_);
+        if (end < 0)
+            end = text_.size();
+        QByteArrayView line(text_.constData() + pos_, end - pos_);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        pos_ = end + 1;
+        return line;
+    }
+    static bool isQuotedPrintable(const QByteArray& line) {
+        const qsizetype colon = line.indexOf(':');
+        return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+    }
+
+    const QByteArray& text_;
+    qsizetype pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+QString escaped(QString text) {
+    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char(','), QStringLiteral("\\,"))
+        .replace(QLatin1Char(';'), QStringLiteral("\\;"));
+}
+
+// Lines longer than 75 octets are folded, never inside a UTF-8 character.
+void appendFolded(QByteArray& out, const QByteArray& line) {
+    qsizetype start = 0;
+    int limit = 75;
+    while (line.size() - start > limit) {
+        qsizetype cut = start + limit;
+        while (cut > start && (uchar(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        out.append(QByteArrayView(line).sliced(start, cut - start));
+        out += "\r\n ";
+        start = cut;
+        limit = 74;
+    }
+    out.append(QByteArrayView(line).sliced(start));
+    out += "\r\n";
+}
+
+void appendProperty(QByteArray& out, const char* head, const QString& value) {
+    appendFolded(out, QByteArray(head) + ':' + value.toUtf8());
+}
+
+void appendText(QByteArray& out, const char* head, const QString& value) {
+    if (!value.isEmpty())
+        appendProperty(out, head, escaped(value));
+}
+
+void appendDetail(QByteArray& out, const PersonRecord& p, const char* head, const char* field) {
+    appendText(out, head, p.detail(QString::fromLatin1(field)));
+}
+
+void appendAddress(QByteArray& out, const PersonRecord& p, const char* head, const QString& prefix) {
+    const QString addr1 = p.detail(prefix + QStringLiteral("Addr1"));
+    const QString addr2 = p.detail(prefix + QStringLiteral("Addr2"));
+    const QString state = p.detail(prefix + QStringLiteral("State"));
+    const QString zip = p.detail(prefix + QStringLiteral("Zip"));
+    if (addr1.isEmpty() && addr2.isEmpty() && state.isEmpty() && zip.isEmpty())
+        return;
+    appendProperty(out, head,
+                   QStringLiteral(";;%1;%2;%3;%4;").arg(escaped(addr1), escaped(addr2), escaped(state), escaped(zip)));
+}
+
+void appendMessenger(QByteArray& out, const PersonRecord& p, const char* type, const char* scheme, const char* field) {
+    const QString handle = p.detail(QString::fromLatin1(field));
+    if (!handle.isEmpty())
+        appendProperty(out, (QByteArray("IMPP;TYPE=") + type).constData(),
+                       QString::fromLatin1(scheme) + QLatin1Char(':') + escaped(handle));
+}
+
+QString familyAndGiven(const QString& name) {
+    const qsizetype space = name.trimmed().lastIndexOf(QLatin1Char(' '));
+    if (space < 0)
+        return escaped(name.trimmed()) + QStringLiteral(";;;;");
+    return escaped(name.trimmed().mid(space + 1)) + QLatin1Char(';') + escaped(name.trimmed().left(space)) +
+           QStringLiteral(";;;");
+}
+
+// The media type of a stored photo, by its first bytes: the editor stores PNG, older rows may hold other pictures.
+QByteArray photoMediaType(const QByteArray& photo) {
+    if (photo.startsWith("\xFF\xD8"))
+        return "image/jpeg";
+    if (photo.startsWith("GIF8"))
+        return "image/gif";
+    if (photo.startsWith("BM"))
+        return "image/bmp";
+    if (photo.startsWith("RIFF") && photo.mid(8, 4) == "WEBP")
+        return "image/webp";
+    return "image/png";
+}
+
+void appendCard(QByteArray& out, const VCardExport& c) {
+    const PersonRecord& p = c.person;
+    out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+    appendText(out, "UID", c.uid);
+    appendText(out, "FN", p.name);
+    appendProperty(out, "N", familyAndGiven(p.name));
+    appendProperty(out, "GENDER",
+                   p.sex == Sex::Male     ? QStringLiteral("M")
+                   : p.sex == Sex::Female ? QStringLiteral("F")
+                                          : QStringLiteral("U"));
+    if (p.birthday.isValid())
+        appendProperty(out, "BDAY", p.birthday.toString(QStringLiteral("yyyyMMdd")));
+    appendText(out, "TITLE", p.title);
+    appendText(out, "ORG", p.company);
+    appendDetail(out, p, "TEL;TYPE=\"home,voice\"", "home_Phone");
+    appendDetail(out, p, "TEL;TYPE=\"home,cell\"", "home_Mobile");
+    appendDetail(out, p, "TEL;TYPE=\"work,voice\"", "com_Phone");
+    appendDetail(out, p, "TEL;TYPE=\"work,cell\"", "com_Mobile");
+    appendDetail(out, p, "TEL;TYPE=\"work,fax\"", "com_Fax");
+    appendDetail(out, p, "EMAIL;TYPE=home", "home_Email");
+    appendDetail(out, p, "EMAIL;TYPE=work", "com_Email");
+    appendDetail(out, p, "URL;TYPE=home", "home_Homepage");
+    appendDetail(out, p, "URL;TYPE=work", "com_Homepage");
+    appendAddress(out, p, "ADR;TYPE=home", QStringLiteral("home_"));
+    appendAddress(out, p, "ADR;TYPE=work", QStringLiteral("com_"));
+    appendMessenger(out, p, "home", "icq", "home_ICQ");
+    appendMessenger(out, p, "home", "msnim", "home_MSN");
+    appendMessenger(out, p, "home", "aim", "home_AOL");
+    appendMessenger(out, p, "work", "icq", "com_ICQ");
+    appendMessenger(out, p, "work", "msnim", "com_MSN");
+    appendMessenger(out, p, "work", "aim", "com_AOL");
+    appendText(out, "NOTE", p.memo);
+    appendText(out, "CATEGORIES", c.groupName);
+    appendProperty(out, "X-TESSALY-ICON", QString::number(p.icon));
+    if (!p.photo.isEmpty() && p.photo != placeholderPhoto())
+        appendFolded(out, "PHOTO:data:" + photoMediaType(p.photo) + ";base64," + p.photo.toBase64());
+    out += "END:VCARD\r\n";
+}
+
+} // namespace
+
+VCardReading readVCards(const QByteArray& text, const QString& fileName, const Progress& progress) {
+    VCardReading reading;
+    const QString file = fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
+    QByteArray body = text;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    if (!body.trimmed().toUpper().startsWith("BEGIN:VCARD")) {
+        reading.error =
+            QStringLiteral("The file %1 is not a vCard file: it does not begin with BEGIN:VCARD.").arg(file);
+        return reading;
+    }
+
+    LineReader lines(body);
+    QByteArray line;
+    std::optional<CardReader> card;
+    int number = 0;
+    qint64 count = 0;
+    while (lines.next(line)) {
+        if (progress && ++count % 1024 == 0 && !progress(lines.position(), body.size())) {
+            reading.cancelled = true;
+            return reading;
+        }
+        // Only short lines can open or close a card; a photo's line is not copied for the test.
+        const QByteArray upper = line.size() <= 64 ? line.trimmed().toUpper() : QByteArray("-");
+        if (upper.isEmpty())
+            continue;
+        if (upper == "BEGIN:VCARD") {
+            if (card) {
+                reading.error = QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.")
+                                    .arg(file, entryName(number, card->name()));
+                return reading;
+            }
+            card.emplace();
+            ++number;
+            continue;
+        }
+        if (!card) {
+            reading.error = QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
+                                .arg(file, entryName(number, QString()));
+            return reading;
+        }
+        if (upper == "END:VCARD") {
+            QString reason;
+            if (std::optional<VCardContact> contact = card->finish(number, reason))
+                reading.contacts << *contact;
+            else
+                reading.skipped << VCardSkip{entryName(number, card->name()), reason};
+            card.reset();
+            continue;
+        }
+        if (const std::optional<Property> p = parseProperty(line))
+            card->add(*p);
+    }
+    if (card) {
+        reading.error = QStringLiteral("The file %1 is cut short: it ends in the middle of %2.")
+                            .arg(file, entryName(number, card->name()));
+        reading.contacts.clear();
+        reading.skipped.clear();
+    }
+    return reading;
+}
+
+QByteArray writeVCards(const QList<VCardExport>& contacts, const Progress& progress) {
+    QByteArray out;
+    qint64 done = 0;
+    for (const VCardExport& c : contacts) {
+        appendCard(out, c);
+        if (progress && ++done % 256 == 0)
+            progress(done, contacts.size());
+    }
+    return out;
+}
+
+} // namespace contacts

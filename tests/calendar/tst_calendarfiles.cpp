@@ -1,0 +1,206 @@
+// The calendar page's commands on iCalendar files, driven as a user drives them: the shortcut or the menu command,
+// the days asked for, the file dialog answered, the summary at the end, and the page showing what came in.
+
+#include "calendar/TaskRecord.h"
+#include "calendar/TaskStore.h"
+#include "calendar/frame_Calendar.h"
+#include "calendar/sfrm_TaskRange.h"
+#include "core/Clock.h"
+#include "skin/Choosers.h"
+#include "skin/SkMessage.h"
+#include "skin/Skin.h"
+#include "store/Data.h"
+
+#include "Modal.h"
+#include "Parts.h"
+#include "SeededStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace calendar;
+using namespace testsupport;
+
+namespace {
+
+const QDate Monday(2031, 3, 10);
+
+// Three weekly meetings from Monday, and one event of its own on the Wednesday.
+const char* Meetings = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\n"
+                       "BEGIN:VEVENT\r\nUID:meet@example.com\r\nDTSTAMP:20310301T120000Z\r\n"
+                       "DTSTART:20310310T100000\r\nDTEND:20310310T110000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"
+                       "SUMMARY:Weekly meeting\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:lunch@example.com\r\nDTSTAMP:20310301T120000Z\r\n"
+                       "DTSTART:20310312T120000\r\nDTEND:20310312T130000\r\nSUMMARY:Lunch\r\nEND:VEVENT\r\n"
+                       "END:VCALENDAR\r\n";
+
+} // namespace
+
+class TestCalendarFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SeededStore> seeded;
+    TdatMain* data = nullptr;
+    std::unique_ptr<TfCalendar> page;
+    QTemporaryDir dir;
+
+    QString writeFile(const char* name, const QByteArray& text) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QList<TaskRecord> tasksTitled(const QString& title) {
+        QList<TaskRecord> found;
+        for (const store::Record& row : data->tbTask.rows()) {
+            const TaskRecord t = TaskRecord::fromRecord(row);
+            if (t.title == title)
+                found << t;
+        }
+        return found;
+    }
+
+    void pressOnPage(Qt::Key key) {
+        QApplication::setActiveWindow(page.get());
+        page->setFocus();
+        QTest::keyClick(page.get(), key, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+private slots:
+    void initTestCase() { skin::applySkin(*qApp); }
+
+    void init() {
+        seeded = std::make_unique<SeededStore>(QDateTime(QDate(2031, 3, 1), QTime(9, 0)));
+        data = &seeded->data();
+        page = std::make_unique<TfCalendar>(nullptr);
+        page->InitCalendar();
+        page->SetCurrentDate(Monday);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    void cleanup() {
+        page.reset();
+        skin::setNextFileNames({});
+        data = nullptr;
+        seeded.reset();
+    }
+
+    void importByShortcutAsksTheDaysAndShowsTheTasks() {
+        skin::setNextFileNames({writeFile("meetings.ics", Meetings)});
+        // Only the first two meetings fall in the days chosen.
+        QVERIFY(withModal<TsfrmTaskRange>([&] { pressOnPage(Qt::Key_I); },
+                                          [](TsfrmTaskRange* dialog) {
+                                              QVERIFY(!part<QCheckBox>(dialog, "chkAllDays")->isVisible());
+                                              part<QDateEdit>(dialog, "editFrom")->setDate(Monday);
+                                              part<QDateEdit>(dialog, "editTo")->setDate(Monday.addDays(10));
+                                              QTest::mouseClick(part<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+                                          }));
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        const skin::Message summary = seeded->messages.first();
+        QCOMPARE(summary.kind, skin::MessageKind::Information);
+        QVERIFY2(
+            summary.text.startsWith(QStringLiteral("Imported from \"meetings.ics\": 3 added, 0 updated, 0 skipped.")),
+            qPrintable(summary.text));
+        QVERIFY2(summary.text.contains(QStringLiteral("1 recurring events brought 2 occurrences")),
+                 qPrintable(summary.text));
+        QCOMPARE(tasksTitled(QStringLiteral("Weekly meeting")).size(), 2);
+
+        // The page shows the week's new tasks at once.
+        const QList<TaskRecord> lunch = tasksTitled(QStringLiteral("Lunch"));
+        QCOMPARE(lunch.size(), 1);
+        QVERIFY(taskBlock(page.get(), lunch.first().id).has_value());
+        for (const TaskRecord& t : tasksTitled(QStringLiteral("Weekly meeting")))
+            QCOMPARE(taskBlock(page.get(), t.id).has_value(), t.date == Monday);
+
+        // The same file again updates what came in before.
+        seeded->messages.clear();
+        skin::setNextFileNames({dir.filePath(QStringLiteral("meetings.ics"))});
+        QVERIFY(withModal<TsfrmTaskRange>([&] { command(page.get(), "Importtasks1"); },
+                                          [](TsfrmTaskRange* dialog) {
+                                              part<QDateEdit>(dialog, "editFrom")->setDate(Monday);
+                                              part<QDateEdit>(dialog, "editTo")->setDate(Monday.addDays(10));
+                                              QTest::keyClick(dialog, Qt::Key_Return);
+                                          }));
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        QVERIFY2(seeded->messages.first().text.contains(QStringLiteral("0 added, 3 updated")),
+                 qPrintable(seeded->messages.first().text));
+        QCOMPARE(tasksTitled(QStringLiteral("Weekly meeting")).size(), 2);
+    }
+
+    void aDamagedFileIsNamedAndNothingComesIn() {
+        QByteArray cut(Meetings);
+        cut.truncate(cut.indexOf("SUMMARY:Lunch"));
+        skin::setNextFileNames({writeFile("cut.ics", cut)});
+        const int before = data->tbTask.count();
+        QVERIFY(withModal<TsfrmTaskRange>(
+            [&] { command(page.get(), "Importtasks1"); },
+            [](TsfrmTaskRange* dialog) { QTest::mouseClick(part<QPushButton>(dialog, "btnOK"), Qt::LeftButton); }));
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Error);
+        QCOMPARE(seeded->messages.first().text,
+                 QStringLiteral("The file \"cut.ics\" is cut short: it ends before END:VCALENDAR, in the middle of "
+                                "entry 2.\nNothing was imported."));
+        QCOMPARE(data->tbTask.count(), before);
+    }
+
+    void exportAllDaysThroughTheMenu() {
+        seeded->addTask(Monday, 40, 44, QStringLiteral("Dentist"));
+        seeded->addTask(Monday.addDays(30), 40, 44, QStringLiteral("Later"));
+        const QString path = dir.filePath(QStringLiteral("out"));
+        skin::setNextFileNames({path});
+        QVERIFY(withModal<TsfrmTaskRange>([&] { command(page.get(), "Exporttasks1"); },
+                                          [](TsfrmTaskRange* dialog) {
+                                              QTest::mouseClick(part<QCheckBox>(dialog, "chkAllDays"), Qt::LeftButton);
+                                              QVERIFY(!part<QDateEdit>(dialog, "editFrom")->isEnabled());
+                                              QTest::mouseClick(part<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+                                          }));
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        const int count = data->tbTask.count();
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("%1 tasks were exported to \"out.ics\".").arg(count));
+        QFile file(path + QStringLiteral(".ics"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QCOMPARE(text.count("BEGIN:VEVENT"), count);
+        QVERIFY(text.contains("SUMMARY:Dentist"));
+        QVERIFY(text.contains("SUMMARY:Later"));
+    }
+
+    void exportOfTheProposedWeek() {
+        seeded->addTask(Monday, 40, 44, QStringLiteral("Dentist"));
+        seeded->addTask(Monday.addDays(30), 40, 44, QStringLiteral("Later"));
+        const QString path = dir.filePath(QStringLiteral("week.ics"));
+        skin::setNextFileNames({path});
+        QVERIFY(withModal<TsfrmTaskRange>([&] { pressOnPage(Qt::Key_E); },
+                                          [](TsfrmTaskRange* dialog) {
+                                              QCOMPARE(part<QDateEdit>(dialog, "editFrom")->date(), Monday.addDays(-1));
+                                              QCOMPARE(part<QDateEdit>(dialog, "editTo")->date(), Monday.addDays(5));
+                                              QTest::mouseClick(part<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+                                          }));
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("1 tasks were exported to \"week.ics\"."));
+    }
+
+    void shortcutsAreTheirOwn() {
+        QMap<QKeySequence, QString> seen;
+        for (QAction* action : page->findChildren<QAction*>()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            QVERIFY2(!seen.contains(action->shortcut()), qPrintable(action->objectName()));
+            seen.insert(action->shortcut(), action->objectName());
+        }
+        QCOMPARE(seen.value(QKeySequence(QStringLiteral("Ctrl+Shift+I"))), QStringLiteral("Importtasks1"));
+        QCOMPARE(seen.value(QKeySequence(QStringLiteral("Ctrl+Shift+E"))), QStringLiteral("Exporttasks1"));
+    }
+};
+
+QTEST_MAIN(TestCalendarFiles)
+#include "tst_calendarfiles.moc"

@@ -1,0 +1,371 @@
+// Contacts through vCard files: a round trip of every field, files of other programs made here after the examples of
+// RFC 2426 and RFC 6350 (2.1 with quoted-printable and character sets, 3.0 as address books write it, 4.0 with a
+// data URI), photos scaled as the editor scales them and a 50 MB photo refused, groups by name, the same file
+// imported twice, and damaged files.
+
+#include "contacts/PersonInterchange.h"
+#include "contacts/PersonStore.h"
+#include "contacts/Photo.h"
+#include "contacts/VCard.h"
+#include "store/Data.h"
+
+#include "SeededStore.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace contacts;
+
+namespace {
+
+QByteArray pictureBytes(const QSize& size, const char* format) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Base64 folded as 2.1 and 3.0 writers fold it: lines of 72 characters, each continued with a blank.
+QByteArray foldedBase64(const QByteArray& bytes) {
+    const QByteArray b64 = bytes.toBase64();
+    QByteArray out;
+    for (qsizetype i = 0; i < b64.size(); i += 72)
+        out += (i == 0 ? "" : "\r\n ") + b64.mid(i, 72);
+    return out;
+}
+
+QSize photoSize(const QByteArray& stored) {
+    return QImage::fromData(stored).size();
+}
+
+// An Outlook-style 2.1 card: bare types, quoted-printable with a soft line break, Latin-1 text, a JPEG photo.
+QByteArray outlookCard() {
+    return QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N;CHARSET=ISO-8859-1:M\xfcller;J\xfcrgen\r\n"
+                      "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=FCrgen M=FCller\r\n"
+                      "ORG:Contoso Ltd.;Sales\r\n"
+                      "TITLE:Account Manager\r\n"
+                      "TEL;WORK;VOICE:+49 30 1234567\r\n"
+                      "TEL;HOME;VOICE:+49 30 7654321\r\n"
+                      "TEL;CELL;VOICE:+49 170 1111111\r\n"
+                      "TEL;WORK;FAX:+49 30 1234568\r\n"
+                      "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;Berlin;BE;10115;Germany\r\n"
+                      "ADR;HOME;CHARSET=UTF-8:;;Nebenweg 2;Potsdam;BB;14467;\r\n"
+                      "EMAIL;PREF;INTERNET:juergen@contoso.example\r\n"
+                      "NOTE;ENCODING=QUOTED-PRINTABLE:First line=0D=0ASecond line that goes on and on and is brok=\r\n"
+                      "en by a soft line break\r\n"
+                      "BDAY:19750302\r\n"
+                      "PHOTO;ENCODING=BASE64;TYPE=JPEG:") +
+           foldedBase64(pictureBytes(QSize(200, 100), "JPG")) + "\r\n\r\nEND:VCARD\r\n";
+}
+
+// A Google-style 3.0 card: grouped properties, types in lists, categories, an inline PNG photo.
+QByteArray googleCard() {
+    return QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:3.0\r\n"
+                      "FN:Anna Svensson\r\n"
+                      "N:Svensson;Anna;;;\r\n"
+                      "EMAIL;TYPE=INTERNET;TYPE=HOME:anna@example.com\r\n"
+                      "EMAIL;TYPE=INTERNET;TYPE=WORK:anna.svensson@work.example\r\n"
+                      "TEL;TYPE=CELL:+46 70 123 45 67\r\n"
+                      "item1.URL:http\\://anna.example.com\r\n"
+                      "item1.X-ABLabel:_$!<HomePage>!$_\r\n"
+                      "BDAY:1985-04-12\r\n"
+                      "CATEGORIES:myContacts,friends\r\n"
+                      "NOTE:Met at the conference\\, 2019\\nLikes tea\r\n"
+                      "PHOTO;ENCODING=b;TYPE=PNG:") +
+           foldedBase64(pictureBytes(QSize(40, 80), "PNG")) + "\r\nEND:VCARD\r\n";
+}
+
+// An Apple-style 3.0 card: N without FN, an ADR with its type twice, an AIM name, a category the book lacks.
+const char* AppleCard = "BEGIN:VCARD\r\n"
+                        "VERSION:3.0\r\n"
+                        "PRODID:-//Apple Inc.//macOS 14.0//EN\r\n"
+                        "N:Appleseed;Johnny;;;\r\n"
+                        "ORG:Apple Inc.;\r\n"
+                        "item1.ADR;type=HOME;type=pref:;;1 Infinite Loop;Cupertino;CA;95014;United States\r\n"
+                        "X-AIM;type=HOME;type=pref:johnnyaim\r\n"
+                        "TEL;type=WORK;type=VOICE;type=pref:(408) 555-0100\r\n"
+                        "CATEGORIES:Travel buddies\r\n"
+                        "UID:7B5A9A6B-1DC9-4A8E-9F4B-2E5A8F0A1C11\r\n"
+                        "END:VCARD\r\n";
+
+// A 4.0 card: a data URI photo, GENDER, IMPP, quoted TYPE lists.
+QByteArray version4Card() {
+    return QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:4.0\r\n"
+                      "FN:Dr. Kim Lee\r\n"
+                      "GENDER:F\r\n"
+                      "TEL;VALUE=uri;TYPE=\"work,cell\":tel:+1-555-555-0199\r\n"
+                      "IMPP;TYPE=work:icq:123456789\r\n"
+                      "BDAY:--0415\r\n"
+                      "PHOTO:data:image/png;base64,") +
+           pictureBytes(QSize(57, 65), "PNG").toBase64() + "\r\nEND:VCARD\r\n";
+}
+
+} // namespace
+
+class TestVCard : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::SeededStore> seeded;
+    TdatMain* data = nullptr;
+
+    VCardContact onlyContact(const QByteArray& text) {
+        const VCardReading reading = readVCards(text, QStringLiteral("c.vcf"));
+        [&] {
+            QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+            QCOMPARE(reading.skipped.size(), 0);
+            QCOMPARE(reading.contacts.size(), 1);
+        }();
+        return reading.contacts.value(0);
+    }
+
+    int personCount() { return data->tbPerson.count(); }
+
+    qint64 groupNamed(const QString& name) {
+        for (const PersonGroup& g : loadGroups(*data, QStringLiteral("Sort")))
+            if (g.name == name)
+                return g.id;
+        return 0;
+    }
+
+private slots:
+    void initTestCase() { testsupport::isolateEnvironment(); }
+
+    void init() {
+        seeded = std::make_unique<testsupport::SeededStore>();
+        data = &seeded->data();
+        data->tbPerson.open();
+        data->tbPersonClass.open();
+    }
+
+    void cleanup() {
+        data = nullptr;
+        seeded.reset();
+    }
+
+    void everyFieldSurvivesExportAndImport() {
+        PersonRecord full;
+        full.classId = int(groupNamed(QStringLiteral("Friends")));
+        full.name = QStringLiteral("Zoë O'Brien; Jr., the 2nd");
+        full.icon = 7;
+        full.photo = photoFromBytes(pictureBytes(QSize(300, 200), "PNG")).bytes;
+        full.sex = Sex::Female;
+        full.birthday = QDate(1984, 2, 29);
+        full.title = QStringLiteral("Chief, Things");
+        full.company = QStringLiteral("Acme; Sons");
+        full.memo = QStringLiteral("Line one\nLine two, with \\ and ; and ,");
+        int n = 0;
+        for (const QString& field : detailFields())
+            full.setDetail(field, QStringLiteral("v%1 ä,;").arg(++n));
+        full.id = writePerson(*data, full);
+        QVERIFY(!full.photo.isEmpty());
+
+        const QList<VCardExport> exported = contactsForExport(*data, full.classId);
+        QCOMPARE(exported.size(), 1);
+        const QByteArray text = writeVCards(exported);
+        QVERIFY(text.contains("VERSION:4.0"));
+        QVERIFY(text.contains("PHOTO:data:image/png;base64,"));
+        for (const QByteArray& line : text.split('\n'))
+            QVERIFY2(line.size() <= 76, line.constData());
+
+        testsupport::SeededStore other;
+        TdatMain& second = other.data();
+        second.tbPerson.open();
+        const VCardReading reading = readVCards(text, QStringLiteral("out.vcf"));
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QCOMPARE(reading.contacts.size(), 1);
+        const ContactImport result = importContacts(second, reading, false);
+        QCOMPARE(result.added, 1);
+        const QList<ContactLine> friends = loadContactLines(second, full.classId, {});
+        QCOMPARE(friends.size(), 1);
+        const PersonRecord copy = *loadPerson(second, friends.first().id);
+        QCOMPARE(copy.name, full.name);
+        QCOMPARE(copy.icon, full.icon);
+        QCOMPARE(copy.photo, full.photo);
+        QCOMPARE(copy.sex, full.sex);
+        QCOMPARE(copy.birthday, full.birthday);
+        QCOMPARE(copy.title, full.title);
+        QCOMPARE(copy.company, full.company);
+        QCOMPARE(copy.memo, full.memo);
+        for (const QString& field : detailFields())
+            QCOMPARE(copy.detail(field), full.detail(field));
+
+        // Exported again, the contact keeps its UID; the file read back into the first book changes nothing.
+        QCOMPARE(contactsForExport(*data, full.classId).first().uid, exported.first().uid);
+        const int before = personCount();
+        const ContactImport again = importContacts(*data, reading, false);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, 1);
+        QCOMPARE(personCount(), before);
+    }
+
+    void outlookVersion21() {
+        const VCardContact c = onlyContact(outlookCard());
+        const PersonRecord& p = c.person;
+        QCOMPARE(p.name, QStringLiteral("Jürgen Müller"));
+        QCOMPARE(p.company, QStringLiteral("Contoso Ltd."));
+        QCOMPARE(p.title, QStringLiteral("Account Manager"));
+        QCOMPARE(p.detail(QStringLiteral("com_Phone")), QStringLiteral("+49 30 1234567"));
+        QCOMPARE(p.detail(QStringLiteral("home_Phone")), QStringLiteral("+49 30 7654321"));
+        QCOMPARE(p.detail(QStringLiteral("home_Mobile")), QStringLiteral("+49 170 1111111"));
+        QCOMPARE(p.detail(QStringLiteral("com_Fax")), QStringLiteral("+49 30 1234568"));
+        QCOMPARE(p.detail(QStringLiteral("com_Addr1")), QStringLiteral("Hauptstraße 1"));
+        QCOMPARE(p.detail(QStringLiteral("com_Addr2")), QStringLiteral("Berlin, Germany"));
+        QCOMPARE(p.detail(QStringLiteral("com_State")), QStringLiteral("BE"));
+        QCOMPARE(p.detail(QStringLiteral("com_Zip")), QStringLiteral("10115"));
+        QCOMPARE(p.detail(QStringLiteral("home_Addr1")), QStringLiteral("Nebenweg 2"));
+        QCOMPARE(p.detail(QStringLiteral("home_Email")), QStringLiteral("juergen@contoso.example"));
+        QCOMPARE(p.memo, QStringLiteral("First line\r\nSecond line that goes on and on and is broken by a soft line "
+                                        "break"));
+        QCOMPARE(p.birthday, QDate(1975, 3, 2));
+        QCOMPARE(photoSize(p.photo), QSize(200, 100).scaled(PhotoSize, Qt::KeepAspectRatio));
+    }
+
+    void googleVersion30() {
+        const VCardContact c = onlyContact(googleCard());
+        const PersonRecord& p = c.person;
+        QCOMPARE(p.name, QStringLiteral("Anna Svensson"));
+        QCOMPARE(p.detail(QStringLiteral("home_Email")), QStringLiteral("anna@example.com"));
+        QCOMPARE(p.detail(QStringLiteral("com_Email")), QStringLiteral("anna.svensson@work.example"));
+        QCOMPARE(p.detail(QStringLiteral("home_Mobile")), QStringLiteral("+46 70 123 45 67"));
+        QCOMPARE(p.detail(QStringLiteral("home_Homepage")), QStringLiteral("http://anna.example.com"));
+        QCOMPARE(p.birthday, QDate(1985, 4, 12));
+        QCOMPARE(p.memo, QStringLiteral("Met at the conference, 2019\nLikes tea"));
+        QCOMPARE(c.categories, QStringList({QStringLiteral("myContacts"), QStringLiteral("friends")}));
+        // A small photo is scaled up to the frame, as the editor does.
+        QCOMPARE(photoSize(p.photo), QSize(40, 80).scaled(PhotoSize, Qt::KeepAspectRatio));
+
+        // The second category names a group of the book, in another letter case.
+        QVERIFY(missingGroups(*data, readVCards(googleCard(), {})).isEmpty());
+        importContacts(*data, readVCards(googleCard(), {}), false);
+        QCOMPARE(loadContactLines(*data, groupNamed(QStringLiteral("Friends")), {}).size(), 1);
+    }
+
+    void appleVersion30() {
+        const VCardContact c = onlyContact(AppleCard);
+        const PersonRecord& p = c.person;
+        QCOMPARE(p.name, QStringLiteral("Johnny Appleseed"));
+        QCOMPARE(p.company, QStringLiteral("Apple Inc."));
+        QCOMPARE(p.detail(QStringLiteral("home_Addr1")), QStringLiteral("1 Infinite Loop"));
+        QCOMPARE(p.detail(QStringLiteral("home_Addr2")), QStringLiteral("Cupertino, United States"));
+        QCOMPARE(p.detail(QStringLiteral("home_State")), QStringLiteral("CA"));
+        QCOMPARE(p.detail(QStringLiteral("home_Zip")), QStringLiteral("95014"));
+        QCOMPARE(p.detail(QStringLiteral("home_AOL")), QStringLiteral("johnnyaim"));
+        QCOMPARE(p.detail(QStringLiteral("com_Phone")), QStringLiteral("(408) 555-0100"));
+        QCOMPARE(c.uid, QStringLiteral("7B5A9A6B-1DC9-4A8E-9F4B-2E5A8F0A1C11"));
+        QVERIFY(p.photo.isEmpty());
+    }
+
+    void version40() {
+        const VCardContact c = onlyContact(version4Card());
+        const PersonRecord& p = c.person;
+        QCOMPARE(p.name, QStringLiteral("Dr. Kim Lee"));
+        QCOMPARE(p.sex, Sex::Female);
+        QCOMPARE(p.detail(QStringLiteral("com_Mobile")), QStringLiteral("+1-555-555-0199"));
+        QCOMPARE(p.detail(QStringLiteral("com_ICQ")), QStringLiteral("123456789"));
+        QVERIFY(!p.birthday.isValid()); // a day without a year
+        QCOMPARE(photoSize(p.photo), PhotoSize);
+    }
+
+    void missingGroupsAreMadeOnlyWhenWanted_data() {
+        QTest::addColumn<bool>("create");
+        QTest::newRow("made") << true;
+        QTest::newRow("not made") << false;
+    }
+
+    void missingGroupsAreMadeOnlyWhenWanted() {
+        QFETCH(bool, create);
+        const VCardReading reading = readVCards(AppleCard, {});
+        QCOMPARE(missingGroups(*data, reading), QStringList{QStringLiteral("Travel buddies")});
+        QSignalSpy announced(&PersonStore::instance(), &PersonStore::contactsChanged);
+        const ContactImport result = importContacts(*data, reading, create);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(result.groupsCreated, create ? QStringList{QStringLiteral("Travel buddies")} : QStringList());
+        const qint64 group = groupNamed(QStringLiteral("Travel buddies"));
+        QCOMPARE(group != 0, create);
+        const QList<ContactLine> members = loadContactLines(*data, create ? group : AllPersons, {});
+        QVERIFY(std::any_of(members.begin(), members.end(),
+                            [](const ContactLine& l) { return l.name == QStringLiteral("Johnny Appleseed"); }));
+        if (create)
+            QVERIFY(contactImportSummary(QStringLiteral("a.vcf"), result).contains(QStringLiteral("Travel buddies")));
+    }
+
+    void importingTwiceGivesNoDuplicates() {
+        const QByteArray text = outlookCard() + googleCard() + AppleCard + version4Card();
+        const int before = personCount();
+        const ContactImport first = importContacts(*data, readVCards(text, {}), false);
+        QCOMPARE(first.added, 4);
+        const ContactImport second = importContacts(*data, readVCards(text, {}), false);
+        QCOMPARE(second.added, 0);
+        QCOMPARE(second.updated, 4);
+        QCOMPARE(personCount(), before + 4);
+    }
+
+    void aHugePhotoIsRefusedByName() {
+        QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big Picture\r\nPHOTO;ENCODING=b;TYPE=JPEG:";
+        huge += QByteArray(qsizetype(50) * 1024 * 1024 / 3 * 4, 'A');
+        huge += "\r\nEND:VCARD\r\n";
+        const VCardReading reading = readVCards(huge + AppleCard, QStringLiteral("big.vcf"));
+        QVERIFY(reading.error.isEmpty());
+        QCOMPARE(reading.contacts.size(), 1);
+        QCOMPARE(reading.skipped.size(), 1);
+        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 1 (\"Big Picture\")"));
+        QCOMPARE(reading.skipped[0].reason, QStringLiteral("its photo is too large (50.0 MB; at most 10.0 MB)"));
+        const ContactImport result = importContacts(*data, reading, false);
+        QVERIFY(contactImportSummary(QStringLiteral("big.vcf"), result)
+                    .contains(QStringLiteral("Skipped entry 1 (\"Big Picture\"): its photo is too large")));
+    }
+
+    void damagedFiles_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not vCard") << QByteArray("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n")
+                                   << QStringLiteral("The file \"bad.vcf\" is not a vCard file");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("is not a vCard file");
+        QByteArray cut = QByteArray(AppleCard) + googleCard();
+        cut.chop(200);
+        QTest::newRow("truncated")
+            << cut
+            << QStringLiteral(
+                   "The file \"bad.vcf\" is cut short: it ends in the middle of entry 2 (\"Anna Svensson\")");
+        QTest::newRow("card inside a card")
+            << QByteArray("BEGIN:VCARD\r\nFN:Outer\r\nBEGIN:VCARD\r\nFN:Inner\r\nEND:VCARD\r\n")
+            << QStringLiteral("entry 1 (\"Outer\") has no END:VCARD");
+    }
+
+    void damagedFiles() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        const VCardReading reading = readVCards(text, QStringLiteral("bad.vcf"));
+        QVERIFY2(reading.error.contains(error), qPrintable(reading.error));
+        QVERIFY(reading.contacts.isEmpty());
+    }
+
+    void anEmptyPhotoIsNoPhoto() {
+        const VCardContact c =
+            onlyContact("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:No Picture\r\nPHOTO;ENCODING=b;TYPE=JPEG:\r\nEND:VCARD\r\n");
+        QCOMPARE(c.person.name, QStringLiteral("No Picture"));
+        QVERIFY(c.person.photo.isEmpty());
+    }
+
+    void aCardWithoutANameIsSkipped() {
+        const VCardReading reading = readVCards(
+            QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@example.com\r\nEND:VCARD\r\n") + AppleCard, {});
+        QCOMPARE(reading.contacts.size(), 1);
+        QCOMPARE(reading.skipped.size(), 1);
+        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 1"));
+        QCOMPARE(reading.skipped[0].reason, QStringLiteral("it has no name (FN or N)"));
+    }
+};
+
+QTEST_MAIN(TestVCard)
+#include "tst_vcard.moc"

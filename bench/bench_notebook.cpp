@@ -79,8 +79,8 @@ void openNotebookDatabase(TdatMain& data, const QString& path) {
     options.busyWeekTasks = 0;
     options.contacts = 0;
     options.notes = Notes;
-    // Documents of 50 kB on average, half of them picture: about 200 MB of pictures in all.
-    options.noteBytes = 50000;
+    // Documents of 56 kB on average, about half of them picture: some 200 MB of pictures in all.
+    options.noteBytes = 56000;
     bench::openGeneratedDatabase(data, path, options, [](TdatMain& d) {
         return scalar(d, QStringLiteral("SELECT COUNT(*) AS n FROM Note")) >= Notes;
     });

@@ -426,9 +426,10 @@ void TNoteEditor::setEditorDefaults() {
     for (QToolButton* button : {btnBold_, btnItalic_, btnUnderline_, btnCenter_, btnRight_})
         button->setChecked(false);
     btnLeft_->setChecked(true);
-    if (rvNotebook_)
-        setDocumentBackground(rvNotebook_, formats::White);
     paintSwatches();
+    // An empty white note, unchanged and with nothing to undo.
+    if (rvNotebook_)
+        loadNote(QByteArray());
 }
 
 // A note is built in a document of its own before the editor shows it: the editor then lays out only as much as it
@@ -437,10 +438,12 @@ void TNoteEditor::loadNote(const QByteArray& text) {
     loading_ = true;
     QTextDocument* document = freshDocument();
     const formats::NoteDocument note = formats::readNote(text).document;
+    // Built without undo steps (the history starts after loading) and with its page colour, before it is shown.
+    document->setUndoRedoEnabled(false);
     toTextDocument(note, *document);
+    document->setUndoRedoEnabled(true);
     showDocument(document);
     styles_ = note.styles;
-    setDocumentBackground(rvNotebook_, note.background);
     QTextCursor start(document);
     rvNotebook_->setTextCursor(start);
     applyTextConversion(TextConversion::Toolbar);

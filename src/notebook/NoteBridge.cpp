@@ -189,18 +189,32 @@ namespace {
 // `formatFirst`.
 void insertParagraphs(QTextCursor& cursor, const QList<NoteParagraph>& paragraphs, const StyleSheet& styles,
                       bool formatFirst) {
+    // One format object per style (and link) for the whole note: the document then finds each format again by its
+    // kept hash rather than working it out for every run.
+    QHash<std::pair<int, bool>, QTextBlockFormat> blockFormats;
+    QHash<std::pair<int, QString>, QTextCharFormat> runFormats;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const NoteParagraph& paragraph = paragraphs.at(i);
-        QTextBlockFormat format = blockFormat(styleOrFirst(styles.paraStyles, paragraph.style));
-        format.setProperty(ParaStyleProperty, paragraph.style);
-        if (paragraph.pageBreak)
-            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        const std::pair<int, bool> blockKey{paragraph.style, paragraph.pageBreak};
+        auto block = blockFormats.find(blockKey);
+        if (block == blockFormats.end()) {
+            QTextBlockFormat made = blockFormat(styleOrFirst(styles.paraStyles, paragraph.style));
+            made.setProperty(ParaStyleProperty, paragraph.style);
+            if (paragraph.pageBreak)
+                made.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            block = blockFormats.insert(blockKey, made);
+        }
+        const QTextBlockFormat& format = *block;
         if (i > 0)
             cursor.insertBlock(format);
         else if (formatFirst)
             cursor.setBlockFormat(format);
         for (const NoteItem& item : paragraph.items) {
-            const QTextCharFormat run = runFormat(styles, item);
+            const std::pair<int, QString> runKey{item.style, item.link};
+            auto known = runFormats.find(runKey);
+            if (known == runFormats.end())
+                known = runFormats.insert(runKey, runFormat(styles, item));
+            const QTextCharFormat& run = *known;
             if (item.kind == NoteItem::Kind::Picture)
                 insertPicture(cursor, run, item.picture);
             else

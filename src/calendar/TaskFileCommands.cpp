@@ -6,12 +6,12 @@
 
 #include "core/Clock.h"
 #include "skin/Choosers.h"
+#include "skin/ImportProgress.h"
 #include "skin/SkMessage.h"
 #include "store/Data.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProgressDialog>
 
 namespace calendar {
 
@@ -22,31 +22,6 @@ const QString FileFilter = QStringLiteral("iCalendar files (*.ics *.ical);;All f
 void tell(const QString& text, skin::MessageKind kind) {
     skin::skMessage.MessageDlg(text, kind, skin::MessageButtons::Ok);
 }
-
-// A progress bar over two steps (reading the file, then writing the rows), shown once the work takes a moment.
-class ImportProgress {
-public:
-    explicit ImportProgress(QWidget* parent)
-        : dialog_(QStringLiteral("Importing tasks..."), QStringLiteral("&Cancel"), 0, 1000, parent) {
-        dialog_.setObjectName(QStringLiteral("progressImport"));
-        dialog_.setWindowTitle(QStringLiteral("Tessaly - Import tasks"));
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(300);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
-        dialog_.setValue(0);
-    }
-    Progress step(int from, int to) {
-        return [this, from, to](qint64 done, qint64 total) {
-            dialog_.setValue(from + int(total > 0 ? (to - from) * done / total : 0));
-            return !dialog_.wasCanceled();
-        };
-    }
-    void close() { dialog_.close(); }
-
-private:
-    QProgressDialog dialog_;
-};
 
 } // namespace
 
@@ -71,7 +46,8 @@ void importTasksCommand(QWidget* parent) {
         range = {days->first, days->second};
     }
 
-    ImportProgress progress(parent);
+    skin::ImportProgress progress(parent, QStringLiteral("Importing tasks..."),
+                                  QStringLiteral("Tessaly - Import tasks"));
     const IcsReading reading = readICalendar(file.bytes, name, range, progress.step(0, 400));
     if (reading.cancelled)
         return;

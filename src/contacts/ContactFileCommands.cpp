@@ -3,12 +3,12 @@
 #include "PersonInterchange.h"
 
 #include "skin/Choosers.h"
+#include "skin/ImportProgress.h"
 #include "skin/SkMessage.h"
 #include "store/Data.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProgressDialog>
 
 #include <optional>
 
@@ -21,31 +21,6 @@ const QString FileFilter = QStringLiteral("vCard files (*.vcf *.vcard);;All file
 void tell(const QString& text, skin::MessageKind kind) {
     skin::skMessage.MessageDlg(text, kind, skin::MessageButtons::Ok);
 }
-
-// A progress bar over two steps (reading the file, then writing the rows), shown once the work takes a moment.
-class ImportProgress {
-public:
-    explicit ImportProgress(QWidget* parent)
-        : dialog_(QStringLiteral("Importing contacts..."), QStringLiteral("&Cancel"), 0, 1000, parent) {
-        dialog_.setObjectName(QStringLiteral("progressImport"));
-        dialog_.setWindowTitle(QStringLiteral("Tessaly - Import contacts"));
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(300);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
-        dialog_.setValue(0);
-    }
-    Progress step(int from, int to) {
-        return [this, from, to](qint64 done, qint64 total) {
-            dialog_.setValue(from + int(total > 0 ? (to - from) * done / total : 0));
-            return !dialog_.wasCanceled();
-        };
-    }
-    void close() { dialog_.close(); }
-
-private:
-    QProgressDialog dialog_;
-};
 
 // Yes makes the groups, No leaves those contacts without a group, Cancel stops the import.
 std::optional<bool> askToCreateGroups(const QStringList& missing) {
@@ -78,7 +53,8 @@ void importContactsCommand(QWidget* parent) {
         tell(file.error, skin::MessageKind::Error);
         return;
     }
-    ImportProgress progress(parent);
+    skin::ImportProgress progress(parent, QStringLiteral("Importing contacts..."),
+                                  QStringLiteral("Tessaly - Import contacts"));
     const VCardReading reading = readVCards(file.bytes, name, progress.step(0, 400));
     if (reading.cancelled)
         return;

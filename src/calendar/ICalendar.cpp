@@ -591,6 +591,8 @@ IcsReading readICalendar(const QByteArray& text, const QString& fileName, const 
             roots.emplace_back(c);
         if (line == nullptr)
             break;
+        // The parser copies what it keeps of a line; the line itself is the caller's to free.
+        icalmemory_free_buffer(line);
         if (progress && ++lines % 512 == 0 && !progress(source.pos, body.size())) {
             reading.cancelled = true;
             return reading;

@@ -187,6 +187,11 @@ bool TfNotebook::eventFilter(QObject* watched, QEvent* event) {
     return skin::Page::eventFilter(watched, event);
 }
 
+// A caption editor still open when the page goes commits its text on the way out; the page no longer takes it then.
+TfNotebook::~TfNotebook() {
+    disconnect(tvOutline->itemDelegate(), nullptr, this, nullptr);
+}
+
 qint64 TfNotebook::selectedId() const {
     return nodeId(tvOutline->currentItem());
 }

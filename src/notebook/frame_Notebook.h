@@ -30,6 +30,7 @@ class TfNotebook : public skin::Page {
     Q_OBJECT
 public:
     explicit TfNotebook(QWidget* parent);
+    ~TfNotebook() override;
 
     // Called once after the page is made: the editor's defaults, a fresh working copy and the top level.
     void OpenNotebookPage();

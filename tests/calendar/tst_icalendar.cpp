@@ -285,7 +285,8 @@ private slots:
 
         const TaskImport result = importTasks(*data, readICalendar(ics(OutlookEvent), {}, Year2026));
         QCOMPARE(result.added, 1);
-        const TaskRecord* stored = taskTitled(allTasks(), QStringLiteral("Budget review"));
+        const QList<TaskRecord> tasks = allTasks();
+        const TaskRecord* stored = taskTitled(tasks, QStringLiteral("Budget review"));
         QVERIFY(stored != nullptr);
         QCOMPARE(stored->classId, categoryId(QStringLiteral("Office"))); // matched in any letter case
     }

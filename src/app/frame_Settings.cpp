@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,16 +175,8 @@ bool TfSettings::validateAccount() {
         return false;
     }
     const QString fileName = resolvedFileName();
-    if (TdatMain::isProgramFile(fileName)) {
-        information(QStringLiteral("\"%1\" is a file that Tessaly keeps for itself; it cannot hold an account's "
-                                   "database.\r\nPlease choose another file name.")
-                        .arg(fileName));
-        editFilename->setFocus();
-        return false;
-    }
-    if (QFileInfo(fileName).isDir()) {
-        information(
-            QStringLiteral("\"%1\" is a folder, not a file.\r\nPlease choose another file name.").arg(fileName));
+    if (const std::optional<QString> problem = store::accountFileProblem(fileName)) {
+        information(*problem);
         editFilename->setFocus();
         return false;
     }

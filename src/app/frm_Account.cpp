@@ -171,16 +171,8 @@ bool TfrmAccount::ValidateAccount() {
     // Every question below is about the file that would be written: a bare or relative name lies in the program
     // folder.
     const QString fileName = resolvedFileName();
-    if (TdatMain::isProgramFile(fileName)) {
-        information(QStringLiteral("\"%1\" is a file that Tessaly keeps for itself; it cannot hold an account's "
-                                   "database.\r\nPlease choose another file name.")
-                        .arg(fileName));
-        editFileName->setFocus();
-        return false;
-    }
-    if (QFileInfo(fileName).isDir()) {
-        information(
-            QStringLiteral("\"%1\" is a folder, not a file.\r\nPlease choose another file name.").arg(fileName));
+    if (const std::optional<QString> problem = store::accountFileProblem(fileName)) {
+        information(*problem);
         editFileName->setFocus();
         return false;
     }

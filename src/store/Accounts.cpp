@@ -1,6 +1,9 @@
 #include "Accounts.h"
 
+#include "Data.h"
 #include "Password.h"
+
+#include <QFileInfo>
 
 namespace store {
 
@@ -21,6 +24,16 @@ std::optional<Record> firstVerified(const QList<Record>& accounts, const QString
     for (const Record& row : accounts)
         if (verifyPassword(row.value(QStringLiteral("Password")).toString(), password))
             return row;
+    return std::nullopt;
+}
+
+std::optional<QString> accountFileProblem(const QString& fileName) {
+    if (TdatMain::isProgramFile(fileName))
+        return QStringLiteral("\"%1\" is a file that Tessaly keeps for itself; it cannot hold an account's "
+                              "database.\r\nPlease choose another file name.")
+            .arg(fileName);
+    if (QFileInfo(fileName).isDir())
+        return QStringLiteral("\"%1\" is a folder, not a file.\r\nPlease choose another file name.").arg(fileName);
     return std::nullopt;
 }
 

@@ -15,6 +15,10 @@ std::optional<Record> findAccount(Table& users, const QString& fullName, const Q
 QList<Record> accountsNamed(Table& users, const QString& fullName);
 std::optional<Record> firstVerified(const QList<Record>& accounts, const QString& password);
 
+// Why a file cannot hold an account's database (one the program keeps for itself, or a folder), in the words the
+// account dialogs show; nothing when it can.
+std::optional<QString> accountFileProblem(const QString& fileName);
+
 // True when month, day and year form a calendar date with the year in 1500..2500.
 bool isValidBirthday(int year, int month, int day);
 

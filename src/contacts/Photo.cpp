@@ -50,17 +50,48 @@ QString photoFileFilter() {
 
 namespace {
 
+// A photograph stays a JPEG: at the frame's size it takes a quarter of a PNG's bytes and a thirtieth of its time.
+constexpr int PhotographQuality = 90;
+// The JPEG reader smooths what it scales at this quality or more; below it, it drops pixels.
+constexpr int SmoothScaling = 75;
+
+QByteArray jpegBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", PhotographQuality);
+    return bytes;
+}
+
+QSize fitted(const QSize& size) {
+    return size.scaled(PhotoSize, Qt::KeepAspectRatio);
+}
+
+bool turnedSideways(QImageReader& reader) {
+    return (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+}
+
 // The picture of a reader scaled to fit the photo frame. The errors call it "The <name>" and "The picture <picture>".
 PhotoFile fitPhoto(QImageReader& reader, const QString& name, const QString& picture) {
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxPhotoSide || size.height() > MaxPhotoSide))
         return {{}, QStringLiteral("The picture %1 is too large for a photo.").arg(picture)};
-    const QImage image = reader.read();
+    const bool photograph = reader.format() == "jpeg";
+    if (photograph && size.isValid()) {
+        // The JPEG reader decodes a large picture at a fraction of its size, which is most of the time saved.
+        const bool sideways = turnedSideways(reader);
+        const QSize upright = sideways ? size.transposed() : size;
+        const QSize target = fitted(upright);
+        reader.setScaledSize(sideways ? target.transposed() : target);
+        reader.setQuality(SmoothScaling);
+    }
+    QImage image = reader.read();
     if (image.isNull())
         return {{}, QStringLiteral("The %1 is not a picture that can be read (%2).").arg(name, reader.errorString())};
-    const QImage fitted = image.scaled(PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return {pngBytes(fitted), {}};
+    if (image.size() != fitted(image.size()))
+        image = image.scaled(PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return {photograph ? jpegBytes(image) : pngBytes(image), {}};
 }
 
 } // namespace
@@ -95,13 +126,9 @@ PhotoFile photoFromBytes(const QByteArray& bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, pictureFormat(bytes));
     const QSize size = reader.size();
-    if (reader.format() == "png" && size.isValid() && size.scaled(PhotoSize, Qt::KeepAspectRatio) == size)
+    const bool kept = reader.format() == "png" || reader.format() == "jpeg";
+    if (kept && size.isValid() && fitted(size) == size && !turnedSideways(reader))
         return {bytes, {}};
-    // A large JPEG decodes at a fraction of its size much faster; twice the frame keeps the smooth scaling's quality.
-    const QSize twice = PhotoSize * 2;
-    if (reader.format() == "jpeg" && size.isValid() && size.width() >= 2 * twice.width() &&
-        size.height() >= 2 * twice.height())
-        reader.setScaledSize(size.scaled(twice, Qt::KeepAspectRatioByExpanding));
     return fitPhoto(reader, QStringLiteral("photo"), QStringLiteral("of the photo"));
 }
 

@@ -22,14 +22,15 @@ const QByteArray& placeholderPhoto();
 // The filter of the file dialog that chooses a photo.
 QString photoFileFilter();
 
-// A picture file made into a photo: scaled to fit 57x65 keeping its proportions, stored as PNG.
+// A picture file made into a photo: scaled to fit 57x65 keeping its proportions, stored as JPEG when it was a JPEG
+// (a photograph) and as PNG otherwise.
 struct PhotoFile {
     QByteArray bytes; // empty when the file could not be used
     QString error;    // why, in words for the user
 };
 PhotoFile readPhotoFile(const QString& path);
-// A picture of a file's contents (a vCard's photo) made into a photo in the same way; a PNG that is already what the
-// scaling would give is kept as it is.
+// A picture of a file's contents (a vCard's photo) made into a photo in the same way; a PNG or JPEG that is already
+// what the scaling would give is kept as it is.
 PhotoFile photoFromBytes(const QByteArray& bytes);
 
 } // namespace contacts

@@ -2,10 +2,14 @@
 
 #include "Photo.h"
 
+#include "core/Base64.h"
+#include "core/Parallel.h"
+
 #include <QCryptographicHash>
 #include <QStringDecoder>
 
 #include <optional>
+#include <vector>
 
 namespace contacts {
 
@@ -274,12 +278,12 @@ QString megabytes(qint64 bytes) {
 }
 
 PhotoResult readPhoto(const Property& p) {
-    QByteArray data = p.raw;
+    QByteArrayView data = p.raw;
     if (data.startsWith("data:")) {
         const qsizetype comma = data.indexOf(',');
-        if (comma < 0 || !data.left(comma).contains(";base64"))
+        if (comma < 0 || !data.first(comma).contains(";base64"))
             return {{}, QStringLiteral("its photo is a data URI that is not in base64")};
-        data = data.mid(comma + 1);
+        data = data.sliced(comma + 1);
     } else if (p.encoding != "B" && p.encoding != "BASE64") {
         return {}; // a link to a picture elsewhere is not fetched
     }
@@ -289,13 +293,11 @@ PhotoResult readPhoto(const Property& p) {
         return {{},
                 QStringLiteral("its photo is too large (%1; at most %2)")
                     .arg(megabytes(decodedSize), megabytes(MaxVCardPhotoBytes))};
-    data.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    if (data.isEmpty())
-        return {}; // an empty photo is no photo
-    const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
+    const std::optional<QByteArray> decoded = core::decodeBase64(data);
     if (!decoded)
         return {{}, QStringLiteral("its photo is not valid base64")};
+    if (decoded->isEmpty())
+        return {}; // an empty photo is no photo
     const PhotoFile photo = photoFromBytes(*decoded);
     if (photo.bytes.isEmpty())
         return {{}, QStringLiteral("its photo cannot be used: ") + photo.error};
@@ -304,7 +306,8 @@ PhotoResult readPhoto(const Property& p) {
 
 class CardReader {
 public:
-    void add(const Property& p) {
+    // A property, and its line as it stands in the file (for the photo, which is read later).
+    void add(const Property& p, QByteArrayView line) {
         const QByteArray& n = p.name;
         if (n == "FN")
             fn_ = textValue(p).trimmed();
@@ -338,11 +341,11 @@ public:
             readMessenger(card_.person, p, QString::fromLatin1(n.mid(2)).toLower(), textValue(p).trimmed());
         else if (n == "X-TESSALY-ICON")
             readIcon(textValue(p));
-        else if (n == "PHOTO" && photo_.bytes.isEmpty() && photo_.refusal.isEmpty())
-            photo_ = readPhoto(p);
+        else if (n == "PHOTO" && photoLine_.isEmpty())
+            photoLine_ = line;
     }
 
-    // The contact, or the reason it is left out.
+    // The contact without its photo, or the reason it is left out.
     std::optional<VCardContact> finish(int number, QString& reason) {
         QString name = fn_;
         if (name.isEmpty()) {
@@ -358,17 +361,13 @@ public:
             reason = QStringLiteral("it has no name (FN or N)");
             return std::nullopt;
         }
-        if (!photo_.refusal.isEmpty()) {
-            reason = photo_.refusal;
-            return std::nullopt;
-        }
         card_.person.name = name;
-        card_.person.photo = photo_.bytes;
         card_.uid = uid_.isEmpty() ? derivedUid(name) : uid_;
         return card_;
     }
 
     const QString& name() const { return fn_; }
+    QByteArrayView photoLine() const { return photoLine_; }
 
 private:
     void addCategories(const Property& p) {
@@ -415,18 +414,19 @@ private:
     QString fn_;
     QString uid_;
     QStringList nameParts_;
-    PhotoResult photo_;
+    QByteArrayView photoLine_;
 };
 
 // The logical lines of the file: folded lines joined, and the soft line breaks of quoted-printable values of 2.1.
 class LineReader {
 public:
-    explicit LineReader(const QByteArray& text) : text_(text) {}
+    explicit LineReader(QByteArrayView text) : text_(text) {}
 
     // The next logical line; its pieces are joined once, since a photo may run over thousands of folded lines.
     bool next(QByteArray& line) {
         if (pos_ >= text_.size())
             return false;
+        start_ = pos_;
         line.clear();
         for (;;) {
             const QByteArrayView piece = rawLine();
@@ -441,6 +441,8 @@ public:
         }
     }
     qint64 position() const { return pos_; }
+    // The last logical line as it stands in the text, folds and line ends included.
+    QByteArrayView lastLine() const { return text_.sliced(start_, std::min(pos_, text_.size()) - start_); }
 
 private:
     QByteArrayView rawLine() {
@@ -458,7 +460,8 @@ private:
         return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
     }
 
-    const QByteArray& text_;
+    QByteArrayView text_;
+    qsizetype start_ = 0;
     qsizetype pos_ = 0;
 };
 
@@ -583,13 +586,61 @@ void appendCard(QByteArray& out, const VCardExport& c) {
 
 } // namespace
 
+namespace {
+
+// A card as the first pass over the file leaves it: the contact or why it is left out, and the line of its photo.
+struct ReadCard {
+    std::optional<VCardContact> contact;
+    VCardSkip skip;
+    QByteArrayView photoLine;
+};
+
+bool beginsWithCard(QByteArrayView body) {
+    const QByteArrayView start = body.trimmed();
+    return start.size() >= 11 && start.first(11).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0;
+}
+
+// Reading the text takes about a quarter of the time, decoding the photos the rest.
+qint64 textShare(qint64 size) {
+    return size / 4;
+}
+
+// The photos of the cards, decoded and scaled on every core; a card whose photo is refused is left out for it.
+bool readPhotos(std::vector<ReadCard>& cards, qint64 size, const Progress& progress) {
+    std::vector<ReadCard*> withPhoto;
+    for (ReadCard& card : cards) {
+        if (card.contact && !card.photoLine.isEmpty())
+            withPhoto.push_back(&card);
+    }
+    const auto count = qsizetype(withPhoto.size());
+    auto readOne = [&](qsizetype i) {
+        ReadCard& card = *withPhoto[size_t(i)];
+        QByteArray line;
+        LineReader(card.photoLine).next(line);
+        const std::optional<Property> p = parseProperty(line);
+        const PhotoResult photo = p ? readPhoto(*p) : PhotoResult{};
+        if (photo.refusal.isEmpty()) {
+            card.contact->person.photo = photo.bytes;
+        } else {
+            card.skip.reason = photo.refusal;
+            card.contact.reset();
+        }
+    };
+    auto report = [&](qsizetype done) {
+        return !progress || progress(textShare(size) + (size - textShare(size)) * done / count, size);
+    };
+    return core::forEachOnAllCores(count, readOne, report);
+}
+
+} // namespace
+
 VCardReading readVCards(const QByteArray& text, const QString& fileName, const Progress& progress) {
     VCardReading reading;
     const QString file = fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
-    QByteArray body = text;
+    QByteArrayView body = text;
     if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-    if (!body.trimmed().toUpper().startsWith("BEGIN:VCARD")) {
+        body = body.sliced(3);
+    if (!beginsWithCard(body)) {
         reading.error =
             QStringLiteral("The file %1 is not a vCard file: it does not begin with BEGIN:VCARD.").arg(file);
         return reading;
@@ -598,10 +649,11 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
     LineReader lines(body);
     QByteArray line;
     std::optional<CardReader> card;
+    std::vector<ReadCard> cards;
     int number = 0;
     qint64 count = 0;
     while (lines.next(line)) {
-        if (progress && ++count % 1024 == 0 && !progress(lines.position(), body.size())) {
+        if (progress && ++count % 1024 == 0 && !progress(textShare(lines.position()), body.size())) {
             reading.cancelled = true;
             return reading;
         }
@@ -625,22 +677,31 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
             return reading;
         }
         if (upper == "END:VCARD") {
-            QString reason;
-            if (std::optional<VCardContact> contact = card->finish(number, reason))
-                reading.contacts << *contact;
-            else
-                reading.skipped << VCardSkip{entryName(number, card->name()), reason};
+            ReadCard read;
+            read.contact = card->finish(number, read.skip.reason);
+            read.skip.entry = entryName(number, card->name());
+            read.photoLine = card->photoLine();
+            cards.push_back(std::move(read));
             card.reset();
             continue;
         }
         if (const std::optional<Property> p = parseProperty(line))
-            card->add(*p);
+            card->add(*p, lines.lastLine());
     }
     if (card) {
         reading.error = QStringLiteral("The file %1 is cut short: it ends in the middle of %2.")
                             .arg(file, entryName(number, card->name()));
-        reading.contacts.clear();
-        reading.skipped.clear();
+        return reading;
+    }
+    if (!readPhotos(cards, body.size(), progress)) {
+        reading.cancelled = true;
+        return reading;
+    }
+    for (ReadCard& read : cards) {
+        if (read.contact)
+            reading.contacts << std::move(*read.contact);
+        else
+            reading.skipped << read.skip;
     }
     return reading;
 }

@@ -57,6 +57,10 @@ QString sqlType(const FieldDef& f) {
 } // namespace
 
 const FieldDef* TableDef::field(const QString& fieldName) const {
+    // Callers mostly spell the name as the schema does, and an exact comparison is several times quicker.
+    for (const FieldDef& f : fields)
+        if (f.name == fieldName)
+            return &f;
     for (const FieldDef& f : fields)
         if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &f;

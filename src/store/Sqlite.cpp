@@ -4,8 +4,46 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 
 namespace store {
+
+// Statements finished with, by their text, for the connection to use again: the store runs the same few texts
+// thousands of times (every row an import writes), and preparing one costs more than running it. Texts made for one
+// occasion fill the shelf too, so a full shelf is emptied rather than kept in order of use.
+struct StatementShelf {
+    static constexpr int Room = 200;
+
+    sqlite3* db = nullptr; // null once the connection is closed: statements coming back are finalized
+    QHash<QByteArray, QList<sqlite3_stmt*>> statements;
+    int count = 0;
+
+    sqlite3_stmt* take(const QByteArray& sql) {
+        auto found = statements.find(sql);
+        if (found == statements.end() || found->isEmpty())
+            return nullptr;
+        --count;
+        return found->takeLast();
+    }
+
+    void putBack(const QByteArray& sql, sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (count >= Room)
+            clear();
+        statements[sql].append(stmt);
+        ++count;
+    }
+
+    void clear() {
+        for (const QList<sqlite3_stmt*>& list : std::as_const(statements))
+            for (sqlite3_stmt* stmt : list)
+                sqlite3_finalize(stmt);
+        statements.clear();
+        count = 0;
+    }
+};
 
 namespace {
 
@@ -36,6 +74,8 @@ void SqlDatabase::open(const QString& path, bool readOnly) {
     db_ = db;
     path_ = path;
     readOnly_ = readOnly;
+    shelf_ = std::make_shared<StatementShelf>();
+    shelf_->db = db_;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
     if (!readOnly) {
@@ -45,6 +85,11 @@ void SqlDatabase::open(const QString& path, bool readOnly) {
 }
 
 void SqlDatabase::close() {
+    if (shelf_) {
+        shelf_->clear();
+        shelf_->db = nullptr;
+        shelf_.reset();
+    }
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -66,7 +111,14 @@ void SqlDatabase::exec(const QString& sql) {
 SqlStatement SqlDatabase::prepare(const QString& sql) {
     if (db_ == nullptr)
         throw StoreError(QStringLiteral("The database is not connected."));
-    return SqlStatement(db_, sql);
+    QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = shelf_->take(text);
+    if (stmt == nullptr) {
+        const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw StoreError(engineText(db_, rc), rc);
+    }
+    return SqlStatement(db_, stmt, std::move(text), shelf_);
 }
 
 qint64 SqlDatabase::lastInsertId() const {
@@ -88,17 +140,21 @@ bool SqlDatabase::inTransaction() const {
     return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }
 
-SqlStatement::SqlStatement(sqlite3* db, const QString& sql) : db_(db) {
-    QByteArray text = sql.toUtf8();
-    check(sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt_, nullptr));
-}
+SqlStatement::SqlStatement(sqlite3* db, sqlite3_stmt* stmt, QByteArray sql, std::shared_ptr<StatementShelf> shelf)
+    : db_(db), stmt_(stmt), sql_(std::move(sql)), shelf_(std::move(shelf)) {}
 
 SqlStatement::~SqlStatement() {
-    if (stmt_ != nullptr)
+    if (stmt_ == nullptr)
+        return;
+    // An EXPLAIN tells of the schema as it was when prepared, since it never looks at the tables: it is not kept.
+    if (shelf_ && shelf_->db == db_ && sqlite3_stmt_isexplain(stmt_) == 0)
+        shelf_->putBack(sql_, stmt_);
+    else
         sqlite3_finalize(stmt_);
 }
 
-SqlStatement::SqlStatement(SqlStatement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+SqlStatement::SqlStatement(SqlStatement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)), shelf_(std::move(other.shelf_)) {
     other.stmt_ = nullptr;
 }
 

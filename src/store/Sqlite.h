@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <stdexcept>
 
 struct sqlite3;
@@ -28,6 +29,7 @@ private:
 };
 
 class SqlStatement;
+struct StatementShelf;
 
 class SqlDatabase {
 public:
@@ -44,6 +46,7 @@ public:
     const QString& path() const { return path_; }
 
     void exec(const QString& sql);
+    // A statement of that text; one prepared before and finished with is used again (reset, nothing bound).
     SqlStatement prepare(const QString& sql);
     qint64 lastInsertId() const;
     int changes() const;
@@ -56,11 +59,11 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     bool readOnly_ = false;
+    std::shared_ptr<StatementShelf> shelf_;
 };
 
 class SqlStatement {
 public:
-    SqlStatement(sqlite3* db, const QString& sql);
     ~SqlStatement();
     SqlStatement(SqlStatement&& other) noexcept;
     SqlStatement(const SqlStatement&) = delete;
@@ -80,9 +83,13 @@ public:
     QString textValue(int i) const;
 
 private:
+    friend class SqlDatabase;
+    SqlStatement(sqlite3* db, sqlite3_stmt* stmt, QByteArray sql, std::shared_ptr<StatementShelf> shelf);
     void check(int rc) const;
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    QByteArray sql_;
+    std::shared_ptr<StatementShelf> shelf_; // where the statement goes back when it is finished with
 };
 
 // A transaction that rolls back unless committed; nests through savepoints.

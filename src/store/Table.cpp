@@ -161,31 +161,33 @@ void Table::storedValues(const Record& values, QStringList& columns, QVariantLis
 qint64 Table::append(const Record& values) {
     QStringList columns;
     QVariantList bound;
-    bool copy = isBoundToCopy();
     storedValues(values, columns, bound);
+    if (!isBoundToCopy())
+        return insert(columns, bound); // one statement, whole or not at all
+    // A working copy is a view: its numbers are handed out here so they stay above every number used, and the
+    // number is taken and used in one transaction.
     Transaction transaction(db());
-    qint64 id = 0;
-    if (copy) {
-        // A working copy is a view: its numbers are handed out here so they stay above every number used.
-        id = nextCopyId(db(), def_, bound_);
-        columns << quoted(def_.fields.first().name);
-        bound << id;
-    }
+    const qint64 id = nextCopyId(db(), def_, bound_);
+    columns << quoted(def_.fields.first().name);
+    bound << id;
+    insert(columns, bound);
+    transaction.commit();
+    return id;
+}
+
+qint64 Table::insert(const QStringList& columns, const QVariantList& bound) {
     QStringList marks;
     for (int i = 1; i <= columns.size(); ++i)
         marks << QStringLiteral("?%1").arg(i);
-    QString sql = columns.isEmpty()
-                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
-                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoted(bound_), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quoted(bound_), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     auto statement = db().prepare(sql);
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);
     statement.run();
-    if (!copy)
-        id = db().lastInsertId();
-    transaction.commit();
-    return id;
+    return db().lastInsertId();
 }
 
 void Table::update(qint64 id, const Record& values) {

@@ -77,6 +77,8 @@ private:
     const FieldDef& checkedField(const QString& name) const;
     // The stored columns (quoted) and values of a record, without the identity field.
     void storedValues(const Record& values, QStringList& columns, QVariantList& bound) const;
+    // Inserts the values into the bound table or view; the rowid SQLite gave the row.
+    qint64 insert(const QStringList& columns, const QVariantList& bound);
     QString selectAll() const;
     QString orderBy() const;
 

@@ -199,7 +199,7 @@ private slots:
         QFETCH(QString, index);
         data->CreateUserDatabase(personalPath(), seedPersonalDatabase);
         const auto plan = [&] {
-            SqlStatement explain(data->dbMain.db().handle(), QStringLiteral("EXPLAIN QUERY PLAN ") + query);
+            auto explain = data->dbMain.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + query);
             QString details;
             while (explain.step())
                 details += explain.textValue(explain.columnCount() - 1) + QLatin1Char(' ');
@@ -213,6 +213,47 @@ private slots:
         data->ConnectUserDatabase(personalPath());
         QVERIFY(plan().contains(index));
         QVERIFY(data->CheckDatabaseFile(personalPath(), DatabaseRole::Personal));
+    }
+
+    // Statements are kept for their text and used again: what each run reads must be as if freshly prepared.
+    void statementsUsedAgain() {
+        SqlDatabase db;
+        db.open(dir->filePath(QStringLiteral("one.dat")));
+        db.exec(QStringLiteral("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2)"));
+        const QString sql = QStringLiteral("SELECT a FROM t WHERE a >= ?1 ORDER BY a");
+        auto rowsFrom = [&](const QVariant& from) {
+            QList<qint64> rows;
+            auto statement = db.prepare(sql);
+            if (from.isValid())
+                statement.bind(1, from);
+            while (statement.step())
+                rows << statement.intValue(0);
+            return rows;
+        };
+        QCOMPARE(rowsFrom(2), QList<qint64>{2});
+        QCOMPARE(rowsFrom({}), QList<qint64>{}); // nothing bound: the last run's value is gone
+
+        // The same text twice at once, the first still stepping.
+        auto outer = db.prepare(sql);
+        outer.bind(1, 1);
+        QVERIFY(outer.step());
+        QCOMPARE(rowsFrom(1), (QList<qint64>{1, 2}));
+        QVERIFY(outer.step());
+        QCOMPARE(outer.intValue(0), 2);
+        outer.reset();
+
+        // A table made anew under the same name is read as it now is.
+        db.exec(QStringLiteral("DROP TABLE t; CREATE TABLE t (b TEXT, a INTEGER); INSERT INTO t VALUES ('x', 7)"));
+        QCOMPARE(rowsFrom(0), QList<qint64>{7});
+
+        // Another file on the same connection object.
+        SqlDatabase other;
+        other.open(dir->filePath(QStringLiteral("two.dat")));
+        other.exec(QStringLiteral("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (5)"));
+        other.close();
+        db.close();
+        db.open(dir->filePath(QStringLiteral("two.dat")));
+        QCOMPARE(rowsFrom(0), QList<qint64>{5});
     }
 
     void firstAccountCreatesPrivateFile() {

@@ -1,8 +1,10 @@
 // Times iCalendar and vCard files on a lifetime of data: 10,000 tasks exported to one .ics file and imported into a
 // new database (every task added) and into the same one again (every task updated), and likewise 10,000 contacts
-// with photos through one .vcf file. The source database is made once and kept in $TMPDIR/tessaly-bench (or
-// /tmp/tessaly-bench), and used again while it still fits.
-// Usage: bench_interchange [repetitions] [tasks|contacts]
+// with photos through one .vcf file on disk, from the book to the file and from the file to the book. Contacts are
+// timed twice: with photos of about 20 kB as other programs send them (each decoded and fitted to the frame on
+// import) and with the photos as the program keeps them, already fitted. The source database is made once and kept in
+// $TMPDIR/tessaly-bench (or /tmp/tessaly-bench), and used again while it still fits. Usage: bench_interchange
+// [repetitions] [tasks|contacts]
 
 #include "BenchSupport.h"
 
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using bench::benchFolder;
 using bench::measure;
@@ -127,49 +130,54 @@ void benchTasks(TdatMain& source, TdatMain& target, const QString& targetPath, q
     print(QStringLiteral("  updated %1").arg(updated));
 }
 
+// A file read and its contacts written into the target, as the import command does.
+int importFile(TdatMain& target, const QString& path, bool updated) {
+    const contacts::VcfFileText file = contacts::readVcfFile(path);
+    const contacts::VCardReading reading = contacts::readVCards(file.bytes, QFileInfo(path).fileName());
+    const contacts::ContactImport result = contacts::importContacts(target, reading, true);
+    return updated ? result.updated : result.added;
+}
+
 void benchContacts(TdatMain& source, TdatMain& target, const QString& targetPath, qint64 persons, int repetitions) {
-    int added = 0;
-    int updated = 0;
-    QByteArray vcf;
-    report(QStringLiteral("%1 contacts exported to .vcf").arg(persons), measure(repetitions, [&](int) {
-               vcf = contacts::writeVCards(contacts::contactsForExport(source, contacts::AllPersons));
+    const QString vcf = QDir(benchFolder()).filePath(QStringLiteral("Contacts.vcf"));
+    report(QStringLiteral("%1 contacts exported to a .vcf file").arg(persons), measure(repetitions, [&](int) {
+               contacts::saveVcfFile(vcf, contacts::contactsForExport(source, contacts::AllPersons));
            }));
-    print(QStringLiteral("  .vcf file: %1").arg(megabytes(vcf.size())));
-    report(QStringLiteral("  of which reading the .vcf"),
-           measure(repetitions, [&](int) { contacts::readVCards(vcf, QStringLiteral("bench.vcf")); }));
+    print(QStringLiteral("  .vcf file: %1, photos of about 20 kB as another program sends them")
+              .arg(megabytes(QFileInfo(vcf).size())));
+    report(QStringLiteral("    of which reading the contacts from the book"),
+           measure(repetitions, [&](int) { contacts::contactsForExport(source, contacts::AllPersons); }));
+    report(QStringLiteral("    of which reading the .vcf file"), measure(repetitions, [&](int) {
+               contacts::readVCards(contacts::readVcfFile(vcf).bytes, QStringLiteral("Contacts.vcf"));
+           }));
+    int added = 0;
     report(QStringLiteral("%1 contacts imported into a new book").arg(persons),
            measure(
-               repetitions,
-               [&](int) {
-                   const contacts::VCardReading reading = contacts::readVCards(vcf, QStringLiteral("bench.vcf"));
-                   added = contacts::importContacts(target, reading, true).added;
-               },
-               {}, [&](int) { freshTarget(target, targetPath); }));
+               repetitions, [&](int) { added = importFile(target, vcf, false); }, {},
+               [&](int) { freshTarget(target, targetPath); }));
     print(QStringLiteral("  added %1").arg(added));
-    report(QStringLiteral("%1 contacts imported again (updated)").arg(persons), measure(repetitions, [&](int) {
-               const contacts::VCardReading reading = contacts::readVCards(vcf, QStringLiteral("bench.vcf"));
-               updated = contacts::importContacts(target, reading, true).updated;
-           }));
+    int updated = 0;
+    report(QStringLiteral("%1 contacts imported again (updated)").arg(persons),
+           measure(repetitions, [&](int) { updated = importFile(target, vcf, true); }));
     print(QStringLiteral("  updated %1").arg(updated));
 
-    // Photos as other programs send them: the pictures as they are, not yet scaled to the frame.
-    QByteArray large;
-    int n = 0;
-    for (const store::Record& row : source.tbPerson.rows()) {
-        const QByteArray photo = store::fieldValue(row, QStringLiteral("ui_Photo")).toByteArray();
-        large += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person " + QByteArray::number(++n) +
-                 "\r\nPHOTO;ENCODING=b;TYPE=JPEG:" + photo.toBase64() + "\r\nEND:VCARD\r\n";
-    }
-    print(QStringLiteral("  .vcf file with the pictures as they were: %1").arg(megabytes(large.size())));
-    report(QStringLiteral("%1 contacts with large photos imported").arg(n),
+    // The book as the program keeps it, every photo fitted to the frame: its own export and import.
+    const QString own = QDir(benchFolder()).filePath(QStringLiteral("Own.vcf"));
+    report(QStringLiteral("%1 contacts with fitted photos exported").arg(persons), measure(repetitions, [&](int) {
+               contacts::saveVcfFile(own, contacts::contactsForExport(target, contacts::AllPersons));
+           }));
+    print(QStringLiteral("  .vcf file: %1").arg(megabytes(QFileInfo(own).size())));
+    TdatMain book;
+    const QString bookPath = QDir(benchFolder()).filePath(QStringLiteral("InterchangeBook.dat"));
+    report(QStringLiteral("%1 contacts with fitted photos imported into a new book").arg(persons),
            measure(
-               repetitions,
-               [&](int) {
-                   const contacts::VCardReading reading = contacts::readVCards(large, QStringLiteral("large.vcf"));
-                   added = contacts::importContacts(target, reading, true).added;
-               },
-               {}, [&](int) { freshTarget(target, targetPath); }));
+               repetitions, [&](int) { added = importFile(book, own, false); }, {},
+               [&](int) { freshTarget(book, bookPath); }));
     print(QStringLiteral("  added %1").arg(added));
+    book.dbMain.disconnect();
+    QFile::remove(bookPath);
+    QFile::remove(own);
+    QFile::remove(vcf);
 }
 
 } // namespace

@@ -88,7 +88,7 @@ void exportContactsCommand(QWidget* parent, qint64 groupId) {
     QList<VCardExport> contacts;
     if (!runReported([&] { contacts = contactsForExport(*datMain, groupId); }))
         return;
-    const QString error = saveVcfFile(path, writeVCards(contacts));
+    const QString error = saveVcfFile(path, contacts);
     if (!error.isEmpty()) {
         tell(error, skin::MessageKind::Error);
         return;

@@ -6,9 +6,12 @@
 
 #include "VCard.h"
 
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class TdatMain;
 
@@ -24,14 +27,16 @@ struct ContactImport {
 
 inline constexpr qint64 MaxVcfFileBytes = 1024LL * 1024 * 1024;
 
-// Reads a file for an import; nothing and an error naming the file when it cannot be read or is too large.
+// A file opened for an import; nothing and an error naming the file when it cannot be read or is too large. The
+// file is mapped into memory rather than copied: bytes, and any copy of it, are valid while this lives.
 struct VcfFileText {
     QByteArray bytes;
     QString error;
+    std::shared_ptr<QFile> file; // holds the mapping
 };
 VcfFileText readVcfFile(const QString& path);
-// Writes a file whole or not at all; the error names the file, empty when it was written.
-QString saveVcfFile(const QString& path, const QByteArray& bytes);
+// Writes the contacts into a file, whole or not at all; the error names the file, empty when it was written.
+QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress = {});
 
 // The names the contacts' CATEGORIES give that no group has (any letter case), each once, in the order of the file.
 QStringList missingGroups(TdatMain& data, const VCardReading& reading);

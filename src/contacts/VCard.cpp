@@ -5,6 +5,7 @@
 #include "core/Base64.h"
 #include "core/Parallel.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QStringDecoder>
 
@@ -306,8 +307,7 @@ PhotoResult readPhoto(const Property& p) {
 
 class CardReader {
 public:
-    // A property, and its line as it stands in the file (for the photo, which is read later).
-    void add(const Property& p, QByteArrayView line) {
+    void add(const Property& p) {
         const QByteArray& n = p.name;
         if (n == "FN")
             fn_ = textValue(p).trimmed();
@@ -341,11 +341,11 @@ public:
             readMessenger(card_.person, p, QString::fromLatin1(n.mid(2)).toLower(), textValue(p).trimmed());
         else if (n == "X-TESSALY-ICON")
             readIcon(textValue(p));
-        else if (n == "PHOTO" && photoLine_.isEmpty())
-            photoLine_ = line;
+        else if (n == "PHOTO" && photo_.bytes.isEmpty() && photo_.refusal.isEmpty())
+            photo_ = readPhoto(p);
     }
 
-    // The contact without its photo, or the reason it is left out.
+    // The contact, or the reason it is left out.
     std::optional<VCardContact> finish(int number, QString& reason) {
         QString name = fn_;
         if (name.isEmpty()) {
@@ -361,13 +361,17 @@ public:
             reason = QStringLiteral("it has no name (FN or N)");
             return std::nullopt;
         }
+        if (!photo_.refusal.isEmpty()) {
+            reason = photo_.refusal;
+            return std::nullopt;
+        }
         card_.person.name = name;
+        card_.person.photo = photo_.bytes;
         card_.uid = uid_.isEmpty() ? derivedUid(name) : uid_;
         return card_;
     }
 
     const QString& name() const { return fn_; }
-    QByteArrayView photoLine() const { return photoLine_; }
 
 private:
     void addCategories(const Property& p) {
@@ -414,35 +418,66 @@ private:
     QString fn_;
     QString uid_;
     QStringList nameParts_;
-    QByteArrayView photoLine_;
+    PhotoResult photo_;
 };
 
-// The logical lines of the file: folded lines joined, and the soft line breaks of quoted-printable values of 2.1.
+// The logical lines of the file: folded lines, and the soft line breaks of quoted-printable values of 2.1. A line is
+// found as it stands in the text first, and joined only when asked, since a photo may run over thousands of folds.
 class LineReader {
 public:
     explicit LineReader(QByteArrayView text) : text_(text) {}
 
-    // The next logical line; its pieces are joined once, since a photo may run over thousands of folded lines.
-    bool next(QByteArray& line) {
+    // The next logical line as it stands: its folds and soft breaks included, its line end not.
+    bool nextSpan(QByteArrayView& span, bool& quotedPrintable) {
         if (pos_ >= text_.size())
             return false;
-        start_ = pos_;
-        line.clear();
+        const qsizetype start = pos_;
+        QByteArrayView piece = rawLine();
+        quotedPrintable = isQuotedPrintable(piece);
         for (;;) {
-            const QByteArrayView piece = rawLine();
-            line.append(piece);
-            if (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) {
-                ++pos_;
-            } else if (line.endsWith('=') && isQuotedPrintable(line) && pos_ < text_.size()) {
-                line.chop(1);
-            } else {
-                return true;
+            const bool folded = pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t');
+            const bool softBreak = quotedPrintable && piece.endsWith('=') && pos_ < text_.size();
+            if (!folded && !softBreak)
+                break;
+            piece = rawLine();
+        }
+        span = text_.sliced(start, piece.data() + piece.size() - (text_.data() + start));
+        return true;
+    }
+
+    // The next logical line, joined.
+    bool next(QByteArray& line) {
+        QByteArrayView span;
+        bool quotedPrintable = false;
+        if (!nextSpan(span, quotedPrintable))
+            return false;
+        joined(span, quotedPrintable, line);
+        return true;
+    }
+
+    // A line found by nextSpan, its pieces joined: a fold drops the line end and the blank after it, a soft break
+    // the line end and the '=' before it.
+    static void joined(QByteArrayView span, bool quotedPrintable, QByteArray& line) {
+        line.clear();
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype end = span.indexOf('\n', at);
+            QByteArrayView piece = span.sliced(at, (end < 0 ? span.size() : end) - at);
+            if (piece.endsWith('\r'))
+                piece.chop(1);
+            if (end < 0) {
+                line.append(piece);
+                return;
             }
+            const bool folded = end + 1 < span.size() && (span[end + 1] == ' ' || span[end + 1] == '\t');
+            if (!folded && quotedPrintable && piece.endsWith('='))
+                piece.chop(1);
+            line.append(piece);
+            at = folded ? end + 2 : end + 1;
         }
     }
+
     qint64 position() const { return pos_; }
-    // The last logical line as it stands in the text, folds and line ends included.
-    QByteArrayView lastLine() const { return text_.sliced(start_, std::min(pos_, text_.size()) - start_); }
 
 private:
     QByteArrayView rawLine() {
@@ -455,13 +490,13 @@ private:
         pos_ = end + 1;
         return line;
     }
-    static bool isQuotedPrintable(const QByteArray& line) {
-        const qsizetype colon = line.indexOf(':');
-        return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+    // Told by the first piece, which holds the name and parameters of all but the oddest lines.
+    static bool isQuotedPrintable(QByteArrayView piece) {
+        const qsizetype colon = piece.indexOf(':');
+        return colon > 0 && piece.first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
     }
 
     QByteArrayView text_;
-    qsizetype start_ = 0;
     qsizetype pos_ = 0;
 };
 
@@ -476,21 +511,30 @@ QString escaped(QString text) {
         .replace(QLatin1Char(';'), QStringLiteral("\\;"));
 }
 
-// Lines longer than 75 octets are folded, never inside a UTF-8 character.
-void appendFolded(QByteArray& out, const QByteArray& line) {
+// Lines longer than 75 octets are folded, never inside a UTF-8 character. The line's room is made once: a photo's
+// line has hundreds of folds.
+void appendFolded(QByteArray& out, QByteArrayView line) {
+    const qsizetype from = out.size();
+    out.resize(from + line.size() + line.size() / 74 * 3 + 5);
+    char* o = out.data() + from;
+    auto put = [&o](QByteArrayView piece) {
+        memcpy(o, piece.data(), size_t(piece.size()));
+        o += piece.size();
+    };
     qsizetype start = 0;
     int limit = 75;
     while (line.size() - start > limit) {
         qsizetype cut = start + limit;
         while (cut > start && (uchar(line[cut]) & 0xC0) == 0x80)
             --cut;
-        out.append(QByteArrayView(line).sliced(start, cut - start));
-        out += "\r\n ";
+        put(line.sliced(start, cut - start));
+        put("\r\n ");
         start = cut;
         limit = 74;
     }
-    out.append(QByteArrayView(line).sliced(start));
-    out += "\r\n";
+    put(line.sliced(start));
+    put("\r\n");
+    out.truncate(o - out.constData());
 }
 
 void appendProperty(QByteArray& out, const char* head, const QString& value) {
@@ -588,48 +632,50 @@ void appendCard(QByteArray& out, const VCardExport& c) {
 
 namespace {
 
-// A card as the first pass over the file leaves it: the contact or why it is left out, and the line of its photo.
+// A card's text between its BEGIN and END lines, and its number in the file.
+struct CardText {
+    int number = 0;
+    QByteArrayView text;
+};
+
+// What a card became: the contact, or the entry and why it is left out.
 struct ReadCard {
     std::optional<VCardContact> contact;
     VCardSkip skip;
-    QByteArrayView photoLine;
 };
+
+ReadCard readCard(const CardText& card) {
+    CardReader reader;
+    LineReader lines(card.text);
+    QByteArray line;
+    while (lines.next(line)) {
+        if (const std::optional<Property> p = parseProperty(line))
+            reader.add(*p);
+    }
+    ReadCard read;
+    read.contact = reader.finish(card.number, read.skip.reason);
+    read.skip.entry = entryName(card.number, reader.name());
+    return read;
+}
 
 bool beginsWithCard(QByteArrayView body) {
     const QByteArrayView start = body.trimmed();
     return start.size() >= 11 && start.first(11).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0;
 }
 
-// Reading the text takes about a quarter of the time, decoding the photos the rest.
-qint64 textShare(qint64 size) {
-    return size / 4;
+// A line that may open or close a card, in upper case; "-" for any longer line, which is not copied for the test.
+QByteArray shortLine(QByteArrayView span, bool quotedPrintable) {
+    if (span.size() > 100)
+        return QByteArray("-");
+    QByteArray line;
+    LineReader::joined(span, quotedPrintable, line);
+    return line.size() <= 64 ? line.trimmed().toUpper() : QByteArray("-");
 }
 
-// The photos of the cards, decoded and scaled on every core; a card whose photo is refused is left out for it.
-bool readPhotos(std::vector<ReadCard>& cards, qint64 size, const Progress& progress) {
-    std::vector<ReadCard*> withPhoto;
-    for (ReadCard& card : cards) {
-        if (card.contact && !card.photoLine.isEmpty())
-            withPhoto.push_back(&card);
-    }
-    const auto count = qsizetype(withPhoto.size());
-    auto readOne = [&](qsizetype i) {
-        ReadCard& card = *withPhoto[size_t(i)];
-        QByteArray line;
-        LineReader(card.photoLine).next(line);
-        const std::optional<Property> p = parseProperty(line);
-        const PhotoResult photo = p ? readPhoto(*p) : PhotoResult{};
-        if (photo.refusal.isEmpty()) {
-            card.contact->person.photo = photo.bytes;
-        } else {
-            card.skip.reason = photo.refusal;
-            card.contact.reset();
-        }
-    };
-    auto report = [&](qsizetype done) {
-        return !progress || progress(textShare(size) + (size - textShare(size)) * done / count, size);
-    };
-    return core::forEachOnAllCores(count, readOne, report);
+// The first pass finds the cards and the faults of the file's structure, the second reads the cards on every core.
+// Finding the cards takes about a tenth of the time.
+qint64 findingShare(qint64 size) {
+    return size / 10;
 }
 
 } // namespace
@@ -647,74 +693,99 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
     }
 
     LineReader lines(body);
-    QByteArray line;
-    std::optional<CardReader> card;
-    std::vector<ReadCard> cards;
-    int number = 0;
+    QByteArrayView span;
+    bool quotedPrintable = false;
+    std::vector<CardText> cards;
+    std::optional<CardText> open;
     qint64 count = 0;
-    while (lines.next(line)) {
-        if (progress && ++count % 1024 == 0 && !progress(textShare(lines.position()), body.size())) {
+    auto nameOf = [&](const CardText& card) { return readCard(card).skip.entry; };
+    while (lines.nextSpan(span, quotedPrintable)) {
+        if (progress && ++count % 4096 == 0 && !progress(findingShare(lines.position()), body.size())) {
             reading.cancelled = true;
             return reading;
         }
-        // Only short lines can open or close a card; a photo's line is not copied for the test.
-        const QByteArray upper = line.size() <= 64 ? line.trimmed().toUpper() : QByteArray("-");
+        const QByteArray upper = shortLine(span, quotedPrintable);
         if (upper.isEmpty())
             continue;
         if (upper == "BEGIN:VCARD") {
-            if (card) {
-                reading.error = QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.")
-                                    .arg(file, entryName(number, card->name()));
+            if (open) {
+                open->text = body.sliced(open->text.data() - body.data(), span.data() - open->text.data());
+                reading.error = QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.").arg(file, nameOf(*open));
                 return reading;
             }
-            card.emplace();
-            ++number;
+            // Until its END line is found, a card runs to the end of the file.
+            open = CardText{int(cards.size()) + 1, body.sliced(std::min<qsizetype>(lines.position(), body.size()))};
             continue;
         }
-        if (!card) {
+        if (!open) {
             reading.error = QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
-                                .arg(file, entryName(number, QString()));
+                                .arg(file, entryName(int(cards.size()), QString()));
             return reading;
         }
         if (upper == "END:VCARD") {
-            ReadCard read;
-            read.contact = card->finish(number, read.skip.reason);
-            read.skip.entry = entryName(number, card->name());
-            read.photoLine = card->photoLine();
-            cards.push_back(std::move(read));
-            card.reset();
-            continue;
+            open->text = open->text.first(span.data() - open->text.data());
+            cards.push_back(*open);
+            open.reset();
         }
-        if (const std::optional<Property> p = parseProperty(line))
-            card->add(*p, lines.lastLine());
     }
-    if (card) {
-        reading.error = QStringLiteral("The file %1 is cut short: it ends in the middle of %2.")
-                            .arg(file, entryName(number, card->name()));
+    if (open) {
+        reading.error =
+            QStringLiteral("The file %1 is cut short: it ends in the middle of %2.").arg(file, nameOf(*open));
         return reading;
     }
-    if (!readPhotos(cards, body.size(), progress)) {
+
+    std::vector<ReadCard> read(cards.size());
+    const auto share = findingShare(body.size());
+    const auto total = qsizetype(cards.size());
+    const bool finished = core::forEachOnAllCores(
+        total, [&](qsizetype i) { read[size_t(i)] = readCard(cards[size_t(i)]); },
+        [&](qsizetype done) {
+            return !progress || progress(share + (body.size() - share) * done / total, body.size());
+        });
+    if (!finished) {
         reading.cancelled = true;
         return reading;
     }
-    for (ReadCard& read : cards) {
-        if (read.contact)
-            reading.contacts << std::move(*read.contact);
+    reading.contacts.reserve(total);
+    for (ReadCard& card : read) {
+        if (card.contact)
+            reading.contacts << std::move(*card.contact);
         else
-            reading.skipped << read.skip;
+            reading.skipped << card.skip;
     }
     return reading;
 }
 
-QByteArray writeVCards(const QList<VCardExport>& contacts, const Progress& progress) {
-    QByteArray out;
-    qint64 done = 0;
-    for (const VCardExport& c : contacts) {
-        appendCard(out, c);
-        if (progress && ++done % 256 == 0)
-            progress(done, contacts.size());
+bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress) {
+    placeholderPhoto(); // drawn here, once, before the threads compare photos with it
+    // Cards are written a batch at a time on every core, each into its own text, then joined in their order.
+    constexpr qsizetype Batch = 256;
+    std::vector<QByteArray> texts(Batch);
+    QByteArray batch;
+    const VCardExport* items = contacts.constData();
+    for (qsizetype first = 0; first < contacts.size(); first += Batch) {
+        const qsizetype count = std::min(Batch, contacts.size() - first);
+        core::forEachOnAllCores(count, [&](qsizetype i) {
+            texts[size_t(i)].resize(0); // keeps its room for the next batch
+            appendCard(texts[size_t(i)], items[first + i]);
+        });
+        batch.resize(0);
+        for (qsizetype i = 0; i < count; ++i)
+            batch += texts[size_t(i)];
+        if (out.write(batch) != batch.size())
+            return false;
+        if (progress)
+            progress(first + count, contacts.size());
     }
-    return out;
+    return true;
+}
+
+QByteArray writeVCards(const QList<VCardExport>& contacts) {
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    writeVCards(buffer, contacts);
+    return text;
 }
 
 } // namespace contacts

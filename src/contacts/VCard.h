@@ -11,6 +11,7 @@
 #include "PersonRecord.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,10 @@ struct VCardExport {
     QString uid;
     QString groupName; // empty for a contact without a group
 };
-QByteArray writeVCards(const QList<VCardExport>& contacts, const Progress& progress = {});
+// Writes the cards into a device a batch at a time, so that a large book never stands whole in memory; false when
+// the device refuses to take them. Progress is told the contacts written.
+bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress = {});
+// The same cards as one text.
+QByteArray writeVCards(const QList<VCardExport>& contacts);
 
 } // namespace contacts

@@ -14,7 +14,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace contacts;
@@ -171,7 +174,13 @@ private slots:
 
         const QList<VCardExport> exported = contactsForExport(*data, full.classId);
         QCOMPARE(exported.size(), 1);
-        const QByteArray text = writeVCards(exported);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.vcf"));
+        QCOMPARE(saveVcfFile(path, exported), QString());
+        const VcfFileText file = readVcfFile(path);
+        QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
+        const QByteArray text = file.bytes;
+        QCOMPARE(text, writeVCards(exported));
         QVERIFY(text.contains("VERSION:4.0"));
         QVERIFY(text.contains("PHOTO:data:image/png;base64,"));
         for (const QByteArray& line : text.split('\n'))
@@ -274,6 +283,82 @@ private slots:
         QCOMPARE(p.detail(QStringLiteral("com_ICQ")), QStringLiteral("123456789"));
         QVERIFY(!p.birthday.isValid()); // a day without a year
         QCOMPARE(photoSize(p.photo), PhotoSize);
+    }
+
+    // Cards are written and read in batches on several threads: the file keeps the book's order, and entries keep
+    // their numbers in the file.
+    void manyCardsKeepTheirOrder() {
+        QList<VCardExport> many;
+        for (int i = 0; i < 700; ++i) {
+            VCardExport c;
+            c.person.name = QStringLiteral("Person %1").arg(i, 3, 10, QLatin1Char('0'));
+            c.person.photo = i % 50 == 0 ? pictureBytes(QSize(120, 90), "JPEG") : QByteArray();
+            c.uid = QStringLiteral("uid-%1").arg(i);
+            many << c;
+        }
+        QByteArray text = writeVCards(many);
+        // Every hundredth card loses its name and is skipped under its number.
+        text.replace("FN:Person 100\r\nN:100;Person;;;\r\n", "");
+        text.replace("FN:Person 600\r\nN:600;Person;;;\r\n", "");
+        qsizetype lastCall = 0;
+        const VCardReading reading = readVCards(text, QStringLiteral("many.vcf"), [&](qint64 done, qint64 total) {
+            if (done < lastCall || done > total)
+                lastCall = -1;
+            else
+                lastCall = done;
+            return true;
+        });
+        QVERIFY(lastCall > 0);
+        QCOMPARE(reading.contacts.size(), 698);
+        for (int i = 0, n = 0; i < 700; ++i) {
+            if (i == 100 || i == 600)
+                continue;
+            const VCardContact& c = reading.contacts[n++];
+            QCOMPARE(c.person.name, many[i].person.name);
+            QCOMPARE(c.uid, many[i].uid);
+            QCOMPARE(c.person.photo.isEmpty(), many[i].person.photo.isEmpty());
+        }
+        QCOMPARE(reading.skipped.size(), 2);
+        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 101"));
+        QCOMPARE(reading.skipped[1].entry, QStringLiteral("entry 601"));
+    }
+
+    // A photograph stays a JPEG, fitted to the frame as it is seen: a picture stored on its side is turned first.
+    void jpegPhotos_data() {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("transformation");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("wide") << QSize(400, 200) << int(QImageIOHandler::TransformationNone) << QSize(57, 28);
+        QTest::newRow("tall, large") << QSize(600, 1200) << int(QImageIOHandler::TransformationNone) << QSize(32, 65);
+        QTest::newRow("small") << QSize(20, 20) << int(QImageIOHandler::TransformationNone) << QSize(57, 57);
+        QTest::newRow("on its side") << QSize(200, 400) << int(QImageIOHandler::TransformationRotate90)
+                                     << QSize(57, 28);
+    }
+    void jpegPhotos() {
+        QFETCH(QSize, stored);
+        QFETCH(int, transformation);
+        QFETCH(QSize, fitted);
+        QImage image(stored, QImage::Format_RGB32);
+        image.fill(QColor(30, 120, 200));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(QImageIOHandler::Transformations(transformation));
+        QVERIFY(writer.write(image));
+
+        const PhotoFile photo = photoFromBytes(bytes);
+        QVERIFY2(photo.error.isEmpty(), qPrintable(photo.error));
+        QVERIFY(photo.bytes.startsWith("\xFF\xD8"));
+        QBuffer stream(const_cast<QByteArray*>(&photo.bytes));
+        stream.open(QIODevice::ReadOnly);
+        QImageReader reader(&stream);
+        reader.setAutoTransform(true);
+        const QImage shown = reader.read();
+        QCOMPARE(shown.size(), fitted);
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2).blue() > 150, true);
+        // A photo that already fits is kept byte for byte.
+        QCOMPARE(photoFromBytes(photo.bytes).bytes, photo.bytes);
     }
 
     void missingGroupsAreMadeOnlyWhenWanted_data() {

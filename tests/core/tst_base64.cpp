@@ -1,0 +1,97 @@
+// Base64 decoding of photos in contact files, and the helper that spreads independent jobs over every core.
+
+#include "core/Base64.h"
+#include "core/Parallel.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <atomic>
+#include <stdexcept>
+
+using namespace core;
+
+class TestBase64 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decodes_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray() << true << QByteArray();
+        QTest::newRow("padded by two") << QByteArray("TWE=") << true << QByteArray("Ma");
+        QTest::newRow("padded by one") << QByteArray("TWFu") << true << QByteArray("Man");
+        QTest::newRow("one pad") << QByteArray("TWFuTQ==") << true << QByteArray("ManM");
+        QTest::newRow("unpadded") << QByteArray("TWFuTQ") << true << QByteArray("ManM");
+        QTest::newRow("folded lines") << QByteArray("TW\r\n Fu\r\n\tTQ=\n=") << true << QByteArray("ManM");
+        QTest::newRow("white space after the padding") << QByteArray("TWE= \r\n") << true << QByteArray("Ma");
+        QTest::newRow("a character outside") << QByteArray("TW*u") << false << QByteArray();
+        QTest::newRow("text after the padding") << QByteArray("TWE=TWFu") << false << QByteArray();
+        QTest::newRow("three pads") << QByteArray("TQ===") << false << QByteArray();
+        QTest::newRow("one character left") << QByteArray("TWFuT") << false << QByteArray();
+        QTest::newRow("padding alone") << QByteArray("==") << false << QByteArray();
+        QTest::newRow("one byte") << QByteArray("TW==") << true << QByteArray("M");
+        QTest::newRow("pad too short") << QByteArray("T=") << false << QByteArray();
+        QTest::newRow("a URL-safe alphabet") << QByteArray("-_8=") << false << QByteArray();
+    }
+    void decodes() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QFETCH(QByteArray, bytes);
+        const std::optional<QByteArray> decoded = decodeBase64(text);
+        QCOMPARE(decoded.has_value(), valid);
+        if (valid)
+            QCOMPARE(*decoded, bytes);
+    }
+
+    // Every byte value and every length up to a few blocks, against Qt's own encoder.
+    void roundTripsEveryLength() {
+        QByteArray bytes;
+        for (int length = 0; length < 300; ++length) {
+            const QByteArray text = bytes.toBase64();
+            QCOMPARE(decodeBase64(text).value_or("failed"), bytes);
+            bytes += char(QRandomGenerator::global()->bounded(256));
+        }
+    }
+
+    void runsEveryJobOnce() {
+        std::vector<std::atomic<int>> runs(5000);
+        qsizetype lastReport = 0;
+        QVERIFY(forEachOnAllCores(
+            qsizetype(runs.size()), [&](qsizetype i) { ++runs[size_t(i)]; },
+            [&](qsizetype done) {
+                lastReport = done;
+                return true;
+            },
+            100));
+        for (const std::atomic<int>& n : runs)
+            QCOMPARE(n.load(), 1);
+        QVERIFY(lastReport > 0 && lastReport <= qsizetype(runs.size()));
+        QVERIFY(forEachOnAllCores(0, [](qsizetype) { QFAIL("no job to run"); }));
+    }
+
+    void stopsWhenCancelled() {
+        std::atomic<int> begun{0};
+        const bool finished = forEachOnAllCores(
+            100000, [&](qsizetype) { ++begun; }, [](qsizetype) { return false; }, 10);
+        QVERIFY(!finished);
+        QVERIFY2(begun < 100000, qPrintable(QString::number(begun)));
+    }
+
+    void throwsWhatAJobThrew() {
+        bool thrown = false;
+        try {
+            forEachOnAllCores(1000, [](qsizetype i) {
+                if (i == 500)
+                    throw std::runtime_error("job 500");
+            });
+        } catch (const std::runtime_error& e) {
+            thrown = QByteArray(e.what()) == "job 500";
+        }
+        QVERIFY(thrown);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBase64)
+#include "tst_base64.moc"

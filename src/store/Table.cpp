@@ -45,7 +45,12 @@ void Connection::connect(bool readOnly) {
 }
 
 Table::Table(Connection& connection, const TableDef& def)
-    : connection_(connection), def_(def), bound_(def.name), activeIndex_(def.activeIndex) {}
+    : connection_(connection), def_(def), bound_(def.name), activeIndex_(def.activeIndex) {
+    QStringList columns;
+    for (const FieldDef& f : def_.fields)
+        columns << quoted(f.name);
+    allColumns_ = columns.join(QLatin1Char(','));
+}
 
 SqlDatabase& Table::db() {
     if (!connection_.connected())
@@ -134,10 +139,7 @@ Record Table::readRow(SqlStatement& statement) const {
 }
 
 QString Table::selectAll() const {
-    QStringList columns;
-    for (const FieldDef& f : def_.fields)
-        columns << quoted(f.name);
-    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), quoted(bound_));
+    return QStringLiteral("SELECT %1 FROM %2").arg(allColumns_, quoted(bound_));
 }
 
 QString Table::orderBy() const {
@@ -176,13 +178,12 @@ qint64 Table::append(const Record& values) {
 }
 
 qint64 Table::insert(const QStringList& columns, const QVariantList& bound) {
-    QStringList marks;
+    QString marks;
     for (int i = 1; i <= columns.size(); ++i)
-        marks << QStringLiteral("?%1").arg(i);
-    const QString sql = columns.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoted(bound_), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        marks += (i > 1 ? QStringLiteral(",?") : QStringLiteral("?")) + QString::number(i);
+    const QString sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
+                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                .arg(quoted(bound_), columns.join(QLatin1Char(',')), marks);
     auto statement = db().prepare(sql);
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);

@@ -86,6 +86,7 @@ private:
     const TableDef& def_;
     QString bound_;
     QString activeIndex_;
+    QString allColumns_; // every field, quoted, in schema order
     bool open_ = false;
 };
 

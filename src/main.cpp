@@ -4,6 +4,7 @@
 #include "app/frm_Main.h"
 #include "skin/Artwork.h"
 #include "skin/Skin.h"
+#include "skin/WindowFocus.h"
 #include "store/Data.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(skin::appIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     skin::applySkin(app);
+    skin::activateWindowsWhenShown(app);
 
     int result = 0;
     {

@@ -120,6 +120,7 @@ void TContactCard::FormCreate() {
     scrollboxDetail = skin::place(new QWidget(this), 1, 1, ContentWidth, ContentHeight);
     scrollboxDetail->setObjectName(QStringLiteral("scrollboxDetail"));
     scrollboxDetail->setFocusPolicy(Qt::StrongFocus);
+    scrollboxDetail->setAccessibleDescription(QStringLiteral("Contact details"));
     scrollboxDetail->installEventFilter(this);
     content = skin::place(new QWidget(scrollboxDetail), 0, 0, ContentWidth, ContentHeight);
     content->setObjectName(QStringLiteral("scrollboxContent"));
@@ -288,6 +289,8 @@ void TContactCard::ShowContactCard(qint64 id) {
     else
         imgPhoto->clear();
     skin::showText(lblName, shown.name);
+    // A screen reader that reaches the card says whose it is.
+    scrollboxDetail->setAccessibleName(shown.name.isEmpty() ? QStringLiteral("Contact details") : shown.name);
     skin::showText(lblTitle, shown.title.isEmpty() ? QStringLiteral(" ") : shown.title);
     skin::showText(lblCompany, shown.company.isEmpty() ? QStringLiteral(" ") : shown.company);
 

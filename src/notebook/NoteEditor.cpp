@@ -180,6 +180,7 @@ TNoteEditor::TNoteEditor(QWidget* palNotebook) : QWidget(palNotebook) {
     white.setColor(QPalette::Base, Qt::white);
     rvNotebook_->setPalette(white);
     rvNotebook_->setObjectName(QStringLiteral("rvNotebook"));
+    rvNotebook_->setAccessibleName(QStringLiteral("Note editor")); // the caption above it
     rvNotebook_->setFrameShape(QFrame::NoFrame);
     rvNotebook_->setAcceptRichText(true);
     rvNotebook_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -314,6 +315,7 @@ void TNoteEditor::buildFontLists(QWidget* bar) {
     cbFontsize_->setGeometry(107, 27, 44, 20);
     cbFontsize_->setAccessibleName(QStringLiteral("Font size"));
     cbFontsize_->setEditable(true);
+    cbFontsize_->lineEdit()->setAccessibleName(QStringLiteral("Font size"));
     cbFontsize_->setInsertPolicy(QComboBox::NoInsert);
     cbFontsize_->addItems(FontSizes);
     connect(cbFontsize_, &QComboBox::textActivated, this, &TNoteEditor::cbFontsizeChanged);

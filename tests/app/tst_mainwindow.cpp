@@ -23,6 +23,8 @@
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLabel>
@@ -177,6 +179,35 @@ private slots:
         QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabContacts);
         main.Settings1->trigger();
         QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabSettings);
+    }
+
+    // What a screen reader meets going through the pages with Tab: every control it can reach has a name.
+    void everyControlTheKeyboardReachesHasAName() {
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QStringList nameless;
+        int reached = 0;
+        for (int page = 0; page < main.pgMainToolBar->count(); ++page) {
+            main.pgMainToolBar->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (QWidget* control : main.pgMainToolBar->currentWidget()->findChildren<QWidget*>()) {
+                if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
+                    continue;
+                // The focus passes on to another control, or the box around it speaks for it.
+                if (control->focusProxy() != nullptr || qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
+                    continue;
+                ++reached;
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+                if (face == nullptr || face->text(QAccessible::Name).trimmed().isEmpty())
+                    nameless << QStringLiteral("%1 (%2) on page %3")
+                                    .arg(control->objectName(), QString::fromLatin1(control->metaObject()->className()))
+                                    .arg(page);
+            }
+        }
+        QVERIFY2(reached > 30, qPrintable(QString::number(reached))); // every page was gone through
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
     }
 
     // A login fills only the page it shows; the others fill the first time their tab shows.

@@ -672,10 +672,57 @@ QByteArray shortLine(QByteArrayView span, bool quotedPrintable) {
     return line.size() <= 64 ? line.trimmed().toUpper() : QByteArray("-");
 }
 
-// The first pass finds the cards and the faults of the file's structure, the second reads the cards on every core.
-// Finding the cards takes about a tenth of the time.
+// Finding the cards takes about a tenth of the time of reading them.
 qint64 findingShare(qint64 size) {
     return size / 10;
+}
+
+// The first pass: the cards of the file in their order. A fault of the file's structure is put in reading.error,
+// a cancel in reading.cancelled, and no card is given then.
+std::vector<CardText> findCards(QByteArrayView body, const QString& file, const Progress& progress,
+                                VCardReading& reading) {
+    LineReader lines(body);
+    QByteArrayView span;
+    bool quotedPrintable = false;
+    std::vector<CardText> cards;
+    std::optional<CardText> open;
+    qint64 count = 0;
+    auto nameOf = [](const CardText& card) { return readCard(card).skip.entry; };
+    while (lines.nextSpan(span, quotedPrintable)) {
+        if (progress && ++count % 4096 == 0 && !progress(findingShare(lines.position()), body.size())) {
+            reading.cancelled = true;
+            return {};
+        }
+        const QByteArray upper = shortLine(span, quotedPrintable);
+        if (upper.isEmpty())
+            continue;
+        if (upper == "BEGIN:VCARD") {
+            if (open) {
+                open->text = open->text.first(span.data() - open->text.data());
+                reading.error = QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.").arg(file, nameOf(*open));
+                return {};
+            }
+            // Until its END line is found, a card runs to the end of the file.
+            open = CardText{int(cards.size()) + 1, body.sliced(std::min<qsizetype>(lines.position(), body.size()))};
+            continue;
+        }
+        if (!open) {
+            reading.error = QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
+                                .arg(file, entryName(int(cards.size()), QString()));
+            return {};
+        }
+        if (upper == "END:VCARD") {
+            open->text = open->text.first(span.data() - open->text.data());
+            cards.push_back(*open);
+            open.reset();
+        }
+    }
+    if (open) {
+        reading.error =
+            QStringLiteral("The file %1 is cut short: it ends in the middle of %2.").arg(file, nameOf(*open));
+        return {};
+    }
+    return cards;
 }
 
 } // namespace
@@ -691,49 +738,11 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
             QStringLiteral("The file %1 is not a vCard file: it does not begin with BEGIN:VCARD.").arg(file);
         return reading;
     }
-
-    LineReader lines(body);
-    QByteArrayView span;
-    bool quotedPrintable = false;
-    std::vector<CardText> cards;
-    std::optional<CardText> open;
-    qint64 count = 0;
-    auto nameOf = [&](const CardText& card) { return readCard(card).skip.entry; };
-    while (lines.nextSpan(span, quotedPrintable)) {
-        if (progress && ++count % 4096 == 0 && !progress(findingShare(lines.position()), body.size())) {
-            reading.cancelled = true;
-            return reading;
-        }
-        const QByteArray upper = shortLine(span, quotedPrintable);
-        if (upper.isEmpty())
-            continue;
-        if (upper == "BEGIN:VCARD") {
-            if (open) {
-                open->text = body.sliced(open->text.data() - body.data(), span.data() - open->text.data());
-                reading.error = QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.").arg(file, nameOf(*open));
-                return reading;
-            }
-            // Until its END line is found, a card runs to the end of the file.
-            open = CardText{int(cards.size()) + 1, body.sliced(std::min<qsizetype>(lines.position(), body.size()))};
-            continue;
-        }
-        if (!open) {
-            reading.error = QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
-                                .arg(file, entryName(int(cards.size()), QString()));
-            return reading;
-        }
-        if (upper == "END:VCARD") {
-            open->text = open->text.first(span.data() - open->text.data());
-            cards.push_back(*open);
-            open.reset();
-        }
-    }
-    if (open) {
-        reading.error =
-            QStringLiteral("The file %1 is cut short: it ends in the middle of %2.").arg(file, nameOf(*open));
+    const std::vector<CardText> cards = findCards(body, file, progress, reading);
+    if (!reading.error.isEmpty() || reading.cancelled)
         return reading;
-    }
 
+    // The second pass reads the cards on every core.
     std::vector<ReadCard> read(cards.size());
     const auto share = findingShare(body.size());
     const auto total = qsizetype(cards.size());

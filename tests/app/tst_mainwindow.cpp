@@ -18,13 +18,12 @@
 
 #include "Modal.h"
 #include "Parts.h"
+#include "TestSupport.h"
 #include "store/Password.h"
 #include "store/Paths.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 
-#include <QAbstractSpinBox>
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLabel>
@@ -192,19 +191,8 @@ private slots:
         for (int page = 0; page < main.pgMainToolBar->count(); ++page) {
             main.pgMainToolBar->setCurrentIndex(page);
             QCoreApplication::processEvents();
-            for (QWidget* control : main.pgMainToolBar->currentWidget()->findChildren<QWidget*>()) {
-                if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
-                    continue;
-                // The focus passes on to another control, or the box around it speaks for it.
-                if (control->focusProxy() != nullptr || qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
-                    continue;
-                ++reached;
-                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-                if (face == nullptr || face->text(QAccessible::Name).trimmed().isEmpty())
-                    nameless << QStringLiteral("%1 (%2) on page %3")
-                                    .arg(control->objectName(), QString::fromLatin1(control->metaObject()->className()))
-                                    .arg(page);
-            }
+            for (const QString& control : testsupport::namelessControls(main.pgMainToolBar->currentWidget(), reached))
+                nameless << QStringLiteral("%1 on page %2").arg(control).arg(page);
         }
         QVERIFY2(reached > 30, qPrintable(QString::number(reached))); // every page was gone through
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));

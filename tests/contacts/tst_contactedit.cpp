@@ -207,6 +207,22 @@ private slots:
         seeded.reset();
     }
 
+    // Every control the Tab key reaches on every page has a name a screen reader can say.
+    void everyControlHasAName() {
+        TsfrmContactEdit dialog(nullptr);
+        showNew(dialog);
+        auto* pages = field<QTabWidget>(&dialog, "pgContactEditor");
+        QStringList nameless;
+        int reached = 0;
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            nameless << testsupport::namelessControls(&dialog, reached);
+        }
+        QVERIFY2(reached > 20, qPrintable(QString::number(reached)));
+        nameless.removeDuplicates();
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
+    }
+
     void layout() {
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);

@@ -3,7 +3,10 @@
 #include "skin/SkMessage.h"
 #include "store/Errors.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QStandardPaths>
+#include <QWidget>
 
 namespace testsupport {
 
@@ -11,6 +14,23 @@ void isolateEnvironment() {
     QStandardPaths::setTestModeEnabled(true);
     // Errors of the store reach the message box, as in the program, where tests answer them.
     store::setErrorSink(&skin::showErrorBox);
+}
+
+QStringList namelessControls(QWidget* root, int& reached) {
+    QStringList nameless;
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        // The focus passes on to another control, or the box around it speaks for it.
+        if (control->focusProxy() != nullptr || qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
+            continue;
+        ++reached;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        if (face == nullptr || face->text(QAccessible::Name).trimmed().isEmpty())
+            nameless << QStringLiteral("%1 (%2)").arg(control->objectName(),
+                                                      QString::fromLatin1(control->metaObject()->className()));
+    }
+    return nameless;
 }
 
 } // namespace testsupport

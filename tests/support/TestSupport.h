@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+class QWidget;
 
 namespace testsupport {
 
 // Isolates a test run: Qt's test mode for standard paths, and errors of the store shown in the message box.
 void isolateEnvironment();
+
+// The controls below root that are shown, enabled and reached by the Tab key, yet have no name a screen reader can
+// say (as the accessibility interface reports it), each as "objectName (class)"; reached counts those looked at.
+QStringList namelessControls(QWidget* root, int& reached);
 
 } // namespace testsupport

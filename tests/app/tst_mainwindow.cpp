@@ -186,14 +186,8 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QStringList nameless;
         int reached = 0;
-        for (int page = 0; page < main.pgMainToolBar->count(); ++page) {
-            main.pgMainToolBar->setCurrentIndex(page);
-            QCoreApplication::processEvents();
-            for (const QString& control : testsupport::namelessControls(main.pgMainToolBar->currentWidget(), reached))
-                nameless << QStringLiteral("%1 on page %2").arg(control).arg(page);
-        }
+        const QStringList nameless = testsupport::namelessControlsOnPages(&main, main.pgMainToolBar, reached);
         QVERIFY2(reached > 30, qPrintable(QString::number(reached))); // every page was gone through
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
     }

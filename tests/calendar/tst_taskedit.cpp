@@ -134,15 +134,10 @@ private slots:
     void everyControlHasAName() {
         TsfrmTaskEdit dialog;
         showNew(dialog);
-        auto* pages = field<QTabWidget>(&dialog, "pgTaskEditor");
-        QStringList nameless;
         int reached = 0;
-        for (int page = 0; page < pages->count(); ++page) {
-            pages->setCurrentIndex(page);
-            nameless << testsupport::namelessControls(&dialog, reached);
-        }
+        const QStringList nameless =
+            testsupport::namelessControlsOnPages(&dialog, field<QTabWidget>(&dialog, "pgTaskEditor"), reached);
         QVERIFY2(reached > 10, qPrintable(QString::number(reached)));
-        nameless.removeDuplicates();
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
     }
 

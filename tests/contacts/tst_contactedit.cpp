@@ -211,15 +211,10 @@ private slots:
     void everyControlHasAName() {
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);
-        auto* pages = field<QTabWidget>(&dialog, "pgContactEditor");
-        QStringList nameless;
         int reached = 0;
-        for (int page = 0; page < pages->count(); ++page) {
-            pages->setCurrentIndex(page);
-            nameless << testsupport::namelessControls(&dialog, reached);
-        }
+        const QStringList nameless =
+            testsupport::namelessControlsOnPages(&dialog, field<QTabWidget>(&dialog, "pgContactEditor"), reached);
         QVERIFY2(reached > 20, qPrintable(QString::number(reached)));
-        nameless.removeDuplicates();
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
     }
 

@@ -5,7 +5,9 @@
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace testsupport {
@@ -29,6 +31,17 @@ QStringList namelessControls(QWidget* root, int& reached) {
         if (face == nullptr || face->text(QAccessible::Name).trimmed().isEmpty())
             nameless << QStringLiteral("%1 (%2)").arg(control->objectName(),
                                                       QString::fromLatin1(control->metaObject()->className()));
+    }
+    return nameless;
+}
+
+QStringList namelessControlsOnPages(QWidget* root, QTabWidget* pages, int& reached) {
+    QStringList nameless;
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        for (const QString& control : namelessControls(root, reached))
+            nameless << QStringLiteral("%1 on page %2").arg(control).arg(page);
     }
     return nameless;
 }

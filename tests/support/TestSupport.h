@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QTabWidget;
 class QWidget;
 
 namespace testsupport {
@@ -14,5 +15,7 @@ void isolateEnvironment();
 // The controls below root that are shown, enabled and reached by the Tab key, yet have no name a screen reader can
 // say (as the accessibility interface reports it), each as "objectName (class)"; reached counts those looked at.
 QStringList namelessControls(QWidget* root, int& reached);
+// The same for each page of a page control in turn, the page's number after each control.
+QStringList namelessControlsOnPages(QWidget* root, QTabWidget* pages, int& reached);
 
 } // namespace testsupport

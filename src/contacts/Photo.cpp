@@ -15,11 +15,12 @@ namespace {
 constexpr qint64 MaxPhotoFileBytes = 64 * 1024 * 1024;
 constexpr int MaxPhotoSide = 20000;
 
-QByteArray pngBytes(const QImage& image) {
+// The picture in a file format; a quality of -1 is the format's default.
+QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format, quality);
     return bytes;
 }
 
@@ -40,7 +41,7 @@ QPixmap photoInFrame(const QByteArray& stored) {
 }
 
 const QByteArray& placeholderPhoto() {
-    static const QByteArray bytes = pngBytes(skin::noPhotoImage());
+    static const QByteArray bytes = encoded(skin::noPhotoImage(), "PNG");
     return bytes;
 }
 
@@ -54,14 +55,6 @@ namespace {
 constexpr int PhotographQuality = 90;
 // The JPEG reader smooths what it scales at this quality or more; below it, it drops pixels.
 constexpr int SmoothScaling = 75;
-
-QByteArray jpegBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", PhotographQuality);
-    return bytes;
-}
 
 QSize fitted(const QSize& size) {
     return size.scaled(PhotoSize, Qt::KeepAspectRatio);
@@ -91,7 +84,7 @@ PhotoFile fitPhoto(QImageReader& reader, const QString& name, const QString& pic
         return {{}, QStringLiteral("The %1 is not a picture that can be read (%2).").arg(name, reader.errorString())};
     if (image.size() != fitted(image.size()))
         image = image.scaled(PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return {photograph ? jpegBytes(image) : pngBytes(image), {}};
+    return {photograph ? encoded(image, "JPEG", PhotographQuality) : encoded(image, "PNG"), {}};
 }
 
 } // namespace

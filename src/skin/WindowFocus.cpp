@@ -19,11 +19,9 @@ bool takesKeyboard(const QWidget* widget) {
 
 // The window the keyboard goes back to when this one closes: the window it belongs to, else the first one shown.
 QWidget* windowBelow(const QWidget* closed) {
-    for (QWidget* owner = closed->parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
-        QWidget* window = owner->window();
-        if (window->isVisible() && takesKeyboard(window))
-            return window;
-        owner = window;
+    for (QWidget* owner = closed->parentWidget(); owner != nullptr; owner = owner->window()->parentWidget()) {
+        if (owner->window()->isVisible() && takesKeyboard(owner->window()))
+            return owner->window();
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != closed && window->isVisible() && takesKeyboard(window))

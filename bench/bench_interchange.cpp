@@ -132,8 +132,8 @@ void benchTasks(TdatMain& source, TdatMain& target, const QString& targetPath, q
 
 // A file read and its contacts written into the target, as the import command does.
 int importFile(TdatMain& target, const QString& path, bool updated) {
-    const contacts::VcfFileText file = contacts::readVcfFile(path);
-    const contacts::VCardReading reading = contacts::readVCards(file.bytes, QFileInfo(path).fileName());
+    const contacts::VcfFile file = contacts::openVcfFile(path);
+    const contacts::VCardReading reading = contacts::readVCards(*file.file, QFileInfo(path).fileName());
     const contacts::ContactImport result = contacts::importContacts(target, reading, true);
     return updated ? result.updated : result.added;
 }
@@ -148,7 +148,7 @@ void benchContacts(TdatMain& source, TdatMain& target, const QString& targetPath
     report(QStringLiteral("    of which reading the contacts from the book"),
            measure(repetitions, [&](int) { contacts::contactsForExport(source, contacts::AllPersons); }));
     report(QStringLiteral("    of which reading the .vcf file"), measure(repetitions, [&](int) {
-               contacts::readVCards(contacts::readVcfFile(vcf).bytes, QStringLiteral("Contacts.vcf"));
+               contacts::readVCards(*contacts::openVcfFile(vcf).file, QStringLiteral("Contacts.vcf"));
            }));
     int added = 0;
     report(QStringLiteral("%1 contacts imported into a new book").arg(persons),

@@ -48,14 +48,14 @@ void importContactsCommand(QWidget* parent) {
     if (path.isEmpty())
         return;
     const QString name = QFileInfo(path).fileName();
-    const VcfFileText file = readVcfFile(path);
+    const VcfFile file = openVcfFile(path);
     if (!file.error.isEmpty()) {
         tell(file.error, skin::MessageKind::Error);
         return;
     }
     skin::ImportProgress progress(parent, QStringLiteral("Importing contacts..."),
                                   QStringLiteral("Tessaly - Import contacts"));
-    const VCardReading reading = readVCards(file.bytes, name, progress.step(0, 400));
+    const VCardReading reading = readVCards(*file.file, name, progress.step(0, 400));
     if (reading.cancelled)
         return;
     if (!reading.error.isEmpty()) {

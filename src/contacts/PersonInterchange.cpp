@@ -54,27 +54,18 @@ void createGroups(TdatMain& data, const QStringList& names, QHash<QString, qint6
 
 } // namespace
 
-VcfFileText readVcfFile(const QString& path) {
+VcfFile openVcfFile(const QString& path) {
     const QString name = QFileInfo(path).fileName();
-    auto file = std::make_shared<QFile>(path);
+    auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("The file \"%1\" cannot be read: %2").arg(name, file->errorString()), {}};
+        return {{}, QStringLiteral("The file \"%1\" cannot be read: %2").arg(name, file->errorString())};
     if (file->size() > MaxVcfFileBytes)
         return {{},
                 QStringLiteral("The file \"%1\" is too large to import (%2 MB; at most %3 MB).")
                     .arg(name)
                     .arg(file->size() / (1024 * 1024))
-                    .arg(MaxVcfFileBytes / (1024 * 1024)),
-                {}};
-    // Mapped, the file's pages are shared with the system's cache; a copy of a large file costs more than reading it.
-    if (file->size() > 0) {
-        if (const uchar* mapped = file->map(0, file->size()))
-            return {QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file->size()), {}, file};
-    }
-    const QByteArray bytes = file->readAll();
-    if (file->error() != QFileDevice::NoError)
-        return {{}, QStringLiteral("The file \"%1\" cannot be read: %2").arg(name, file->errorString()), {}};
-    return {bytes, {}, {}};
+                    .arg(MaxVcfFileBytes / (1024 * 1024))};
+    return {std::move(file), {}};
 }
 
 QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress) {

@@ -27,14 +27,13 @@ struct ContactImport {
 
 inline constexpr qint64 MaxVcfFileBytes = 1024LL * 1024 * 1024;
 
-// A file opened for an import; nothing and an error naming the file when it cannot be read or is too large. The
-// file is mapped into memory rather than copied: bytes, and any copy of it, are valid while this lives.
-struct VcfFileText {
-    QByteArray bytes;
+// A file opened for an import (read it with readVCards); no file and an error naming it when it cannot be read or
+// is too large.
+struct VcfFile {
+    std::unique_ptr<QFile> file;
     QString error;
-    std::shared_ptr<QFile> file; // holds the mapping
 };
-VcfFileText readVcfFile(const QString& path);
+VcfFile openVcfFile(const QString& path);
 // Writes the contacts into a file, whole or not at all; the error names the file, empty when it was written.
 QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress = {});
 

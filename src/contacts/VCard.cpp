@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,82 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------------
 // Lines and properties
 
+// The logical lines of the file: folded lines, and the soft line breaks of quoted-printable values of 2.1. A line is
+// found as it stands in the text first, and joined only when asked, since a photo may run over thousands of folds.
+class LineReader {
+public:
+    explicit LineReader(QByteArrayView text) : text_(text) {}
+
+    // The next logical line as it stands: its folds and soft breaks included, its line end not.
+    bool nextSpan(QByteArrayView& span, bool& quotedPrintable) {
+        if (pos_ >= text_.size())
+            return false;
+        const qsizetype start = pos_;
+        QByteArrayView piece = rawLine();
+        quotedPrintable = isQuotedPrintable(piece);
+        for (;;) {
+            const bool folded = pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t');
+            const bool softBreak = quotedPrintable && piece.endsWith('=') && pos_ < text_.size();
+            if (!folded && !softBreak)
+                break;
+            piece = rawLine();
+        }
+        span = text_.sliced(start, piece.data() + piece.size() - (text_.data() + start));
+        return true;
+    }
+
+    // A line found by nextSpan, its pieces joined: a fold drops the line end and the blank after it, a soft break
+    // the line end and the '=' before it.
+    static void joined(QByteArrayView span, bool quotedPrintable, QByteArray& line) {
+        line.clear();
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype end = span.indexOf('\n', at);
+            QByteArrayView piece = span.sliced(at, (end < 0 ? span.size() : end) - at);
+            if (piece.endsWith('\r'))
+                piece.chop(1);
+            if (end < 0) {
+                line.append(piece);
+                return;
+            }
+            const bool folded = end + 1 < span.size() && (span[end + 1] == ' ' || span[end + 1] == '\t');
+            if (!folded && quotedPrintable && piece.endsWith('='))
+                piece.chop(1);
+            line.append(piece);
+            at = folded ? end + 2 : end + 1;
+        }
+    }
+
+    qint64 position() const { return pos_; }
+
+private:
+    QByteArrayView rawLine() {
+        qsizetype end = text_.indexOf('\n', pos_);
+        if (end < 0)
+            end = text_.size();
+        QByteArrayView line(text_.constData() + pos_, end - pos_);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        pos_ = end + 1;
+        return line;
+    }
+    // Told by the first piece, which holds the name and parameters of all but the oddest lines.
+    static bool isQuotedPrintable(QByteArrayView piece) {
+        const qsizetype colon = piece.indexOf(':');
+        return colon > 0 && piece.first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+    }
+
+    QByteArrayView text_;
+    qsizetype pos_ = 0;
+};
+
+// A part of a line with its folds taken out.
+QByteArray unfolded(QByteArrayView text) {
+    QByteArray joined;
+    LineReader::joined(text, false, joined);
+    return joined;
+}
+
 // One property: NAME;PARAM=VALUE,VALUE;BARE:value, with the group prefix ("item1.") dropped.
 struct Property {
     QByteArray name;         // upper case
@@ -27,7 +104,11 @@ struct Property {
     QByteArray charset;      // as given
     QByteArray valueType;    // VALUE=, lower case
     QByteArray mediaType;    // MEDIATYPE= or the TYPE of a photo in 3.0 ("JPEG")
-    QByteArray raw;          // the value as it stands in the file
+    // The value as it stands in the card, folds included: a photo is decoded as it stands, never copied whole.
+    QByteArrayView value;
+    QByteArray joined; // the line, joined, when its folds had to be taken out before it could be read
+
+    QByteArray raw() const { return value.contains('\n') ? unfolded(value) : value.toByteArray(); }
 };
 
 QList<QByteArray> splitOutsideQuotes(const QByteArray& text, char separator) {
@@ -54,22 +135,31 @@ QByteArray unquoted(QByteArray value) {
     return value;
 }
 
-std::optional<Property> parseProperty(const QByteArray& line) {
+qsizetype colonOutsideQuotes(QByteArrayView line) {
     bool quoted = false;
-    qsizetype colon = -1;
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == '"')
             quoted = !quoted;
-        else if (line[i] == ':' && !quoted) {
-            colon = i;
-            break;
-        }
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+// A logical line as LineReader::nextSpan found it. Only a line whose name and parameters are folded, or a
+// quoted-printable one, is joined first; any other value stays a view into the line.
+std::optional<Property> parseProperty(QByteArrayView line, bool quotedPrintable) {
+    Property p;
+    qsizetype colon = colonOutsideQuotes(line);
+    if (quotedPrintable || (colon > 0 && line.first(colon).contains('\n'))) {
+        LineReader::joined(line, quotedPrintable, p.joined);
+        line = p.joined;
+        colon = colonOutsideQuotes(line);
     }
     if (colon <= 0)
         return std::nullopt;
-    Property p;
-    p.raw = line.mid(colon + 1);
-    const QList<QByteArray> head = splitOutsideQuotes(line.left(colon), ';');
+    p.value = line.sliced(colon + 1);
+    const QList<QByteArray> head = splitOutsideQuotes(line.first(colon).toByteArray(), ';');
     p.name = head.first().trimmed().toUpper();
     if (const qsizetype dot = p.name.lastIndexOf('.'); dot >= 0)
         p.name = p.name.mid(dot + 1);
@@ -134,7 +224,7 @@ QByteArray decodeQuotedPrintable(const QByteArray& in) {
 // The text of a value: quoted-printable undone, then decoded from its character set (UTF-8 unless named; bytes
 // that are not UTF-8 are taken as Latin-1, as old files often hold them).
 QString decodedText(const Property& p) {
-    const QByteArray bytes = p.encoding == "QUOTED-PRINTABLE" ? decodeQuotedPrintable(p.raw) : p.raw;
+    const QByteArray bytes = p.encoding == "QUOTED-PRINTABLE" ? decodeQuotedPrintable(p.raw()) : p.raw();
     if (!p.charset.isEmpty()) {
         QStringDecoder decoder(p.charset.constData());
         if (decoder.isValid()) {
@@ -143,6 +233,8 @@ QString decodedText(const Property& p) {
                 return text;
         }
     }
+    if (QByteArrayView(bytes).isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes); // the common case, without a decoder
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
@@ -150,6 +242,8 @@ QString decodedText(const Property& p) {
 
 // Splits a text value at unescaped separators and undoes the escapes of 3.0 and 4.0.
 QStringList splitEscaped(const QString& value, QChar separator) {
+    if (!value.contains(QLatin1Char('\\')) && !value.contains(separator))
+        return {value}; // most values have nothing to undo
     QStringList parts;
     QString current;
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -278,18 +372,24 @@ QString megabytes(qint64 bytes) {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
+qint64 base64Characters(QByteArrayView data) {
+    return std::count_if(data.begin(), data.end(), [](char c) { return !QChar::isSpace(uchar(c)); });
+}
+
 PhotoResult readPhoto(const Property& p) {
-    QByteArrayView data = p.raw;
-    if (data.startsWith("data:")) {
+    QByteArrayView data = p.value; // base64 is decoded with its folds, which are white space
+    if (unfolded(data.first(std::min<qsizetype>(data.size(), 16))).startsWith("data:")) {
         const qsizetype comma = data.indexOf(',');
-        if (comma < 0 || !data.first(comma).contains(";base64"))
+        if (comma < 0 || !unfolded(data.first(comma)).contains(";base64"))
             return {{}, QStringLiteral("its photo is a data URI that is not in base64")};
         data = data.sliced(comma + 1);
     } else if (p.encoding != "B" && p.encoding != "BASE64") {
         return {}; // a link to a picture elsewhere is not fetched
     }
     // Base64 takes four characters for three bytes: a photo too large is refused before it is decoded.
-    const qint64 decodedSize = qint64(data.size()) / 4 * 3;
+    qint64 decodedSize = qint64(data.size()) / 4 * 3;
+    if (decodedSize > MaxVCardPhotoBytes)
+        decodedSize = base64Characters(data) / 4 * 3; // the folds left out of the count
     if (decodedSize > MaxVCardPhotoBytes)
         return {{},
                 QStringLiteral("its photo is too large (%1; at most %2)")
@@ -345,8 +445,8 @@ public:
             photo_ = readPhoto(p);
     }
 
-    // The contact, or the reason it is left out.
-    std::optional<VCardContact> finish(int number, QString& reason) {
+    // Gives the contact away, or the reason it is left out.
+    bool finish(int number, VCardContact& contact, QString& reason) {
         QString name = fn_;
         if (name.isEmpty()) {
             QStringList given{nameParts_.value(3), nameParts_.value(1), nameParts_.value(2), nameParts_.value(0),
@@ -359,16 +459,17 @@ public:
         card_.entry = entryName(number, name);
         if (name.isEmpty()) {
             reason = QStringLiteral("it has no name (FN or N)");
-            return std::nullopt;
+            return false;
         }
         if (!photo_.refusal.isEmpty()) {
             reason = photo_.refusal;
-            return std::nullopt;
+            return false;
         }
         card_.person.name = name;
         card_.person.photo = photo_.bytes;
         card_.uid = uid_.isEmpty() ? derivedUid(name) : uid_;
-        return card_;
+        contact = std::move(card_);
+        return true;
     }
 
     const QString& name() const { return fn_; }
@@ -419,85 +520,6 @@ private:
     QString uid_;
     QStringList nameParts_;
     PhotoResult photo_;
-};
-
-// The logical lines of the file: folded lines, and the soft line breaks of quoted-printable values of 2.1. A line is
-// found as it stands in the text first, and joined only when asked, since a photo may run over thousands of folds.
-class LineReader {
-public:
-    explicit LineReader(QByteArrayView text) : text_(text) {}
-
-    // The next logical line as it stands: its folds and soft breaks included, its line end not.
-    bool nextSpan(QByteArrayView& span, bool& quotedPrintable) {
-        if (pos_ >= text_.size())
-            return false;
-        const qsizetype start = pos_;
-        QByteArrayView piece = rawLine();
-        quotedPrintable = isQuotedPrintable(piece);
-        for (;;) {
-            const bool folded = pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t');
-            const bool softBreak = quotedPrintable && piece.endsWith('=') && pos_ < text_.size();
-            if (!folded && !softBreak)
-                break;
-            piece = rawLine();
-        }
-        span = text_.sliced(start, piece.data() + piece.size() - (text_.data() + start));
-        return true;
-    }
-
-    // The next logical line, joined.
-    bool next(QByteArray& line) {
-        QByteArrayView span;
-        bool quotedPrintable = false;
-        if (!nextSpan(span, quotedPrintable))
-            return false;
-        joined(span, quotedPrintable, line);
-        return true;
-    }
-
-    // A line found by nextSpan, its pieces joined: a fold drops the line end and the blank after it, a soft break
-    // the line end and the '=' before it.
-    static void joined(QByteArrayView span, bool quotedPrintable, QByteArray& line) {
-        line.clear();
-        qsizetype at = 0;
-        for (;;) {
-            const qsizetype end = span.indexOf('\n', at);
-            QByteArrayView piece = span.sliced(at, (end < 0 ? span.size() : end) - at);
-            if (piece.endsWith('\r'))
-                piece.chop(1);
-            if (end < 0) {
-                line.append(piece);
-                return;
-            }
-            const bool folded = end + 1 < span.size() && (span[end + 1] == ' ' || span[end + 1] == '\t');
-            if (!folded && quotedPrintable && piece.endsWith('='))
-                piece.chop(1);
-            line.append(piece);
-            at = folded ? end + 2 : end + 1;
-        }
-    }
-
-    qint64 position() const { return pos_; }
-
-private:
-    QByteArrayView rawLine() {
-        qsizetype end = text_.indexOf('\n', pos_);
-        if (end < 0)
-            end = text_.size();
-        QByteArrayView line(text_.constData() + pos_, end - pos_);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        pos_ = end + 1;
-        return line;
-    }
-    // Told by the first piece, which holds the name and parameters of all but the oddest lines.
-    static bool isQuotedPrintable(QByteArrayView piece) {
-        const qsizetype colon = piece.indexOf(':');
-        return colon > 0 && piece.first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
-    }
-
-    QByteArrayView text_;
-    qsizetype pos_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -638,24 +660,20 @@ struct CardText {
     QByteArrayView text;
 };
 
-// What a card became: the contact, or the entry and why it is left out.
-struct ReadCard {
-    std::optional<VCardContact> contact;
-    VCardSkip skip;
-};
-
-ReadCard readCard(const CardText& card) {
+// Reads a card into contact; when it is left out, false, and skip names the entry and why.
+bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip) {
     CardReader reader;
     LineReader lines(card.text);
-    QByteArray line;
-    while (lines.next(line)) {
-        if (const std::optional<Property> p = parseProperty(line))
+    QByteArrayView line;
+    bool quotedPrintable = false;
+    while (lines.nextSpan(line, quotedPrintable)) {
+        if (const std::optional<Property> p = parseProperty(line, quotedPrintable))
             reader.add(*p);
     }
-    ReadCard read;
-    read.contact = reader.finish(card.number, read.skip.reason);
-    read.skip.entry = entryName(card.number, reader.name());
-    return read;
+    if (reader.finish(card.number, contact, skip.reason))
+        return true;
+    skip.entry = entryName(card.number, reader.name());
+    return false;
 }
 
 bool beginsWithCard(QByteArrayView body) {
@@ -677,92 +695,203 @@ qint64 findingShare(qint64 size) {
     return size / 10;
 }
 
-// The first pass: the cards of the file in their order. A fault of the file's structure is put in reading.error,
-// a cancel in reading.cancelled, and no card is given then.
-std::vector<CardText> findCards(QByteArrayView body, const QString& file, const Progress& progress,
-                                VCardReading& reading) {
-    LineReader lines(body);
-    QByteArrayView span;
-    bool quotedPrintable = false;
-    std::vector<CardText> cards;
-    std::optional<CardText> open;
-    qint64 count = 0;
-    auto nameOf = [](const CardText& card) { return readCard(card).skip.entry; };
-    while (lines.nextSpan(span, quotedPrintable)) {
-        if (progress && ++count % 4096 == 0 && !progress(findingShare(lines.position()), body.size())) {
-            reading.cancelled = true;
-            return {};
-        }
-        const QByteArray upper = shortLine(span, quotedPrintable);
-        if (upper.isEmpty())
-            continue;
-        if (upper == "BEGIN:VCARD") {
-            if (open) {
-                open->text = open->text.first(span.data() - open->text.data());
-                reading.error = QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.").arg(file, nameOf(*open));
-                return {};
-            }
-            // Until its END line is found, a card runs to the end of the file.
-            open = CardText{int(cards.size()) + 1, body.sliced(std::min<qsizetype>(lines.position(), body.size()))};
-            continue;
-        }
-        if (!open) {
-            reading.error = QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
-                                .arg(file, entryName(int(cards.size()), QString()));
-            return {};
-        }
-        if (upper == "END:VCARD") {
-            open->text = open->text.first(span.data() - open->text.data());
-            cards.push_back(*open);
-            open.reset();
-        }
-    }
-    if (open) {
-        reading.error =
-            QStringLiteral("The file %1 is cut short: it ends in the middle of %2.").arg(file, nameOf(*open));
-        return {};
-    }
-    return cards;
+QString fileCalled(const QString& fileName) {
+    return fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
 }
+
+// Takes a byte order mark away; false, and the error in reading, when the text does not begin with a card.
+bool checkBeginning(QByteArrayView& text, const QString& file, VCardReading& reading) {
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    if (beginsWithCard(text))
+        return true;
+    reading.error = QStringLiteral("The file %1 is not a vCard file: it does not begin with BEGIN:VCARD.").arg(file);
+    return false;
+}
+
+// Reads the cards of a file a part at a time: a first pass finds the whole cards of the part and the faults of the
+// file's structure, a second reads the cards on every core, each card with its photo. Cards are numbered through
+// the whole file, and the contacts come in its order.
+class PartReader {
+public:
+    PartReader(const QString& fileName, const Progress& progress, qint64 total)
+        : file_(fileCalled(fileName)), progress_(progress), total_(std::max<qint64>(total, 1)) {}
+
+    const QString& file() const { return file_; }
+    VCardReading& reading() { return reading_; }
+
+    // Reads the whole cards at the start of the part and tells how many bytes they take. Unless the part is the
+    // last, a card that runs to its end is left for the next part, which begins with what is left of this one.
+    // False once the reading has ended in an error or a cancel.
+    bool read(QByteArrayView part, bool last, qsizetype& taken) {
+        std::vector<CardText> cards;
+        taken = 0;
+        if (!find(part, last, cards, taken) || !readCards(cards, taken))
+            return false;
+        before_ += taken;
+        return true;
+    }
+
+private:
+    bool report(qint64 done) {
+        if (progress_ && !progress_(std::min(done, total_), total_)) {
+            reading_.cancelled = true;
+            reading_.contacts.clear();
+            return false;
+        }
+        return true;
+    }
+
+    QString nameOf(const CardText& card) const {
+        VCardContact contact;
+        VCardSkip skip;
+        return readCard(card, contact, skip) ? contact.entry : skip.entry;
+    }
+
+    bool fail(const QString& error) {
+        reading_.error = error;
+        reading_.contacts.clear();
+        return false;
+    }
+
+    // The first pass. A line that runs to the end of a part that is not the last may go on in the next part, so the
+    // part's cards end before it.
+    bool find(QByteArrayView part, bool last, std::vector<CardText>& cards, qsizetype& taken) {
+        LineReader lines(part);
+        QByteArrayView span;
+        bool quotedPrintable = false;
+        std::optional<CardText> open;
+        qint64 count = 0;
+        while (lines.nextSpan(span, quotedPrintable)) {
+            if (!last && lines.position() >= part.size())
+                break;
+            if (++count % 4096 == 0 && !report(before_ + findingShare(lines.position())))
+                return false;
+            const QByteArray upper = shortLine(span, quotedPrintable);
+            if (upper.isEmpty())
+                continue;
+            const int number = numbered_ + int(cards.size());
+            if (upper == "BEGIN:VCARD") {
+                if (open) {
+                    open->text = open->text.first(span.data() - open->text.data());
+                    return fail(
+                        QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.").arg(file_, nameOf(*open)));
+                }
+                // Until its END line is found, a card runs to the end of the part.
+                open = CardText{number + 1, part.sliced(std::min<qsizetype>(lines.position(), part.size()))};
+                continue;
+            }
+            if (!open) {
+                return fail(QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
+                                .arg(file_, entryName(number, QString())));
+            }
+            if (upper == "END:VCARD") {
+                open->text = open->text.first(span.data() - open->text.data());
+                cards.push_back(*open);
+                open.reset();
+                taken = std::min<qsizetype>(lines.position(), part.size());
+            }
+        }
+        if (last) {
+            if (open)
+                return fail(
+                    QStringLiteral("The file %1 is cut short: it ends in the middle of %2.").arg(file_, nameOf(*open)));
+            taken = part.size();
+        }
+        return true;
+    }
+
+    // The second pass: each card is read into its place; the places of cards left out are taken away after.
+    bool readCards(const std::vector<CardText>& cards, qsizetype taken) {
+        const auto count = qsizetype(cards.size());
+        const qsizetype first = reading_.contacts.size();
+        if (reading_.contacts.capacity() < first + count) {
+            // Room for the cards the rest of the file will bring at this part's rate, so the contacts are seldom
+            // moved: a contact is large.
+            const qint64 expected = (first + count) * total_ / std::max<qint64>(before_ + taken, 1);
+            reading_.contacts.reserve(std::max<qsizetype>(first + count, qsizetype(expected + expected / 16 + 16)));
+        }
+        reading_.contacts.resize(first + count);
+        std::vector<VCardSkip> skips(cards.size());
+        std::vector<char> kept(cards.size());
+        VCardContact* contacts = reading_.contacts.data() + first;
+        const qint64 share = findingShare(taken);
+        const bool finished = core::forEachOnAllCores(
+            count, [&](qsizetype i) { kept[size_t(i)] = readCard(cards[size_t(i)], contacts[i], skips[size_t(i)]); },
+            [&](qsizetype done) { return report(before_ + share + (taken - share) * done / count); });
+        if (!finished) {
+            reading_.contacts.clear();
+            return false;
+        }
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!kept[size_t(i)])
+                reading_.skipped << skips[size_t(i)];
+            else if (next++ != i)
+                contacts[next - 1] = std::move(contacts[i]);
+        }
+        reading_.contacts.resize(first + next);
+        numbered_ += int(count);
+        return true;
+    }
+
+    QString file_;
+    Progress progress_;
+    qint64 total_;
+    qint64 before_ = 0; // bytes of the parts read so far
+    int numbered_ = 0;  // cards found so far
+    VCardReading reading_;
+};
 
 } // namespace
 
 VCardReading readVCards(const QByteArray& text, const QString& fileName, const Progress& progress) {
-    VCardReading reading;
-    const QString file = fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
     QByteArrayView body = text;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body = body.sliced(3);
-    if (!beginsWithCard(body)) {
-        reading.error =
-            QStringLiteral("The file %1 is not a vCard file: it does not begin with BEGIN:VCARD.").arg(file);
-        return reading;
-    }
-    const std::vector<CardText> cards = findCards(body, file, progress, reading);
-    if (!reading.error.isEmpty() || reading.cancelled)
-        return reading;
+    PartReader reader(fileName, progress, text.size());
+    qsizetype taken = 0;
+    if (checkBeginning(body, reader.file(), reader.reading()))
+        reader.read(body, true, taken);
+    return std::move(reader.reading());
+}
 
-    // The second pass reads the cards on every core.
-    std::vector<ReadCard> read(cards.size());
-    const auto share = findingShare(body.size());
-    const auto total = qsizetype(cards.size());
-    const bool finished = core::forEachOnAllCores(
-        total, [&](qsizetype i) { read[size_t(i)] = readCard(cards[size_t(i)]); },
-        [&](qsizetype done) {
-            return !progress || progress(share + (body.size() - share) * done / total, body.size());
-        });
-    if (!finished) {
-        reading.cancelled = true;
-        return reading;
+VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress, qsizetype partBytes) {
+    PartReader reader(fileName, progress, device.size());
+    // The first part is long enough to tell a vCard file from any other.
+    constexpr qsizetype BeginningBytes = 4096;
+    QByteArray buffer;
+    qsizetype held = 0;
+    bool first = true;
+    for (;;) {
+        const qsizetype wanted = first ? std::max(partBytes, BeginningBytes) : partBytes;
+        if (buffer.size() < held + wanted)
+            buffer.resize(held + wanted);
+        const qint64 got = device.read(buffer.data() + held, wanted);
+        if (got < 0) {
+            reader.reading().error =
+                QStringLiteral("The file %1 cannot be read: %2").arg(reader.file(), device.errorString());
+            reader.reading().contacts.clear();
+            break;
+        }
+        held += got;
+        const bool last = got == 0 || device.atEnd();
+        QByteArrayView part(buffer.constData(), held);
+        if (first) {
+            first = false;
+            if (part.startsWith("\xEF\xBB\xBF")) {
+                held -= 3;
+                memmove(buffer.data(), buffer.constData() + 3, size_t(held));
+                part = QByteArrayView(buffer.constData(), held);
+            }
+            if (!checkBeginning(part, reader.file(), reader.reading()))
+                break;
+        }
+        qsizetype taken = 0;
+        if (!reader.read(part, last, taken) || last)
+            break;
+        held -= taken;
+        memmove(buffer.data(), buffer.constData() + taken, size_t(held));
     }
-    reading.contacts.reserve(total);
-    for (ReadCard& card : read) {
-        if (card.contact)
-            reading.contacts << std::move(*card.contact);
-        else
-            reading.skipped << card.skip;
-    }
-    return reading;
+    return std::move(reader.reading());
 }
 
 bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress) {

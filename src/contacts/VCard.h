@@ -47,6 +47,11 @@ struct VCardReading {
 };
 
 VCardReading readVCards(const QByteArray& text, const QString& fileName, const Progress& progress = {});
+// The same from a device, read a part at a time, so that a large file never stands whole in memory. A part grows
+// as long as a card needs.
+inline constexpr qsizetype VCardPartBytes = 8 * 1024 * 1024;
+VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress = {},
+                        qsizetype partBytes = VCardPartBytes);
 
 // A contact as it is written to a file.
 struct VCardExport {

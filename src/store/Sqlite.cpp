@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QStringEncoder>
 
 namespace store {
 
@@ -170,6 +171,18 @@ SqlStatement& SqlStatement::bind(const QString& name, const QVariant& value) {
     return bind(position, value);
 }
 
+int SqlStatement::bindText(int position, const QString& text) {
+    if (text.isEmpty())
+        return sqlite3_bind_text(stmt_, position, "", 0, SQLITE_STATIC);
+    // Encoded straight into memory SQLite takes over, so the text is neither copied again nor allocated twice.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(text.size()))));
+    if (buffer == nullptr)
+        return SQLITE_NOMEM;
+    const char* end = utf8.appendToBuffer(buffer, text);
+    return sqlite3_bind_text64(stmt_, position, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
+}
+
 SqlStatement& SqlStatement::bind(int position, const QVariant& value) {
     int rc = SQLITE_OK;
     if (value.isNull() || !value.isValid()) {
@@ -196,20 +209,14 @@ SqlStatement& SqlStatement::bind(int position, const QVariant& value) {
             break;
         }
         case QMetaType::QDate:
-            rc = sqlite3_bind_text(stmt_, position, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
+            rc = bindText(position, value.toDate().toString(Qt::ISODate));
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(stmt_, position,
-                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8(), -1,
-                                   SQLITE_TRANSIENT);
+            rc = bindText(position, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
             break;
-        default: {
-            QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(stmt_, position, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+        default:
+            rc = bindText(position, value.toString());
             break;
-        }
         }
     }
     check(rc);

@@ -86,6 +86,7 @@ private:
     friend class SqlDatabase;
     SqlStatement(sqlite3* db, sqlite3_stmt* stmt, QByteArray sql, std::shared_ptr<StatementShelf> shelf);
     void check(int rc) const;
+    int bindText(int position, const QString& text);
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QByteArray sql_;

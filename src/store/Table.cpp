@@ -46,10 +46,11 @@ void Connection::connect(bool readOnly) {
 
 Table::Table(Connection& connection, const TableDef& def)
     : connection_(connection), def_(def), bound_(def.name), activeIndex_(def.activeIndex) {
-    QStringList columns;
-    for (const FieldDef& f : def_.fields)
-        columns << quoted(f.name);
-    allColumns_ = columns.join(QLatin1Char(','));
+    for (int i = 0; i < def_.fields.size(); ++i) {
+        quotedNames_ << quoted(def_.fields[i].name);
+        places_.insert(def_.fields[i].name, i);
+    }
+    allColumns_ = quotedNames_.join(QLatin1Char(','));
 }
 
 SqlDatabase& Table::db() {
@@ -60,6 +61,7 @@ SqlDatabase& Table::db() {
 
 void Table::bind(const QString& tableName) {
     bound_ = tableName;
+    writeSql_.clear();
     open_ = false;
 }
 
@@ -75,11 +77,19 @@ void Table::setActiveIndex(const QString& indexName) {
     activeIndex_ = indexName;
 }
 
-const FieldDef& Table::checkedField(const QString& name) const {
+int Table::checkedPlace(const QString& name) const {
+    // Callers mostly spell the name as the schema does; any other letter case is looked for after.
+    const auto exact = places_.constFind(name);
+    if (exact != places_.constEnd())
+        return *exact;
     const FieldDef* field = def_.field(name);
     if (field == nullptr)
         throw StoreError(QStringLiteral("Table %1 has no field %2.").arg(def_.name, name));
-    return *field;
+    return int(field - def_.fields.constData());
+}
+
+const FieldDef& Table::checkedField(const QString& name) const {
+    return def_.fields[checkedPlace(name)];
 }
 
 QVariant Table::toStore(const FieldDef& field, const QVariant& value) {
@@ -128,14 +138,24 @@ QVariant Table::fromStore(const FieldDef& field, const QVariant& value) {
     return value.toString();
 }
 
-Record Table::readRow(SqlStatement& statement) const {
+QList<const FieldDef*> Table::columnFields(SqlStatement& statement) const {
+    QList<const FieldDef*> fields;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        fields << def_.field(statement.columnName(i));
+    return fields;
+}
+
+Record Table::readRow(SqlStatement& statement, const QList<const FieldDef*>& fields) const {
     Record record;
-    for (int i = 0; i < statement.columnCount(); ++i) {
-        const FieldDef* field = def_.field(statement.columnName(i));
-        if (field != nullptr)
-            record.insert(field->name, fromStore(*field, statement.value(i)));
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i] != nullptr)
+            record.insert(fields[i]->name, fromStore(*fields[i], statement.value(i)));
     }
     return record;
+}
+
+Record Table::readRow(SqlStatement& statement) const {
+    return readRow(statement, columnFields(statement));
 }
 
 QString Table::selectAll() const {
@@ -150,41 +170,79 @@ QString Table::orderBy() const {
     return QStringLiteral(" ORDER BY %1, %2").arg(quoted(index->field), quoted(idField));
 }
 
-void Table::storedValues(const Record& values, QStringList& columns, QVariantList& bound) const {
+void Table::storedValues(const Record& values, QList<int>& fields, QVariantList& bound) const {
+    fields.reserve(values.size() + 1);
+    bound.reserve(values.size() + 2);
     for (auto it = values.begin(); it != values.end(); ++it) {
-        const FieldDef& field = checkedField(it.key());
+        const int place = checkedPlace(it.key());
+        const FieldDef& field = def_.fields[place];
         if (field.type == FieldType::AutoInc)
             continue;
-        columns << quoted(field.name);
+        fields << place;
         bound << toStore(field, it.value());
     }
 }
 
+const QString& Table::cachedSql(char kind, const QList<int>& fields) {
+    // A record's fields come in the order of their names, so one kind of record always gives the same text.
+    QByteArray key(1, kind);
+    for (const int place : fields)
+        key.append(char(place & 0xFF)).append(char(place >> 8));
+    const auto found = writeSql_.constFind(key);
+    if (found != writeSql_.constEnd())
+        return *found;
+    constexpr qsizetype MaxTexts = 64;
+    if (writeSql_.size() >= MaxTexts)
+        writeSql_.clear();
+    QString sql;
+    if (kind == 'I') {
+        QStringList columns;
+        QStringList marks;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            columns << quotedNames_[fields[i]];
+            marks << QStringLiteral("?%1").arg(i + 1);
+        }
+        sql = fields.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quoted(bound_), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    } else {
+        QStringList sets;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            sets << QStringLiteral("%1 = ?%2").arg(quotedNames_[fields[i]]).arg(i + 1);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                  .arg(quoted(bound_), sets.join(QLatin1Char(',')), quotedNames_.first())
+                  .arg(fields.size() + 1);
+    }
+    return *writeSql_.insert(key, sql);
+}
+
+const QString& Table::insertSql(const QList<int>& fields) {
+    return cachedSql('I', fields);
+}
+
+const QString& Table::updateSql(const QList<int>& fields) {
+    return cachedSql('U', fields);
+}
+
 qint64 Table::append(const Record& values) {
-    QStringList columns;
+    QList<int> fields;
     QVariantList bound;
-    storedValues(values, columns, bound);
+    storedValues(values, fields, bound);
     if (!isBoundToCopy())
-        return insert(columns, bound); // one statement, whole or not at all
+        return insert(fields, bound); // one statement, whole or not at all
     // A working copy is a view: its numbers are handed out here so they stay above every number used, and the
     // number is taken and used in one transaction.
     Transaction transaction(db());
     const qint64 id = nextCopyId(db(), def_, bound_);
-    columns << quoted(def_.fields.first().name);
+    fields << 0; // the identity field comes first in every table
     bound << id;
-    insert(columns, bound);
+    insert(fields, bound);
     transaction.commit();
     return id;
 }
 
-qint64 Table::insert(const QStringList& columns, const QVariantList& bound) {
-    QString marks;
-    for (int i = 1; i <= columns.size(); ++i)
-        marks += (i > 1 ? QStringLiteral(",?") : QStringLiteral("?")) + QString::number(i);
-    const QString sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(bound_))
-                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                .arg(quoted(bound_), columns.join(QLatin1Char(',')), marks);
-    auto statement = db().prepare(sql);
+qint64 Table::insert(const QList<int>& fields, const QVariantList& bound) {
+    auto statement = db().prepare(insertSql(fields));
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);
     statement.run();
@@ -192,17 +250,12 @@ qint64 Table::insert(const QStringList& columns, const QVariantList& bound) {
 }
 
 void Table::update(qint64 id, const Record& values) {
-    QStringList sets;
+    QList<int> fields;
     QVariantList bound;
-    storedValues(values, sets, bound);
-    for (qsizetype i = 0; i < sets.size(); ++i)
-        sets[i] += QStringLiteral(" = ?%1").arg(i + 1);
-    if (sets.isEmpty())
+    storedValues(values, fields, bound);
+    if (fields.isEmpty())
         return;
-    auto statement =
-        db().prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                         .arg(quoted(bound_), sets.join(QLatin1Char(',')), quoted(def_.fields.first().name))
-                         .arg(sets.size() + 1));
+    auto statement = db().prepare(updateSql(fields));
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);
     statement.bind(int(bound.size()) + 1, id);
@@ -244,9 +297,10 @@ std::optional<Record> Table::locate(const Record& equal) {
 
 QList<Record> Table::rows() {
     auto statement = db().prepare(selectAll() + orderBy());
+    const QList<const FieldDef*> fields = columnFields(statement);
     QList<Record> result;
     while (statement.step())
-        result << readRow(statement);
+        result << readRow(statement, fields);
     return result;
 }
 
@@ -274,12 +328,17 @@ QList<QueryRow> Query::run(const QString& sql, const QVariantMap& parameters) {
     auto statement = connection_.db().prepare(sql);
     for (auto it = parameters.begin(); it != parameters.end(); ++it)
         statement.bind(it.key(), it.value());
+    // The names are made once and shared by every row.
+    QStringList names;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        names << statement.columnName(i);
     QList<QueryRow> result;
     while (statement.step()) {
-        QueryRow row;
-        for (int i = 0; i < statement.columnCount(); ++i)
-            row.add(statement.columnName(i), statement.value(i));
-        result << row;
+        QVariantList values;
+        values.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            values << statement.value(i);
+        result << QueryRow(names, std::move(values));
     }
     return result;
 }

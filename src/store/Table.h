@@ -5,6 +5,7 @@
 #include "Schema.h"
 #include "Sqlite.h"
 
+#include <QHash>
 #include <QVariantMap>
 
 #include <optional>
@@ -75,10 +76,18 @@ public:
 private:
     SqlDatabase& db();
     const FieldDef& checkedField(const QString& name) const;
-    // The stored columns (quoted) and values of a record, without the identity field.
-    void storedValues(const Record& values, QStringList& columns, QVariantList& bound) const;
+    int checkedPlace(const QString& name) const; // the field's place in the schema
+    // The stored fields (their places in the schema) and values of a record, without the identity field.
+    void storedValues(const Record& values, QList<int>& fields, QVariantList& bound) const;
     // Inserts the values into the bound table or view; the rowid SQLite gave the row.
-    qint64 insert(const QStringList& columns, const QVariantList& bound);
+    qint64 insert(const QList<int>& fields, const QVariantList& bound);
+    // The INSERT or UPDATE text for these fields, made once for each set of fields and bound table.
+    const QString& insertSql(const QList<int>& fields);
+    const QString& updateSql(const QList<int>& fields);
+    const QString& cachedSql(char kind, const QList<int>& fields);
+    // The schema's field for each column of a statement; null for a column that is no field.
+    QList<const FieldDef*> columnFields(SqlStatement& statement) const;
+    Record readRow(SqlStatement& statement, const QList<const FieldDef*>& fields) const;
     QString selectAll() const;
     QString orderBy() const;
 
@@ -86,13 +95,18 @@ private:
     const TableDef& def_;
     QString bound_;
     QString activeIndex_;
-    QString allColumns_; // every field, quoted, in schema order
+    QString allColumns_;         // every field, quoted, in schema order
+    QStringList quotedNames_;    // each field, quoted, in schema order
+    QHash<QString, int> places_; // each field's place, by the name as the schema spells it
+    QHash<QByteArray, QString> writeSql_;
     bool open_ = false;
 };
 
 // A row of a query: values by column name in any letter case, as they are stored.
 class QueryRow {
 public:
+    QueryRow() = default;
+    QueryRow(QStringList names, QVariantList values) : names_(std::move(names)), values_(std::move(values)) {}
     void add(const QString& name, const QVariant& value);
     QVariant value(const QString& name) const;
     QVariant operator[](const QString& name) const { return value(name); }

@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -41,6 +42,22 @@ QByteArray foldedBase64(const QByteArray& bytes) {
     for (qsizetype i = 0; i < b64.size(); i += 72)
         out += (i == 0 ? "" : "\r\n ") + b64.mid(i, 72);
     return out;
+}
+
+// A line folded every `every` characters, wherever that falls, as RFC 6350 allows.
+QByteArray foldedEvery(const QByteArray& line, int every) {
+    QByteArray out;
+    for (qsizetype i = 0; i < line.size(); i += every)
+        out += (i == 0 ? "" : "\r\n ") + line.mid(i, every);
+    return out;
+}
+
+// The text read from a device a few bytes at a time, as a large file is read.
+VCardReading readInParts(const QByteArray& text, qsizetype partBytes) {
+    QByteArray bytes = text;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readVCards(buffer, QStringLiteral("bad.vcf"), {}, partBytes);
 }
 
 QSize photoSize(const QByteArray& stored) {
@@ -177,9 +194,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.vcf"));
         QCOMPARE(saveVcfFile(path, exported), QString());
-        const VcfFileText file = readVcfFile(path);
-        QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
-        const QByteArray text = file.bytes;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
         QCOMPARE(text, writeVCards(exported));
         QVERIFY(text.contains("VERSION:4.0"));
         QVERIFY(text.contains("PHOTO:data:image/png;base64,"));
@@ -433,6 +450,66 @@ private slots:
         const VCardReading reading = readVCards(text, QStringLiteral("bad.vcf"));
         QVERIFY2(reading.error.contains(error), qPrintable(reading.error));
         QVERIFY(reading.contacts.isEmpty());
+        // Read from a file a part at a time, the fault is found as it is in the whole text, with the same numbers.
+        for (const qsizetype part : {qsizetype(1), qsizetype(13), VCardPartBytes}) {
+            const VCardReading parts = readInParts(text, part);
+            QCOMPARE(parts.error, reading.error);
+            QVERIFY(parts.contacts.isEmpty());
+        }
+    }
+
+    // A large file is read a part at a time; cards, folds and soft line breaks that run over the end of a part give
+    // what the whole text gives.
+    void readingInPartsGivesWhatTheWholeGives_data() {
+        QTest::addColumn<qsizetype>("partBytes");
+        QTest::newRow("1 byte") << qsizetype(1);
+        QTest::newRow("7 bytes") << qsizetype(7);
+        QTest::newRow("100 bytes") << qsizetype(100);
+        QTest::newRow("5000 bytes") << qsizetype(5000);
+        QTest::newRow("as a file") << VCardPartBytes;
+    }
+
+    void readingInPartsGivesWhatTheWholeGives() {
+        QFETCH(qsizetype, partBytes);
+        const QByteArray nameless = "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@example.com\r\nEND:VCARD\r\n";
+        constexpr int Rounds = 10;
+        QByteArray text = "\xEF\xBB\xBF";
+        for (int i = 0; i < Rounds; ++i)
+            text += outlookCard() + googleCard() + AppleCard + "\r\n" + nameless + version4Card();
+        QVERIFY(text.size() > 3 * 4096); // more than the first part
+        const VCardReading whole = readVCards(text, QStringLiteral("bad.vcf"));
+        QCOMPARE(whole.contacts.size(), 4 * Rounds);
+        const VCardReading parts = readInParts(text, partBytes);
+        QCOMPARE(parts.error, QString());
+        QCOMPARE(parts.contacts.size(), whole.contacts.size());
+        for (qsizetype i = 0; i < whole.contacts.size(); ++i) {
+            const VCardContact& a = whole.contacts[i];
+            const VCardContact& b = parts.contacts[i];
+            QCOMPARE(b.entry, a.entry);
+            QCOMPARE(b.uid, a.uid);
+            QCOMPARE(b.person.memo, a.person.memo);
+            QCOMPARE(b.person.photo, a.person.photo);
+            QCOMPARE(b.categories, a.categories);
+        }
+        QCOMPARE(parts.skipped.size(), Rounds);
+        QCOMPARE(parts.skipped.last().entry, QStringLiteral("entry %1").arg(5 * Rounds - 1));
+    }
+
+    // A photo is decoded with its folds as they stand, wherever a writer put them: in the parameters, in the data
+    // URI's head, in the base64.
+    void foldsAnywhereInAPhotoLine_data() {
+        QTest::addColumn<QByteArray>("photoLine");
+        const QByteArray png = pictureBytes(QSize(114, 130), "PNG");
+        QTest::newRow("data URI folded in its head") << foldedEvery("PHOTO:data:image/png;base64," + png.toBase64(), 9);
+        QTest::newRow("parameters folded")
+            << foldedEvery("PHOTO;ENCODING=b;TYPE=PNG:", 11) + foldedBase64(png).prepend("\r\n ");
+    }
+
+    void foldsAnywhereInAPhotoLine() {
+        QFETCH(QByteArray, photoLine);
+        const VCardContact c =
+            onlyContact("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Folded\r\n" + photoLine + "\r\nEND:VCARD\r\n");
+        QCOMPARE(photoSize(c.person.photo), PhotoSize);
     }
 
     void anEmptyPhotoIsNoPhoto() {

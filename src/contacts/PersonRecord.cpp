@@ -2,6 +2,11 @@
 
 #include "store/Schema.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
 namespace contacts {
 
 namespace {
@@ -15,10 +20,14 @@ QVariant valueOf(const store::Record& row, const char* name) {
 }
 
 // A whole number from a list of choices; anything else is the fallback.
-int choice(const store::Record& row, const char* name, int lo, int hi, int fallback) {
+int choice(const QVariant& value, int lo, int hi, int fallback) {
     bool ok = false;
-    const int n = valueOf(row, name).toInt(&ok);
+    const int n = value.toInt(&ok);
     return ok && n >= lo && n <= hi ? n : fallback;
+}
+
+int choice(const store::Record& row, const char* name, int lo, int hi, int fallback) {
+    return choice(valueOf(row, name), lo, hi, fallback);
 }
 
 int detailIndex(const QString& fieldName) {
@@ -60,6 +69,53 @@ QString personField(const QString& fieldName) {
     return field != nullptr ? field->name : QString();
 }
 
+namespace {
+
+// The person table's names and lengths that a record is made with, looked up in the schema once.
+struct PersonColumns {
+    int name = 0, title = 0, company = 0;
+    std::vector<int> detailLengths;
+    QStringList relationIds, relationTexts;
+    QSet<QString> names; // every field, spelled as the schema spells it
+};
+
+const PersonColumns& personColumns() {
+    static const PersonColumns columns = [] {
+        PersonColumns c;
+        c.name = fieldLength(QStringLiteral("ui_Name"));
+        c.title = fieldLength(QStringLiteral("ui_Title"));
+        c.company = fieldLength(QStringLiteral("ui_Company"));
+        for (const QString& field : detailFields())
+            c.detailLengths.push_back(fieldLength(field));
+        for (int n = 1; n <= RelationCount; ++n) {
+            c.relationIds << personField(relationIdField(n));
+            c.relationTexts << personField(relationTextField(n));
+        }
+        for (const store::FieldDef& field : store::personTable().fields)
+            c.names.insert(field.name);
+        return c;
+    }();
+    return columns;
+}
+
+// The fields of a row. A row whose names are all spelled as the schema spells them, as the store gives them, is
+// looked up by the exact name alone; any other, in any letter case.
+class RowFields {
+public:
+    explicit RowFields(const store::Record& row) : row_(row) {
+        const QSet<QString>& names = personColumns().names;
+        exact_ = std::all_of(row.keyBegin(), row.keyEnd(), [&](const QString& key) { return names.contains(key); });
+    }
+    QVariant operator()(const QString& name) const { return exact_ ? row_.value(name) : valueOf(row_, name); }
+    QVariant operator()(const char* name) const { return (*this)(QString::fromLatin1(name)); }
+
+private:
+    const store::Record& row_;
+    bool exact_ = false;
+};
+
+} // namespace
+
 QString PersonRecord::detail(const QString& fieldName) const {
     const int i = detailIndex(fieldName);
     return i >= 0 ? details_[size_t(i)] : QString();
@@ -82,54 +138,52 @@ QString PersonRecord::text(const QString& fieldName) const {
 }
 
 PersonRecord PersonRecord::fromRecord(const store::Record& row) {
+    const RowFields value(row);
+    const PersonColumns& columns = personColumns();
     PersonRecord p;
-    p.id = valueOf(row, "Id").toLongLong();
+    p.id = value("Id").toLongLong();
     bool ok = false;
-    p.classId = valueOf(row, "classId").toInt(&ok);
+    p.classId = value("classId").toInt(&ok);
     if (!ok)
         p.classId = AllPersons;
-    p.name = valueOf(row, "ui_Name").toString();
-    p.icon = choice(row, "ui_Icon", 1, PersonIconCount - 1, 1);
-    p.photo = valueOf(row, "ui_Photo").toByteArray();
-    p.sex = Sex(choice(row, "ui_Sex", 0, 2, int(Sex::Unknown)));
-    p.birthday = valueOf(row, "ui_Birthday").toDate();
-    p.title = valueOf(row, "ui_Title").toString();
-    p.company = valueOf(row, "ui_Company").toString();
-    p.memo = valueOf(row, "ui_Memo").toString();
+    p.name = value("ui_Name").toString();
+    p.icon = choice(value("ui_Icon"), 1, PersonIconCount - 1, 1);
+    p.photo = value("ui_Photo").toByteArray();
+    p.sex = Sex(choice(value("ui_Sex"), 0, 2, int(Sex::Unknown)));
+    p.birthday = value("ui_Birthday").toDate();
+    p.title = value("ui_Title").toString();
+    p.company = value("ui_Company").toString();
+    p.memo = value("ui_Memo").toString();
     for (int i = 0; i < int(p.details_.size()); ++i)
-        p.details_[size_t(i)] = valueOf(row, detailFields()[i]).toString();
-    for (int n = 1; n <= RelationCount; ++n) {
-        Relation& relation = p.relations[size_t(n - 1)];
-        const QVariant id = valueOf(row, relationIdField(n));
+        p.details_[size_t(i)] = value(detailFields()[i]).toString();
+    for (int n = 0; n < RelationCount; ++n) {
+        Relation& relation = p.relations[size_t(n)];
+        const QVariant id = value(columns.relationIds[n]);
         relation.id = id.isNull() ? NoPerson : id.toLongLong(&ok);
         if (!ok || relation.id < NoPerson)
             relation.id = NoPerson;
-        relation.text = valueOf(row, relationTextField(n)).toString();
+        relation.text = value(columns.relationTexts[n]).toString();
     }
     return p;
 }
 
 store::Record PersonRecord::toRecord() const {
-    auto cut = [](const char* field, const QString& value) {
-        return value.left(fieldLength(QString::fromLatin1(field)));
-    };
+    const PersonColumns& columns = personColumns();
     store::Record r{{QStringLiteral("classId"), classId},
-                    {QStringLiteral("ui_Name"), cut("ui_Name", name)},
+                    {QStringLiteral("ui_Name"), name.left(columns.name)},
                     {QStringLiteral("ui_Icon"), icon},
                     {QStringLiteral("ui_Photo"), photo.isEmpty() ? QVariant() : QVariant(photo)},
                     {QStringLiteral("ui_Sex"), int(sex)},
                     {QStringLiteral("ui_Birthday"), birthday.isValid() ? QVariant(birthday) : QVariant()},
-                    {QStringLiteral("ui_Title"), cut("ui_Title", title)},
-                    {QStringLiteral("ui_Company"), cut("ui_Company", company)},
+                    {QStringLiteral("ui_Title"), title.left(columns.title)},
+                    {QStringLiteral("ui_Company"), company.left(columns.company)},
                     {QStringLiteral("ui_Memo"), memo}};
-    for (int i = 0; i < int(details_.size()); ++i) {
-        const QString& field = detailFields()[i];
-        r.insert(field, details_[size_t(i)].left(fieldLength(field)));
-    }
-    for (int n = 1; n <= RelationCount; ++n) {
-        const Relation& relation = relations[size_t(n - 1)];
-        r.insert(personField(relationIdField(n)), relation.id);
-        r.insert(personField(relationTextField(n)), relation.text.left(NameLength));
+    for (int i = 0; i < int(details_.size()); ++i)
+        r.insert(detailFields()[i], details_[size_t(i)].left(columns.detailLengths[size_t(i)]));
+    for (int n = 0; n < RelationCount; ++n) {
+        const Relation& relation = relations[size_t(n)];
+        r.insert(columns.relationIds[n], relation.id);
+        r.insert(columns.relationTexts[n], relation.text.left(NameLength));
     }
     return r;
 }

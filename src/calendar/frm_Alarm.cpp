@@ -75,6 +75,7 @@ void TfrmAlarm::FormCreate() {
     new TitleBar(tabGeneral, "titleContent", QStringLiteral("Content"), 24, 152, 369);
     palContent = place(new QScrollArea(tabGeneral), 24, 168, 369, 97);
     palContent->setObjectName(QStringLiteral("palContent"));
+    palContent->setAccessibleName(QStringLiteral("Content")); // it takes the focus to scroll; named by its caption
     palContent->setProperty("skin", QStringLiteral("panel"));
     palContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     palContent->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -10,6 +10,7 @@
 #include "store/Sqlite.h"
 
 #include "Modal.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -318,6 +319,18 @@ private slots:
         QTest::keyClick(field(&dialog, "editFullName"), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QVERIFY(messages.isEmpty());
+    }
+
+    // Every control the Tab key reaches has a name a screen reader can say.
+    void everyControlHasAName() {
+        TfrmAccount account;
+        account.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&account));
+        testsupport::verifyEveryControlNamed(&account, 8);
+        TfrmLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        testsupport::verifyEveryControlNamed(&login, 3);
     }
 
     void loginLayout() {

@@ -127,6 +127,22 @@ private slots:
         messages_.clear();
     }
 
+    // Every control the Tab key reaches has a name a screen reader can say.
+    void everyControlHasAName_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("controls");
+        QTest::newRow("tips") << "tips" << 3;
+        QTest::newRow("about") << "about" << 1;
+    }
+
+    void everyControlHasAName() {
+        QFETCH(QString, dialog);
+        QFETCH(int, controls);
+        const std::unique_ptr<QDialog> window = shown(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        testsupport::verifyEveryControlNamed(window.get(), controls);
+    }
+
     void layout_data() {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("name");

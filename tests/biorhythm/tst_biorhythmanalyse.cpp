@@ -174,6 +174,8 @@ struct Shown {
     QString barTexts[3];
     bool percentBeside[3] = {}; // dark text painted in the well just right of the bar
     bool textsFit = true;
+    QStringList nameless; // controls the Tab key reaches without a name
+    int reached = 0;
 };
 
 const char* const TextNames[3] = {"txtPhy", "txtEmo", "txtInt"};
@@ -188,6 +190,7 @@ Shown analyse(const QString& name, const QDate& birthday, const QDate& date, Qt:
         if (QApplication::activeModalWidget() == &dialog && QTest::qWaitForWindowActive(&dialog)) {
             shown.opened = true;
             shown.caption = dialog.windowTitle();
+            shown.nameless = testsupport::namelessControls(&dialog, shown.reached);
             const QImage picture = dialog.grab().toImage();
             for (int i = 0; i < 3; ++i) {
                 auto* text = dialog.findChild<QLabel*>(QString::fromLatin1(TextNames[i]));
@@ -235,6 +238,14 @@ private slots:
         skin::applySkin(*qApp);
         // Captions carry the date in the short format of the locale: day/month/year here.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+
+    // Every control the Tab key reaches has a name a screen reader can say.
+    void everyControlHasAName() {
+        const Shown shown = analyse(QStringLiteral("Ann"), Birthday, QDate(2026, 12, 16));
+        QVERIFY(shown.opened);
+        QVERIFY2(shown.reached >= 1, qPrintable(QString::number(shown.reached)));
+        QVERIFY2(shown.nameless.isEmpty(), qPrintable(shown.nameless.join(QStringLiteral("; "))));
     }
 
     void caption_data() {

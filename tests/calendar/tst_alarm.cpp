@@ -127,6 +127,15 @@ private slots:
         QCOMPARE(control->geometry(), geometry);
     }
 
+    // Every control the Tab key reaches has a name a screen reader can say.
+    void everyControlHasAName() {
+        TfrmAlarm window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        testsupport::verifyEveryControlNamed(&window, 4);
+    }
+
     void windowAndDefaults() {
         TfrmAlarm window;
         window.setAttribute(Qt::WA_DeleteOnClose, false);

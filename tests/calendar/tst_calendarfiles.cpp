@@ -14,6 +14,7 @@
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,6 +93,16 @@ private slots:
         skin::setNextFileNames({});
         data = nullptr;
         seeded.reset();
+    }
+
+    // Every control the Tab key reaches in the dialog of days has a name a screen reader can say.
+    void theDaysDialogNamesEveryControl() {
+        skin::setNextFileNames({writeFile("meetings.ics", Meetings)});
+        QVERIFY(withModal<TsfrmTaskRange>([&] { pressOnPage(Qt::Key_I); },
+                                          [](TsfrmTaskRange* dialog) {
+                                              testsupport::verifyEveryControlNamed(dialog, 3);
+                                              QTest::keyClick(dialog, Qt::Key_Escape);
+                                          }));
     }
 
     void importByShortcutAsksTheDaysAndShowsTheTasks() {

@@ -197,6 +197,15 @@ private slots:
         QVERIFY(seeded->messages.isEmpty());
     }
 
+    // Every control the Tab key reaches has a name a screen reader can say.
+    void everyControlHasAName() {
+        TsfrmTaskCategory dialog;
+        show(dialog);
+        testsupport::verifyEveryControlNamed(&dialog, 6, field<QTabWidget>(&dialog, "pgTaskCategory"));
+        click(&dialog, "btnCancel");
+        QVERIFY(dialog.FinishCategories());
+    }
+
     void deleteCategory_data() {
         QTest::addColumn<int>("node");
         QTest::addColumn<int>("tasksAnswer");

@@ -14,6 +14,7 @@
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
+#include "TestSupport.h"
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -114,6 +115,14 @@ private slots:
         QVERIFY(!data->HasWorkingCopy(QStringLiteral("TempPersonClass")));
         QVERIFY(!data->HasWorkingCopy(QStringLiteral("TempPerson")));
         seeded.reset();
+    }
+
+    // Every control the Tab key reaches has a name a screen reader can say.
+    void everyControlHasAName() {
+        QVERIFY(manage(3, [](TsfrmContactGroup* dlg) {
+            testsupport::verifyEveryControlNamed(dlg, 5);
+            part<QPushButton>(dlg, "btnCancel")->click();
+        }));
     }
 
     void opensOnTheGivenGroupInOrder() {

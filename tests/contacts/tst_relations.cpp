@@ -170,6 +170,18 @@ private slots:
 
     // ---- The relationship editor ----
 
+    // Every control the Tab key reaches, in the editor and in the network, has a name a screen reader can say.
+    void everyControlHasAName() {
+        Relation slot;
+        editSlot(slot, [&](TsfrmRelationEdit* dialog) {
+            testsupport::verifyEveryControlNamed(dialog, 4);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        TsfrmRelationshipNetwork network;
+        showNetwork(network, dora);
+        testsupport::verifyEveryControlNamed(&network, 1, part<QTabWidget>(&network, "pgNetwork"));
+    }
+
     void editorLayout() {
         TsfrmRelationEdit dialog;
         dialog.PrepareRelation({});

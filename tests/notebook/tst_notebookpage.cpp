@@ -14,6 +14,7 @@
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -418,6 +419,17 @@ private slots:
         const int stored = loadNote(*data, idOf(musics))->icon;
         QCOMPARE(stored, expected >= 0 ? expected : 5);
         QCOMPARE(page->notebookModified(), expected >= 0);
+    }
+
+    // Every control the Tab key reaches in the icon picker has a name a screen reader can say.
+    void theIconPickerNamesEveryControl() {
+        openPage();
+        click(topNode(QStringLiteral("Musics")));
+        QVERIFY(withModal<TsfrmIcons>([this] { command(page.get(), "Changeicon1"); },
+                                      [](TsfrmIcons* picker) {
+                                          testsupport::verifyEveryControlNamed(picker, 3);
+                                          QTest::keyClick(picker, Qt::Key_Escape);
+                                      }));
     }
 
     void leavingWithNoKeepsNoteAsAtLogin() {

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QWidget>
+#include <QtTest>
 
 namespace testsupport {
 
@@ -33,6 +34,14 @@ QStringList namelessControls(QWidget* root, int& reached) {
                                                       QString::fromLatin1(control->metaObject()->className()));
     }
     return nameless;
+}
+
+void verifyEveryControlNamed(QWidget* root, int atLeast, QTabWidget* pages) {
+    int reached = 0;
+    const QStringList nameless =
+        pages != nullptr ? namelessControlsOnPages(root, pages, reached) : namelessControls(root, reached);
+    QVERIFY2(reached >= atLeast, qPrintable(QStringLiteral("only %1 controls reached").arg(reached)));
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
 }
 
 QStringList namelessControlsOnPages(QWidget* root, QTabWidget* pages, int& reached) {

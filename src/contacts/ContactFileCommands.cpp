@@ -85,10 +85,23 @@ void exportContactsCommand(QWidget* parent, qint64 groupId) {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".vcf");
+    skin::ImportProgress progress(parent, QStringLiteral("Exporting contacts..."),
+                                  QStringLiteral("Tessaly - Export contacts"));
+    bool cancelled = false;
+    const auto watched = [&cancelled](const Progress& step) -> Progress {
+        return [&cancelled, step](qint64 done, qint64 total) {
+            cancelled = cancelled || !step(done, total);
+            return !cancelled;
+        };
+    };
     QList<VCardExport> contacts;
-    if (!runReported([&] { contacts = contactsForExport(*datMain, groupId); }))
+    if (!runReported([&] { contacts = contactsForExport(*datMain, groupId, watched(progress.step(0, 500))); }) ||
+        cancelled)
         return;
-    const QString error = saveVcfFile(path, contacts);
+    const QString error = saveVcfFile(path, contacts, watched(progress.step(500, 1000)));
+    progress.close();
+    if (cancelled)
+        return;
     if (!error.isEmpty()) {
         tell(error, skin::MessageKind::Error);
         return;

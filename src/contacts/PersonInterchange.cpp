@@ -70,10 +70,19 @@ VcfFile openVcfFile(const QString& path) {
 
 QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeVCards(file, contacts, progress) || !file.commit())
+    const auto failed = [&] {
         return QStringLiteral("The file \"%1\" cannot be written: %2")
             .arg(QFileInfo(path).fileName(), file.errorString());
-    return {};
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    if (!writeVCards(file, contacts, progress)) {
+        if (file.error() != QFileDevice::NoError)
+            return failed();
+        file.cancelWriting(); // stopped by the user: the file is left as it was
+        return {};
+    }
+    return file.commit() ? QString() : failed();
 }
 
 QStringList missingGroups(TdatMain& data, const VCardReading& reading) {
@@ -137,7 +146,7 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool m
     return result;
 }
 
-QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId) {
+QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId, const Progress& progress) {
     QHash<qint64, QString> names;
     for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort")))
         names.insert(g.id, g.name);
@@ -148,7 +157,10 @@ QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId) {
 
     QList<VCardExport> contacts;
     store::Transaction transaction(data.dbMain.db());
-    for (const ContactLine& line : loadContactLines(data, groupId, QStringLiteral("ui_Name"))) {
+    const QList<ContactLine> lines = loadContactLines(data, groupId, QStringLiteral("ui_Name"));
+    for (const ContactLine& line : lines) {
+        if (progress && contacts.size() % 256 == 0 && !progress(contacts.size(), lines.size()))
+            break;
         const std::optional<PersonRecord> person = loadPerson(data, line.id);
         if (!person)
             continue;

@@ -34,7 +34,8 @@ struct VcfFile {
     QString error;
 };
 VcfFile openVcfFile(const QString& path);
-// Writes the contacts into a file, whole or not at all; the error names the file, empty when it was written.
+// Writes the contacts into a file, whole or not at all; the error names the file, empty when it was written. When
+// progress returns false, nothing is written and there is no error.
 QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress = {});
 
 // The names the contacts' CATEGORIES give that no group has (any letter case), each once, in the order of the file.
@@ -48,8 +49,9 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool c
                              const Progress& progress = {});
 
 // The contacts of a group (every contact for AllPersons) with their photos and UIDs; a contact that has no UID yet
-// gets one, kept for the next export.
-QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId);
+// gets one, kept for the next export. Progress is told the contacts read; when it returns false, the reading stops
+// there.
+QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId, const Progress& progress = {});
 
 // The summary shown at the end of an import: added, updated, skipped and why, the groups made.
 QString contactImportSummary(const QString& fileName, const ContactImport& result);

@@ -912,8 +912,8 @@ bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progr
             batch += texts[size_t(i)];
         if (out.write(batch) != batch.size())
             return false;
-        if (progress)
-            progress(first + count, contacts.size());
+        if (progress && !progress(first + count, contacts.size()))
+            return false;
     }
     return true;
 }

@@ -60,7 +60,7 @@ struct VCardExport {
     QString groupName; // empty for a contact without a group
 };
 // Writes the cards into a device a batch at a time, so that a large book never stands whole in memory; false when
-// the device refuses to take them. Progress is told the contacts written.
+// the device refuses to take them, or when progress, told the contacts written, returns false.
 bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress = {});
 // The same cards as one text.
 QByteArray writeVCards(const QList<VCardExport>& contacts);

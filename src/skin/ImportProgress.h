@@ -6,8 +6,8 @@
 
 namespace skin {
 
-// The progress bar of a file import over two steps (reading the file, then writing the rows), window-modal and
-// shown once the work takes a moment, with a Cancel button.
+// The progress bar of a file import or export over two steps (reading, then writing), window-modal and shown once
+// the work takes a moment, with a Cancel button.
 class ImportProgress {
 public:
     // The reader's and writer's report: how much of how much is done; false asks them to stop.

@@ -512,6 +512,38 @@ private slots:
         QCOMPARE(photoSize(c.person.photo), PhotoSize);
     }
 
+    // The user may stop an export while the contacts are read or while the file is written: the file is then left
+    // as it was, and no error is told.
+    void aStoppedExportLeavesTheFileAsItWas() {
+        for (int i = 0; i < 300; ++i) {
+            PersonRecord p;
+            p.name = QStringLiteral("Person %1").arg(i);
+            writePerson(*data, p);
+        }
+        QList<qint64> told;
+        const QList<VCardExport> read = contactsForExport(*data, AllPersons, [&](qint64 done, qint64 total) {
+            told << done;
+            return done < 256 && total >= 300;
+        });
+        QCOMPARE(read.size(), 256);
+        QCOMPARE(told, (QList<qint64>{0, 256}));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.vcf"));
+        const auto stop = [](qint64, qint64) { return false; };
+        QCOMPARE(saveVcfFile(path, read, stop), QString());
+        QVERIFY(!QFile::exists(path));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("as it was");
+        kept.close();
+        QCOMPARE(saveVcfFile(path, read, stop), QString());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("as it was"));
+        QCOMPARE(saveVcfFile(path, read), QString());
+        QCOMPARE(readVCards(*openVcfFile(path).file, {}).contacts.size(), 256);
+    }
+
     void anEmptyPhotoIsNoPhoto() {
         const VCardContact c =
             onlyContact("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:No Picture\r\nPHOTO;ENCODING=b;TYPE=JPEG:\r\nEND:VCARD\r\n");

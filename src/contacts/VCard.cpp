@@ -82,7 +82,14 @@ private:
     // Told by the first piece, which holds the name and parameters of all but the oddest lines.
     static bool isQuotedPrintable(QByteArrayView piece) {
         const qsizetype colon = piece.indexOf(':');
-        return colon > 0 && piece.first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+        const QByteArrayView head = piece.first(std::max<qsizetype>(colon, 0));
+        constexpr QByteArrayView Encoding("QUOTED-PRINTABLE");
+        for (qsizetype at = 0; at + Encoding.size() <= head.size(); ++at) {
+            if ((head[at] | 0x20) == 'q' &&
+                head.sliced(at, Encoding.size()).compare(Encoding, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
     }
 
     QByteArrayView text_;
@@ -681,13 +688,27 @@ bool beginsWithCard(QByteArrayView body) {
     return start.size() >= 11 && start.first(11).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0;
 }
 
-// A line that may open or close a card, in upper case; "-" for any longer line, which is not copied for the test.
-QByteArray shortLine(QByteArrayView span, bool quotedPrintable) {
+enum class LineKind { Empty, Begin, End, Other };
+
+// What a line found by LineReader::nextSpan is to the first pass, in any letter case. Only a short line that is
+// folded or quoted-printable is joined to be told; a long one is no BEGIN or END line.
+LineKind lineKind(QByteArrayView span, bool quotedPrintable) {
     if (span.size() > 100)
-        return QByteArray("-");
-    QByteArray line;
-    LineReader::joined(span, quotedPrintable, line);
-    return line.size() <= 64 ? line.trimmed().toUpper() : QByteArray("-");
+        return LineKind::Other;
+    QByteArray joined;
+    QByteArrayView line = span;
+    if (quotedPrintable || span.contains('\n')) {
+        LineReader::joined(span, quotedPrintable, joined);
+        line = joined;
+    }
+    line = line.trimmed();
+    if (line.isEmpty())
+        return LineKind::Empty;
+    if (line.compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0)
+        return LineKind::Begin;
+    if (line.compare("END:VCARD", Qt::CaseInsensitive) == 0)
+        return LineKind::End;
+    return LineKind::Other;
 }
 
 // Finding the cards takes about a tenth of the time of reading them.
@@ -767,11 +788,11 @@ private:
                 break;
             if (++count % 4096 == 0 && !report(before_ + findingShare(lines.position())))
                 return false;
-            const QByteArray upper = shortLine(span, quotedPrintable);
-            if (upper.isEmpty())
+            const LineKind kind = lineKind(span, quotedPrintable);
+            if (kind == LineKind::Empty)
                 continue;
             const int number = numbered_ + int(cards.size());
-            if (upper == "BEGIN:VCARD") {
+            if (kind == LineKind::Begin) {
                 if (open) {
                     open->text = open->text.first(span.data() - open->text.data());
                     return fail(
@@ -785,7 +806,7 @@ private:
                 return fail(QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
                                 .arg(file_, entryName(number, QString())));
             }
-            if (upper == "END:VCARD") {
+            if (kind == LineKind::End) {
                 open->text = open->text.first(span.data() - open->text.data());
                 cards.push_back(*open);
                 open.reset();

@@ -883,7 +883,9 @@ VCardReading readVCards(QIODevice& device, const QString& fileName, const Progre
     qsizetype held = 0;
     bool first = true;
     for (;;) {
-        const qsizetype wanted = first ? std::max(partBytes, BeginningBytes) : partBytes;
+        // A card longer than a part makes the part twice as long each time, so a huge card is not looked through
+        // over and over.
+        const qsizetype wanted = std::max(first ? BeginningBytes : held, partBytes);
         if (buffer.size() < held + wanted)
             buffer.resize(held + wanted);
         const qint64 got = device.read(buffer.data() + held, wanted);

@@ -422,6 +422,11 @@ private slots:
         QCOMPARE(reading.skipped.size(), 1);
         QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 1 (\"Big Picture\")"));
         QCOMPARE(reading.skipped[0].reason, QStringLiteral("its photo is too large (50.0 MB; at most 10.0 MB)"));
+        // From a file, the card is longer than many parts; the part grows until it holds the card.
+        const VCardReading parts = readInParts(huge + AppleCard, 1024 * 1024);
+        QCOMPARE(parts.contacts.size(), 1);
+        QCOMPARE(parts.skipped.size(), 1);
+        QCOMPARE(parts.skipped[0].reason, reading.skipped[0].reason);
         const ContactImport result = importContacts(*data, reading, false);
         QVERIFY(contactImportSummary(QStringLiteral("big.vcf"), result)
                     .contains(QStringLiteral("Skipped entry 1 (\"Big Picture\"): its photo is too large")));

@@ -747,32 +747,41 @@ public:
     bool read(QByteArrayView part, bool last, qsizetype& taken) {
         std::vector<CardText> cards;
         taken = 0;
-        if (!find(part, last, cards, taken) || !readCards(cards, taken))
+        if (!find(part, last, cards, taken) || !readCards(cards, taken) || !report(before_ + taken)) {
+            dropCards();
             return false;
+        }
         before_ += taken;
         return true;
     }
 
+    // Ends the reading in an error.
+    bool fail(const QString& error) {
+        reading_.error = error;
+        dropCards();
+        return false;
+    }
+
 private:
+    // Called on the calling thread only, also while the cards are read on the others.
     bool report(qint64 done) {
         if (progress_ && !progress_(std::min(done, total_), total_)) {
             reading_.cancelled = true;
-            reading_.contacts.clear();
             return false;
         }
         return true;
+    }
+
+    // What earlier parts brought is dropped when the reading ends in an error or a cancel.
+    void dropCards() {
+        reading_.contacts.clear();
+        reading_.skipped.clear();
     }
 
     QString nameOf(const CardText& card) const {
         VCardContact contact;
         VCardSkip skip;
         return readCard(card, contact, skip) ? contact.entry : skip.entry;
-    }
-
-    bool fail(const QString& error) {
-        reading_.error = error;
-        reading_.contacts.clear();
-        return false;
     }
 
     // The first pass. A line that runs to the end of a part that is not the last may go on in the next part, so the
@@ -840,10 +849,8 @@ private:
         const bool finished = core::forEachOnAllCores(
             count, [&](qsizetype i) { kept[size_t(i)] = readCard(cards[size_t(i)], contacts[i], skips[size_t(i)]); },
             [&](qsizetype done) { return report(before_ + share + (taken - share) * done / count); });
-        if (!finished) {
-            reading_.contacts.clear();
+        if (!finished)
             return false;
-        }
         qsizetype next = 0;
         for (qsizetype i = 0; i < count; ++i) {
             if (!kept[size_t(i)])
@@ -890,9 +897,7 @@ VCardReading readVCards(QIODevice& device, const QString& fileName, const Progre
             buffer.resize(held + wanted);
         const qint64 got = device.read(buffer.data() + held, wanted);
         if (got < 0) {
-            reader.reading().error =
-                QStringLiteral("The file %1 cannot be read: %2").arg(reader.file(), device.errorString());
-            reader.reading().contacts.clear();
+            reader.fail(QStringLiteral("The file %1 cannot be read: %2").arg(reader.file(), device.errorString()));
             break;
         }
         held += got;

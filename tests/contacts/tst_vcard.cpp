@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -498,6 +499,81 @@ private slots:
         }
         QCOMPARE(parts.skipped.size(), Rounds);
         QCOMPARE(parts.skipped.last().entry, QStringLiteral("entry %1").arg(5 * Rounds - 1));
+    }
+
+    // Damaged text read in parts gives what the whole text gives: the same error, or the same cards and skips. The
+    // damage is made at random (from a fixed seed), from pieces that matter to the first pass.
+    void damagedTextReadInPartsGivesWhatTheWholeGives() {
+        const QByteArray fixture = (outlookCard() + googleCard() + AppleCard + version4Card()).repeated(4);
+        const QByteArrayList pieces{"\r\n",
+                                    "\n",
+                                    " ",
+                                    "=",
+                                    "\r\n ",
+                                    "BEGIN:VCARD\r\n",
+                                    "END:VCARD\r\n",
+                                    "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\n",
+                                    "FN:X\r\n"};
+        QRandomGenerator random(20261216);
+        int damaged = 0; // rounds whose text the reader refused, beside those it read
+        for (int round = 0; round < 300; ++round) {
+            QByteArray text = fixture;
+            for (int change = random.bounded(1, 6); change > 0; --change) {
+                const qsizetype at = random.bounded(text.size() + 1);
+                if (random.bounded(3) == 0)
+                    text.remove(at, random.bounded(1, 40));
+                else
+                    text.insert(at, pieces[random.bounded(pieces.size())]);
+            }
+            const qsizetype partBytes = qsizetype(1) << random.bounded(12); // 1 to 2048 bytes
+            const VCardReading whole = readVCards(text, QStringLiteral("bad.vcf"));
+            const VCardReading parts = readInParts(text, partBytes);
+            const QByteArray where =
+                "round " + QByteArray::number(round) + ", parts of " + QByteArray::number(partBytes);
+            QVERIFY2(parts.error == whole.error, where.constData());
+            damaged += whole.error.isEmpty() ? 0 : 1;
+            QVERIFY2(parts.contacts.size() == whole.contacts.size(), where.constData());
+            for (qsizetype i = 0; i < whole.contacts.size(); ++i) {
+                QVERIFY2(parts.contacts[i].entry == whole.contacts[i].entry, where.constData());
+                QVERIFY2(parts.contacts[i].person.photo == whole.contacts[i].person.photo, where.constData());
+            }
+            QVERIFY2(parts.skipped.size() == whole.skipped.size(), where.constData());
+            for (qsizetype i = 0; i < whole.skipped.size(); ++i)
+                QVERIFY2(parts.skipped[i].entry == whole.skipped[i].entry, where.constData());
+        }
+        QVERIFY2(damaged >= 15 && damaged <= 285, qPrintable(QString::number(damaged)));
+    }
+
+    // A reading the user stops brings nothing, whenever it stops: while the cards are found, while they are read
+    // on every core, or between the parts of a file.
+    void aStoppedReadingBringsNothing_data() {
+        QTest::addColumn<int>("answers");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("soon") << 1;
+        QTest::newRow("later") << 3;
+    }
+
+    void aStoppedReadingBringsNothing() {
+        QFETCH(int, answers);
+        const QByteArray nameless = "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@example.com\r\nEND:VCARD\r\n";
+        const QByteArray cards = outlookCard() + nameless + googleCard();
+        int asked = 0;
+        const Progress stopping = [&](qint64, qint64) { return ++asked <= answers; };
+        for (const bool inParts : {true, false}) {
+            asked = 0;
+            VCardReading reading;
+            if (inParts) {
+                QByteArray bytes = cards.repeated(20);
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                reading = readVCards(buffer, {}, stopping, 512);
+            } else {
+                reading = readVCards(cards.repeated(120), {}, stopping); // several reports while cards are read
+            }
+            QVERIFY(asked > answers);
+            QVERIFY(reading.cancelled);
+            QVERIFY(reading.contacts.isEmpty() && reading.skipped.isEmpty());
+        }
     }
 
     // A photo is decoded with its folds as they stand, wherever a writer put them: in the parameters, in the data

@@ -905,13 +905,13 @@ VCardReading readVCards(QIODevice& device, const QString& fileName, const Progre
         QByteArrayView part(buffer.constData(), held);
         if (first) {
             first = false;
-            if (part.startsWith("\xEF\xBB\xBF")) {
-                held -= 3;
-                memmove(buffer.data(), buffer.constData() + 3, size_t(held));
-                part = QByteArrayView(buffer.constData(), held);
-            }
             if (!checkBeginning(part, reader.file(), reader.reading()))
                 break;
+            if (part.data() != buffer.constData()) { // the byte order mark is left out
+                held = part.size();
+                memmove(buffer.data(), part.data(), size_t(held));
+                part = QByteArrayView(buffer.constData(), held);
+            }
         }
         qsizetype taken = 0;
         if (!reader.read(part, last, taken) || last)

@@ -61,7 +61,7 @@ SqlDatabase& Table::db() {
 
 void Table::bind(const QString& tableName) {
     bound_ = tableName;
-    writeSql_.clear();
+    writeTexts_.clear();
     open_ = false;
 }
 
@@ -183,17 +183,17 @@ void Table::storedValues(const Record& values, QList<int>& fields, QVariantList&
     }
 }
 
-const QString& Table::cachedSql(char kind, const QList<int>& fields) {
+const QString& Table::writeSql(char kind, const QList<int>& fields) {
     // A record's fields come in the order of their names, so one kind of record always gives the same text.
     QByteArray key(1, kind);
     for (const int place : fields)
         key.append(char(place & 0xFF)).append(char(place >> 8));
-    const auto found = writeSql_.constFind(key);
-    if (found != writeSql_.constEnd())
+    const auto found = writeTexts_.constFind(key);
+    if (found != writeTexts_.constEnd())
         return *found;
     constexpr qsizetype MaxTexts = 64;
-    if (writeSql_.size() >= MaxTexts)
-        writeSql_.clear();
+    if (writeTexts_.size() >= MaxTexts)
+        writeTexts_.clear();
     QString sql;
     if (kind == 'I') {
         QStringList columns;
@@ -213,15 +213,7 @@ const QString& Table::cachedSql(char kind, const QList<int>& fields) {
                   .arg(quoted(bound_), sets.join(QLatin1Char(',')), quotedNames_.first())
                   .arg(fields.size() + 1);
     }
-    return *writeSql_.insert(key, sql);
-}
-
-const QString& Table::insertSql(const QList<int>& fields) {
-    return cachedSql('I', fields);
-}
-
-const QString& Table::updateSql(const QList<int>& fields) {
-    return cachedSql('U', fields);
+    return *writeTexts_.insert(key, sql);
 }
 
 qint64 Table::append(const Record& values) {
@@ -242,7 +234,7 @@ qint64 Table::append(const Record& values) {
 }
 
 qint64 Table::insert(const QList<int>& fields, const QVariantList& bound) {
-    auto statement = db().prepare(insertSql(fields));
+    auto statement = db().prepare(writeSql('I', fields));
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);
     statement.run();
@@ -255,7 +247,7 @@ void Table::update(qint64 id, const Record& values) {
     storedValues(values, fields, bound);
     if (fields.isEmpty())
         return;
-    auto statement = db().prepare(updateSql(fields));
+    auto statement = db().prepare(writeSql('U', fields));
     for (int i = 0; i < bound.size(); ++i)
         statement.bind(i + 1, bound[i]);
     statement.bind(int(bound.size()) + 1, id);

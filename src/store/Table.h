@@ -81,10 +81,8 @@ private:
     void storedValues(const Record& values, QList<int>& fields, QVariantList& bound) const;
     // Inserts the values into the bound table or view; the rowid SQLite gave the row.
     qint64 insert(const QList<int>& fields, const QVariantList& bound);
-    // The INSERT or UPDATE text for these fields, made once for each set of fields and bound table.
-    const QString& insertSql(const QList<int>& fields);
-    const QString& updateSql(const QList<int>& fields);
-    const QString& cachedSql(char kind, const QList<int>& fields);
+    // The INSERT ('I') or UPDATE ('U') text for these fields, made once for each set of fields and bound table.
+    const QString& writeSql(char kind, const QList<int>& fields);
     // The schema's field for each column of a statement; null for a column that is no field.
     QList<const FieldDef*> columnFields(SqlStatement& statement) const;
     Record readRow(SqlStatement& statement, const QList<const FieldDef*>& fields) const;
@@ -98,7 +96,7 @@ private:
     QString allColumns_;         // every field, quoted, in schema order
     QStringList quotedNames_;    // each field, quoted, in schema order
     QHash<QString, int> places_; // each field's place, by the name as the schema spells it
-    QHash<QByteArray, QString> writeSql_;
+    QHash<QByteArray, QString> writeTexts_;
     bool open_ = false;
 };
 

@@ -186,10 +186,7 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        int reached = 0;
-        const QStringList nameless = testsupport::namelessControlsOnPages(&main, main.pgMainToolBar, reached);
-        QVERIFY2(reached > 30, qPrintable(QString::number(reached))); // every page was gone through
-        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
+        testsupport::verifyEveryControlNamed(&main, 31, main.pgMainToolBar); // every page is gone through
     }
 
     // A login fills only the page it shows; the others fill the first time their tab shows.

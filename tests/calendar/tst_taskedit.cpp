@@ -134,11 +134,7 @@ private slots:
     void everyControlHasAName() {
         TsfrmTaskEdit dialog;
         showNew(dialog);
-        int reached = 0;
-        const QStringList nameless =
-            testsupport::namelessControlsOnPages(&dialog, field<QTabWidget>(&dialog, "pgTaskEditor"), reached);
-        QVERIFY2(reached > 10, qPrintable(QString::number(reached)));
-        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
+        testsupport::verifyEveryControlNamed(&dialog, 11, field<QTabWidget>(&dialog, "pgTaskEditor"));
     }
 
     void layout() {

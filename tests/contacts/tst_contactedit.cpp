@@ -211,11 +211,7 @@ private slots:
     void everyControlHasAName() {
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);
-        int reached = 0;
-        const QStringList nameless =
-            testsupport::namelessControlsOnPages(&dialog, field<QTabWidget>(&dialog, "pgContactEditor"), reached);
-        QVERIFY2(reached > 20, qPrintable(QString::number(reached)));
-        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
+        testsupport::verifyEveryControlNamed(&dialog, 21, field<QTabWidget>(&dialog, "pgContactEditor"));
     }
 
     void layout() {

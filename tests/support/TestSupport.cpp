@@ -36,14 +36,8 @@ QStringList namelessControls(QWidget* root, int& reached) {
     return nameless;
 }
 
-void verifyEveryControlNamed(QWidget* root, int atLeast, QTabWidget* pages) {
-    int reached = 0;
-    const QStringList nameless =
-        pages != nullptr ? namelessControlsOnPages(root, pages, reached) : namelessControls(root, reached);
-    QVERIFY2(reached >= atLeast, qPrintable(QStringLiteral("only %1 controls reached").arg(reached)));
-    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
-}
-
+namespace {
+// namelessControls for each page of a page control in turn, the page's number after each control.
 QStringList namelessControlsOnPages(QWidget* root, QTabWidget* pages, int& reached) {
     QStringList nameless;
     for (int page = 0; page < pages->count(); ++page) {
@@ -53,6 +47,15 @@ QStringList namelessControlsOnPages(QWidget* root, QTabWidget* pages, int& reach
             nameless << QStringLiteral("%1 on page %2").arg(control).arg(page);
     }
     return nameless;
+}
+} // namespace
+
+void verifyEveryControlNamed(QWidget* root, int atLeast, QTabWidget* pages) {
+    int reached = 0;
+    const QStringList nameless =
+        pages != nullptr ? namelessControlsOnPages(root, pages, reached) : namelessControls(root, reached);
+    QVERIFY2(reached >= atLeast, qPrintable(QStringLiteral("only %1 controls reached").arg(reached)));
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
 }
 
 } // namespace testsupport

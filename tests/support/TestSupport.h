@@ -15,8 +15,6 @@ void isolateEnvironment();
 // The controls below root that are shown, enabled and reached by the Tab key, yet have no name a screen reader can
 // say (as the accessibility interface reports it), each as "objectName (class)"; reached counts those looked at.
 QStringList namelessControls(QWidget* root, int& reached);
-// The same for each page of a page control in turn, the page's number after each control.
-QStringList namelessControlsOnPages(QWidget* root, QTabWidget* pages, int& reached);
 // Verifies that the Tab key reaches at least atLeast controls of a shown window, each with a name; a failure lists
 // those without. Pages: the window's page control, whose pages are each looked at, or null.
 void verifyEveryControlNamed(QWidget* root, int atLeast, QTabWidget* pages = nullptr);

@@ -2,6 +2,7 @@
 
 #include "PersonStore.h"
 
+#include "core/Parallel.h"
 #include "store/Data.h"
 
 #include <QFile>
@@ -101,6 +102,35 @@ QStringList missingGroups(TdatMain& data, const VCardReading& reading) {
     return missing;
 }
 
+namespace {
+
+// What the import writes for one contact of the file.
+struct ContactWrite {
+    qint64 id = 0; // the contact imported before under the same UID; 0 for a new contact
+    store::StoredRow row;
+};
+
+ContactWrite contactWrite(const store::Table& table, const VCardContact& item, const QHash<QString, qint64>& groups,
+                          const QHash<QString, qint64>& uids, const QHash<qint64, KeptByImport>& kept) {
+    PersonRecord person = item.person;
+    const std::optional<qint64> group = firstKnownGroup(groups, item.categories);
+    const qint64 known = uids.value(item.uid, 0);
+    const auto stored = kept.constFind(known);
+    if (known > 0 && stored != kept.constEnd()) {
+        // What other programs do not know stays as it was: the icon, the relationships, the group when the file
+        // names none.
+        person.classId = group ? int(*group) : stored->classId;
+        if (!item.hasIcon)
+            person.icon = stored->icon;
+        person.relations = stored->relations;
+        return {known, table.storedRow(person.toRecord())};
+    }
+    person.classId = group ? int(*group) : AllPersons;
+    return {0, table.storedRow(person.toRecord())};
+}
+
+} // namespace
+
 ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool makeGroups, const Progress& progress) {
     ContactImport result;
     result.skipped = reading.skipped;
@@ -111,34 +141,35 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool m
         createGroups(data, result.groupsCreated, groups);
     }
     const QHash<QString, qint64> uids = loadPersonUids(data);
-    const QHash<qint64, PersonRecord> kept = loadPersonsKeptByImport(data);
+    const QHash<qint64, KeptByImport> kept = loadPersonsKeptByImport(data);
+    const QList<VCardContact>& items = reading.contacts;
     QList<QPair<qint64, QString>> newUids;
-    qint64 done = 0;
-    for (const VCardContact& item : reading.contacts) {
-        PersonRecord person = item.person;
-        const std::optional<qint64> group = firstKnownGroup(groups, item.categories);
-        const qint64 known = uids.value(item.uid, 0);
-        const auto stored = kept.constFind(known);
-        if (known > 0 && stored != kept.constEnd()) {
-            // What other programs do not know stays as it was: the icon, the relationships, the group when the file
-            // names none.
-            person.id = known;
-            person.classId = group ? int(*group) : stored->classId;
-            if (!item.hasIcon)
-                person.icon = stored->icon;
-            person.relations = stored->relations;
-            writePerson(data, person);
-            ++result.updated;
-        } else {
-            person.id = 0;
-            person.classId = group ? int(*group) : AllPersons;
-            newUids.append({writePerson(data, person), item.uid});
-            ++result.added;
+    // The rows are made ready on a helper thread while the batch before is written.
+    constexpr qsizetype Batch = 256;
+    const auto prepare = [&](qsizetype first, qsizetype size) {
+        std::vector<ContactWrite> writes;
+        writes.reserve(size_t(size));
+        for (qsizetype i = first; i < first + size; ++i)
+            writes.push_back(contactWrite(data.tbPerson, items[i], groups, uids, kept));
+        return writes;
+    };
+    qsizetype done = 0;
+    const auto write = [&](const std::vector<ContactWrite>& writes) {
+        for (const ContactWrite& w : writes) {
+            if (w.id > 0) {
+                data.tbPerson.update(w.id, w.row);
+                ++result.updated;
+            } else {
+                newUids.append({data.tbPerson.append(w.row), items[done].uid});
+                ++result.added;
+            }
+            ++done;
         }
-        if (progress && ++done % 200 == 0 && !progress(done, reading.contacts.size())) {
-            result.cancelled = true;
-            return result;
-        }
+        return !progress || progress(done, items.size());
+    };
+    if (!core::inBatchesPreparedAhead(items.size(), Batch, prepare, write)) {
+        result.cancelled = true;
+        return result;
     }
     storePersonUids(data, newUids);
     transaction.commit();

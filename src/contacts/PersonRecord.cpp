@@ -137,17 +137,34 @@ QString PersonRecord::text(const QString& fieldName) const {
     return detail(fieldName);
 }
 
+int storedGroupId(const QVariant& classId) {
+    bool ok = false;
+    const int id = classId.toInt(&ok);
+    return ok ? id : AllPersons;
+}
+
+int storedIcon(const QVariant& icon) {
+    return choice(icon, 1, PersonIconCount - 1, 1);
+}
+
+Relation storedRelation(const QVariant& id, const QVariant& text) {
+    Relation relation;
+    bool ok = true;
+    relation.id = id.isNull() ? NoPerson : id.toLongLong(&ok);
+    if (!ok || relation.id < NoPerson)
+        relation.id = NoPerson;
+    relation.text = text.toString();
+    return relation;
+}
+
 PersonRecord PersonRecord::fromRecord(const store::Record& row) {
     const RowFields value(row);
     const PersonColumns& columns = personColumns();
     PersonRecord p;
     p.id = value("Id").toLongLong();
-    bool ok = false;
-    p.classId = value("classId").toInt(&ok);
-    if (!ok)
-        p.classId = AllPersons;
+    p.classId = storedGroupId(value("classId"));
     p.name = value("ui_Name").toString();
-    p.icon = choice(value("ui_Icon"), 1, PersonIconCount - 1, 1);
+    p.icon = storedIcon(value("ui_Icon"));
     p.photo = value("ui_Photo").toByteArray();
     p.sex = Sex(choice(value("ui_Sex"), 0, 2, int(Sex::Unknown)));
     p.birthday = value("ui_Birthday").toDate();
@@ -156,14 +173,8 @@ PersonRecord PersonRecord::fromRecord(const store::Record& row) {
     p.memo = value("ui_Memo").toString();
     for (int i = 0; i < int(p.details_.size()); ++i)
         p.details_[size_t(i)] = value(detailFields()[i]).toString();
-    for (int n = 0; n < RelationCount; ++n) {
-        Relation& relation = p.relations[size_t(n)];
-        const QVariant id = value(columns.relationIds[n]);
-        relation.id = id.isNull() ? NoPerson : id.toLongLong(&ok);
-        if (!ok || relation.id < NoPerson)
-            relation.id = NoPerson;
-        relation.text = value(columns.relationTexts[n]).toString();
-    }
+    for (int n = 0; n < RelationCount; ++n)
+        p.relations[size_t(n)] = storedRelation(value(columns.relationIds[n]), value(columns.relationTexts[n]));
     return p;
 }
 

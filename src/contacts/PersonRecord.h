@@ -40,6 +40,12 @@ struct Relation {
     QString text; // what this contact is to the related one, at most 32 characters
 };
 
+// Stored values of a contact brought into range as PersonRecord::fromRecord does: the group (AllPersons when none),
+// the icon (1 when out of range) and a relationship slot (NoPerson when its Id is not one).
+int storedGroupId(const QVariant& classId);
+int storedIcon(const QVariant& icon);
+Relation storedRelation(const QVariant& id, const QVariant& text);
+
 struct PersonRecord {
     qint64 id = 0; // 0 for a contact not stored yet
     int classId = AllPersons;

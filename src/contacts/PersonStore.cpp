@@ -132,18 +132,18 @@ void storePersonUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids) 
     }
 }
 
-QHash<qint64, PersonRecord> loadPersonsKeptByImport(TdatMain& data) {
-    static const QStringList columns{QStringLiteral("Id"),      QStringLiteral("classId"), QStringLiteral("ui_Icon"),
-                                     QStringLiteral("rel_id1"), QStringLiteral("rel_id2"), QStringLiteral("rel_id3"),
-                                     QStringLiteral("rel_id4"), QStringLiteral("rel_r1"),  QStringLiteral("rel_r2"),
-                                     QStringLiteral("rel_r3"),  QStringLiteral("rel_r4")};
-    QHash<qint64, PersonRecord> kept;
-    for (const store::QueryRow& row : data.queryPerson.run(KeptByImportSql)) {
-        store::Record record;
-        for (const QString& column : columns)
-            record.insert(column, row.value(column));
-        const PersonRecord person = PersonRecord::fromRecord(record);
-        kept.insert(person.id, person);
+QHash<qint64, KeptByImport> loadPersonsKeptByImport(TdatMain& data) {
+    const QList<store::QueryRow> rows = data.queryPerson.run(KeptByImportSql);
+    QHash<qint64, KeptByImport> kept;
+    kept.reserve(rows.size());
+    for (const store::QueryRow& row : rows) {
+        // The columns come in the order the query names them.
+        KeptByImport k;
+        k.classId = storedGroupId(row.at(1));
+        k.icon = storedIcon(row.at(2));
+        for (int n = 0; n < RelationCount; ++n)
+            k.relations[size_t(n)] = storedRelation(row.at(3 + n), row.at(3 + RelationCount + n));
+        kept.insert(row.at(0).toLongLong(), k);
     }
     return kept;
 }

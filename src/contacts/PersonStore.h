@@ -53,9 +53,14 @@ QHash<QString, qint64> loadPersonUids(TdatMain& data);
 void storePersonUid(TdatMain& data, qint64 personId, const QString& uid);
 // Keeps many UIDs (contact Id and UID) with one prepared statement.
 void storePersonUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
-// What an import from another program leaves as it was, for every contact by Id: the group, the icon and the
-// relationships (the other fields of these records are empty).
-QHash<qint64, PersonRecord> loadPersonsKeptByImport(TdatMain& data);
+// What an import from another program leaves as it was in a contact.
+struct KeptByImport {
+    int classId = AllPersons;
+    int icon = 1;
+    std::array<Relation, RelationCount> relations;
+};
+// The same for every contact, by Id.
+QHash<qint64, KeptByImport> loadPersonsKeptByImport(TdatMain& data);
 
 // The groups and the support contact of a new personal database.
 void seedContacts(TdatMain& data);

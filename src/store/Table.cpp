@@ -170,17 +170,19 @@ QString Table::orderBy() const {
     return QStringLiteral(" ORDER BY %1, %2").arg(quoted(index->field), quoted(idField));
 }
 
-void Table::storedValues(const Record& values, QList<int>& fields, QVariantList& bound) const {
-    fields.reserve(values.size() + 1);
-    bound.reserve(values.size() + 2);
+StoredRow Table::storedRow(const Record& values) const {
+    StoredRow row;
+    row.fields.reserve(values.size() + 1);
+    row.values.reserve(values.size() + 2);
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int place = checkedPlace(it.key());
         const FieldDef& field = def_.fields[place];
         if (field.type == FieldType::AutoInc)
             continue;
-        fields << place;
-        bound << toStore(field, it.value());
+        row.fields << place;
+        row.values << toStore(field, it.value());
     }
+    return row;
 }
 
 const QString& Table::writeSql(char kind, const QList<int>& fields) {
@@ -217,18 +219,21 @@ const QString& Table::writeSql(char kind, const QList<int>& fields) {
 }
 
 qint64 Table::append(const Record& values) {
-    QList<int> fields;
-    QVariantList bound;
-    storedValues(values, fields, bound);
+    return append(storedRow(values));
+}
+
+qint64 Table::append(const StoredRow& row) {
     if (!isBoundToCopy())
-        return insert(fields, bound); // one statement, whole or not at all
+        return insert(row.fields, row.values); // one statement, whole or not at all
     // A working copy is a view: its numbers are handed out here so they stay above every number used, and the
     // number is taken and used in one transaction.
     Transaction transaction(db());
     const qint64 id = nextCopyId(db(), def_, bound_);
+    QList<int> fields = row.fields;
+    QVariantList values = row.values;
     fields << 0; // the identity field comes first in every table
-    bound << id;
-    insert(fields, bound);
+    values << id;
+    insert(fields, values);
     transaction.commit();
     return id;
 }
@@ -242,15 +247,16 @@ qint64 Table::insert(const QList<int>& fields, const QVariantList& bound) {
 }
 
 void Table::update(qint64 id, const Record& values) {
-    QList<int> fields;
-    QVariantList bound;
-    storedValues(values, fields, bound);
-    if (fields.isEmpty())
+    update(id, storedRow(values));
+}
+
+void Table::update(qint64 id, const StoredRow& row) {
+    if (row.fields.isEmpty())
         return;
-    auto statement = db().prepare(writeSql('U', fields));
-    for (int i = 0; i < bound.size(); ++i)
-        statement.bind(i + 1, bound[i]);
-    statement.bind(int(bound.size()) + 1, id);
+    auto statement = db().prepare(writeSql('U', row.fields));
+    for (int i = 0; i < row.values.size(); ++i)
+        statement.bind(i + 1, row.values[i]);
+    statement.bind(int(row.values.size()) + 1, id);
     statement.run();
 }
 

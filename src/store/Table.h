@@ -18,6 +18,13 @@ using Record = QVariantMap;
 // The value of a record's field named in any letter case; null when the record has none.
 QVariant fieldValue(const Record& row, const QString& name);
 
+// A record's fields (their places in the schema) and values as the store keeps them, without the identity field:
+// what a write binds. Made by Table::storedRow on any thread, as it reads nothing but the schema.
+struct StoredRow {
+    QList<int> fields;
+    QVariantList values;
+};
+
 // A database file under an alias ("UsersDb", "dbPIM", "HelpDb").
 class Connection {
 public:
@@ -61,6 +68,11 @@ public:
 
     qint64 append(const Record& values); // returns the new Id
     void update(qint64 id, const Record& values);
+    // The same for values made ready before; storedRow does not touch the table, so it may run on another thread
+    // while this one writes.
+    StoredRow storedRow(const Record& values) const;
+    qint64 append(const StoredRow& row);
+    void update(qint64 id, const StoredRow& row);
     void remove(qint64 id);
     std::optional<Record> byId(qint64 id);
     // The first row, in active-index order, whose named fields all equal the values (exact comparison).
@@ -77,8 +89,6 @@ private:
     SqlDatabase& db();
     const FieldDef& checkedField(const QString& name) const;
     int checkedPlace(const QString& name) const; // the field's place in the schema
-    // The stored fields (their places in the schema) and values of a record, without the identity field.
-    void storedValues(const Record& values, QList<int>& fields, QVariantList& bound) const;
     // Inserts the values into the bound table or view; the rowid SQLite gave the row.
     qint64 insert(const QList<int>& fields, const QVariantList& bound);
     // The INSERT ('I') or UPDATE ('U') text for these fields, made once for each set of fields and bound table.
@@ -108,6 +118,8 @@ public:
     void add(const QString& name, const QVariant& value);
     QVariant value(const QString& name) const;
     QVariant operator[](const QString& name) const { return value(name); }
+    // The value of the column at this place, in the order the query names its columns.
+    const QVariant& at(qsizetype column) const { return values_.at(column); }
     qsizetype size() const { return values_.size(); }
 
 private:

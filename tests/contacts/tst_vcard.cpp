@@ -413,6 +413,70 @@ private slots:
         QCOMPARE(personCount(), before + 4);
     }
 
+    // Contacts are written a batch at a time, each batch made ready while the one before is written: every contact
+    // arrives in the file's order under its UID; read again from a file of another program, each updates its contact
+    // and keeps what that program does not know; a stop on the way leaves the book as it was.
+    void manyContactsImportedInBatches() {
+        const int friends = int(groupNamed(QStringLiteral("Friends")));
+        QList<VCardExport> many;
+        for (int i = 0; i < 700; ++i) {
+            VCardExport c;
+            c.person.name = QStringLiteral("Person %1").arg(i);
+            c.uid = QStringLiteral("uid-%1").arg(i);
+            c.groupName = i % 3 == 0 ? QStringLiteral("Friends") : QString();
+            many << c;
+        }
+        QByteArray text = writeVCards(many);
+        text.replace("X-TESSALY-ICON:1\r\n", "");
+        const VCardReading reading = readVCards(text, {});
+        QCOMPARE(reading.contacts.size(), 700);
+        const int before = personCount();
+        QCOMPARE(importContacts(*data, reading, false).added, 700);
+        QHash<QString, qint64> uids = loadPersonUids(*data);
+        qint64 last = 0;
+        for (int i = 0; i < 700; ++i) {
+            const qint64 id = uids.value(many[i].uid);
+            QVERIFY2(id > last, qPrintable(many[i].uid));
+            last = id;
+            const PersonRecord p = *loadPerson(*data, id);
+            QCOMPARE(p.name, many[i].person.name);
+            QCOMPARE(p.classId, i % 3 == 0 ? friends : AllPersons);
+        }
+
+        // Contacts of the last batch changed in the book.
+        PersonRecord moved = *loadPerson(*data, uids.value(QStringLiteral("uid-650")));
+        moved.icon = 5;
+        moved.classId = friends;
+        moved.relations[0] = {uids.value(QStringLiteral("uid-0")), QStringLiteral("Sister")};
+        writePerson(*data, moved);
+        PersonRecord alone = *loadPerson(*data, uids.value(QStringLiteral("uid-651")));
+        alone.classId = AllPersons;
+        writePerson(*data, alone);
+        const ContactImport again = importContacts(*data, reading, false);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, 700);
+        QCOMPARE(personCount(), before + 700);
+        const PersonRecord movedAgain = *loadPerson(*data, moved.id);
+        QCOMPARE(movedAgain.icon, 5);
+        QCOMPARE(movedAgain.classId, friends); // the file names no group for it
+        QCOMPARE(movedAgain.relations[0].id, moved.relations[0].id);
+        QCOMPARE(movedAgain.relations[0].text, QStringLiteral("Sister"));
+        QCOMPARE(loadPerson(*data, alone.id)->classId, friends); // the file names Friends
+
+        // Stopped after the first batch was written: nothing stays.
+        QByteArray others = text;
+        others.replace("UID:uid-", "UID:other-");
+        qint64 stoppedAt = 0;
+        const ContactImport stopped = importContacts(*data, readVCards(others, {}), false, [&](qint64 done, qint64) {
+            stoppedAt = done;
+            return false;
+        });
+        QVERIFY(stopped.cancelled);
+        QVERIFY(stoppedAt > 0 && stoppedAt < 700); // told after some were written
+        QCOMPARE(personCount(), before + 700);
+        QCOMPARE(loadPersonUids(*data).size(), uids.size());
+    }
+
     void aHugePhotoIsRefusedByName() {
         QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big Picture\r\nPHOTO;ENCODING=b;TYPE=JPEG:";
         huge += QByteArray(qsizetype(50) * 1024 * 1024 / 3 * 4, 'A');

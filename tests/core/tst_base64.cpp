@@ -1,4 +1,4 @@
-// Base64 decoding of photos in contact files, and the helper that spreads independent jobs over every core.
+// Base64 decoding of photos in contact files, and the helpers that spread work over several threads.
 
 #include "core/Base64.h"
 #include "core/Parallel.h"
@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 
 using namespace core;
 
@@ -88,6 +89,49 @@ private slots:
             });
         } catch (const std::runtime_error& e) {
             thrown = QByteArray(e.what()) == "job 500";
+        }
+        QVERIFY(thrown);
+    }
+
+    // Batches are made on another thread and used on this one, in order, the last one short.
+    void usesBatchesPreparedAheadInOrder() {
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<qsizetype> used;
+        bool elsewhere = true;
+        const auto prepare = [&](qsizetype first, qsizetype size) {
+            elsewhere = elsewhere && std::this_thread::get_id() != caller;
+            std::vector<qsizetype> batch;
+            for (qsizetype i = first; i < first + size; ++i)
+                batch.push_back(i);
+            return batch;
+        };
+        QVERIFY(inBatchesPreparedAhead(1000, 64, prepare, [&](const std::vector<qsizetype>& batch) {
+            used.insert(used.end(), batch.begin(), batch.end());
+            return true;
+        }));
+        QVERIFY(elsewhere);
+        QCOMPARE(used.size(), size_t(1000));
+        for (size_t i = 0; i < used.size(); ++i)
+            QCOMPARE(used[i], qsizetype(i));
+
+        int batches = 0;
+        QVERIFY(
+            !inBatchesPreparedAhead(1000, 64, prepare, [&](const std::vector<qsizetype>&) { return ++batches < 3; }));
+        QCOMPARE(batches, 3);
+        QVERIFY(inBatchesPreparedAhead(0, 64, prepare, [](const std::vector<qsizetype>&) { return false; }));
+
+        bool thrown = false;
+        try {
+            inBatchesPreparedAhead(
+                1000, 64,
+                [](qsizetype first, qsizetype) {
+                    if (first == 640)
+                        throw std::runtime_error("batch 10");
+                    return first;
+                },
+                [](qsizetype) { return true; });
+        } catch (const std::runtime_error& e) {
+            thrown = QByteArray(e.what()) == "batch 10";
         }
         QVERIFY(thrown);
     }

@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -730,6 +732,14 @@ bool checkBeginning(QByteArrayView& text, const QString& file, VCardReading& rea
     return false;
 }
 
+// The whole cards at the start of a part, found by the first pass.
+struct FoundCards {
+    std::vector<CardText> cards;
+    qsizetype taken = 0;  // the bytes they take
+    QString error;        // a fault of the file's structure met in the part
+    bool stopped = false; // the user cancelled
+};
+
 // Reads the cards of a file a part at a time: a first pass finds the whole cards of the part and the faults of the
 // file's structure, a second reads the cards on every core, each card with its photo. Cards are numbered through
 // the whole file, and the contacts come in its order.
@@ -740,18 +750,81 @@ public:
 
     const QString& file() const { return file_; }
     VCardReading& reading() { return reading_; }
+    // The cards found so far; the first card of the next part has the number after.
+    int numbered() const { return numbered_; }
 
     // Reads the whole cards at the start of the part and tells how many bytes they take. Unless the part is the
     // last, a card that runs to its end is left for the next part, which begins with what is left of this one.
     // False once the reading has ended in an error or a cancel.
     bool read(QByteArrayView part, bool last, qsizetype& taken) {
-        std::vector<CardText> cards;
-        taken = 0;
-        if (!find(part, last, cards, taken) || !readCards(cards, taken) || !report(before_ + taken)) {
+        FoundCards found = find(part, last, numbered_, true);
+        taken = found.taken;
+        return take(found);
+    }
+
+    // The first pass. A line that runs to the end of a part that is not the last may go on in the next part, so the
+    // part's cards end before it. The cards are numbered from after `numbered`. Only the calling thread reports the
+    // progress, and only when `reports` is set; the reading itself is not touched, so the next part can be looked
+    // through on another thread while the cards of this one are read.
+    FoundCards find(QByteArrayView part, bool last, int numbered, bool reports) {
+        FoundCards found;
+        LineReader lines(part);
+        QByteArrayView span;
+        bool quotedPrintable = false;
+        std::optional<CardText> open;
+        qint64 count = 0;
+        while (lines.nextSpan(span, quotedPrintable)) {
+            if (!last && lines.position() >= part.size())
+                break;
+            if (reports && ++count % 4096 == 0 && !report(before_ + findingShare(lines.position()))) {
+                found.stopped = true;
+                return found;
+            }
+            const LineKind kind = lineKind(span, quotedPrintable);
+            if (kind == LineKind::Empty)
+                continue;
+            const int number = numbered + int(found.cards.size());
+            if (kind == LineKind::Begin) {
+                if (open) {
+                    open->text = open->text.first(span.data() - open->text.data());
+                    found.error =
+                        QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.").arg(file_, nameOf(*open));
+                    return found;
+                }
+                // Until its END line is found, a card runs to the end of the part.
+                open = CardText{number + 1, part.sliced(std::min<qsizetype>(lines.position(), part.size()))};
+                continue;
+            }
+            if (!open) {
+                found.error = QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
+                                  .arg(file_, entryName(number, QString()));
+                return found;
+            }
+            if (kind == LineKind::End) {
+                open->text = open->text.first(span.data() - open->text.data());
+                found.cards.push_back(*open);
+                open.reset();
+                found.taken = std::min<qsizetype>(lines.position(), part.size());
+            }
+        }
+        if (last) {
+            if (open)
+                found.error =
+                    QStringLiteral("The file %1 is cut short: it ends in the middle of %2.").arg(file_, nameOf(*open));
+            found.taken = part.size();
+        }
+        return found;
+    }
+
+    // The second pass over what the first found; false once the reading has ended in an error or a cancel.
+    bool take(const FoundCards& found) {
+        if (!found.error.isEmpty())
+            return fail(found.error);
+        if (found.stopped || !readCards(found.cards, found.taken) || !report(before_ + found.taken)) {
             dropCards();
             return false;
         }
-        before_ += taken;
+        before_ += found.taken;
         return true;
     }
 
@@ -782,53 +855,6 @@ private:
         VCardContact contact;
         VCardSkip skip;
         return readCard(card, contact, skip) ? contact.entry : skip.entry;
-    }
-
-    // The first pass. A line that runs to the end of a part that is not the last may go on in the next part, so the
-    // part's cards end before it.
-    bool find(QByteArrayView part, bool last, std::vector<CardText>& cards, qsizetype& taken) {
-        LineReader lines(part);
-        QByteArrayView span;
-        bool quotedPrintable = false;
-        std::optional<CardText> open;
-        qint64 count = 0;
-        while (lines.nextSpan(span, quotedPrintable)) {
-            if (!last && lines.position() >= part.size())
-                break;
-            if (++count % 4096 == 0 && !report(before_ + findingShare(lines.position())))
-                return false;
-            const LineKind kind = lineKind(span, quotedPrintable);
-            if (kind == LineKind::Empty)
-                continue;
-            const int number = numbered_ + int(cards.size());
-            if (kind == LineKind::Begin) {
-                if (open) {
-                    open->text = open->text.first(span.data() - open->text.data());
-                    return fail(
-                        QStringLiteral("The file %1 is damaged: %2 has no END:VCARD.").arg(file_, nameOf(*open)));
-                }
-                // Until its END line is found, a card runs to the end of the part.
-                open = CardText{number + 1, part.sliced(std::min<qsizetype>(lines.position(), part.size()))};
-                continue;
-            }
-            if (!open) {
-                return fail(QStringLiteral("The file %1 is damaged: after %2 comes a line outside any card.")
-                                .arg(file_, entryName(number, QString())));
-            }
-            if (kind == LineKind::End) {
-                open->text = open->text.first(span.data() - open->text.data());
-                cards.push_back(*open);
-                open.reset();
-                taken = std::min<qsizetype>(lines.position(), part.size());
-            }
-        }
-        if (last) {
-            if (open)
-                return fail(
-                    QStringLiteral("The file %1 is cut short: it ends in the middle of %2.").arg(file_, nameOf(*open)));
-            taken = part.size();
-        }
-        return true;
     }
 
     // The second pass: each card is read into its place; the places of cards left out are taken away after.
@@ -882,42 +908,80 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
     return std::move(reader.reading());
 }
 
+namespace {
+
+// The bytes of a part in its buffer: what was left of the part before, then what the device gave.
+struct Filled {
+    qsizetype held = 0;
+    bool last = false;
+    bool failed = false;
+};
+
+// Fills the buffer with the bytes left of the part before and at least `least` more; a part with more left over
+// reads as many again, so a card longer than a part makes the part twice as long each time and a huge card is not
+// looked through over and over.
+Filled fill(QIODevice& device, QByteArray& buffer, QByteArrayView left, qsizetype least) {
+    const qsizetype wanted = std::max(left.size(), least);
+    if (buffer.size() < left.size() + wanted)
+        buffer.resize(left.size() + wanted);
+    if (!left.isEmpty())
+        memcpy(buffer.data(), left.data(), size_t(left.size()));
+    const qint64 got = device.read(buffer.data() + left.size(), wanted);
+    if (got < 0)
+        return {0, true, true};
+    return {left.size() + got, got == 0 || device.atEnd(), false};
+}
+
+// The next part, filled and looked through on another thread.
+struct NextPart {
+    Filled filled;
+    FoundCards found;
+};
+
+} // namespace
+
 VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress, qsizetype partBytes) {
     PartReader reader(fileName, progress, device.size());
+    const auto cannotRead = [&] {
+        reader.fail(QStringLiteral("The file %1 cannot be read: %2").arg(reader.file(), device.errorString()));
+        return std::move(reader.reading());
+    };
+    // Two buffers: the cards of one part are read while the next part is read into the other and looked through.
+    std::array<QByteArray, 2> buffers;
+    int current = 0;
     // The first part is long enough to tell a vCard file from any other.
     constexpr qsizetype BeginningBytes = 4096;
-    QByteArray buffer;
-    qsizetype held = 0;
-    bool first = true;
+    Filled filled = fill(device, buffers[0], {}, std::max(BeginningBytes, partBytes));
+    if (filled.failed)
+        return cannotRead();
+    QByteArrayView part(buffers[0].constData(), filled.held);
+    if (!checkBeginning(part, reader.file(), reader.reading()))
+        return std::move(reader.reading());
+    FoundCards found = reader.find(part, filled.last, reader.numbered(), true);
     for (;;) {
-        // A card longer than a part makes the part twice as long each time, so a huge card is not looked through
-        // over and over.
-        const qsizetype wanted = std::max(first ? BeginningBytes : held, partBytes);
-        if (buffer.size() < held + wanted)
-            buffer.resize(held + wanted);
-        const qint64 got = device.read(buffer.data() + held, wanted);
-        if (got < 0) {
-            reader.fail(QStringLiteral("The file %1 cannot be read: %2").arg(reader.file(), device.errorString()));
-            break;
+        const bool more = !filled.last && found.error.isEmpty() && !found.stopped;
+        std::future<NextPart> next;
+        if (more) {
+            next = std::async(std::launch::async, [&, left = part.sliced(found.taken),
+                                                   numbered = reader.numbered() + int(found.cards.size())] {
+                NextPart n;
+                QByteArray& buffer = buffers[size_t(1 - current)];
+                n.filled = fill(device, buffer, left, partBytes);
+                if (!n.filled.failed)
+                    n.found =
+                        reader.find(QByteArrayView(buffer.constData(), n.filled.held), n.filled.last, numbered, false);
+                return n;
+            });
         }
-        held += got;
-        const bool last = got == 0 || device.atEnd();
-        QByteArrayView part(buffer.constData(), held);
-        if (first) {
-            first = false;
-            if (!checkBeginning(part, reader.file(), reader.reading()))
-                break;
-            if (part.data() != buffer.constData()) { // the byte order mark is left out
-                held = part.size();
-                memmove(buffer.data(), part.data(), size_t(held));
-                part = QByteArrayView(buffer.constData(), held);
-            }
-        }
-        qsizetype taken = 0;
-        if (!reader.read(part, last, taken) || last)
-            break;
-        held -= taken;
-        memmove(buffer.data(), buffer.constData() + taken, size_t(held));
+        if (!reader.take(found) || !more)
+            break; // a part being read is waited for as `next` goes
+        NextPart n = next.get();
+        if (n.filled.failed)
+            return cannotRead();
+        current = 1 - current;
+        filled = n.filled;
+        found = std::move(n.found);
+        part = QByteArrayView(buffers[size_t(current)].constData(), filled.held);
     }
     return std::move(reader.reading());
 }

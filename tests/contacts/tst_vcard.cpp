@@ -61,6 +61,24 @@ VCardReading readInParts(const QByteArray& text, qsizetype partBytes) {
     return readVCards(buffer, QStringLiteral("bad.vcf"), {}, partBytes);
 }
 
+// A device that fails once it has given `good` bytes, as a file on a failing disk does.
+class FailingDevice : public QBuffer {
+public:
+    FailingDevice(QByteArray* bytes, qint64 good) : QBuffer(bytes), good_(good) {}
+
+protected:
+    qint64 readData(char* data, qint64 size) override {
+        if (pos() >= good_) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        return QBuffer::readData(data, std::min(size, good_ - pos()));
+    }
+
+private:
+    qint64 good_;
+};
+
 QSize photoSize(const QByteArray& stored) {
     return QImage::fromData(stored).size();
 }
@@ -659,6 +677,26 @@ private slots:
 
     // The user may stop an export while the contacts are read or while the file is written: the file is then left
     // as it was, and no error is told.
+    // A file that fails to be read brings nothing, whether it fails in its first part or in a later one.
+    void aFileThatFailsToBeReadBringsNothing_data() {
+        QTest::addColumn<qint64>("good");
+        QTest::newRow("at once") << qint64(0);
+        QTest::newRow("in a later part") << qint64(5000);
+    }
+    void aFileThatFailsToBeReadBringsNothing() {
+        QFETCH(qint64, good);
+        QByteArray text;
+        for (int i = 0; i < 20; ++i)
+            text += AppleCard;
+        QVERIFY(good == 0 || qstrlen(AppleCard) * 2 < size_t(good)); // whole cards come before the failure
+        FailingDevice device(&text, good);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const VCardReading reading = readVCards(device, QStringLiteral("a.vcf"), {}, 1000);
+        QCOMPARE(reading.error, QStringLiteral("The file \"a.vcf\" cannot be read: Input/output error"));
+        QVERIFY(reading.contacts.isEmpty());
+        QVERIFY(reading.skipped.isEmpty());
+    }
+
     void aStoppedExportLeavesTheFileAsItWas() {
         for (int i = 0; i < 300; ++i) {
             PersonRecord p;

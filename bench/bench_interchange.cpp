@@ -133,9 +133,9 @@ void benchTasks(TdatMain& source, TdatMain& target, const QString& targetPath, q
 // A file read and its contacts written into the target, as the import command does.
 int importFile(TdatMain& target, const QString& path, bool updated) {
     const contacts::VcfFile file = contacts::openVcfFile(path);
-    const contacts::VCardReading reading = contacts::readVCards(*file.file, QFileInfo(path).fileName());
-    const contacts::ContactImport result = contacts::importContacts(target, reading, true);
-    return updated ? result.updated : result.added;
+    const contacts::VcfImport imported = contacts::importVcfFile(target, *file.file, QFileInfo(path).fileName(), {},
+                                                                 [](const QStringList&) { return true; });
+    return updated ? imported.result.updated : imported.result.added;
 }
 
 void benchContacts(TdatMain& source, TdatMain& target, const QString& targetPath, qint64 persons, int repetitions) {

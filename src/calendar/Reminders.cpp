@@ -97,6 +97,12 @@ void ReminderTicker::Tick(QTimer* timer) {
 }
 
 void ReminderTicker::next() {
+    // A transaction left open while a window waits for the user (an import asking about groups) could be undone,
+    // and a disarm written in it with it: the alarms wait for it to end.
+    if (data_.dbMain.db().inTransaction()) {
+        QTimer::singleShot(pause_, this, &ReminderTicker::next);
+        return;
+    }
     for (;;) {
         const int index = list_.firstDue(core::now());
         if (index < 0) {

@@ -55,27 +55,18 @@ void importContactsCommand(QWidget* parent) {
     }
     skin::ImportProgress progress(parent, QStringLiteral("Importing contacts..."),
                                   QStringLiteral("Tessaly - Import contacts"));
-    const VCardReading reading = readVCards(*file.file, name, progress.step(0, 400));
-    if (reading.cancelled)
+    VcfImport imported;
+    if (!runReported(
+            [&] { imported = importVcfFile(*datMain, *file.file, name, progress.step(0, 1000), askToCreateGroups); }))
         return;
-    if (!reading.error.isEmpty()) {
-        progress.close();
-        tell(reading.error + QStringLiteral("\nNothing was imported."), skin::MessageKind::Error);
+    progress.close();
+    if (imported.reading.cancelled || imported.result.cancelled)
+        return;
+    if (!imported.reading.error.isEmpty()) {
+        tell(imported.reading.error + QStringLiteral("\nNothing was imported."), skin::MessageKind::Error);
         return;
     }
-    QStringList missing;
-    if (!runReported([&] { missing = missingGroups(*datMain, reading); }))
-        return;
-    const std::optional<bool> createGroups = askToCreateGroups(missing);
-    if (!createGroups)
-        return;
-    ContactImport result;
-    const bool written =
-        runReported([&] { result = importContacts(*datMain, reading, *createGroups, progress.step(400, 1000)); });
-    progress.close();
-    if (!written || result.cancelled)
-        return;
-    tell(contactImportSummary(name, result), skin::MessageKind::Information);
+    tell(contactImportSummary(name, imported.result), skin::MessageKind::Information);
 }
 
 void exportContactsCommand(QWidget* parent, qint64 groupId) {

@@ -9,10 +9,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 namespace contacts {
 
@@ -39,18 +39,6 @@ std::optional<qint64> firstKnownGroup(const QHash<QString, qint64>& groups, cons
             return *found;
     }
     return std::nullopt;
-}
-
-void createGroups(TdatMain& data, const QStringList& names, QHash<QString, qint64>& groups) {
-    int sort = 0;
-    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort")))
-        sort = std::max(sort, g.sort);
-    for (const QString& name : names) {
-        PersonGroup group;
-        group.sort = ++sort;
-        group.name = name;
-        groups.insert(name.toCaseFolded(), writeGroup(data, group));
-    }
 }
 
 } // namespace
@@ -86,95 +74,137 @@ QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, con
     return file.commit() ? QString() : failed();
 }
 
-QStringList missingGroups(TdatMain& data, const VCardReading& reading) {
-    const QHash<QString, qint64> groups = groupsByName(data);
-    QStringList missing;
-    QSet<QString> seen;
-    for (const VCardContact& c : reading.contacts) {
-        if (c.categories.isEmpty() || firstKnownGroup(groups, c.categories))
-            continue;
-        const QString name = groupName(c.categories.first());
-        if (!seen.contains(name.toCaseFolded())) {
-            seen.insert(name.toCaseFolded());
-            missing << name;
-        }
-    }
-    return missing;
+ContactWriter::ContactWriter(TdatMain& data, bool createGroups)
+    : data_(data), transaction_(data.dbMain.db()), createGroups_(createGroups), known_(groupsByName(data)),
+      groups_(known_), uids_(loadPersonUids(data)), kept_(loadPersonsKeptByImport(data)) {
+    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort")))
+        lastSort_ = std::max(lastSort_, g.sort);
 }
 
-namespace {
+void ContactWriter::createGroupFor(const VCardContact& item) {
+    // As the book stood before the import, none of the contact's categories is a group: its first one is made.
+    if (!createGroups_ || item.categories.isEmpty() || firstKnownGroup(known_, item.categories))
+        return;
+    const QString name = groupName(item.categories.first());
+    if (groups_.contains(name.toCaseFolded()))
+        return;
+    PersonGroup group;
+    group.sort = ++lastSort_;
+    group.name = name;
+    groups_.insert(name.toCaseFolded(), writeGroup(data_, group));
+    result_.groupsCreated << name;
+}
 
-// What the import writes for one contact of the file.
-struct ContactWrite {
-    qint64 id = 0; // the contact imported before under the same UID; 0 for a new contact
-    store::StoredRow row;
-};
+void ContactWriter::createGroupsFor(const QList<VCardContact>& contacts) {
+    for (const VCardContact& item : contacts)
+        createGroupFor(item);
+}
 
-ContactWrite contactWrite(const store::Table& table, const VCardContact& item, const QHash<QString, qint64>& groups,
-                          const QHash<QString, qint64>& uids, const QHash<qint64, KeptByImport>& kept) {
+ContactWriter::Row ContactWriter::prepare(const VCardContact& item) const {
     PersonRecord person = item.person;
-    const std::optional<qint64> group = firstKnownGroup(groups, item.categories);
-    const qint64 known = uids.value(item.uid, 0);
-    const auto stored = kept.constFind(known);
-    if (known > 0 && stored != kept.constEnd()) {
+    const std::optional<qint64> group = firstKnownGroup(groups_, item.categories);
+    const qint64 known = uids_.value(item.uid, 0);
+    const auto stored = kept_.constFind(known);
+    if (known > 0 && stored != kept_.constEnd()) {
         // What other programs do not know stays as it was: the icon, the relationships, the group when the file
         // names none.
         person.classId = group ? int(*group) : stored->classId;
         if (!item.hasIcon)
             person.icon = stored->icon;
         person.relations = stored->relations;
-        return {known, table.storedRow(person.toRecord())};
+        return {known, person.classId, data_.tbPerson.storedRow(person.toRecord())};
     }
     person.classId = group ? int(*group) : AllPersons;
-    return {0, table.storedRow(person.toRecord())};
+    return {0, person.classId, data_.tbPerson.storedRow(person.toRecord())};
 }
 
-} // namespace
+void ContactWriter::store(const Row& row, const VCardContact& item) {
+    qint64 id = row.id;
+    if (id > 0) {
+        data_.tbPerson.update(id, row.values);
+        ++result_.updated;
+    } else {
+        id = data_.tbPerson.append(row.values);
+        newUids_.append({id, item.uid});
+        ++result_.added;
+    }
+    written_.push_back({id, row.classId});
+}
+
+void ContactWriter::write(const VCardContact* contacts, qsizetype count) {
+    for (qsizetype i = 0; i < count; ++i) {
+        createGroupFor(contacts[i]);
+        store(prepare(contacts[i]), contacts[i]);
+    }
+}
+
+ContactImport ContactWriter::finish(const VCardReading& reading) {
+    // A group made after a contact was written may come before that contact's group in its categories: the contact
+    // goes where an import that made every group first would have put it.
+    if (!result_.groupsCreated.isEmpty()) {
+        for (size_t i = 0; i < written_.size(); ++i) {
+            const std::optional<qint64> group = firstKnownGroup(groups_, reading.contacts[qsizetype(i)].categories);
+            if (group && *group != written_[i].classId)
+                data_.tbPerson.update(written_[i].id, {{QStringLiteral("classId"), *group}});
+        }
+    }
+    storePersonUids(data_, newUids_);
+    transaction_.commit();
+    PersonStore::instance().announceContactsChanged();
+    ContactImport result = result_;
+    result.skipped = reading.skipped;
+    return result;
+}
 
 ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool makeGroups, const Progress& progress) {
-    ContactImport result;
-    result.skipped = reading.skipped;
-    store::Transaction transaction(data.dbMain.db());
-    QHash<QString, qint64> groups = groupsByName(data);
-    if (makeGroups) {
-        result.groupsCreated = missingGroups(data, reading);
-        createGroups(data, result.groupsCreated, groups);
-    }
-    const QHash<QString, qint64> uids = loadPersonUids(data);
-    const QHash<qint64, KeptByImport> kept = loadPersonsKeptByImport(data);
+    ContactWriter writer(data, makeGroups);
+    // Every group is made first, so the rows can be made ready on a helper thread while the batch before is written.
+    writer.createGroupsFor(reading.contacts);
     const QList<VCardContact>& items = reading.contacts;
-    QList<QPair<qint64, QString>> newUids;
-    // The rows are made ready on a helper thread while the batch before is written.
     constexpr qsizetype Batch = 256;
     const auto prepare = [&](qsizetype first, qsizetype size) {
-        std::vector<ContactWrite> writes;
-        writes.reserve(size_t(size));
+        std::vector<ContactWriter::Row> rows;
+        rows.reserve(size_t(size));
         for (qsizetype i = first; i < first + size; ++i)
-            writes.push_back(contactWrite(data.tbPerson, items[i], groups, uids, kept));
-        return writes;
+            rows.push_back(writer.prepare(items[i]));
+        return rows;
     };
     qsizetype done = 0;
-    const auto write = [&](const std::vector<ContactWrite>& writes) {
-        for (const ContactWrite& w : writes) {
-            if (w.id > 0) {
-                data.tbPerson.update(w.id, w.row);
-                ++result.updated;
-            } else {
-                newUids.append({data.tbPerson.append(w.row), items[done].uid});
-                ++result.added;
-            }
-            ++done;
-        }
+    const auto write = [&](const std::vector<ContactWriter::Row>& rows) {
+        for (const ContactWriter::Row& row : rows)
+            writer.store(row, items[done++]);
         return !progress || progress(done, items.size());
     };
     if (!core::inBatchesPreparedAhead(items.size(), Batch, prepare, write)) {
-        result.cancelled = true;
-        return result;
+        ContactImport cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
     }
-    storePersonUids(data, newUids);
-    transaction.commit();
-    PersonStore::instance().announceContactsChanged();
-    return result;
+    return writer.finish(reading);
+}
+
+VcfImport importVcfFile(TdatMain& data, QIODevice& device, const QString& fileName, const Progress& progress,
+                        const GroupQuestion& askToCreateGroups, qsizetype partBytes) {
+    VcfImport imported;
+    std::optional<ContactWriter> writer(std::in_place, data, true);
+    imported.reading =
+        readVCards(device, fileName, progress, partBytes,
+                   [&](const VCardContact* contacts, qsizetype count) { writer->write(contacts, count); });
+    if (imported.reading.cancelled || !imported.reading.error.isEmpty())
+        return imported;
+    const QStringList missing = writer->groupsCreated();
+    const std::optional<bool> create = missing.isEmpty() ? std::optional<bool>(true) : askToCreateGroups(missing);
+    if (!create) {
+        imported.result.cancelled = true;
+        return imported;
+    }
+    if (*create) {
+        imported.result = writer->finish(imported.reading);
+        return imported;
+    }
+    writer.reset(); // written again, without the groups
+    imported.result = importContacts(data, imported.reading, false, progress);
+    return imported;
 }
 
 QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId, const Progress& progress) {

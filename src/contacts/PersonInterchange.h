@@ -4,6 +4,7 @@
 // in whole or not at all; a contact imported or exported before is found again by its UID and updated instead of
 // doubled. No widgets here.
 
+#include "PersonStore.h"
 #include "VCard.h"
 
 #include <QFile>
@@ -11,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TdatMain;
 
@@ -38,15 +42,69 @@ VcfFile openVcfFile(const QString& path);
 // progress returns false, nothing is written and there is no error.
 QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress = {});
 
-// The names the contacts' CATEGORIES give that no group has (any letter case), each once, in the order of the file.
-QStringList missingGroups(TdatMain& data, const VCardReading& reading);
+// The writing side of an import: one transaction, begun when the writer is made and undone when it goes without
+// finish(). A contact goes to the first group its CATEGORIES name; with createGroups, a group that the book did not
+// have when the writer was made is made as a contact naming it first comes, otherwise such a contact goes without a
+// group (a contact updated keeps its group). A contact imported before under the same UID is updated, keeping what
+// other programs do not know. Errors of the store come as store::StoreError.
+class ContactWriter {
+public:
+    ContactWriter(TdatMain& data, bool createGroups);
 
-// Writes what a file read brought. A contact goes to the first group its CATEGORIES name; missing groups are made
-// first when createGroups is set, otherwise such a contact goes without a group (a contact updated keeps its group).
-// Errors of the store come as store::StoreError, with nothing written. Announces the change through
-// PersonStore::contactsChanged.
+    void write(const VCardContact* contacts, qsizetype count);
+    // The names of the groups made so far, in the order of the file.
+    const QStringList& groupsCreated() const { return result_.groupsCreated; }
+    // Keeps what was written, with the UIDs of the contacts added, and announces the change through
+    // PersonStore::contactsChanged. The reading is the one whose contacts were written, in its order.
+    ContactImport finish(const VCardReading& reading);
+
+    // The same writing in two steps, so that rows can be made ready on another thread while this one writes: the
+    // groups are made first, then each contact's row is made (prepare does not change the writer) and stored.
+    struct Row {
+        qint64 id = 0; // the contact imported before under the same UID; 0 for a new contact
+        int classId = AllPersons;
+        store::StoredRow values;
+    };
+    void createGroupsFor(const QList<VCardContact>& contacts);
+    Row prepare(const VCardContact& item) const;
+    void store(const Row& row, const VCardContact& item);
+
+private:
+    void createGroupFor(const VCardContact& item);
+
+    struct Written {
+        qint64 id;
+        int classId;
+    };
+    TdatMain& data_;
+    store::Transaction transaction_;
+    bool createGroups_;
+    QHash<QString, qint64> known_;  // the groups the book had, by case-folded name
+    QHash<QString, qint64> groups_; // and those made since
+    int lastSort_ = 0;
+    QHash<QString, qint64> uids_;
+    QHash<qint64, KeptByImport> kept_;
+    QList<QPair<qint64, QString>> newUids_;
+    std::vector<Written> written_;
+    ContactImport result_;
+};
+
+// Writes what a file read brought, in one transaction; missing groups are made when createGroups is set. When
+// progress, told the contacts written, returns false, nothing is written and the result says it was cancelled.
 ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool createGroups,
                              const Progress& progress = {});
+
+// A vCard file imported as the import command does it: the contacts are written as they are read, and the groups
+// the file names that the book lacks are made on the way. When there are such groups, nothing is kept before the
+// question has its answer: true keeps everything, false writes the contacts again without those groups, none
+// (cancel) keeps nothing. Errors of the store come as store::StoreError, with nothing written.
+using GroupQuestion = std::function<std::optional<bool>(const QStringList& missing)>;
+struct VcfImport {
+    VCardReading reading; // its error or cancel: nothing was written
+    ContactImport result;
+};
+VcfImport importVcfFile(TdatMain& data, QIODevice& device, const QString& fileName, const Progress& progress,
+                        const GroupQuestion& askToCreateGroups, qsizetype partBytes = VCardPartBytes);
 
 // The contacts of a group (every contact for AllPersons) with their photos and UIDs; a contact that has no UID yet
 // gets one, kept for the next export. Progress is told the contacts read; when it returns false, the reading stops

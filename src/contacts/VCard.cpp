@@ -745,8 +745,8 @@ struct FoundCards {
 // the whole file, and the contacts come in its order.
 class PartReader {
 public:
-    PartReader(const QString& fileName, const Progress& progress, qint64 total)
-        : file_(fileCalled(fileName)), progress_(progress), total_(std::max<qint64>(total, 1)) {}
+    PartReader(const QString& fileName, const Progress& progress, qint64 total, const CardsRead& cardsRead = {})
+        : file_(fileCalled(fileName)), progress_(progress), cardsRead_(cardsRead), total_(std::max<qint64>(total, 1)) {}
 
     const QString& file() const { return file_; }
     VCardReading& reading() { return reading_; }
@@ -828,6 +828,15 @@ public:
         return true;
     }
 
+    // Tells the contacts read and not told yet, up to the place `upTo` (all when not given).
+    void tellRead(qsizetype upTo = -1) {
+        if (upTo < 0)
+            upTo = reading_.contacts.size();
+        if (cardsRead_ && told_ < upTo)
+            cardsRead_(reading_.contacts.constData() + told_, upTo - told_);
+        told_ = upTo;
+    }
+
     // Ends the reading in an error.
     bool fail(const QString& error) {
         reading_.error = error;
@@ -872,9 +881,11 @@ private:
         std::vector<char> kept(cards.size());
         VCardContact* contacts = reading_.contacts.data() + first;
         const qint64 share = findingShare(taken);
+        // While the others read this part's cards, this thread tells those of the parts before.
         const bool finished = core::forEachOnAllCores(
             count, [&](qsizetype i) { kept[size_t(i)] = readCard(cards[size_t(i)], contacts[i], skips[size_t(i)]); },
-            [&](qsizetype done) { return report(before_ + share + (taken - share) * done / count); });
+            [&](qsizetype done) { return report(before_ + share + (taken - share) * done / count); }, 64,
+            [&] { tellRead(first); });
         if (!finished)
             return false;
         qsizetype next = 0;
@@ -891,6 +902,8 @@ private:
 
     QString file_;
     Progress progress_;
+    CardsRead cardsRead_;
+    qsizetype told_ = 0; // the contacts told so far
     qint64 total_;
     qint64 before_ = 0; // bytes of the parts read so far
     int numbered_ = 0;  // cards found so far
@@ -940,8 +953,9 @@ struct NextPart {
 
 } // namespace
 
-VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress, qsizetype partBytes) {
-    PartReader reader(fileName, progress, device.size());
+VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress, qsizetype partBytes,
+                        const CardsRead& cardsRead) {
+    PartReader reader(fileName, progress, device.size(), cardsRead);
     const auto cannotRead = [&] {
         reader.fail(QStringLiteral("The file %1 cannot be read: %2").arg(reader.file(), device.errorString()));
         return std::move(reader.reading());
@@ -973,8 +987,12 @@ VCardReading readVCards(QIODevice& device, const QString& fileName, const Progre
                 return n;
             });
         }
-        if (!reader.take(found) || !more)
+        if (!reader.take(found))
             break; // a part being read is waited for as `next` goes
+        if (!more) {
+            reader.tellRead();
+            break;
+        }
         NextPart n = next.get();
         if (n.filled.failed)
             return cannotRead();

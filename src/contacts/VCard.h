@@ -50,8 +50,12 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
 // The same from a device, read a part at a time, so that a large file never stands whole in memory. A part grows
 // as long as a card needs.
 inline constexpr qsizetype VCardPartBytes = 8 * 1024 * 1024;
+// When cardsRead is given, it is told the contacts read, in the file's order, as soon as a part has brought them,
+// on the calling thread while the cards of the next part are read on the other cores (an import writes them
+// meanwhile); the contacts stay in the reading too. A reading that ends in an error or a cancel may have told some.
+using CardsRead = std::function<void(const VCardContact* contacts, qsizetype count)>;
 VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress = {},
-                        qsizetype partBytes = VCardPartBytes);
+                        qsizetype partBytes = VCardPartBytes, const CardsRead& cardsRead = {});
 
 // A contact as it is written to a file.
 struct VCardExport {

@@ -11,13 +11,20 @@
 namespace core {
 
 bool forEachOnAllCores(qsizetype count, const std::function<void(qsizetype)>& job,
-                       const std::function<bool(qsizetype done)>& progress, qsizetype every) {
+                       const std::function<bool(qsizetype done)>& progress, qsizetype every,
+                       const std::function<void()>& callerFirst) {
     std::atomic<qsizetype> next{0};
     std::atomic<qsizetype> done{0};
     std::atomic<bool> stop{false};
     std::exception_ptr failure;
     std::mutex failureLock;
 
+    const auto fail = [&] {
+        const std::lock_guard<std::mutex> lock(failureLock);
+        if (!failure)
+            failure = std::current_exception();
+        stop = true;
+    };
     auto runJobs = [&](bool reports) {
         qsizetype reported = 0;
         while (!stop.load(std::memory_order_relaxed)) {
@@ -27,10 +34,7 @@ bool forEachOnAllCores(qsizetype count, const std::function<void(qsizetype)>& jo
             try {
                 job(i);
             } catch (...) {
-                const std::lock_guard<std::mutex> lock(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
-                stop = true;
+                fail();
             }
             const qsizetype finished = done.fetch_add(1) + 1;
             if (reports && progress && finished - reported >= every) {
@@ -45,6 +49,13 @@ bool forEachOnAllCores(qsizetype count, const std::function<void(qsizetype)>& jo
     std::vector<std::thread> threads;
     for (qsizetype i = 0; i < helpers; ++i)
         threads.emplace_back(runJobs, false);
+    if (callerFirst) {
+        try {
+            callerFirst();
+        } catch (...) {
+            fail();
+        }
+    }
     runJobs(true);
     for (std::thread& t : threads)
         t.join();

@@ -12,9 +12,11 @@ namespace core {
 // Runs job(0) to job(count - 1) on every core, the calling thread included. The calling thread reports the jobs
 // done so far through progress every `every` jobs (on its own thread, so a window can paint); when progress returns
 // false no further job is begun and the call returns false once the running ones end. Jobs must not share what they
-// write. An exception thrown by a job is thrown again here, after every thread has ended.
+// write. The calling thread first does callerFirst, when given, while the others begin the jobs. An exception thrown
+// by a job or by callerFirst is thrown again here, after every thread has ended.
 bool forEachOnAllCores(qsizetype count, const std::function<void(qsizetype)>& job,
-                       const std::function<bool(qsizetype done)>& progress = {}, qsizetype every = 64);
+                       const std::function<bool(qsizetype done)>& progress = {}, qsizetype every = 64,
+                       const std::function<void()>& callerFirst = {});
 
 // Takes count items through two steps a batch at a time: prepare(first, size) makes a batch ready on a helper
 // thread while use(batch) takes the one before on the calling thread, in order. So prepare must not touch what use

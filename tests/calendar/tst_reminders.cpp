@@ -270,6 +270,29 @@ private slots:
         QVERIFY(!armed(demo));
     }
 
+    // While a transaction is open (an import waiting for an answer), an alarm due waits: a disarm written then
+    // would be undone with the transaction. It comes once the transaction ends.
+    void alarmWaitsForAnOpenTransaction() {
+        const qint64 demo = data->tbTask.rows().first().value(QStringLiteral("Id")).toLongLong();
+        ReminderList list;
+        QVERIFY(list.Load(*data));
+        ReminderTicker ticker(list, *data);
+        ticker.setPause(20);
+        QList<qint64> alarms;
+        connect(&ticker, &ReminderTicker::alarmDue, this, [&](qint64 id) { alarms << id; });
+        QSignalSpy finished(&ticker, &ReminderTicker::finished);
+        {
+            store::Transaction open(data->dbMain.db());
+            ticker.Tick(nullptr);
+            QTest::qWait(100);
+            QVERIFY(alarms.isEmpty());
+            QVERIFY(ticker.isRunning());
+        } // undone
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 2000);
+        QCOMPARE(alarms, QList<qint64>{demo});
+        QVERIFY(!armed(demo));
+    }
+
     // The entry of a deleted task goes without an alarm; the rest of the walk goes on.
     void deletedTaskDropped() {
         const QList<store::Record> seeded = data->tbTask.rows();

@@ -290,8 +290,7 @@ private slots:
         QCOMPARE(photoSize(p.photo), QSize(40, 80).scaled(PhotoSize, Qt::KeepAspectRatio));
 
         // The second category names a group of the book, in another letter case.
-        QVERIFY(missingGroups(*data, readVCards(googleCard(), {})).isEmpty());
-        importContacts(*data, readVCards(googleCard(), {}), false);
+        QVERIFY(importContacts(*data, readVCards(googleCard(), {}), true).groupsCreated.isEmpty());
         QCOMPARE(loadContactLines(*data, groupNamed(QStringLiteral("Friends")), {}).size(), 1);
     }
 
@@ -406,7 +405,6 @@ private slots:
     void missingGroupsAreMadeOnlyWhenWanted() {
         QFETCH(bool, create);
         const VCardReading reading = readVCards(AppleCard, {});
-        QCOMPARE(missingGroups(*data, reading), QStringList{QStringLiteral("Travel buddies")});
         QSignalSpy announced(&PersonStore::instance(), &PersonStore::contactsChanged);
         const ContactImport result = importContacts(*data, reading, create);
         QCOMPARE(announced.size(), 1);
@@ -429,6 +427,130 @@ private slots:
         QCOMPARE(second.added, 0);
         QCOMPARE(second.updated, 4);
         QCOMPARE(personCount(), before + 4);
+    }
+
+    // A file of 300 contacts naming groups: "Friends" (the book has it), "Zoo" and "Cars" (it has not). Contact 10
+    // names Zoo before Friends, and comes before contact 200, the first to name Zoo alone.
+    static QByteArray groupedFile() {
+        QList<VCardExport> many;
+        for (int i = 0; i < 300; ++i) {
+            VCardExport c;
+            c.person.name = QStringLiteral("Person %1").arg(i);
+            c.uid = QStringLiteral("uid-%1").arg(i);
+            c.groupName = i == 10      ? QStringLiteral("Both")
+                          : i == 200   ? QStringLiteral("Zoo")
+                          : i == 250   ? QStringLiteral("Cars")
+                          : i % 5 == 0 ? QStringLiteral("Friends")
+                                       : QString();
+            many << c;
+        }
+        return writeVCards(many).replace("CATEGORIES:Both\r\n", "CATEGORIES:Zoo,Friends\r\n");
+    }
+
+    // Each contact's group by name, by UID.
+    static QHash<QString, QString> groupsOfContacts(TdatMain& book) {
+        QHash<qint64, QString> names;
+        for (const PersonGroup& g : loadGroups(book, QStringLiteral("Sort")))
+            names.insert(g.id, g.name);
+        QHash<QString, QString> groups;
+        const QHash<QString, qint64> uids = loadPersonUids(book);
+        for (auto it = uids.begin(); it != uids.end(); ++it)
+            groups.insert(it.key(), names.value(loadPerson(book, it.value())->classId, QStringLiteral("none")));
+        return groups;
+    }
+
+    // The import command writes the contacts while the file is read, a part at a time, and asks about the missing
+    // groups at the end: whatever the answer, the book ends as reading the whole file and then writing it leaves it.
+    void fileImportWritesWhileReading_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("groups made") << 1;
+        QTest::newRow("groups not made") << 0;
+        QTest::newRow("cancelled at the question") << -1;
+    }
+    void fileImportWritesWhileReading() {
+        QFETCH(int, answer);
+        QByteArray text = groupedFile();
+        const int before = personCount();
+        const int groupsBefore = int(loadGroups(*data, {}).size());
+        QStringList asked;
+        int writtenWhileReading = 0;
+        QBuffer device(&text);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const VcfImport imported = importVcfFile(
+            *data, device, QStringLiteral("g.vcf"),
+            [&](qint64, qint64) {
+                if (asked.isEmpty()) // not the writing again after the answer
+                    writtenWhileReading = std::max(writtenWhileReading, personCount() - before);
+                return true;
+            },
+            [&](const QStringList& missing) -> std::optional<bool> {
+                asked = missing;
+                if (answer < 0)
+                    return std::nullopt;
+                return answer == 1;
+            },
+            2000);
+        QVERIFY(imported.reading.error.isEmpty());
+        QVERIFY2(writtenWhileReading > 0 && writtenWhileReading < 300,
+                 qPrintable(QString::number(writtenWhileReading)));
+        QCOMPARE(asked, (QStringList{QStringLiteral("Zoo"), QStringLiteral("Cars")}));
+        if (answer < 0) {
+            QVERIFY(imported.result.cancelled);
+            QCOMPARE(personCount(), before);
+            QCOMPARE(loadGroups(*data, {}).size(), groupsBefore);
+            QVERIFY(loadPersonUids(*data).isEmpty());
+            return;
+        }
+        QCOMPARE(imported.result.added, 300);
+        QCOMPARE(imported.result.groupsCreated, answer == 1 ? asked : QStringList());
+
+        testsupport::SeededStore other;
+        other.data().tbPerson.open();
+        other.data().tbPersonClass.open();
+        importContacts(other.data(), readVCards(text, {}), answer == 1);
+        const QHash<QString, QString> groups = groupsOfContacts(*data);
+        QCOMPARE(groups, groupsOfContacts(other.data()));
+        QCOMPARE(groups.value(QStringLiteral("uid-10")),
+                 answer == 1 ? QStringLiteral("Zoo") : QStringLiteral("Friends"));
+    }
+
+    // An error or a cancel met in a later part, after earlier parts were written, leaves the book as it was.
+    void fileImportStoppedOnTheWayWritesNothing_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("damaged") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void fileImportStoppedOnTheWayWritesNothing() {
+        QFETCH(bool, damaged);
+        QByteArray text = groupedFile();
+        if (damaged)
+            text += "BEGIN:VCARD\r\nFN:Open\r\n" + QByteArray(AppleCard);
+        const int before = personCount();
+        const int groupsBefore = int(loadGroups(*data, {}).size());
+        int written = 0;
+        QBuffer device(&text);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        bool asked = false;
+        const VcfImport imported = importVcfFile(
+            *data, device, QStringLiteral("g.vcf"),
+            [&](qint64, qint64) {
+                written = std::max(written, personCount() - before);
+                return damaged || written < 50;
+            },
+            [&](const QStringList&) -> std::optional<bool> {
+                asked = true;
+                return true;
+            },
+            2000);
+        QVERIFY2(written > 0, "nothing was written before the stop");
+        QVERIFY(!asked);
+        if (damaged)
+            QVERIFY(imported.reading.error.contains(QStringLiteral("has no END:VCARD")));
+        else
+            QVERIFY(imported.reading.cancelled);
+        QCOMPARE(personCount(), before);
+        QCOMPARE(loadGroups(*data, {}).size(), groupsBefore);
+        QVERIFY(loadPersonUids(*data).isEmpty());
     }
 
     // Contacts are written a batch at a time, each batch made ready while the one before is written: every contact

@@ -125,7 +125,7 @@ void ContactWriter::store(const Row& row, const VCardContact& item) {
         ++result_.updated;
     } else {
         id = data_.tbPerson.append(row.values);
-        newUids_.append({id, item.uid});
+        storePersonUid(data_, id, item.uid);
         ++result_.added;
     }
     written_.push_back({id, row.classId});
@@ -148,7 +148,6 @@ ContactImport ContactWriter::finish(const VCardReading& reading) {
                 data_.tbPerson.update(written_[i].id, {{QStringLiteral("classId"), *group}});
         }
     }
-    storePersonUids(data_, newUids_);
     transaction_.commit();
     PersonStore::instance().announceContactsChanged();
     ContactImport result = result_;

@@ -54,7 +54,7 @@ public:
     void write(const VCardContact* contacts, qsizetype count);
     // The names of the groups made so far, in the order of the file.
     const QStringList& groupsCreated() const { return result_.groupsCreated; }
-    // Keeps what was written, with the UIDs of the contacts added, and announces the change through
+    // Keeps what was written, and announces the change through
     // PersonStore::contactsChanged. The reading is the one whose contacts were written, in its order.
     ContactImport finish(const VCardReading& reading);
 
@@ -84,7 +84,6 @@ private:
     int lastSort_ = 0;
     QHash<QString, qint64> uids_;
     QHash<qint64, KeptByImport> kept_;
-    QList<QPair<qint64, QString>> newUids_;
     std::vector<Written> written_;
     ContactImport result_;
 };

@@ -124,14 +124,6 @@ QHash<QString, qint64> loadPersonUids(TdatMain& data) {
     return uids;
 }
 
-void storePersonUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids) {
-    store::SqlStatement statement = data.dbMain.db().prepare(StorePersonUidSql);
-    for (const auto& [id, uid] : uids) {
-        statement.bind(QStringLiteral(":Id"), id).bind(QStringLiteral(":Uid"), uid).run();
-        statement.reset();
-    }
-}
-
 QHash<qint64, KeptByImport> loadPersonsKeptByImport(TdatMain& data) {
     const QList<store::QueryRow> rows = data.queryPerson.run(KeptByImportSql);
     QHash<qint64, KeptByImport> kept;

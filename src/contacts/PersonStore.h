@@ -51,8 +51,6 @@ void storeGroup(TdatMain& data, const PersonGroup& group);
 QHash<QString, qint64> loadPersonUids(TdatMain& data);
 // Keeps a contact's UID, replacing any other UID of that contact.
 void storePersonUid(TdatMain& data, qint64 personId, const QString& uid);
-// Keeps many UIDs (contact Id and UID) with one prepared statement.
-void storePersonUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
 // What an import from another program leaves as it was in a contact.
 struct KeptByImport {
     int classId = AllPersons;

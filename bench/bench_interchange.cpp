@@ -2,7 +2,8 @@
 // new database (every task added) and into the same one again (every task updated), and likewise 10,000 contacts
 // with photos through one .vcf file on disk, from the book to the file and from the file to the book. Contacts are
 // timed twice: with photos of about 20 kB as other programs send them (each decoded and fitted to the frame on
-// import) and with the photos as the program keeps them, already fitted. The source database is made once and kept in
+// import) and with the photos as the program keeps them, already fitted; the import once more with its progress
+// window shown, to be run on an X display. The source database is made once and kept in
 // $TMPDIR/tessaly-bench (or /tmp/tessaly-bench), and used again while it still fits. Usage: bench_interchange
 // [repetitions] [tasks|contacts]
 
@@ -15,6 +16,7 @@
 #include "contacts/PersonRecord.h"
 #include "contacts/VCard.h"
 #include "devdata/Generator.h"
+#include "skin/ImportProgress.h"
 #include "store/Data.h"
 #include "store/Paths.h"
 
@@ -22,6 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
+
+#include <optional>
 
 using bench::benchFolder;
 using bench::measure;
@@ -130,11 +135,17 @@ void benchTasks(TdatMain& source, TdatMain& target, const QString& targetPath, q
     print(QStringLiteral("  updated %1").arg(updated));
 }
 
-// A file read and its contacts written into the target, as the import command does.
-int importFile(TdatMain& target, const QString& path, bool updated) {
+// A file read and its contacts written into the target, as the import command does; with its progress window over
+// `shownOver` when given, so that on an X display the painting is counted.
+int importFile(TdatMain& target, const QString& path, bool updated, QWidget* shownOver = nullptr) {
     const contacts::VcfFile file = contacts::openVcfFile(path);
-    const contacts::VcfImport imported = contacts::importVcfFile(target, *file.file, QFileInfo(path).fileName(), {},
-                                                                 [](const QStringList&) { return true; });
+    std::optional<skin::ImportProgress> progress;
+    if (shownOver != nullptr)
+        progress.emplace(shownOver, QStringLiteral("Importing contacts..."),
+                         QStringLiteral("Tessaly - Import contacts"));
+    const contacts::VcfImport imported = contacts::importVcfFile(
+        target, *file.file, QFileInfo(path).fileName(), progress ? progress->step(0, 1000) : contacts::Progress(),
+        [](const QStringList&) { return true; });
     return updated ? imported.result.updated : imported.result.added;
 }
 
@@ -160,6 +171,13 @@ void benchContacts(TdatMain& source, TdatMain& target, const QString& targetPath
     report(QStringLiteral("%1 contacts imported again (updated)").arg(persons),
            measure(repetitions, [&](int) { updated = importFile(target, vcf, true); }));
     print(QStringLiteral("  updated %1").arg(updated));
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    report(QStringLiteral("%1 contacts imported into a new book, its progress window shown").arg(persons),
+           measure(
+               repetitions, [&](int) { added = importFile(target, vcf, false, &window); }, {},
+               [&](int) { freshTarget(target, targetPath); }));
 
     // The book as the program keeps it, every photo fitted to the frame: its own export and import.
     const QString own = QDir(benchFolder()).filePath(QStringLiteral("Own.vcf"));

@@ -18,15 +18,6 @@ namespace contacts {
 
 namespace {
 
-QHash<QString, qint64> groupsByName(TdatMain& data) {
-    QHash<QString, qint64> byName;
-    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort"))) {
-        if (!byName.contains(g.name.toCaseFolded()))
-            byName.insert(g.name.toCaseFolded(), g.id);
-    }
-    return byName;
-}
-
 // Group names are kept as the group table holds them.
 QString groupName(const QString& category) {
     return category.left(NameLength);
@@ -75,10 +66,14 @@ QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, con
 }
 
 ContactWriter::ContactWriter(TdatMain& data, bool createGroups)
-    : data_(data), transaction_(data.dbMain.db()), createGroups_(createGroups), known_(groupsByName(data)),
-      groups_(known_), uids_(loadPersonUids(data)), kept_(loadPersonsKeptByImport(data)) {
-    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort")))
+    : data_(data), transaction_(data.dbMain.db()), createGroups_(createGroups), uids_(loadPersonUids(data)),
+      kept_(loadPersonsKeptByImport(data)) {
+    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort"))) {
+        if (!known_.contains(g.name.toCaseFolded()))
+            known_.insert(g.name.toCaseFolded(), g.id);
         lastSort_ = std::max(lastSort_, g.sort);
+    }
+    groups_ = known_;
 }
 
 void ContactWriter::createGroupFor(const VCardContact& item) {

@@ -54,8 +54,8 @@ public:
     void write(const VCardContact* contacts, qsizetype count);
     // The names of the groups made so far, in the order of the file.
     const QStringList& groupsCreated() const { return result_.groupsCreated; }
-    // Keeps what was written, and announces the change through
-    // PersonStore::contactsChanged. The reading is the one whose contacts were written, in its order.
+    // Keeps what was written and announces the change through PersonStore::contactsChanged. The reading is the one
+    // whose contacts were written, in its order.
     ContactImport finish(const VCardReading& reading);
 
     // The same writing in two steps, so that rows can be made ready on another thread while this one writes: the

@@ -2,12 +2,14 @@
 # others: its include root holds one link per allowed folder, so an include that runs the wrong way is a missing
 # file and fails the build.
 #
-#   tessaly_layer(NAME store FOLDERS core store LINKS tessaly_core PkgConfig::SQLITE3)
+#   tessaly_layer(NAME store FOLDERS core store LINKS tessaly_core PkgConfig::SQLITE3 PCH <QtCore>)
 #
 # FOLDERS are the src/ folders the layer's files may include as "folder/File.h" (its own first); LINKS are the
-# libraries it depends on. Files include the headers of their own folder by bare name.
+# libraries it depends on. Files include the headers of their own folder by bare name. PCH names the system headers
+# compiled once for the layer: Qt's headers are most of what every file of a layer compiles, and REUSE_FROM takes the
+# precompiled headers of another layer instead of making its own.
 function(tessaly_layer)
-    cmake_parse_arguments(LAYER "" "NAME;ROOT" "FOLDERS;LINKS;SOURCES_FROM" ${ARGN})
+    cmake_parse_arguments(LAYER "" "NAME;ROOT;REUSE_FROM" "FOLDERS;LINKS;SOURCES_FROM;PCH" ${ARGN})
     if(NOT LAYER_ROOT)
         set(LAYER_ROOT ${PROJECT_SOURCE_DIR}/src)
     endif()
@@ -30,6 +32,11 @@ function(tessaly_layer)
         target_include_directories(${target} PUBLIC ${include_root})
         target_compile_options(${target} PRIVATE ${TESSALY_WARNINGS})
         target_link_libraries(${target} PUBLIC ${LAYER_LINKS})
+        if(LAYER_REUSE_FROM)
+            target_precompile_headers(${target} REUSE_FROM ${LAYER_REUSE_FROM})
+        elseif(LAYER_PCH)
+            target_precompile_headers(${target} PRIVATE ${LAYER_PCH})
+        endif()
     else()
         # A layer whose first files are still to come: its place and dependencies are fixed already.
         add_library(${target} INTERFACE)

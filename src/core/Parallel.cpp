@@ -25,8 +25,8 @@ bool forEachOnAllCores(qsizetype count, const std::function<void(qsizetype)>& jo
             failure = std::current_exception();
         stop = true;
     };
+    qsizetype reported = 0; // by the caller's thread, the one that reports
     auto runJobs = [&](bool reports) {
-        qsizetype reported = 0;
         while (!stop.load(std::memory_order_relaxed)) {
             const qsizetype i = next.fetch_add(1);
             if (i >= count)
@@ -59,6 +59,9 @@ bool forEachOnAllCores(qsizetype count, const std::function<void(qsizetype)>& jo
     runJobs(true);
     for (std::thread& t : threads)
         t.join();
+    // The helpers may have run the last jobs, or all of them while this thread was kept waiting: the end is told too.
+    if (progress && !stop && done > reported && !progress(done))
+        stop = true;
     if (failure)
         std::rethrow_exception(failure);
     return !stop;

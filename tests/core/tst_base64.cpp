@@ -72,6 +72,30 @@ private slots:
         QVERIFY(forEachOnAllCores(0, [](qsizetype) { QFAIL("no job to run"); }));
     }
 
+    // The helpers run every job while the caller's thread is busy with its first step: the end is still told.
+    void reportsTheEndWhenHelpersRanEveryJob() {
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("needs a helper thread");
+        std::atomic<int> ran{0};
+        bool helpersRanAll = false;
+        qsizetype lastReport = 0;
+        QVERIFY(forEachOnAllCores(
+            100, [&](qsizetype) { ++ran; },
+            [&](qsizetype done) {
+                lastReport = done;
+                return true;
+            },
+            10,
+            [&] {
+                QDeadlineTimer deadline(10000);
+                while (ran < 100 && !deadline.hasExpired())
+                    QThread::yieldCurrentThread();
+                helpersRanAll = ran == 100;
+            }));
+        QVERIFY(helpersRanAll);
+        QCOMPARE(lastReport, qsizetype(100));
+    }
+
     void stopsWhenCancelled() {
         std::atomic<int> begun{0};
         const bool finished = forEachOnAllCores(

@@ -149,6 +149,7 @@ void TContactCard::FormCreate() {
 
     SelectedItem = lblTitle;
     connect(qApp, &QApplication::focusChanged, this, &TContactCard::scrollboxDetailFocusChanged);
+    connect(&PersonStore::instance(), &PersonStore::personSaved, this, &TContactCard::followSavedContact);
 }
 
 QLabel* TContactCard::cardLabel(const QString& name, const QRect& geometry, int pixelSize, bool bold) {
@@ -472,7 +473,10 @@ void TContactCard::btnDetailOkClick() {
         return;
     const QString text = editDetail->text().left(fieldLength(EditedField));
     const qint64 id = person_->id;
-    if (!runReported([&] { PersonStore::instance().storeField(*datMain, id, EditedField, text); }))
+    storingField_ = true;
+    const bool stored = runReported([&] { PersonStore::instance().storeField(*datMain, id, EditedField, text); });
+    storingField_ = false;
+    if (!stored)
         return;
     if (EditedField == QLatin1String("ui_Title"))
         person_->title = text;
@@ -482,6 +486,12 @@ void TContactCard::btnDetailOkClick() {
         person_->setDetail(EditedField, text);
     skin::showText(EditedItem, text);
     hideEdit();
+}
+
+// The shown contact was written elsewhere: the card shows what is stored now.
+void TContactCard::followSavedContact(qint64 id) {
+    if (!storingField_ && person_ && person_->id == id)
+        ShowContactCard(id);
 }
 
 void TContactCard::btnDetailCancelClick() {

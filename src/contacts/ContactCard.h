@@ -85,6 +85,7 @@ private:
     bool clicked(QObject* watched);
     bool doubleClicked(QObject* watched);
     int cycleOf(QObject* watched) const;
+    void followSavedContact(qint64 id);
 
     QWidget* scrollboxDetail = nullptr;
     QWidget* content = nullptr; // the scrolled content inside scrollboxDetail
@@ -115,6 +116,7 @@ private:
     QLabel* EditedItem = nullptr;
     QString EditedField;
     std::optional<PersonRecord> person_; // the contact shown; none for an Id without a row
+    bool storingField_ = false;          // the card's own edit is being written: the card shows it already
 };
 
 } // namespace contacts

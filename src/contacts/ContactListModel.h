@@ -20,6 +20,10 @@ public:
 
     void setLines(QList<ContactLine> lines);
     void removeLine(int row);
+    // Takes the list as the store now gives it after one contact was written: that contact's row is inserted, moved,
+    // changed or removed, and the other rows stay, with their selection. Where more than that contact changed, the
+    // whole list is taken anew.
+    void followContact(QList<ContactLine> lines, qint64 id);
     const ContactLine& line(int row) const { return lines_[row]; }
     // The row of the contact of that Id, or -1.
     int rowOf(qint64 id) const;

@@ -244,8 +244,10 @@ void TfContacts::InitContacts() {
     GroupOrder = QStringLiteral("Sort");
     ContactOrder = QStringLiteral("ui_Name");
     LoadGroups(AllPersons, GroupOrder);
-    connect(&PersonStore::instance(), &PersonStore::contactsChanged, this, &TfContacts::reloadKeepingSelection,
-            Qt::UniqueConnection);
+    PersonStore& store = PersonStore::instance();
+    connect(&store, &PersonStore::contactsChanged, this, &TfContacts::reloadKeepingSelection, Qt::UniqueConnection);
+    connect(&store, &PersonStore::personSaved, this, &TfContacts::followSavedContact, Qt::UniqueConnection);
+    connect(&store, &PersonStore::personRemoved, this, &TfContacts::followRemovedContact, Qt::UniqueConnection);
 }
 
 void TfContacts::LoadGroups(qint64 selectGroupId, const QString& order, qint64 selectContactId) {
@@ -334,18 +336,6 @@ void TfContacts::lbPersonClick(int row) {
         ShowContactCard(contactModel_->line(row).id);
 }
 
-// Selects the row above a removed one (the first row when the first was removed), or shows the empty group.
-void TfContacts::selectRowAfterRemoval(int removedRow) {
-    if (contactModel_->rowCount() == 0) {
-        EnableContactCommands(false);
-        ShowNoContactsPanel();
-        return;
-    }
-    EnableContactCommands(true);
-    lbPerson->selectRow(std::max(0, removedRow - 1));
-    ShowContactCard(selectedContactId());
-}
-
 void TfContacts::reloadKeepingSelection() {
     const qint64 group = selectedGroupId();
     const qint64 contact = selectedContactId();
@@ -355,16 +345,64 @@ void TfContacts::reloadKeepingSelection() {
     LoadGroups(exists ? group : AllPersons, GroupOrder, contact);
 }
 
-// After the editor saved a contact: its group becomes the selected one, with the contact selected.
+// A contact written by anyone (the editor, the card, a drop, another program's data): its row in the shown list is
+// inserted, changed, moved or taken away, and the selection stays where it was.
+void TfContacts::followSavedContact(qint64 id) {
+    const int rowBefore = lbPerson->selectedRow();
+    const qint64 contactBefore = selectedContactId();
+    QList<ContactLine> lines;
+    if (!runReported([&] { lines = loadContactLines(*datMain, selectedGroupId(), ContactOrder); }))
+        return;
+    contactModel_->followContact(std::move(lines), id);
+    keepSelectionAfterChange(rowBefore, contactBefore);
+}
+
+void TfContacts::followRemovedContact(qint64 id) {
+    const int row = contactModel_->rowOf(id);
+    if (row < 0)
+        return;
+    const int rowBefore = lbPerson->selectedRow();
+    const qint64 contactBefore = selectedContactId();
+    contactModel_->removeLine(row);
+    keepSelectionAfterChange(rowBefore, contactBefore);
+}
+
+// The selected contact stays selected while it is listed; when its row went away, the row above it is selected.
+void TfContacts::keepSelectionAfterChange(int rowBefore, qint64 contactBefore) {
+    if (contactModel_->rowCount() == 0) {
+        EnableContactCommands(false);
+        ShowNoContactsPanel();
+        return;
+    }
+    EnableContactCommands(true);
+    if (selectedContactId() == contactBefore && contactBefore != -1)
+        return;
+    const int row = contactModel_->rowOf(contactBefore);
+    if (row >= 0)
+        lbPerson->selectRow(row);
+    else if (rowBefore >= 0)
+        lbPerson->selectRow(std::max(0, rowBefore - 1));
+    else
+        lbPerson->selectRow(0);
+    ShowContactCard(selectedContactId());
+}
+
+// After the editor saved a contact, whose row the list already follows: its group becomes the selected one, with
+// the contact selected.
 void TfContacts::showSavedContact(qint64 id) {
     std::optional<int> group;
     runReported([&] { group = personGroup(*datMain, id); });
     if (!group)
         return;
-    if (*group != selectedGroupId())
+    if (*group != selectedGroupId()) {
         LoadGroups(*group, GroupOrder, id);
-    else
-        LoadContacts(*group, id, ContactOrder);
+        return;
+    }
+    const int row = contactModel_->rowOf(id);
+    if (row < 0 || row == lbPerson->selectedRow())
+        return;
+    lbPerson->selectRow(row);
+    ShowContactCard(id);
 }
 
 void TfContacts::btnGroupClick() {
@@ -406,10 +444,7 @@ void TfContacts::btnDeletePersonClick() {
                                    skin::MessageKind::Confirmation,
                                    skin::MessageButtons::OkCancel) != skin::MessageResult::Ok)
         return;
-    if (!runReported([&] { PersonStore::instance().removePerson(*datMain, line.id); }))
-        return;
-    contactModel_->removeLine(row);
-    selectRowAfterRemoval(row);
+    runReported([&] { PersonStore::instance().removePerson(*datMain, line.id); });
 }
 
 void TfContacts::btnBiorhythmClick() {
@@ -456,13 +491,7 @@ bool TfContacts::tvGroupDragOver(QTreeWidgetItem* target, const QMimeData* data)
 void TfContacts::tvGroupDragDrop(QTreeWidgetItem* target, const QMimeData*) {
     const int row = DragIndex;
     const qint64 contact = contactModel_->line(row).id;
-    if (!runReported([&] { PersonStore::instance().moveToGroup(*datMain, contact, int(nodeGroup(target))); }))
-        return;
-    // "All Persons" keeps every contact in its list.
-    if (selectedGroupId() == AllPersons)
-        return;
-    contactModel_->removeLine(row);
-    selectRowAfterRemoval(row);
+    runReported([&] { PersonStore::instance().moveToGroup(*datMain, contact, int(nodeGroup(target))); });
 }
 
 bool TfContacts::eventFilter(QObject* watched, QEvent* event) {

@@ -62,8 +62,10 @@ private:
     void watchWheels(QWidget* root);
 
     void ShowContactCard(qint64 id);
-    void selectRowAfterRemoval(int removedRow);
     void reloadKeepingSelection();
+    void followSavedContact(qint64 id);
+    void followRemovedContact(qint64 id);
+    void keepSelectionAfterChange(int rowBefore, qint64 contactBefore);
     void showSavedContact(qint64 id);
 
     void tvGroupChange();

@@ -384,6 +384,56 @@ private slots:
         QCOMPARE(selectedName(), QStringLiteral("Marrowind"));
     }
 
+    // Another writer than the page (a sync, the card, a dialog of another page) saves through the store: the list
+    // inserts, changes, moves and removes rows without being filled anew, and the selection stays on its contact.
+    void savesFromOutsideThePageAreFollowed() {
+        add(QStringLiteral("Bea"), Home);
+        add(QStringLiteral("Dan"), Home);
+        openPage();
+        clickRow(1);
+        QCOMPARE(selectedName(), QStringLiteral("Dan"));
+        QSignalSpy resets(list()->model(), &QAbstractItemModel::modelReset);
+        PersonStore& store = PersonStore::instance();
+
+        PersonRecord cal;
+        cal.name = QStringLiteral("Cal");
+        cal.classId = Friends;
+        const qint64 calId = store.savePerson(*data, cal);
+        QCOMPARE(listed(), (QStringList{"Bea", "Cal", "Dan", "Marrowind"}));
+        QCOMPARE(selectedName(), QStringLiteral("Dan"));
+
+        std::optional<PersonRecord> dan = loadPerson(*data, page->selectedContactId());
+        QVERIFY(dan.has_value());
+        dan->name = QStringLiteral("Abe");
+        store.savePerson(*data, *dan);
+        QCOMPARE(listed(), (QStringList{"Abe", "Bea", "Cal", "Marrowind"}));
+        QCOMPARE(selectedName(), QStringLiteral("Abe"));
+        QCOMPARE(part<QLabel>(page.get(), "lblName")->text(), QStringLiteral("Abe"));
+
+        store.removePerson(*data, page->selectedContactId());
+        QCOMPARE(listed(), (QStringList{"Bea", "Cal", "Marrowind"}));
+        QCOMPARE(selectedName(), QStringLiteral("Bea"));
+        QCOMPARE(part<QLabel>(page.get(), "lblName")->text(), QStringLiteral("Bea"));
+        QCOMPARE(resets.count(), 0);
+
+        chooseGroup(Friends);
+        QCOMPARE(listed(), QStringList{"Cal"});
+        resets.clear();
+        add(QStringLiteral("Elsewhere"), Office);
+        store.savePerson(*data, *loadPerson(*data, 1)); // Marrowind, in another group
+        QCOMPARE(listed(), QStringList{"Cal"});
+        store.moveToGroup(*data, calId, Home);
+        QVERIFY(listed().isEmpty());
+        QVERIFY(maskShown());
+        QVERIFY(!commandsEnabled());
+        store.moveToGroup(*data, calId, Friends);
+        QCOMPARE(listed(), QStringList{"Cal"});
+        QCOMPARE(selectedName(), QStringLiteral("Cal"));
+        QVERIFY(!maskShown());
+        QVERIFY(commandsEnabled());
+        QCOMPARE(resets.count(), 0);
+    }
+
     void theNetworkOpensOnTheSelectedContact() {
         openPage();
         qint64 shown = 0;

@@ -463,7 +463,7 @@ private slots:
         QVERIFY(part<QLineEdit>(page.get(), "editPassword")->text().isEmpty());
     }
 
-    // Two accounts that name one database file: the first of them in table order is the one changed.
+    // Two accounts that name one database file: the logged-in one is changed, never the other.
     void twoAccountsOnOneFile() {
         addAccount(QStringLiteral("First"), database(), QDate(1970, 3, 3), QStringLiteral("one"));
         addAccount(QStringLiteral("Second"), database(), QDate(1990, 9, 9), QStringLiteral("two"));
@@ -474,17 +474,19 @@ private slots:
         QCOMPARE(messageTexts(), (QStringList{Confirm, Success}));
         const QList<store::Record> rows = users();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(0).value(QStringLiteral("Fullname")).toString(), QStringLiteral("Renamed"));
-        QCOMPARE(rows.at(0).value(QStringLiteral("Birthday")).toDate(), QDate(1990, 9, 9));
-        QCOMPARE(rows.at(1).value(QStringLiteral("Fullname")).toString(), QStringLiteral("Second"));
-        QVERIFY(store::findAccount(data_->tbUsers, QStringLiteral("Renamed"), QStringLiteral("one")));
-        QVERIFY(store::findAccount(data_->tbUsers, QStringLiteral("Second"), QStringLiteral("two")));
+        QCOMPARE(rows.at(0).value(QStringLiteral("Fullname")).toString(), QStringLiteral("First"));
+        QCOMPARE(rows.at(0).value(QStringLiteral("Birthday")).toDate(), QDate(1970, 3, 3));
+        QCOMPARE(rows.at(1).value(QStringLiteral("Fullname")).toString(), QStringLiteral("Renamed"));
+        QCOMPARE(rows.at(1).value(QStringLiteral("Birthday")).toDate(), QDate(1990, 9, 9));
+        QVERIFY(store::findAccount(data_->tbUsers, QStringLiteral("First"), QStringLiteral("one")));
+        QVERIFY(store::findAccount(data_->tbUsers, QStringLiteral("Renamed"), QStringLiteral("two")));
     }
 
-    // No row names the current database file: nothing is written and nothing claims success.
+    // The logged-in account's row is gone from "Users": nothing is written and nothing claims success.
     void accountRowGone() {
+        addAccount(QStringLiteral("Other"), database(), QDate(1970, 1, 1), QStringLiteral("x"));
         addAccount(QStringLiteral("Ann"), database(), QDate(1980, 1, 1), QStringLiteral("pw"));
-        data_->CurrentFilename = folder_->filePath(QStringLiteral("Elsewhere.dat"));
+        data_->tbUsers.remove(data_->CurrentId);
         const QList<store::Record> before = users();
         auto page = shownPage();
         QTest::mouseClick(part(page.get(), "btnSave2"), Qt::LeftButton);

@@ -621,6 +621,32 @@ private slots:
         QCOMPARE(logIn(QStringLiteral("Mal"), QStringLiteral("mal-pass")), QString());
     }
 
+    // The password question: named controls, Enter gives the password, Esc and Cancel give none.
+    void databasePasswordQuestion() {
+        TsfrmDatabasePassword shown(nullptr, database());
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QCOMPARE(shown.windowTitle(), QStringLiteral("Tessaly - Database password"));
+        QCOMPARE(part<QLineEdit>(&shown, "editPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(part<QLineEdit>(&shown, "editPassword")->maxLength(), 64);
+        testsupport::verifyEveryControlNamed(&shown, 3);
+        shown.close();
+
+        std::optional<QString> given = QStringLiteral("unset");
+        QVERIFY(testsupport::withModal<TsfrmDatabasePassword>(
+            [&] { given = TsfrmDatabasePassword::ask(nullptr, database()); },
+            [&](TsfrmDatabasePassword* asked) {
+                QTRY_COMPARE(QApplication::focusWidget(), part(asked, "editPassword"));
+                QTest::keyClicks(part(asked, "editPassword"), QStringLiteral("typed"));
+                QTest::keyClick(part(asked, "editPassword"), Qt::Key_Escape);
+            }));
+        QVERIFY(!given.has_value());
+        QVERIFY(testsupport::withModal<TsfrmDatabasePassword>(
+            [&] { given = TsfrmDatabasePassword::ask(nullptr, database()); },
+            [&](TsfrmDatabasePassword* asked) { QTest::keyClick(part(asked, "editPassword"), Qt::Key_Return); }));
+        QCOMPARE(given, std::optional<QString>(QString()));
+    }
+
     // The logged-in account's row is gone from "Users": nothing is written and nothing claims success.
     void accountRowGone() {
         addAccount(QStringLiteral("Other"), database(), QDate(1970, 1, 1), QStringLiteral("x"));

@@ -176,6 +176,20 @@ bool TfrmAccount::ValidateAccount() {
         editFileName->setFocus();
         return false;
     }
+    // A missing file that another account names would become that account's database too: the two would share
+    // every row. (An existing one is kept aside below, and its accounts follow it.)
+    if (!QFileInfo::exists(fileName) && datMain->tbUsers.isOpen()) {
+        QList<store::Record> owners;
+        if (!runReported([&] { owners = store::accountsUsingFile(datMain->tbUsers, fileName); }))
+            return false;
+        if (!owners.isEmpty()) {
+            information(QStringLiteral("\"%1\" is the database of another account, although the file is missing.\r\n"
+                                       "Please choose another file name.")
+                            .arg(fileName));
+            editFileName->setFocus();
+            return false;
+        }
+    }
     const QString folder = store::folderOf(fileName);
     if (!QFileInfo(folder).isDir()) {
         if (!askYes(QStringLiteral("The directory is not exists.\r\nDo you want to create it?"),

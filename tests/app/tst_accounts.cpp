@@ -258,6 +258,26 @@ private slots:
         QCOMPARE(before->value(QStringLiteral("Filename")).toString(), kept);
     }
 
+    // The missing database of another account is no place for a new one: the two would share every row.
+    void missingFileOfAnotherAccountRefused() {
+        const QString file = dir->filePath(QStringLiteral("gone.dat"));
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), file);
+        data->dbMain.disconnect();
+        QVERIFY(QFile::remove(file));
+        TfrmAccount dialog;
+        dialog.show();
+        fillValidAccount(&dialog, QStringLiteral("Kim"), file);
+        answers = {MessageResult::Yes, MessageResult::Yes};
+        click(&dialog, "btnOk");
+        QCOMPARE(texts(), QStringList{QStringLiteral("\"%1\" is the database of another account, although the file "
+                                                     "is missing.\r\nPlease choose another file name.")
+                                          .arg(file)});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.focusWidget(), field(&dialog, "editFileName"));
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(data->tbUsers.count(), 1);
+    }
+
     // A file no account names is kept aside with the plain word.
     void overwriteUnnamedFile() {
         QFile stray(TdatMain::defaultDatabase());

@@ -1,6 +1,7 @@
 #include "frame_Settings.h"
 
 #include "Autostart.h"
+#include "sfrm_DatabasePassword.h"
 
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
@@ -195,8 +196,25 @@ void TfSettings::btnSave2Click() {
     edit.fileName = resolvedFileName();
     edit.password = editPassword->text();
     store::AccountSave saved = store::AccountSave::NotFound;
-    if (!runReported([&] { saved = store::saveCurrentAccount(*datMain, edit); }))
+    const auto save = [&] { return runReported([&] { saved = store::saveCurrentAccount(*datMain, edit); }); };
+    if (!save())
         return;
+    if (saved == store::AccountSave::FileOfAnotherAccount) {
+        // That file is another account's data: only who knows that account's password may use it too.
+        edit.otherAccountPassword = TsfrmDatabasePassword::ask(this, edit.fileName);
+        if (!edit.otherAccountPassword) {
+            editFilename->setFocus();
+            return;
+        }
+        if (!save())
+            return;
+        if (saved == store::AccountSave::FileOfAnotherAccount) {
+            information(QStringLiteral("That is not the password of the account whose database this is.\r\nYour "
+                                       "account has not been changed."));
+            editFilename->setFocus();
+            return;
+        }
+    }
     if (saved != store::AccountSave::Saved)
         return;
     editFilename->setText(datMain->CurrentFilename);

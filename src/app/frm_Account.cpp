@@ -176,6 +176,20 @@ bool TfrmAccount::ValidateAccount() {
         editFileName->setFocus();
         return false;
     }
+    // A missing file that another account names would become that account's database too: the two would share
+    // every row. (An existing one is kept aside below, and its accounts follow it.)
+    if (!QFileInfo::exists(fileName) && datMain->tbUsers.isOpen()) {
+        QList<store::Record> owners;
+        if (!runReported([&] { owners = store::accountsUsingFile(datMain->tbUsers, fileName); }))
+            return false;
+        if (!owners.isEmpty()) {
+            information(QStringLiteral("\"%1\" is the database of another account, although the file is missing.\r\n"
+                                       "Please choose another file name.")
+                            .arg(fileName));
+            editFileName->setFocus();
+            return false;
+        }
+    }
     const QString folder = store::folderOf(fileName);
     if (!QFileInfo(folder).isDir()) {
         if (!askYes(QStringLiteral("The directory is not exists.\r\nDo you want to create it?"),
@@ -210,17 +224,27 @@ void TfrmAccount::CreateAccount() {
     const QString fullName = editFullName->text();
     const QDate birthday(editYear->cleanText().toInt(), editMonth->value(), editDay->value());
     QString kept;
+    int followed = 0;
     bool created = runReported([&] {
         if (!QDir().mkpath(store::folderOf(fileName)))
             throw store::StoreError(QStringLiteral("Cannot create the folder %1.").arg(store::folderOf(fileName)));
-        // The user agreed to overwrite the file; it may still be someone's database, so it is kept, not deleted.
-        if (QFileInfo::exists(fileName))
+        // The user agreed to overwrite the file; it may still be someone's database, so it is kept, not deleted, and
+        // the accounts it belongs to follow it: they keep their data, and the new account never sees it.
+        if (QFileInfo::exists(fileName)) {
             kept = store::keepFileAside(fileName, QStringLiteral(".old"));
+            if (datMain->tbUsers.isOpen())
+                followed = store::followKeptFile(datMain->tbUsers, fileName, kept);
+        }
         // The database is written before the account is added, so a failure leaves no account without its file.
         datMain->CreateUserDatabase(fileName, seedPersonalDatabase);
         datMain->AddAccount(fullName, fileName, birthday, store::hashPassword(editPassword->text()));
     });
-    if (!kept.isEmpty())
+    if (followed > 0)
+        information(
+            QStringLiteral("The file that was there has been kept as \"%1\"; every account that used it now uses "
+                           "it there.")
+                .arg(kept));
+    else if (!kept.isEmpty())
         information(QStringLiteral("The file that was there has been kept as \"%1\".").arg(kept));
     if (!created)
         return;

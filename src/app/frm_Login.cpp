@@ -12,6 +12,7 @@
 #include "store/Paths.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,8 +94,17 @@ void TfrmLogin::btnOkClick() {
 
 bool TfrmLogin::VerifyLogin() {
     QList<store::Record> named;
-    if (!runReported([&] { named = store::accountsNamed(datMain->tbUsers, editFullname->text()); }))
+    try {
+        named = store::accountsNamed(datMain->tbUsers, editFullname->text());
+    } catch (const store::StoreError& error) {
+        // Another program holds the accounts file (or it cannot be read now): no one's password was tried.
+        databaseUnavailable_ = true;
+        skin::skMessage.MessageDlg(QStringLiteral("The accounts file \"%1\" cannot be read now: %2\r\nIt has not been "
+                                                  "changed.")
+                                       .arg(TdatMain::accountsPath(), error.text()),
+                                   MessageKind::Warning, MessageButtons::Ok);
         return false;
+    }
     // The password hash takes most of a login; the splash that follows is drawn while it runs.
     std::future<std::optional<store::Record>> verifying =
         std::async(std::launch::async, store::firstVerified, named, editPassword->text());
@@ -103,12 +113,16 @@ bool TfrmLogin::VerifyLogin() {
     const std::optional<store::Record> account = verifying.get();
     if (!account)
         return false;
+    datMain->CurrentId = store::fieldValue(*account, QStringLiteral("Id")).toLongLong();
     datMain->CurrentFullname = account->value(QStringLiteral("Fullname")).toString();
     datMain->CurrentBirthday = account->value(QStringLiteral("Birthday")).toDate();
     datMain->CurrentFilename = account->value(QStringLiteral("Filename")).toString();
     const QString fileName = datMain->CurrentFilename;
     const store::DatabaseCheck check = datMain->CheckDatabase(fileName, store::DatabaseRole::Personal);
-    switch (check.state) {
+    // A folder where the database should be cannot be opened at any later try either; like a missing file it is
+    // offered a new database, and the folder is moved aside with all it holds.
+    const bool folder = QFileInfo(fileName).isDir();
+    switch (folder ? store::DatabaseState::Missing : check.state) {
     case store::DatabaseState::Usable:
         return true;
     case store::DatabaseState::Unavailable:
@@ -128,14 +142,21 @@ bool TfrmLogin::VerifyLogin() {
     if (answer == MessageResult::Yes) {
         QString kept;
         const bool created = runReported([&] {
-            // The damaged file is kept, never deleted: what the engine cannot read, a person may still rescue.
-            if (check.state == store::DatabaseState::Damaged)
+            // What is there is kept, never deleted: what the engine cannot read, a person may still rescue.
+            if (folder)
+                kept = store::keepFileAside(fileName, QStringLiteral(".old"));
+            else if (check.state == store::DatabaseState::Damaged)
                 kept = store::keepFileAside(fileName, QStringLiteral(".damaged"));
             datMain->CreateUserDatabase(fileName, seedPersonalDatabase);
         });
         if (!kept.isEmpty())
-            skin::skMessage.MessageDlg(QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept),
+            skin::skMessage.MessageDlg((folder ? QStringLiteral("The folder that was there has been kept as \"%1\".")
+                                               : QStringLiteral("The damaged database has been kept as \"%1\"."))
+                                           .arg(kept),
                                        MessageKind::Information, MessageButtons::Ok);
+        // The name and password were right; the error box has said why no database could be made.
+        if (!created)
+            databaseUnavailable_ = true;
         return created;
     }
 
@@ -147,6 +168,18 @@ bool TfrmLogin::VerifyLogin() {
 
 bool TfrmLogin::DatabaseFileUsable(const QString& fileName) const {
     return datMain->CheckDatabaseFile(fileName, store::DatabaseRole::Personal);
+}
+
+int TfrmLogin::exec() {
+    // QDialog::exec ends as soon as the dialog is hidden, and the login hides itself while a new account is made:
+    // it waits on a loop of its own that only the end of the dialog stops.
+    setResult(0);
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return result();
 }
 
 void TfrmLogin::btnCreateClick() {

@@ -14,6 +14,8 @@ public:
     explicit TfrmLogin(QWidget* parent = nullptr);
 
     int failedAttempts() const { return failedAttempts_; }
+    // Runs the dialog modally until it ends as accepted or refused; hiding it for the account dialog does not end it.
+    int exec() override;
 
     void btnOkClick();
     void btnCreateClick();
@@ -35,5 +37,7 @@ private:
     QPushButton* btnOk;
     QPushButton* btnCancel;
     int failedAttempts_ = 0;
-    bool databaseUnavailable_ = false; // set by VerifyLogin when the account's file cannot be opened now
+    // Set by VerifyLogin when the user has been told why the login cannot go on now (the accounts file or the
+    // account's database cannot be read, no new database could be made): that is no wrong password.
+    bool databaseUnavailable_ = false;
 };

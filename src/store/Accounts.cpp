@@ -2,7 +2,9 @@
 
 #include "Data.h"
 #include "Password.h"
+#include "Paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace store {
@@ -25,6 +27,40 @@ std::optional<Record> firstVerified(const QList<Record>& accounts, const QString
         if (verifyPassword(row.value(QStringLiteral("Password")).toString(), password))
             return row;
     return std::nullopt;
+}
+
+namespace {
+
+QString resolvedPath(const QString& fileName) {
+    const QFileInfo info(QDir::cleanPath(QDir(programFolder()).absoluteFilePath(fileName)));
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
+
+bool sameFile(const QString& a, const QString& b) {
+    return resolvedPath(a) == resolvedPath(b);
+}
+
+QList<Record> accountsUsingFile(Table& users, const QString& fileName, qint64 exceptId) {
+    users.setActiveIndex({});
+    const QString target = resolvedPath(fileName);
+    QList<Record> found;
+    for (const Record& row : users.rows())
+        if (fieldValue(row, QStringLiteral("Id")).toLongLong() != exceptId &&
+            resolvedPath(row.value(QStringLiteral("Filename")).toString()) == target)
+            found << row;
+    return found;
+}
+
+int followKeptFile(Table& users, const QString& from, const QString& to) {
+    const QList<Record> moved = accountsUsingFile(users, from);
+    for (const Record& row : moved)
+        users.update(fieldValue(row, QStringLiteral("Id")).toLongLong(), {{QStringLiteral("Filename"), to}});
+    return int(moved.size());
 }
 
 std::optional<QString> accountFileProblem(const QString& fileName) {

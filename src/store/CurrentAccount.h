@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class TdatMain;
 
 namespace store {
@@ -17,16 +19,20 @@ struct AccountEdit {
     QString fileName;
     // Empty keeps the stored password; anything else is stored as a new salted hash.
     QString password;
+    // The password of an account whose database is fileName, typed by the user to share it; none when not asked.
+    std::optional<QString> otherAccountPassword;
 };
 
 enum class AccountSave {
     Saved,
-    NotFound, // no row of "Users" names the current database file: nothing was written
+    NotFound,             // the logged-in account's row is gone from "Users": nothing was written
+    FileOfAnotherAccount, // fileName is another account's database and none of their passwords was given
 };
 
-// Writes the edit into the first row of "Users", in table order, whose Filename equals data.CurrentFilename exactly,
-// then makes it the current account's data and announces the change. Throws StoreError when the write fails, with
-// nothing changed.
+// Writes the edit into the logged-in account's own row of "Users" (data.CurrentId), then makes it the current
+// account's data and announces the change. A database file that another account names, other than the one this
+// account already has, is taken only with the password of one of those accounts: who knows neither may not read
+// their data. Throws StoreError when the write fails, with nothing changed.
 AccountSave saveCurrentAccount(TdatMain& data, const AccountEdit& edit);
 
 class AccountEvents : public QObject {

@@ -82,6 +82,7 @@ bool TdatMain::isProgramFile(const QString& path) {
 
 void TdatMain::ClearCurrentAccount() {
     LoggedIn = false;
+    CurrentId = 0;
     CurrentFilename.clear();
     CurrentFullname.clear();
     CurrentBirthday = core::today();
@@ -150,10 +151,10 @@ void TdatMain::AddAccount(const QString& fullName, const QString& fileName, cons
     }
     tbUsers.bind(usersTable().name);
     tbUsers.open();
-    tbUsers.append({{QStringLiteral("Fullname"), fullName},
-                    {QStringLiteral("Birthday"), birthday},
-                    {QStringLiteral("Filename"), fileName},
-                    {QStringLiteral("Password"), passwordHash}});
+    CurrentId = tbUsers.append({{QStringLiteral("Fullname"), fullName},
+                                {QStringLiteral("Birthday"), birthday},
+                                {QStringLiteral("Filename"), fileName},
+                                {QStringLiteral("Password"), passwordHash}});
     CurrentFullname = fullName;
     CurrentBirthday = birthday;
     CurrentFilename = fileName;

@@ -40,6 +40,9 @@ public:
     store::Query queryTask{dbMain};
     store::Query queryPerson{dbMain};
 
+    // The row of "Users" the login found or the account dialog added: the settings page writes back to this row
+    // only, whatever other rows name the same file. 0 while nobody is logged in.
+    qint64 CurrentId = 0;
     QString CurrentFullname;
     QDate CurrentBirthday;
     QString CurrentFilename;

@@ -1,9 +1,11 @@
 // The login and account dialogs, driven as a user would: typing, clicking, answering messages.
 
 #include "app/Seed.h"
+#include "app/Startup.h"
 #include "app/frm_Account.h"
 #include "app/frm_Login.h"
 #include "skin/SkMessage.h"
+#include "store/Accounts.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
@@ -225,7 +227,8 @@ private slots:
     }
 
     // Overwriting an existing database (the proposed "Default.dat", say after the accounts file was found damaged)
-    // makes a new one in its place and keeps the old one aside, never deletes it.
+    // makes a new one in its place and keeps the old one aside, never deletes it. The account whose database it was
+    // follows it there: it keeps its data, and the new account does not see it.
     void overwriteExistingFile() {
         addAccount(QStringLiteral("Old"), QStringLiteral("o"), TdatMain::defaultDatabase());
         data->tbNote.open();
@@ -239,14 +242,62 @@ private slots:
         QVERIFY(texts().contains(
             QStringLiteral("The file name your entered is already exists.\r\nDo you want to overwrite it?")));
         const QString kept = TdatMain::defaultDatabase() + QStringLiteral(".old");
-        QVERIFY(texts().contains(QStringLiteral("The file that was there has been kept as \"%1\".").arg(kept)));
+        QVERIFY(texts().contains(QStringLiteral("The file that was there has been kept as \"%1\"; every account that "
+                                                "used it now uses it there.")
+                                     .arg(kept)));
         data->tbNote.open();
         QCOMPARE(data->tbNote.count(), 5);
+        QCOMPARE(data->CurrentFilename, TdatMain::defaultDatabase());
         SqlDatabase old;
         old.open(kept, true);
         auto notes = old.prepare(QStringLiteral("SELECT count(*) FROM Note"));
         QVERIFY(notes.step());
         QCOMPARE(notes.intValue(0), 4);
+        const auto before = findAccount(data->tbUsers, QStringLiteral("Old"), QStringLiteral("o"));
+        QVERIFY(before.has_value());
+        QCOMPARE(before->value(QStringLiteral("Filename")).toString(), kept);
+    }
+
+    // The missing database of another account is no place for a new one: the two would share every row.
+    void missingFileOfAnotherAccountRefused() {
+        const QString file = dir->filePath(QStringLiteral("gone.dat"));
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), file);
+        data->dbMain.disconnect();
+        QVERIFY(QFile::remove(file));
+        TfrmAccount dialog;
+        dialog.show();
+        fillValidAccount(&dialog, QStringLiteral("Kim"), file);
+        answers = {MessageResult::Yes, MessageResult::Yes};
+        click(&dialog, "btnOk");
+        QCOMPARE(texts(), QStringList{QStringLiteral("\"%1\" is the database of another account, although the file "
+                                                     "is missing.\r\nPlease choose another file name.")
+                                          .arg(file)});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.focusWidget(), field(&dialog, "editFileName"));
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(data->tbUsers.count(), 1);
+    }
+
+    // A file no account names is kept aside with the plain word.
+    void overwriteUnnamedFile() {
+        QFile stray(TdatMain::defaultDatabase());
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write("not anyone's");
+        stray.close();
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
+        TfrmAccount dialog;
+        dialog.show();
+        type(&dialog, "editFullName", QStringLiteral("New"));
+        answers = {MessageResult::Yes, MessageResult::Yes};
+        click(&dialog, "btnOk");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QString kept = TdatMain::defaultDatabase() + QStringLiteral(".old");
+        QVERIFY(texts().contains(QStringLiteral("The file that was there has been kept as \"%1\".").arg(kept)));
+        QCOMPARE(QFileInfo(kept).size(), 12);
+        QCOMPARE(findAccount(data->tbUsers, QStringLiteral("Sam"), QStringLiteral("one"))
+                     ->value(QStringLiteral("Filename"))
+                     .toString(),
+                 dir->filePath(QStringLiteral("one.dat")));
     }
 
     // The program's own files never serve as an account's database, however they are named.
@@ -577,22 +628,144 @@ private slots:
         QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("mine.dat*")}, QDir::Files), left);
     }
 
+    // "New Account" and then no account, in each of the three ways: the login dialog comes back as it was, with the
+    // failed attempt still counted, and goes on to a login. The dialog runs as the program runs it, modal in its own
+    // loop with no other window, so that its end would show.
+    void newAccountCancelledReturnsToLogin_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("close box, Yes") << "close";
+    }
+
     void newAccountCancelledReturnsToLogin() {
+        QFETCH(QString, way);
         addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
+        data->ClearCurrentAccount();
+        QApplication::setQuitOnLastWindowClosed(false);
+        const auto restore = qScopeGuard([] { QApplication::setQuitOnLastWindowClosed(true); });
+        bool loginHidden = false;
+        bool cameBack = false;
+        int attemptsBack = -1;
+        QString nameBack;
+        QString passwordBack;
+        QVERIFY(testsupport::withModal<TfrmLogin>([&] { ShowLoginDialog(*data); },
+                                                  [&](TfrmLogin* login) {
+                                                      click(login, "btnOk"); // one failed attempt
+                                                      QCOMPARE(login->failedAttempts(), 1);
+                                                      type(login, "editFullname", QStringLiteral("typed"));
+                                                      type(login, "editPassword", QStringLiteral("half"));
+                                                      QVERIFY(testsupport::withModal<TfrmAccount>(
+                                                          [&] { click(login, "btnCreate"); },
+                                                          [&](TfrmAccount* account) {
+                                                              loginHidden = !login->isVisible();
+                                                              if (way == QLatin1String("Esc")) {
+                                                                  QTest::keyClick(field(account, "editFullName"),
+                                                                                  Qt::Key_Escape);
+                                                              } else if (way == QLatin1String("Cancel")) {
+                                                                  click(account, "btnCancel");
+                                                              } else {
+                                                                  answers = {MessageResult::Yes};
+                                                                  account->close();
+                                                              }
+                                                          }));
+                                                      // The rest runs from the login's own loop, once the account
+                                                      // dialog's end has reached it.
+                                                      QTimer::singleShot(50, login, [&, login] {
+                                                          cameBack = login->isVisible();
+                                                          attemptsBack = login->failedAttempts();
+                                                          nameBack = field(login, "editFullname")->text();
+                                                          passwordBack = field(login, "editPassword")->text();
+                                                          type(login, "editFullname", QStringLiteral("Sam"));
+                                                          type(login, "editPassword", QStringLiteral("one"));
+                                                          click(login, "btnOk");
+                                                      });
+                                                  }));
+        QVERIFY(loginHidden);
+        QVERIFY(cameBack);
+        QCOMPARE(attemptsBack, 1);
+        QCOMPARE(nameBack, QStringLiteral("typed"));
+        QCOMPARE(passwordBack, QStringLiteral("half"));
+        QVERIFY(data->LoggedIn);
+        QCOMPARE(data->CurrentFullname, QStringLiteral("Sam"));
+        QCOMPARE(data->tbUsers.count(), 1);
+        if (way == QLatin1String("close"))
+            QVERIFY(texts().contains(QStringLiteral("Account has not been created yet.\r\nExit now?")));
+    }
+
+    // Another program holds the accounts file while the login reads it: the user is told, in the program's words,
+    // and it costs no try; once the file is free the same name and password log in.
+    void lockedAccountsFileIsNoAttempt() {
+        addAccount(QStringLiteral("Sam"), QStringLiteral("one"), dir->filePath(QStringLiteral("one.dat")));
+        data->ClearCurrentAccount();
         TfrmLogin login;
         login.show();
-        click(&login, "btnOk"); // one failed attempt
-        type(&login, "editFullname", QStringLiteral("typed"));
-        bool loginHidden = false;
-        QVERIFY(testsupport::withModal<TfrmAccount>([&] { click(&login, "btnCreate"); },
-                                                    [&](TfrmAccount* account) {
-                                                        loginHidden = !login.isVisible();
-                                                        QTest::keyClick(account, Qt::Key_Escape);
-                                                    }));
-        QVERIFY(loginHidden);
+        type(&login, "editFullname", QStringLiteral("Sam"));
+        type(&login, "editPassword", QStringLiteral("one"));
+        SqlDatabase other;
+        other.open(TdatMain::accountsPath());
+        other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        click(&login, "btnOk");
+        other.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+        QCOMPARE(texts().size(), 1);
+        QVERIFY2(texts().first().startsWith(
+                     QStringLiteral("The accounts file \"%1\" cannot be read now: ").arg(TdatMain::accountsPath())),
+                 qPrintable(texts().first()));
+        QVERIFY(texts().first().endsWith(QStringLiteral("It has not been changed.")));
+        QCOMPARE(messages.first().kind, MessageKind::Warning);
+        QCOMPARE(login.failedAttempts(), 0);
         QVERIFY(login.isVisible());
-        QCOMPARE(login.failedAttempts(), 1);
-        QCOMPARE(field(&login, "editFullname")->text(), QStringLiteral("typed"));
+        QCOMPARE(field(&login, "editFullname")->text(), QStringLiteral("Sam"));
+        click(&login, "btnOk");
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(texts().size(), 1);
+    }
+
+    // A folder where the account's database should be: offered a new database like a missing file; the folder is
+    // kept aside with what it holds. Declined, it goes as a declined damaged database does.
+    void folderInPlaceOfDatabase_data() {
+        QTest::addColumn<bool>("create");
+        QTest::newRow("create a new database") << true;
+        QTest::newRow("keep it") << false;
+    }
+
+    void folderInPlaceOfDatabase() {
+        QFETCH(bool, create);
+        const QString file = dir->filePath(QStringLiteral("mine.dat"));
+        addAccount(QStringLiteral("Sam"), QStringLiteral("pw"), file);
+        data->dbMain.disconnect();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        QFile inside(file + QStringLiteral("/letter.txt"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write("keep me");
+        inside.close();
+
+        TfrmLogin login;
+        login.show();
+        type(&login, "editFullname", QStringLiteral("Sam"));
+        type(&login, "editPassword", QStringLiteral("pw"));
+        answers = create ? QList<MessageResult>{MessageResult::Yes}
+                         : QList<MessageResult>{MessageResult::No, MessageResult::No};
+        click(&login, "btnOk");
+        QCOMPARE(texts().first(), QStringLiteral("Your database has been damaged!\r\nDo you want to create a new "
+                                                 "database?"));
+        const QString kept = file + QStringLiteral(".old");
+        if (create) {
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+            QVERIFY(data->CheckDatabaseFile(file, DatabaseRole::Personal));
+            QCOMPARE(texts().last(), QStringLiteral("The folder that was there has been kept as \"%1\".").arg(kept));
+            QFile moved(kept + QStringLiteral("/letter.txt"));
+            QVERIFY(moved.open(QIODevice::ReadOnly));
+            QCOMPARE(moved.readAll(), QByteArray("keep me"));
+        } else {
+            QCOMPARE(texts(), (QStringList{texts().first(), QStringLiteral("Do you want to delete the account?"),
+                                           QStringLiteral("Incorrect login information!")}));
+            QCOMPARE(login.failedAttempts(), 1);
+            QVERIFY(QFileInfo(file).isDir());
+            QVERIFY(!QFileInfo::exists(kept));
+        }
     }
 
     void newAccountFromLoginLogsIn() {

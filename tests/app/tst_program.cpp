@@ -2,11 +2,15 @@
 // never blocks the next start.
 
 #include "app/SingleInstance.h"
+#include "store/Paths.h"
 
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestProgram : public QObject {
     Q_OBJECT
@@ -89,6 +93,26 @@ private slots:
         expectStillRunning(next);
         next.kill();
         QVERIFY(next.waitForFinished());
+    }
+
+    // The lock file, like every file of the data folder, is readable and writable by its owner alone, whatever the
+    // mask the program was started with; the mask is the caller's again afterwards.
+    void lockFileIsPrivate() {
+        const QString folder = home.filePath(QStringLiteral("private/tessaly"));
+        QVERIFY(QDir().mkpath(folder));
+        store::setProgramFolder(folder);
+        const mode_t before = ::umask(S_IWGRP | S_IWOTH);
+        const auto restore = qScopeGuard([&] {
+            ReleaseSingleInstance();
+            ::umask(before);
+            store::setProgramFolder(QString());
+        });
+        QVERIFY(CheckSingleInstance(QStringLiteral(TESSALY_PROGRAM), 0));
+        const QStringList locks = QDir(folder).entryList({QStringLiteral("PREVINST:*")}, QDir::Files);
+        QCOMPARE(locks.size(), 1);
+        QCOMPARE(QFileInfo(QDir(folder).filePath(locks.first())).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(::umask(S_IWGRP | S_IWOTH), mode_t(S_IWGRP | S_IWOTH));
     }
 
     // Two sessions of one user with runtime folders of their own still share the data: the second copy is refused.

@@ -3,13 +3,17 @@
 // own configuration folder, so the entry and the accounts are whatever the test made.
 
 #include "Heard.h"
+#include "Modal.h"
 #include "Parts.h"
 #include "TestSupport.h"
 
 #include "app/Autostart.h"
 #include "app/Seed.h"
 #include "app/frame_Settings.h"
+#include "app/frm_Account.h"
+#include "app/frm_Login.h"
 #include "app/frm_Main.h"
+#include "app/sfrm_DatabasePassword.h"
 #include "biorhythm/Biorhythm.h"
 #include "biorhythm/BiorhythmChart.h"
 #include "skin/SkMessage.h"
@@ -19,6 +23,7 @@
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
+#include "store/Sqlite.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,6 +105,72 @@ class TestSettingsPage : public QObject {
         typeInto(part(&page, "editYear"), QString::number(year));
         typeInto(part(&page, "editMonth"), QString::number(month));
         typeInto(part(&page, "editDay"), QString::number(day));
+    }
+
+    // Vic's account, the first row, on "Default.dat" that holds a contact of his; nobody is logged in afterwards.
+    void addVic() {
+        data_->CreateUserDatabase(database(), seedPersonalDatabase);
+        data_->tbPerson.open();
+        data_->tbPerson.append({{QStringLiteral("classId"), 1}, {QStringLiteral("ui_Name"), QStringLiteral("Vera")}});
+        data_->AddAccount(QStringLiteral("Vic"), database(), QDate(1970, 4, 4), store::hashPassword("vic-pass"));
+        data_->dbMain.disconnect();
+        data_->ClearCurrentAccount();
+    }
+
+    // Mal makes his own account from the login dialog, which logs him in.
+    void malCreatesHisAccount() {
+        TfrmLogin login;
+        login.show();
+        QVERIFY(testsupport::withModal<TfrmAccount>(
+            [&] { QTest::mouseClick(part(&login, "btnCreate"), Qt::LeftButton); },
+            [&](TfrmAccount* account) {
+                typeInto(part(account, "editFullName"), QStringLiteral("Mal"));
+                typeInto(part(account, "editFileName"), folder_->filePath(QStringLiteral("mal.dat")));
+                typeInto(part(account, "editPassword"), QStringLiteral("mal-pass"));
+                typeInto(part(account, "editConfirm"), QStringLiteral("mal-pass"));
+                QTest::mouseClick(part(account, "btnOk"), Qt::LeftButton);
+            }));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(data_->CurrentFullname, QStringLiteral("Mal"));
+        data_->dbMain.disconnect();
+    }
+
+    // Logs in through the login dialog; the database file the login chose, or empty when it refused.
+    QString logIn(const QString& name, const QString& password) {
+        data_->ClearCurrentAccount();
+        TfrmLogin login;
+        login.show();
+        typeInto(part(&login, "editFullname"), name);
+        typeInto(part(&login, "editPassword"), password);
+        QTest::mouseClick(part(&login, "btnOk"), Qt::LeftButton);
+        return login.result() == QDialog::Accepted ? data_->CurrentFilename : QString();
+    }
+
+    static QStringList contactNames(const QString& file) {
+        store::SqlDatabase db;
+        db.open(file, true);
+        auto names = db.prepare(QStringLiteral("SELECT ui_Name FROM Person ORDER BY ui_Name"));
+        QStringList found;
+        while (names.step())
+            found << names.textValue(0);
+        return found;
+    }
+
+    // Saves the page's account while the database question is answered by the password typed, or by Cancel when
+    // there is none; false when the question did not come.
+    bool saveAnswering(TfSettings& page, const std::optional<QString>& password) {
+        return testsupport::withModal<TsfrmDatabasePassword>(
+            [&] { QTest::mouseClick(part(&page, "btnSave2"), Qt::LeftButton); },
+            [&](TsfrmDatabasePassword* asked) {
+                QVERIFY(part<QLabel>(asked, "lblQuestion")->text().contains(QStringLiteral("Default.dat")));
+                QVERIFY(!part<QLabel>(asked, "lblQuestion")->text().contains(QStringLiteral("Vic")));
+                if (!password) {
+                    QTest::mouseClick(part(asked, "btnCancel"), Qt::LeftButton);
+                    return;
+                }
+                QTest::keyClicks(part(asked, "editPassword"), *password);
+                QTest::keyClick(part(asked, "editPassword"), Qt::Key_Return);
+            });
     }
 
     QStringList messageTexts() const {
@@ -463,7 +534,7 @@ private slots:
         QVERIFY(part<QLineEdit>(page.get(), "editPassword")->text().isEmpty());
     }
 
-    // Two accounts that name one database file: the first of them in table order is the one changed.
+    // Two accounts that name one database file: the logged-in one is changed, never the other.
     void twoAccountsOnOneFile() {
         addAccount(QStringLiteral("First"), database(), QDate(1970, 3, 3), QStringLiteral("one"));
         addAccount(QStringLiteral("Second"), database(), QDate(1990, 9, 9), QStringLiteral("two"));
@@ -474,17 +545,113 @@ private slots:
         QCOMPARE(messageTexts(), (QStringList{Confirm, Success}));
         const QList<store::Record> rows = users();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(0).value(QStringLiteral("Fullname")).toString(), QStringLiteral("Renamed"));
-        QCOMPARE(rows.at(0).value(QStringLiteral("Birthday")).toDate(), QDate(1990, 9, 9));
-        QCOMPARE(rows.at(1).value(QStringLiteral("Fullname")).toString(), QStringLiteral("Second"));
-        QVERIFY(store::findAccount(data_->tbUsers, QStringLiteral("Renamed"), QStringLiteral("one")));
-        QVERIFY(store::findAccount(data_->tbUsers, QStringLiteral("Second"), QStringLiteral("two")));
+        QCOMPARE(rows.at(0).value(QStringLiteral("Fullname")).toString(), QStringLiteral("First"));
+        QCOMPARE(rows.at(0).value(QStringLiteral("Birthday")).toDate(), QDate(1970, 3, 3));
+        QCOMPARE(rows.at(1).value(QStringLiteral("Fullname")).toString(), QStringLiteral("Renamed"));
+        QCOMPARE(rows.at(1).value(QStringLiteral("Birthday")).toDate(), QDate(1990, 9, 9));
+        QVERIFY(store::findAccount(data_->tbUsers, QStringLiteral("First"), QStringLiteral("one")));
+        QVERIFY(store::findAccount(data_->tbUsers, QStringLiteral("Renamed"), QStringLiteral("two")));
     }
 
-    // No row names the current database file: nothing is written and nothing claims success.
+    // Mal points his account at Vic's database file: without Vic's password it is refused, also when he types a new
+    // password of his own, and however the file is named. Vic then logs in with his own password and finds his data;
+    // Mal logs in to his own file and never sees Vic's.
+    void anotherAccountsDatabaseRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("full path") << "<folder>/Default.dat";
+        QTest::newRow("bare name") << "Default.dat";
+        QTest::newRow("through a linked folder") << "<folder>/alias/Default.dat";
+    }
+
+    void anotherAccountsDatabaseRefused() {
+        QFETCH(QString, typed);
+        typed.replace(QStringLiteral("<folder>"), folder_->path());
+        QVERIFY(QFile::link(folder_->path(), folder_->filePath(QStringLiteral("alias"))));
+        addVic();
+        malCreatesHisAccount();
+        const QString malFile = folder_->filePath(QStringLiteral("mal.dat"));
+        QCOMPARE(data_->CurrentFilename, malFile);
+        const QList<store::Record> before = users();
+        auto page = shownPage();
+
+        // Cancel at the question, then a guessed password with a new password of his own.
+        typeInto(part(page.get(), "editFilename"), typed);
+        QVERIFY(saveAnswering(*page, std::nullopt));
+        QCOMPARE(messageTexts().last(), Confirm);
+        QCOMPARE(users(), before);
+        typeInto(part(page.get(), "editFilename"), typed);
+        typeInto(part(page.get(), "editPassword"), QStringLiteral("mal-new"));
+        QVERIFY(saveAnswering(*page, QStringLiteral("vic-guess")));
+        QCOMPARE(messageTexts().last(), QStringLiteral("That is not the password of the account whose database this "
+                                                       "is.\r\nYour account has not been changed."));
+        QVERIFY(!messageTexts().contains(Success));
+        QCOMPARE(users(), before);
+        QCOMPARE(data_->CurrentFilename, malFile);
+
+        QCOMPARE(logIn(QStringLiteral("Vic"), QStringLiteral("vic-pass")), database());
+        QCOMPARE(data_->CurrentId, 1);
+        QVERIFY(contactNames(database()).contains(QStringLiteral("Vera")));
+        QCOMPARE(logIn(QStringLiteral("Mal"), QStringLiteral("mal-pass")), malFile);
+        QVERIFY(!contactNames(malFile).contains(QStringLiteral("Vera")));
+    }
+
+    // Who knows Vic's password may share his database. Saving again, with a new password, changes Mal's own row
+    // only: Vic's name and password stay his, though both rows now name one file.
+    void sharedWithTheOwnersPassword() {
+        addVic();
+        malCreatesHisAccount();
+        auto page = shownPage();
+        typeInto(part(page.get(), "editFilename"), database());
+        QVERIFY(saveAnswering(*page, QStringLiteral("vic-pass")));
+        QCOMPARE(messageTexts().last(), Success);
+        QCOMPARE(data_->CurrentFilename, database());
+
+        const store::Record vicBefore = users().at(0);
+        typeInto(part(page.get(), "editFullname"), QStringLiteral("Mal B"));
+        typeInto(part(page.get(), "editPassword"), QStringLiteral("mal-new"));
+        messages_.clear();
+        QTest::mouseClick(part(page.get(), "btnSave2"), Qt::LeftButton);
+        QCOMPARE(messageTexts(), (QStringList{Confirm, Success})); // the file is his already: no question
+        QCOMPARE(users().at(0), vicBefore);
+        QCOMPARE(users().at(1).value(QStringLiteral("Fullname")).toString(), QStringLiteral("Mal B"));
+
+        QCOMPARE(logIn(QStringLiteral("Vic"), QStringLiteral("vic-pass")), database());
+        QCOMPARE(data_->CurrentFullname, QStringLiteral("Vic"));
+        QCOMPARE(logIn(QStringLiteral("Mal B"), QStringLiteral("mal-new")), database());
+        QCOMPARE(logIn(QStringLiteral("Mal"), QStringLiteral("mal-pass")), QString());
+    }
+
+    // The password question: named controls, Enter gives the password, Esc and Cancel give none.
+    void databasePasswordQuestion() {
+        TsfrmDatabasePassword shown(nullptr, database());
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QCOMPARE(shown.windowTitle(), QStringLiteral("Tessaly - Database password"));
+        QCOMPARE(part<QLineEdit>(&shown, "editPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(part<QLineEdit>(&shown, "editPassword")->maxLength(), 64);
+        testsupport::verifyEveryControlNamed(&shown, 3);
+        shown.close();
+
+        std::optional<QString> given = QStringLiteral("unset");
+        QVERIFY(testsupport::withModal<TsfrmDatabasePassword>(
+            [&] { given = TsfrmDatabasePassword::ask(nullptr, database()); },
+            [&](TsfrmDatabasePassword* asked) {
+                QTRY_COMPARE(QApplication::focusWidget(), part(asked, "editPassword"));
+                QTest::keyClicks(part(asked, "editPassword"), QStringLiteral("typed"));
+                QTest::keyClick(part(asked, "editPassword"), Qt::Key_Escape);
+            }));
+        QVERIFY(!given.has_value());
+        QVERIFY(testsupport::withModal<TsfrmDatabasePassword>(
+            [&] { given = TsfrmDatabasePassword::ask(nullptr, database()); },
+            [&](TsfrmDatabasePassword* asked) { QTest::keyClick(part(asked, "editPassword"), Qt::Key_Return); }));
+        QCOMPARE(given, std::optional<QString>(QString()));
+    }
+
+    // The logged-in account's row is gone from "Users": nothing is written and nothing claims success.
     void accountRowGone() {
+        addAccount(QStringLiteral("Other"), database(), QDate(1970, 1, 1), QStringLiteral("x"));
         addAccount(QStringLiteral("Ann"), database(), QDate(1980, 1, 1), QStringLiteral("pw"));
-        data_->CurrentFilename = folder_->filePath(QStringLiteral("Elsewhere.dat"));
+        data_->tbUsers.remove(data_->CurrentId);
         const QList<store::Record> before = users();
         auto page = shownPage();
         QTest::mouseClick(part(page.get(), "btnSave2"), Qt::LeftButton);

@@ -916,26 +916,48 @@ private slots:
         QCOMPARE(loadPerson(*data, dialog.ResultId)->photo, placeholderPhoto());
     }
 
-    // Values out of range in a stored row open without harm, and saving mends them.
+    // Values out of range in a stored row open without harm. A picture number outside the list selects no icon:
+    // the save is refused until the user chooses one, so no picture is made up for the contact.
+    void damagedRowOpensAndMends_data() {
+        QTest::addColumn<int>("storedIcon");
+        QTest::addColumn<int>("shownIndex"); // -1: nothing selected
+        QTest::newRow("icon 0") << 0 << -1;
+        QTest::newRow("icon 57") << 57 << -1;
+        QTest::newRow("icon -3") << -3 << -1;
+        QTest::newRow("icon 18, the last") << 18 << 17;
+    }
     void damagedRowOpensAndMends() {
+        QFETCH(int, storedIcon);
+        QFETCH(int, shownIndex);
         const qint64 id = data->tbPerson.append({{QStringLiteral("classId"), 999},
                                                  {QStringLiteral("ui_Name"), QStringLiteral("Odd")},
-                                                 {QStringLiteral("ui_Icon"), 57},
+                                                 {QStringLiteral("ui_Icon"), storedIcon},
                                                  {QStringLiteral("ui_Sex"), 9},
                                                  {QStringLiteral("rel_id2"), -40}});
         TsfrmContactEdit dialog(nullptr);
         showEdit(dialog, id);
         QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 0);
+        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), shownIndex);
         QCOMPARE(field<QComboBox>(&dialog, "cbGendar")->currentText(), QStringLiteral("Unknow"));
         QCOMPARE(text(&dialog, "txtRel2"), QStringLiteral("2.No relationship selected."));
         click(&dialog, "btnSave");
+        if (shownIndex < 0) {
+            QCOMPARE(texts(), QStringList{"Please choice a icon for the contact."});
+            QCOMPARE(seeded->messages.first().kind, MessageKind::Information);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.focusWidget(), field<QWidget>(&dialog, "cbIcon"));
+            QCOMPARE(row(id).value(QStringLiteral("ui_Icon")).toInt(), storedIcon);
+            seeded->messages.clear();
+            choose(&dialog, "cbIcon", 4);
+            click(&dialog, "btnSave");
+        }
         QVERIFY(seeded->messages.isEmpty());
         QVERIFY(!dialog.isVisible());
         const PersonRecord saved = *loadPerson(*data, id);
+        const int expectedIcon = shownIndex < 0 ? 5 : storedIcon;
         QCOMPARE(saved.classId, 1);
-        QCOMPARE(saved.icon, 1);
-        QCOMPARE(row(id).value(QStringLiteral("ui_Icon")).toInt(), 1);
+        QCOMPARE(saved.icon, expectedIcon);
+        QCOMPARE(row(id).value(QStringLiteral("ui_Icon")).toInt(), expectedIcon);
         QCOMPARE(row(id).value(QStringLiteral("rel_id2")).toLongLong(), qint64(NoPerson));
     }
 

@@ -429,6 +429,64 @@ private slots:
         QCOMPARE(personCount(), before + 4);
     }
 
+    // Cards that repeat a UID: the first adds the contact, each later one updates it as a second import would (the
+    // last card's fields, the group kept where a card names none), and the summary counts them as updated. Spread
+    // over batches written while the next is made ready, and over parts of a file written while it is read.
+    void cardsOfOneUidUpdateTheFirst_data() {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QList<int>>("repeats"); // the places of the cards with the UID "same"
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("a few") << 4 << QList<int>{0, 1, 3} << false;
+        QTest::newRow("across batches") << 600 << QList<int>{2, 300, 599} << false;
+        QTest::newRow("from a file in parts") << 600 << QList<int>{2, 300, 599} << true;
+    }
+    void cardsOfOneUidUpdateTheFirst() {
+        QFETCH(int, cards);
+        QFETCH(QList<int>, repeats);
+        QFETCH(bool, fromFile);
+        QList<VCardExport> many;
+        for (int i = 0; i < cards; ++i) {
+            VCardExport c;
+            c.person.name = QStringLiteral("Person %1").arg(i);
+            c.uid = repeats.contains(i) ? QStringLiteral("same") : QStringLiteral("uid-%1").arg(i);
+            c.groupName = i == repeats.first() ? QStringLiteral("Friends") : QString();
+            many << c;
+        }
+        QByteArray text = writeVCards(many);
+        const int before = personCount();
+        ContactImport result;
+        if (fromFile) {
+            QBuffer device(&text);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            const VcfImport imported = importVcfFile(
+                *data, device, QStringLiteral("same.vcf"), {},
+                [](const QStringList&) { return std::optional<bool>(true); }, 2000);
+            QVERIFY(imported.reading.error.isEmpty());
+            result = imported.result;
+        } else {
+            result = importContacts(*data, readVCards(text, {}), false);
+        }
+        const int distinct = cards - int(repeats.size()) + 1;
+        QCOMPARE(result.added, distinct);
+        QCOMPARE(result.updated, int(repeats.size()) - 1);
+        QCOMPARE(personCount(), before + distinct);
+        const QHash<QString, qint64> uids = loadPersonUids(*data);
+        QCOMPARE(uids.size(), distinct);
+        const PersonRecord same = *loadPerson(*data, uids.value(QStringLiteral("same")));
+        QCOMPARE(same.name, QStringLiteral("Person %1").arg(repeats.last()));
+        QCOMPARE(same.classId, int(groupNamed(QStringLiteral("Friends"))));
+        QVERIFY(contactImportSummary(QStringLiteral("same.vcf"), result)
+                    .startsWith(QStringLiteral("Imported from \"same.vcf\": %1 added, %2 updated, 0 skipped.")
+                                    .arg(distinct)
+                                    .arg(repeats.size() - 1)));
+
+        // The file again: every contact is found, none is added.
+        const ContactImport again = importContacts(*data, readVCards(text, {}), false);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, cards);
+        QCOMPARE(personCount(), before + distinct);
+    }
+
     // A file of 300 contacts naming groups: "Friends" (the book has it), "Zoo" and "Cars" (it has not). Contact 10
     // names Zoo before Friends, and comes before contact 200, the first to name Zoo alone.
     static QByteArray groupedFile() {

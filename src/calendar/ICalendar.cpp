@@ -567,6 +567,42 @@ QString stampOf(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyyMMddTHHmmss"));
 }
 
+// An iterator over a rule's occurrences, begun near `from` when stepping there from the first occurrence would take
+// long: a rule that repeats every day from the year 622 needs half a million steps to reach this century. libical
+// can begin a rule without COUNT at a later moment; the jump is taken only where the steps would be many, so that
+// ordinary rules are stepped through from their start as always.
+icalrecur_iterator* startedNear(const icalrecurrencetype& rule, const icaltimetype& dtstart, const QDateTime& first,
+                                const QDateTime& from) {
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+    if (it == nullptr || rule.count != 0 || !from.isValid() || from <= first)
+        return it;
+    static constexpr qint64 SecondsPerStep[] = {1, 60, 3600, 86400, 7 * 86400, 28 * 86400, 365 * 86400};
+    const int frequency = int(rule.freq);
+    if (frequency < 0 || frequency >= int(std::size(SecondsPerStep)))
+        return it;
+    constexpr qint64 ManySteps = 50000;
+    const qint64 steps = first.secsTo(from) / (SecondsPerStep[frequency] * std::max<qint64>(1, rule.interval));
+    if (steps < ManySteps)
+        return it;
+    // Two days before the moment, so that no difference between the local clock and the start's own zone can
+    // skip an occurrence that reaches into the range.
+    const QDateTime early = from.addDays(-2);
+    const QDateTime fields = icaltime_is_utc(dtstart) ? early.toUTC() : early;
+    icaltimetype at = dtstart;
+    at.year = fields.date().year();
+    at.month = fields.date().month();
+    at.day = fields.date().day();
+    if (!icaltime_is_date(dtstart)) {
+        at.hour = fields.time().hour();
+        at.minute = fields.time().minute();
+        at.second = fields.time().second();
+    }
+    if (icalrecur_iterator_set_start(it, at) == 1)
+        return it;
+    icalrecur_iterator_free(it);
+    return icalrecur_iterator_new(rule, dtstart);
+}
+
 // A recurring entry: its occurrences that touch the range, less those EXDATE removes and those a RECURRENCE-ID
 // entry of its own replaces, each clipped to the range.
 void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c, const Times& times, const Span& window,
@@ -590,7 +626,8 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
     int count = 0;
     for (icalproperty* rule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); rule != nullptr;
          rule = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
-        icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rule), dtstart);
+        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+        icalrecur_iterator* it = startedNear(recurrence, dtstart, times.start, window.start.addSecs(-length));
         if (it == nullptr)
             continue;
         for (icaltimetype next = icalrecur_iterator_next(it); !icaltime_is_null_time(next);

@@ -439,6 +439,45 @@ private slots:
                 QVERIFY(t.date >= spring.first && t.date <= spring.last);
     }
 
+    // Rules that began centuries ago bring their occurrences in the range as rules that began last year do.
+    void anOldRuleReachesTheRange_data() {
+        QTest::addColumn<QByteArray>("times");
+        QTest::addColumn<QList<QDate>>("days");
+        QList<QDate> everyDay, mondaysAndThursdays;
+        for (QDate d(2026, 3, 1); d <= QDate(2026, 3, 14); d = d.addDays(1)) {
+            everyDay << d;
+            if (d.dayOfWeek() == 1 || d.dayOfWeek() == 4)
+                mondaysAndThursdays << d;
+        }
+        QTest::newRow("daily since 622")
+            << QByteArray("DTSTART:06220716T100000\r\nDTEND:06220716T110000\r\nRRULE:FREQ=DAILY\r\n") << everyDay;
+        QTest::newRow("daily since 622, UTC")
+            << QByteArray("DTSTART:06220716T090000Z\r\nDTEND:06220716T100000Z\r\nRRULE:FREQ=DAILY\r\n") << everyDay;
+        QTest::newRow("two days a week since 1700")
+            << QByteArray("DTSTART:17000104T100000\r\nDTEND:17000104T110000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,TH\r\n")
+            << mondaysAndThursdays;
+        QTest::newRow("every day since 2025, stepped")
+            << QByteArray("DTSTART:20250101T100000\r\nDTEND:20250101T110000\r\nRRULE:FREQ=DAILY\r\n") << everyDay;
+    }
+    void anOldRuleReachesTheRange() {
+        QFETCH(QByteArray, times);
+        QFETCH(QList<QDate>, days);
+        const QByteArray text =
+            ics(("BEGIN:VEVENT\r\nUID:old@example.com\r\n" + times + "SUMMARY:Old\r\nEND:VEVENT\r\n").constData());
+        const IcsReading reading = readICalendar(text, {}, IcsRange{QDate(2026, 3, 1), QDate(2026, 3, 14)});
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QCOMPARE(reading.clipped, 0);
+        QCOMPARE(reading.clippedToRange, 0);
+        QList<QDate> read;
+        for (const IcsTask& t : reading.tasks) {
+            read << t.task.date;
+            QCOMPARE(t.task.beginSlot, 41); // 10:00, 9:00 UTC in Berlin's winter
+            QCOMPARE(t.task.endSlot, 45);
+        }
+        QCOMPARE(read, days);
+        QCOMPARE(reading.occurrences, int(days.size()));
+    }
+
     // An occurrence that begins before the range brings only its part inside it; one wholly before brings nothing;
     // a plain event longer than a year keeps to the range too, and one that never touches it is left out by name.
     void occurrencesAtTheRangesEdge() {

@@ -108,15 +108,27 @@ const char* tzidOf(icalproperty* property) {
     return tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
 }
 
+// libical reads the digits of a time as they stand and checks only the year: 20269999T130000Z comes as the 99th
+// day of the 99th month, which converted would land millions of years away. A time is used only when it names a
+// day of the calendar and a time of that day, in the years an iCalendar file can write (1 to 9999).
+bool isRealTime(const icaltimetype& t) {
+    if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > QDate(t.year, t.month, 1).daysInMonth())
+        return false;
+    return icaltime_is_date(t) ||
+           (t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 60);
+}
+
 // A time of the file on the local clock: zoned and UTC times are converted, floating times and dates taken as they
 // are. A TZID without VTIMEZONE is looked up among the zones the system knows.
 QDateTime localTime(const icaltimetype& t, icalproperty* property) {
-    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+    if (icaltime_is_null_time(t) || !isRealTime(t))
         return {};
     const QDate date(t.year, t.month, t.day);
     if (icaltime_is_date(t))
         return QDateTime(date, QTime(0, 0));
-    const QTime clock(t.hour, t.minute, t.second);
+    // A leap second (:60) is the last second of its minute on our clock.
+    const QTime clock(t.hour, t.minute, std::min(t.second, 59));
     const icaltimezone* zone = icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : icaltime_get_timezone(t);
     if (zone != nullptr)
         return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, zone)));
@@ -275,39 +287,123 @@ void setBefore(TaskRecord& task, qint64 beforeSecs) {
 // ---------------------------------------------------------------------------------------------------------------
 // Making tasks of an entry
 
+// A stretch of time on the local clock, its end excluded.
+struct Span {
+    QDateTime start;
+    QDateTime end;
+};
+
+// What the occurrences of one entry have brought so far.
+struct EntryState {
+    EntryFields fields;
+    QString uid;
+    QString name; // how messages name the entry
+    bool allDay = false;
+    // The occurrences not written yet: overlapping ones (an event longer than its repetition) join into one
+    // stretch, so that they bring each day once, not one copy of each day per occurrence.
+    std::optional<Span> pending;
+    QDateTime pendingStart; // the first joined occurrence's own start, for its alarm
+    bool pendingKeyed = false;
+    QSet<QString> keys; // the identities its tasks took
+    int repeated = 0;   // tasks left out because an earlier entry's task has their identity
+    int added = 0;
+    bool clippedToRange = false;
+    bool cutShort = false;
+    bool split = false;
+};
+
 class EntryReader {
 public:
-    EntryReader(IcsReading& reading, QSet<QString>& keys) : reading_(reading), keys_(keys) {}
+    explicit EntryReader(IcsReading& reading) : reading_(reading) {}
 
-    // One occurrence (or the one time of a plain entry) from start to end; keyed: every task's identity carries its
-    // start, as an entry that brings several tasks needs.
-    void addOccurrence(const EntryFields& fields, const QString& uid, const QString& entry, const QDateTime& start,
-                       QDateTime end, bool allDay, bool keyed) {
-        QList<TaskRecord> pieces = allDay ? allDayPieces(start, end) : timedPieces(start, end);
+    // One occurrence (or the one time of a plain entry) from start to end. With a window only its part inside the
+    // window is taken. keyed: every task's identity carries its day and begin, as an entry that brings several tasks
+    // needs. False when no part of it lies in the window.
+    bool addOccurrence(EntryState& state, const QDateTime& start, QDateTime end, bool keyed,
+                       const std::optional<Span>& window) {
+        if (end < start)
+            end = start;
+        Span part{start, end};
+        if (window) {
+            const bool inside =
+                start < window->end && (end > window->start || (end == start && start >= window->start));
+            if (!inside)
+                return false;
+            part.start = std::max(start, window->start);
+            part.end = std::max(part.start, std::min(end, window->end));
+            if (part.start != start || part.end != end)
+                state.clippedToRange = true;
+        }
+        if (state.pending && part.start < state.pending->end) {
+            state.pending->end = std::max(state.pending->end, part.end);
+            state.pendingKeyed = state.pendingKeyed || keyed;
+            return true;
+        }
+        flush(state, window);
+        state.pending = part;
+        state.pendingStart = start;
+        state.pendingKeyed = keyed;
+        return true;
+    }
+
+    // Writes the stretch of joined occurrences as one task per day it touches.
+    void flush(EntryState& state, const std::optional<Span>& window) {
+        if (!state.pending)
+            return;
+        const Span part = *state.pending;
+        state.pending.reset();
+        const int maxDays =
+            window ? std::max<int>(MaxDaysPerEvent, int(window->start.daysTo(window->end))) : MaxDaysPerEvent;
+        QList<TaskRecord> pieces = state.allDay ? allDayPieces(part.start, part.end, maxDays, state)
+                                                : timedPieces(part.start, part.end, maxDays, state);
+        bool keyed = state.pendingKeyed;
         if (pieces.size() > 1) {
-            ++reading_.split;
+            state.split = true;
             keyed = true;
         }
-        bool first = true;
+        // The alarm belongs to the occurrence's start; a stretch clipped at its start has none.
+        bool first = part.start == state.pendingStart;
         for (TaskRecord& piece : pieces) {
-            applyFields(piece, fields, first ? &start : nullptr);
+            applyFields(piece, state.fields, first ? &state.pendingStart : nullptr);
             first = false;
-            const QString key = keyed ? uid + QLatin1Char('#') + pieceStamp(piece) : uid;
+            const QString key = keyed ? state.uid + QLatin1Char('#') + pieceStamp(piece) : state.uid;
+            if (state.keys.contains(key))
+                continue; // the entry brought this task already
             if (keys_.contains(key)) {
-                reading_.skipped << IcsSkip{entry, QStringLiteral("it repeats the UID of an earlier entry")};
+                ++state.repeated;
                 continue;
             }
             keys_.insert(key);
+            state.keys.insert(key);
             IcsTask task;
             task.uid = key;
-            task.categoryName = fields.category;
-            task.noCategory = fields.noCategory;
+            task.categoryName = state.fields.category;
+            task.noCategory = state.fields.noCategory;
             task.task = piece;
-            task.hasIcon = fields.icon.has_value();
-            task.hasSound = fields.alarm.sound.has_value();
-            task.entry = entry;
+            task.hasIcon = state.fields.icon.has_value();
+            task.hasSound = state.fields.alarm.sound.has_value();
+            task.entry = state.name;
             reading_.tasks << task;
+            ++state.added;
         }
+    }
+
+    // Writes what is left of the entry and counts what its occurrences did, once for the entry however many
+    // occurrences it had.
+    void finishEntry(EntryState& state, const std::optional<Span>& window) {
+        flush(state, window);
+        if (state.split)
+            ++reading_.split;
+        if (state.cutShort)
+            ++reading_.clipped;
+        if (state.clippedToRange)
+            ++reading_.clippedToRange;
+        if (state.repeated == 0)
+            return;
+        const QString reason =
+            state.added == 0 ? QStringLiteral("it repeats the UID of an earlier entry")
+                             : QStringLiteral("%1 of its tasks repeat the UID of an earlier entry").arg(state.repeated);
+        reading_.skipped << IcsSkip{state.name, reason};
     }
 
 private:
@@ -320,13 +416,14 @@ private:
                                                                  .arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }
 
-    QList<TaskRecord> allDayPieces(const QDateTime& start, const QDateTime& end) {
+    static QList<TaskRecord> allDayPieces(const QDateTime& start, const QDateTime& end, int maxDays,
+                                          EntryState& state) {
         const QDate first = start.date();
         const qint64 days = std::max<qint64>(1, first.daysTo(end.date()));
         QList<TaskRecord> pieces;
         for (qint64 d = 0; d < days; ++d) {
-            if (d == MaxDaysPerEvent) {
-                ++reading_.clipped;
+            if (d == maxDays) {
+                state.cutShort = true;
                 break;
             }
             TaskRecord t;
@@ -341,9 +438,7 @@ private:
 
     // One task per day the time touches, rounded outward to quarter hours; a time that ends where it begins takes
     // one quarter hour.
-    QList<TaskRecord> timedPieces(const QDateTime& start, QDateTime end) {
-        if (end < start)
-            end = start;
+    static QList<TaskRecord> timedPieces(const QDateTime& start, const QDateTime& end, int maxDays, EntryState& state) {
         const QDate firstDay = start.date();
         // A time that ends at midnight does not touch the next day.
         QDate lastDay = end.date();
@@ -351,8 +446,8 @@ private:
             lastDay = lastDay.addDays(-1);
         QList<TaskRecord> pieces;
         for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
-            if (pieces.size() == MaxDaysPerEvent) {
-                ++reading_.clipped;
+            if (pieces.size() == maxDays) {
+                state.cutShort = true;
                 break;
             }
             const int beginMinutes = day == firstDay ? minutesOf(start.time(), false) : 0;
@@ -397,7 +492,7 @@ private:
     }
 
     IcsReading& reading_;
-    QSet<QString>& keys_;
+    QSet<QString> keys_; // the identities of every task the file brought so far
 };
 
 struct Times {
@@ -405,6 +500,31 @@ struct Times {
     QDateTime end;
     bool allDay = false;
 };
+
+// Why an entry's times cannot be used: one of them names no real day or time (the 99th month, the 31st of April,
+// 25 o'clock). Empty when they can.
+QString impossibleTime(icalcomponent* c) {
+    struct Named {
+        icalproperty_kind kind;
+        icaltimetype (*time)(const icalproperty*);
+        const char* what;
+    };
+    for (const Named& n :
+         {Named{ICAL_DTSTART_PROPERTY, icalproperty_get_dtstart, "start (DTSTART)"},
+          Named{ICAL_DTEND_PROPERTY, icalproperty_get_dtend, "end (DTEND)"},
+          Named{ICAL_DUE_PROPERTY, icalproperty_get_due, "due time (DUE)"},
+          Named{ICAL_RECURRENCEID_PROPERTY, icalproperty_get_recurrenceid, "occurrence (RECURRENCE-ID)"}}) {
+        icalproperty* p = icalcomponent_get_first_property(c, n.kind);
+        if (p == nullptr)
+            continue;
+        const icaltimetype t = n.time(p);
+        if (icaltime_is_null_time(t) || isRealTime(t))
+            continue;
+        return QStringLiteral("its %1 %2 is not a real date and time")
+            .arg(QString::fromLatin1(n.what), fromUtf8(icalproperty_get_value_as_string(p)));
+    }
+    return {};
+}
 
 // Start and end of an entry: DTSTART with DTEND, DUE or DURATION. A VTODO with a due time alone ends there and
 // begins a quarter hour before; an all-day event without an end takes its day.
@@ -447,11 +567,47 @@ QString stampOf(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyyMMddTHHmmss"));
 }
 
+// An iterator over a rule's occurrences, begun near `from` when stepping there from the first occurrence would take
+// long: a rule that repeats every day from the year 622 needs half a million steps to reach this century. libical
+// can begin a rule without COUNT at a later moment; the jump is taken only where the steps would be many, so that
+// ordinary rules are stepped through from their start as always.
+icalrecur_iterator* startedNear(const icalrecurrencetype& rule, const icaltimetype& dtstart, const QDateTime& first,
+                                const QDateTime& from) {
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+    if (it == nullptr || rule.count != 0 || !from.isValid() || from <= first)
+        return it;
+    static constexpr qint64 SecondsPerStep[] = {1, 60, 3600, 86400, 7 * 86400, 28 * 86400, 365 * 86400};
+    const int frequency = int(rule.freq);
+    if (frequency < 0 || frequency >= int(std::size(SecondsPerStep)))
+        return it;
+    constexpr qint64 ManySteps = 50000;
+    const qint64 steps = first.secsTo(from) / (SecondsPerStep[frequency] * std::max<qint64>(1, rule.interval));
+    if (steps < ManySteps)
+        return it;
+    // Two days before the moment, so that no difference between the local clock and the start's own zone can
+    // skip an occurrence that reaches into the range.
+    const QDateTime early = from.addDays(-2);
+    const QDateTime fields = icaltime_is_utc(dtstart) ? early.toUTC() : early;
+    icaltimetype at = dtstart;
+    at.year = fields.date().year();
+    at.month = fields.date().month();
+    at.day = fields.date().day();
+    if (!icaltime_is_date(dtstart)) {
+        at.hour = fields.time().hour();
+        at.minute = fields.time().minute();
+        at.second = fields.time().second();
+    }
+    if (icalrecur_iterator_set_start(it, at) == 1)
+        return it;
+    icalrecur_iterator_free(it);
+    return icalrecur_iterator_new(rule, dtstart);
+}
+
 // A recurring entry: its occurrences that touch the range, less those EXDATE removes and those a RECURRENCE-ID
-// entry of its own replaces.
-void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c, const EntryFields& fields,
-                     const QString& uid, const QString& entry, const Times& times, const IcsRange& range,
-                     const QSet<QString>& replaced) {
+// entry of its own replaces, each clipped to the range.
+void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c, const Times& times, const Span& window,
+                     const QSet<QString>& replaced, EntryState& state) {
+    const QString& uid = state.uid;
     ++reading.recurring;
     icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
     const icaltimetype dtstart = icalcomponent_get_dtstart(c);
@@ -465,35 +621,39 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
         excluded.insert(icaltime_is_date(ex) ? at.date().toString(Qt::ISODate) : stampOf(at));
     }
 
-    const QDateTime rangeStart(range.first, QTime(0, 0));
-    const QDateTime rangeEnd(range.last.addDays(1), QTime(0, 0));
     constexpr int MaxSteps = 500000;
     int steps = 0;
     int count = 0;
     for (icalproperty* rule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); rule != nullptr;
          rule = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
-        icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rule), dtstart);
+        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+        icalrecur_iterator* it = startedNear(recurrence, dtstart, times.start, window.start.addSecs(-length));
         if (it == nullptr)
             continue;
         for (icaltimetype next = icalrecur_iterator_next(it); !icaltime_is_null_time(next);
              next = icalrecur_iterator_next(it)) {
             if (++steps > MaxSteps || count == MaxOccurrences) {
-                ++reading.clipped;
+                state.cutShort = true;
                 break;
             }
             const QDateTime start = localTime(next, startProperty);
-            if (!start.isValid() || start >= rangeEnd)
+            if (!start.isValid() || start >= window.end)
                 break;
             const QDateTime end = start.addSecs(length);
-            if (end <= rangeStart && start < rangeStart)
+            if (end <= window.start && start < window.start)
                 continue;
             if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
                 replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
                 continue;
-            ++count;
-            reader.addOccurrence(fields, uid, entry, start, end, times.allDay, true);
+            if (reader.addOccurrence(state, start, end, true, window))
+                ++count;
+            // Once the stretch reaches the range's end, later occurrences, which begin later, lie inside it.
+            if (state.pending && state.pending->end >= window.end)
+                break;
         }
         icalrecur_iterator_free(it);
+        // Each rule's occurrences come in order of their start; another rule starts again from the first.
+        reader.flush(state, window);
     }
     reading.occurrences += count;
 }
@@ -517,10 +677,15 @@ QSet<QString> replacedOccurrences(const QList<Entry>& entries) {
 }
 
 void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRange& range) {
-    QSet<QString> keys;
-    EntryReader reader(reading, keys);
+    EntryReader reader(reading);
     const QSet<QString> replaced = replacedOccurrences(entries);
+    const Span window{QDateTime(range.first, QTime(0, 0)), QDateTime(range.last.addDays(1), QTime(0, 0))};
     for (const Entry& e : entries) {
+        const QString impossible = impossibleTime(e.component);
+        if (!impossible.isEmpty()) {
+            reading.skipped << IcsSkip{e.name, impossible};
+            continue;
+        }
         const std::optional<Times> times = entryTimes(e.component);
         if (!times) {
             const QString lint = lintErrors(e.component);
@@ -528,14 +693,35 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
                                                               : QStringLiteral("its times cannot be read: ") + lint};
             continue;
         }
-        const EntryFields fields = readFields(e.component);
-        const QString uid = entryUid(e.component);
         const bool recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr;
         const bool replacement = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-        if (recurring)
-            readOccurrences(reader, reading, e.component, fields, uid, e.name, *times, range, replaced);
-        else
-            reader.addOccurrence(fields, uid, e.name, times->start, times->end, times->allDay, replacement);
+        EntryState state;
+        state.fields = readFields(e.component);
+        state.uid = entryUid(e.component);
+        state.name = e.name;
+        state.allDay = times->allDay;
+        std::optional<Span> clip;
+        if (recurring) {
+            clip = window;
+            readOccurrences(reader, reading, e.component, *times, window, replaced, state);
+        } else {
+            // A moved occurrence belongs to its series and keeps to the range as the series does; a plain event keeps
+            // all its days unless it has more than an event may bring, and then only those inside the range.
+            const bool tooLong = times->start.daysTo(times->end) > MaxDaysPerEvent;
+            if (replacement || tooLong)
+                clip = window;
+            const bool touches = times->start < window.end && times->end > window.start;
+            if (tooLong && !replacement && !touches)
+                reading.skipped << IcsSkip{
+                    e.name, QStringLiteral("it lasts %1 days, from %2 to %3, none of them from "
+                                           "%4 to %5")
+                                .arg(times->start.daysTo(times->end))
+                                .arg(times->start.date().toString(Qt::ISODate), times->end.date().toString(Qt::ISODate),
+                                     range.first.toString(Qt::ISODate), range.last.toString(Qt::ISODate))};
+            else
+                reader.addOccurrence(state, times->start, times->end, replacement, clip);
+        }
+        reader.finishEntry(state, clip);
     }
 }
 
@@ -728,6 +914,9 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
         icaltime_from_timet_with_zone(time_t(core::now().toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
     qint64 done = 0;
     for (const IcsExport& e : tasks) {
+        // A day outside the years a file can write would come out as a day of zeros that no program reads.
+        if (!e.task.date.isValid() || e.task.date.year() < 1 || e.task.date.year() > 9999)
+            continue;
         Component event(eventComponent(e, stamp));
         char* text = icalcomponent_as_ical_string_r(event.get());
         out += text;

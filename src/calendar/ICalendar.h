@@ -7,7 +7,9 @@
 // A VEVENT or VTODO becomes one task per day it touches: times in a time zone (TZID with VTIMEZONE, or UTC) are
 // brought to the local clock, floating times are taken as they are, and begin and end are rounded outward to the
 // quarter-hour grid. An event that runs over midnight is split into one task per day; an all-day event becomes a
-// header item of each of its days. A recurring event brings its occurrences inside a range of days.
+// header item of each of its days. A recurring event brings its occurrences inside a range of days, clipped to it;
+// occurrences of one event that overlap make one stretch of days. An entry whose times name no real date (month
+// 99) is left out with its reason.
 
 #include "TaskRecord.h"
 
@@ -29,7 +31,8 @@ struct IcsRange {
     QDate last;
 };
 
-// A day is split from an event at most this many times; the rest of a longer event is clipped.
+// An event of more days than this brings only its days inside the range (and at most this many of them when there
+// is no range to keep to).
 inline constexpr int MaxDaysPerEvent = 366;
 // A recurring event brings at most this many occurrences; later ones are clipped.
 inline constexpr int MaxOccurrences = 10000;
@@ -58,8 +61,9 @@ struct IcsReading {
     int occurrences = 0; // their occurrences inside the range
     int split = 0;       // events that run over midnight, split into one task per day
     int clipped = 0;     // events cut short: longer than MaxDaysPerEvent days, or more than MaxOccurrences occurrences
-    int pastAlarms = 0;  // alarms whose moment had passed, left disarmed so that old events do not all ring at once
-    QString error;       // not empty: the file cannot be imported at all; names the file and the entry
+    int clippedToRange = 0; // events that reach beyond the range, of which only the days inside it were taken
+    int pastAlarms = 0;     // alarms whose moment had passed, left disarmed so that old events do not all ring at once
+    QString error;          // not empty: the file cannot be imported at all; names the file and the entry
     bool cancelled = false;
 };
 

@@ -79,15 +79,20 @@ void exportTasksCommand(QWidget* parent, const QDate& current) {
     if (days->first.isValid())
         range = IcsRange{days->first, days->second};
     QList<IcsExport> tasks;
-    if (!runReported([&] { tasks = tasksForExport(*datMain, range); }))
+    int leftOut = 0;
+    if (!runReported([&] { tasks = tasksForExport(*datMain, range, &leftOut); }))
         return;
     const QString error = saveExportFile(path, writeICalendar(tasks));
     if (!error.isEmpty()) {
         tell(error, skin::MessageKind::Error);
         return;
     }
-    tell(QStringLiteral("%1 tasks were exported to \"%2\".").arg(tasks.size()).arg(QFileInfo(path).fileName()),
-         skin::MessageKind::Information);
+    QString done =
+        QStringLiteral("%1 tasks were exported to \"%2\".").arg(tasks.size()).arg(QFileInfo(path).fileName());
+    if (leftOut > 0)
+        done +=
+            QStringLiteral("\n%1 tasks were left out: their days cannot be written in an iCalendar file.").arg(leftOut);
+    tell(done, skin::MessageKind::Information);
 }
 
 } // namespace calendar

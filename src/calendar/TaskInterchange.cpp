@@ -33,6 +33,12 @@ private:
     int first_ = NoCategory;
 };
 
+// An iCalendar file writes a day with four digits of year; a task of another day (a damaged row) cannot be written
+// so that it is read back.
+bool writableDay(const QDate& day) {
+    return day.isValid() && day.year() >= 1 && day.year() <= 9999;
+}
+
 QString fileLabel(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -92,7 +98,8 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
     return result;
 }
 
-QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& range) {
+QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& range, int* leftOut) {
+    int unwritable = 0;
     QHash<qint64, QString> names;
     for (const TaskCategory& c : loadCategories(data))
         names.insert(c.id, c.name);
@@ -104,7 +111,11 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
     QList<IcsExport> tasks;
     for (const store::Record& row : data.tbTask.rows()) {
         const TaskRecord task = TaskRecord::fromRecord(row);
-        if (!task.date.isValid() || (range && (task.date < range->first || task.date > range->last)))
+        if (!writableDay(task.date)) {
+            ++unwritable;
+            continue;
+        }
+        if (range && (task.date < range->first || task.date > range->last))
             continue;
         tasks << IcsExport{task, uidOf.value(task.id), names.value(task.classId)};
     }
@@ -120,6 +131,8 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
         storeTaskUid(data, e.task.id, e.uid);
     }
     transaction.commit();
+    if (leftOut != nullptr)
+        *leftOut = unwritable;
     return tasks;
 }
 
@@ -146,6 +159,11 @@ QString importSummaryText(const QString& fileName, const IcsReading& reading, co
     if (reading.split > 0)
         lines
             << QStringLiteral("%1 events that run over midnight were split into one task per day.").arg(reading.split);
+    if (reading.clippedToRange > 0)
+        lines << QStringLiteral("%1 events reach beyond the days from %2 to %3; only their days inside them were "
+                                "imported.")
+                     .arg(reading.clippedToRange)
+                     .arg(range.first.toString(Qt::ISODate), range.last.toString(Qt::ISODate));
     if (reading.clipped > 0)
         lines << QStringLiteral("%1 events were clipped: at most %2 days per event and %3 occurrences per recurring "
                                 "event are imported.")

@@ -38,8 +38,9 @@ inline constexpr qint64 MaxIcsFileBytes = 512LL * 1024 * 1024;
 TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress& progress = {});
 
 // The tasks of the days of the range, or every task, in order of day and begin, each with its UID; a task that has
-// none yet gets one, kept for the next export.
-QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& range);
+// none yet gets one, kept for the next export. A task whose day an iCalendar file cannot hold (no day, or a year
+// outside 1 to 9999) is left out and counted in leftOut.
+QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& range, int* leftOut = nullptr);
 
 // Writes a file whole or not at all; the error names the file, empty when it was written.
 QString saveExportFile(const QString& path, const QByteArray& bytes);

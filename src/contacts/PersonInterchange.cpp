@@ -96,24 +96,34 @@ void ContactWriter::createGroupsFor(const QList<VCardContact>& contacts) {
 }
 
 ContactWriter::Row ContactWriter::prepare(const VCardContact& item) const {
-    PersonRecord person = item.person;
-    const std::optional<qint64> group = firstKnownGroup(groups_, item.categories);
     const qint64 known = uids_.value(item.uid, 0);
     const auto stored = kept_.constFind(known);
-    if (known > 0 && stored != kept_.constEnd()) {
+    return rowFor(item, known, known > 0 && stored != kept_.constEnd() ? &*stored : nullptr);
+}
+
+ContactWriter::Row ContactWriter::rowFor(const VCardContact& item, qint64 known, const KeptByImport* stored) const {
+    PersonRecord person = item.person;
+    const std::optional<qint64> group = firstKnownGroup(groups_, item.categories);
+    if (stored != nullptr) {
         // What other programs do not know stays as it was: the icon, the relationships, the group when the file
         // names none.
         person.classId = group ? int(*group) : stored->classId;
         if (!item.hasIcon)
             person.icon = stored->icon;
         person.relations = stored->relations;
-        return {known, person.classId, data_.tbPerson.storedRow(person.toRecord())};
+    } else {
+        known = 0;
+        person.classId = group ? int(*group) : AllPersons;
     }
-    person.classId = group ? int(*group) : AllPersons;
-    return {0, person.classId, data_.tbPerson.storedRow(person.toRecord())};
+    return {known, person.classId, data_.tbPerson.storedRow(person.toRecord()),
+            KeptByImport{person.classId, person.icon, person.relations}};
 }
 
-void ContactWriter::store(const Row& row, const VCardContact& item) {
+void ContactWriter::store(const Row& prepared, const VCardContact& item) {
+    // A later card of a UID this import wrote already updates that contact, from the row as the earlier card left
+    // it.
+    const auto earlier = item.uid.isEmpty() ? thisImport_.end() : thisImport_.find(item.uid);
+    const Row row = earlier != thisImport_.end() ? rowFor(item, earlier->id, &earlier->kept) : prepared;
     qint64 id = row.id;
     if (id > 0) {
         data_.tbPerson.update(id, row.values);
@@ -123,6 +133,8 @@ void ContactWriter::store(const Row& row, const VCardContact& item) {
         storePersonUid(data_, id, item.uid);
         ++result_.added;
     }
+    if (!item.uid.isEmpty())
+        thisImport_.insert(item.uid, {id, row.kept});
     written_.push_back({id, row.classId});
 }
 

@@ -46,7 +46,8 @@ QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, con
 // finish(). A contact goes to the first group its CATEGORIES name; with createGroups, a group that the book did not
 // have when the writer was made is made as a contact naming it first comes, otherwise such a contact goes without a
 // group (a contact updated keeps its group). A contact imported before under the same UID is updated, keeping what
-// other programs do not know. Errors of the store come as store::StoreError.
+// other programs do not know; so is one that an earlier card of the same file added. Errors of the store come as
+// store::StoreError.
 class ContactWriter {
 public:
     ContactWriter(TdatMain& data, bool createGroups);
@@ -64,6 +65,7 @@ public:
         qint64 id = 0; // the contact imported before under the same UID; 0 for a new contact
         int classId = AllPersons;
         store::StoredRow values;
+        KeptByImport kept; // what the row leaves for a later card of the same UID to keep
     };
     void createGroupsFor(const QList<VCardContact>& contacts);
     Row prepare(const VCardContact& item) const;
@@ -71,6 +73,7 @@ public:
 
 private:
     void createGroupFor(const VCardContact& item);
+    Row rowFor(const VCardContact& item, qint64 known, const KeptByImport* stored) const;
 
     struct Written {
         qint64 id;
@@ -84,6 +87,14 @@ private:
     int lastSort_ = 0;
     QHash<QString, qint64> uids_;
     QHash<qint64, KeptByImport> kept_;
+    // The contacts this import wrote, by UID, with what they keep: a later card of the same UID updates its contact
+    // as a second import of the file would. Only store() reads and changes it, on the writing thread; prepare() may
+    // run ahead on another thread and knows only the contacts the book held before.
+    struct ByUid {
+        qint64 id;
+        KeptByImport kept;
+    };
+    QHash<QString, ByUid> thisImport_;
     std::vector<Written> written_;
     ContactImport result_;
 };

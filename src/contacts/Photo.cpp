@@ -64,13 +64,30 @@ bool turnedSideways(QImageReader& reader) {
     return (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
 }
 
+// Why a picture of this size cannot be made into a photo, with its size; empty when it can. Qt decodes no picture
+// larger than its allocation limit (256 MB, 8192 x 8192 pixels, by default) and would only call it unreadable; a
+// JPEG is decoded at a fraction of its size and stays below the limit.
+QString tooLarge(const QSize& size, bool photograph) {
+    const QString pixels = QStringLiteral("%1 \u00d7 %2 pixels").arg(size.width()).arg(size.height());
+    if (size.width() > MaxPhotoSide || size.height() > MaxPhotoSide)
+        return QStringLiteral("%1; at most %2 pixels a side").arg(pixels).arg(MaxPhotoSide);
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    constexpr qint64 BytesPerPixel = 4;
+    if (photograph || limitBytes <= 0 || qint64(size.width()) * size.height() * BytesPerPixel <= limitBytes)
+        return {};
+    return QStringLiteral("%1; at most %2 million pixels").arg(pixels).arg(limitBytes / BytesPerPixel / 1000000);
+}
+
 // The picture of a reader scaled to fit the photo frame. The errors call it "The <name>" and "The picture <picture>".
 PhotoFile fitPhoto(QImageReader& reader, const QString& name, const QString& picture) {
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > MaxPhotoSide || size.height() > MaxPhotoSide))
-        return {{}, QStringLiteral("The picture %1 is too large for a photo.").arg(picture)};
     const bool photograph = reader.format() == "jpeg";
+    if (size.isValid()) {
+        const QString why = tooLarge(size, photograph);
+        if (!why.isEmpty())
+            return {{}, QStringLiteral("The picture %1 is too large for a photo (%2).").arg(picture, why)};
+    }
     if (photograph && size.isValid()) {
         // The JPEG reader decodes a large picture at a fraction of its size, which is most of the time saved.
         const bool sideways = turnedSideways(reader);

@@ -359,13 +359,18 @@ void TsfrmContactEdit::PrepareAddContact(qint64 groupId) {
 }
 
 bool TsfrmContactEdit::PrepareEditContact(qint64 personId) {
-    std::optional<contacts::PersonRecord> found;
-    if (!runReported([&] { found = contacts::loadPerson(*datMain, personId); }) || !found)
+    std::optional<store::Record> row;
+    if (!runReported([&] { row = datMain->tbPerson.byId(personId); }) || !row)
         return false;
-    showContact(*found);
+    const contacts::PersonRecord found = contacts::PersonRecord::fromRecord(*row);
+    showContact(found);
     EditId = personId;
     loaded_ = found;
-    FillGroupAndIconLists(found->classId, found->icon);
+    // The record brings a stored picture number out of range to 1; the list shows the number as stored, so that
+    // such a contact has no icon selected and is not saved with one the user never chose.
+    bool numbered = false;
+    const int storedIcon = store::fieldValue(*row, QStringLiteral("ui_Icon")).toInt(&numbered);
+    FillGroupAndIconLists(found.classId, numbered ? storedIcon : 0);
     pgContactEditor->setCurrentIndex(0);
     editName->setFocus();
     return true;
@@ -426,7 +431,9 @@ void TsfrmContactEdit::FillGroupAndIconLists(qint64 groupId, int icon) {
     const int iconCount = std::min(ImageLists::instance().Person.count(), contacts::PersonIconCount) - 1;
     for (int n = 0; n < iconCount; ++n)
         cbIcon->addItem(QString());
-    cbIcon->setCurrentIndex(icon >= 1 && icon <= iconCount ? icon - 1 : 0);
+    // A picture number outside the list (0 from a file written elsewhere) selects nothing: the check then asks for
+    // an icon instead of a save storing picture 1 in its place.
+    cbIcon->setCurrentIndex(icon >= 1 && icon <= iconCount ? icon - 1 : -1);
 
     cbGroup->clear();
     QList<contacts::PersonGroup> list;

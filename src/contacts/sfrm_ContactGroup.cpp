@@ -50,9 +50,11 @@ void TsfrmContactGroup::FormCreate() {
     takeKeysFirst({tvGroup, editName, cbIcon, editMemo, btnAdd, btnDelete, btnSave, btnCancel});
 
     connect(tvGroup, &QTreeWidget::currentItemChanged, this, &TsfrmContactGroup::tvGroupChange);
-    connect(editName, &QLineEdit::textEdited, this, &TsfrmContactGroup::editNameChange);
-    connect(cbIcon, &QComboBox::activated, this, &TsfrmContactGroup::cbIconClick);
-    connect(editMemo, &QLineEdit::textEdited, this, &TsfrmContactGroup::editMemoChange);
+    // Every change of the texts and the icon is followed, whoever makes it (keys, a screen reader, an input method);
+    // the code that fills the editor blocks these signals, so filling never counts as a change.
+    connect(editName, &QLineEdit::textChanged, this, &TsfrmContactGroup::editNameChange);
+    connect(cbIcon, &QComboBox::currentIndexChanged, this, &TsfrmContactGroup::cbIconClick);
+    connect(editMemo, &QLineEdit::textChanged, this, &TsfrmContactGroup::editMemoChange);
     connect(btnAdd, &QPushButton::clicked, this, &TsfrmContactGroup::AddGroup);
     connect(btnDelete, &QPushButton::clicked, this, &TsfrmContactGroup::DeleteGroup);
     connect(btnSave, &QPushButton::clicked, this, &TsfrmContactGroup::btnSaveClick);

@@ -147,6 +147,45 @@ private slots:
         QCOMPARE(tasksTitled(QStringLiteral("Weekly meeting")).size(), 2);
     }
 
+    // An event from the year 622 to 2031 repeating daily, and one on a day that does not exist: the days chosen get
+    // one task each, nothing comes in before them, and the summary says what was clipped and what was refused.
+    void aHostileFileKeepsToTheChosenDays() {
+        skin::setNextFileNames({writeFile(
+            "era.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:era\r\nDTSTART:06220101T130000Z\r\n"
+                       "DTEND:20310101T130000Z\r\nRRULE:FREQ=DAILY\r\nSUMMARY:Era\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:never\r\nDTSTART:20319999T130000Z\r\nSUMMARY:Never\r\nEND:VEVENT\r\n"
+                       "END:VCALENDAR\r\n")});
+        const int before = data->tbTask.count();
+        QVERIFY(withModal<TsfrmTaskRange>([&] { pressOnPage(Qt::Key_I); },
+                                          [](TsfrmTaskRange* dialog) {
+                                              part<QDateEdit>(dialog, "editFrom")->setDate(Monday);
+                                              part<QDateEdit>(dialog, "editTo")->setDate(Monday.addDays(6));
+                                              QTest::mouseClick(part<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+                                          }));
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        const QString summary = seeded->messages.first().text;
+        QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Information);
+        const QList<TaskRecord> era = tasksTitled(QStringLiteral("Era"));
+        QCOMPARE(era.size(), 7);
+        QSet<QDate> days;
+        for (const TaskRecord& t : era) {
+            QVERIFY2(t.date >= Monday && t.date <= Monday.addDays(6), qPrintable(t.date.toString(Qt::ISODate)));
+            days.insert(t.date);
+        }
+        QCOMPARE(days.size(), 7);
+        QCOMPARE(data->tbTask.count(), before + int(era.size()));
+        QVERIFY(tasksTitled(QStringLiteral("Never")).isEmpty());
+        QVERIFY2(summary.startsWith(
+                     QStringLiteral("Imported from \"era.ics\": %1 added, 0 updated, 1 skipped.").arg(era.size())),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("1 events reach beyond the days from 2031-03-10 to 2031-03-16")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("Skipped entry 2 (\"Never\"): its start (DTSTART) 20319999T130000Z "
+                                                 "is not a real date and time.")),
+                 qPrintable(summary));
+        QCOMPARE(summary.count(QLatin1Char('\n')), 4); // no line for each day an occurrence repeated
+    }
+
     void aDamagedFileIsNamedAndNothingComesIn() {
         QByteArray cut(Meetings);
         cut.truncate(cut.indexOf("SUMMARY:Lunch"));

@@ -367,9 +367,10 @@ private slots:
         for (int week : {0, 2, 3, 4, 5, 6, 7, 8, 9})
             all << jan5.addDays(7 * week);
         QTest::newRow("whole series") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << all;
-        // The moved occurrence is an entry of its own, taken whatever the days.
-        QTest::newRow("February") << QDate(2026, 2, 1) << QDate(2026, 2, 28) << (all.mid(3, 4) << QDate(2026, 1, 19));
-        QTest::newRow("none") << QDate(2027, 1, 1) << QDate(2027, 12, 31) << QList<QDate>{QDate(2026, 1, 19)};
+        // The moved occurrence is an entry of its own, and keeps to the days as the series does.
+        QTest::newRow("February") << QDate(2026, 2, 1) << QDate(2026, 2, 28) << all.mid(3, 4);
+        QTest::newRow("the moved one") << QDate(2026, 1, 19) << QDate(2026, 1, 19) << QList<QDate>{QDate(2026, 1, 19)};
+        QTest::newRow("none") << QDate(2027, 1, 1) << QDate(2027, 12, 31) << QList<QDate>{};
     }
 
     void recurringEventsInTheChosenRange() {
@@ -390,6 +391,191 @@ private slots:
         QCOMPARE(reading.occurrences, int(days.size()) - int(days.contains(QDate(2026, 1, 19))));
         for (const IcsTask& t : reading.tasks)
             QCOMPARE(t.task.beginSlot, t.task.date == QDate(2026, 1, 19) ? 57 : 41);
+    }
+
+    // An event that lasts from the year 622 to 2026 and repeats every day: each occurrence covers the whole range,
+    // and together they bring each day of the range once, nothing outside it, and say that they were clipped.
+    void anEventLongerThanTheRangeIsClippedToIt_data() {
+        QTest::addColumn<QByteArray>("times");
+        QTest::newRow("timed, UTC") << QByteArray("DTSTART:06220716T130000Z\r\nDTEND:20260101T130000Z\r\n");
+        QTest::newRow("all-day") << QByteArray("DTSTART;VALUE=DATE:06220716\r\nDTEND;VALUE=DATE:20260101\r\n");
+    }
+    void anEventLongerThanTheRangeIsClippedToIt() {
+        QFETCH(QByteArray, times);
+        const QByteArray text = ics(
+            ("BEGIN:VEVENT\r\nUID:era@example.com\r\n" + times + "RRULE:FREQ=DAILY\r\nSUMMARY:Era\r\nEND:VEVENT\r\n")
+                .constData());
+        const IcsRange spring{QDate(2026, 3, 1), QDate(2026, 4, 30)};
+        const IcsReading reading = readICalendar(text, QStringLiteral("era.ics"), spring);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QVERIFY(reading.skipped.isEmpty());
+        QCOMPARE(reading.clippedToRange, 1);
+        QHash<QDate, int> perDay;
+        for (const IcsTask& t : reading.tasks) {
+            QVERIFY2(t.task.date >= spring.first && t.task.date <= spring.last,
+                     qPrintable(t.task.date.toString(Qt::ISODate)));
+            ++perDay[t.task.date];
+        }
+        // Every day of the range, each once.
+        QCOMPARE(perDay.size(), int(spring.first.daysTo(spring.last)) + 1);
+        QCOMPARE(reading.tasks.size(), perDay.size());
+        QSet<QString> uids;
+        for (const IcsTask& t : reading.tasks)
+            uids.insert(t.uid);
+        QCOMPARE(uids.size(), reading.tasks.size());
+
+        const TaskImport result = importTasks(*data, reading);
+        QCOMPARE(result.added, reading.tasks.size());
+        const QString summary = importSummaryText(QStringLiteral("era.ics"), reading, result, spring);
+        QVERIFY2(summary.startsWith(
+                     QStringLiteral("Imported from \"era.ics\": %1 added, 0 updated, 0 skipped.").arg(result.added)),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("1 events reach beyond the days from 2026-03-01 to 2026-04-30; only "
+                                                 "their days inside them were imported.")),
+                 qPrintable(summary));
+        QVERIFY(!summary.contains(QStringLiteral("UID")));
+        for (const TaskRecord& t : allTasks())
+            if (t.title == QStringLiteral("Era"))
+                QVERIFY(t.date >= spring.first && t.date <= spring.last);
+    }
+
+    // Rules that began centuries ago bring their occurrences in the range as rules that began last year do.
+    void anOldRuleReachesTheRange_data() {
+        QTest::addColumn<QByteArray>("times");
+        QTest::addColumn<QList<QDate>>("days");
+        QList<QDate> everyDay, mondaysAndThursdays;
+        for (QDate d(2026, 3, 1); d <= QDate(2026, 3, 14); d = d.addDays(1)) {
+            everyDay << d;
+            if (d.dayOfWeek() == 1 || d.dayOfWeek() == 4)
+                mondaysAndThursdays << d;
+        }
+        QTest::newRow("daily since 622")
+            << QByteArray("DTSTART:06220716T100000\r\nDTEND:06220716T110000\r\nRRULE:FREQ=DAILY\r\n") << everyDay;
+        QTest::newRow("daily since 622, UTC")
+            << QByteArray("DTSTART:06220716T090000Z\r\nDTEND:06220716T100000Z\r\nRRULE:FREQ=DAILY\r\n") << everyDay;
+        QTest::newRow("two days a week since 1700")
+            << QByteArray("DTSTART:17000104T100000\r\nDTEND:17000104T110000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,TH\r\n")
+            << mondaysAndThursdays;
+        QTest::newRow("every day since 2025, stepped")
+            << QByteArray("DTSTART:20250101T100000\r\nDTEND:20250101T110000\r\nRRULE:FREQ=DAILY\r\n") << everyDay;
+    }
+    void anOldRuleReachesTheRange() {
+        QFETCH(QByteArray, times);
+        QFETCH(QList<QDate>, days);
+        const QByteArray text =
+            ics(("BEGIN:VEVENT\r\nUID:old@example.com\r\n" + times + "SUMMARY:Old\r\nEND:VEVENT\r\n").constData());
+        const IcsReading reading = readICalendar(text, {}, IcsRange{QDate(2026, 3, 1), QDate(2026, 3, 14)});
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QCOMPARE(reading.clipped, 0);
+        QCOMPARE(reading.clippedToRange, 0);
+        QList<QDate> read;
+        for (const IcsTask& t : reading.tasks) {
+            read << t.task.date;
+            QCOMPARE(t.task.beginSlot, 41); // 10:00, 9:00 UTC in Berlin's winter
+            QCOMPARE(t.task.endSlot, 45);
+        }
+        QCOMPARE(read, days);
+        QCOMPARE(reading.occurrences, int(days.size()));
+    }
+
+    // An occurrence that begins before the range brings only its part inside it; one wholly before brings nothing;
+    // a plain event longer than a year keeps to the range too, and one that never touches it is left out by name.
+    void occurrencesAtTheRangesEdge() {
+        const QByteArray text =
+            ics("BEGIN:VEVENT\r\nUID:late@example.com\r\nDTSTART:20251230T230000\r\nDTEND:20251231T010000\r\n"
+                "RRULE:FREQ=DAILY;COUNT=3\r\nSUMMARY:Late shift\r\nEND:VEVENT\r\n"
+                "BEGIN:VEVENT\r\nUID:decade@example.com\r\nDTSTART;VALUE=DATE:20200101\r\n"
+                "DTEND;VALUE=DATE:20300101\r\nSUMMARY:Decade\r\nEND:VEVENT\r\n"
+                "BEGIN:VEVENT\r\nUID:old@example.com\r\nDTSTART;VALUE=DATE:06220101\r\n"
+                "DTEND;VALUE=DATE:07000101\r\nSUMMARY:Old\r\nEND:VEVENT\r\n");
+        const IcsRange day{QDate(2026, 1, 1), QDate(2026, 1, 1)};
+        const IcsReading reading = readICalendar(text, {}, day);
+        QList<QPair<QString, int>> pieces;
+        for (const IcsTask& t : reading.tasks) {
+            QCOMPARE(t.task.date, day.first);
+            pieces << qMakePair(t.task.title, t.task.beginSlot);
+        }
+        // Dec 30 brings nothing; Dec 31 23:00 to 1:00 brings 0:00 to 1:00; Jan 1 brings 23:00 to midnight.
+        QCOMPARE(pieces, (QList<QPair<QString, int>>{{"Late shift", 1}, {"Late shift", 93}, {"Decade", 1}}));
+        QVERIFY(!reading.tasks[0].task.remindNeed);
+        QCOMPARE(reading.clippedToRange, 2);
+        QCOMPARE(reading.skipped.size(), 1);
+        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 3 (\"Old\")"));
+        QVERIFY2(reading.skipped[0].reason.contains(QStringLiteral("from 0622-01-01 to 0700-01-01, none of them from "
+                                                                   "2026-01-01 to 2026-01-01")),
+                 qPrintable(reading.skipped[0].reason));
+    }
+
+    // Times that name no real day or hour refuse their entry with the reason; the entries beside them come in.
+    void anImpossibleDateRefusesItsEntry_data() {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("month 99") << QByteArray("BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20269999T130000Z\r\n")
+                                  << "its start (DTSTART) 20269999T130000Z is not a real date and time";
+        QTest::newRow("31 April") << QByteArray("BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20260431\r\n")
+                                  << "its start (DTSTART) 20260431 is not a real date and time";
+        QTest::newRow("hour 25") << QByteArray("BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260501T250000\r\n")
+                                 << "its start (DTSTART) 20260501T250000 is not a real date and time";
+        QTest::newRow("end on 30 February")
+            << QByteArray("BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260201T100000\r\nDTEND:20260230T100000\r\n")
+            << "its end (DTEND) 20260230T100000 is not a real date and time";
+        QTest::newRow("due in month 13") << QByteArray("BEGIN:VTODO\r\nUID:b\r\nDUE:20261301T100000\r\n")
+                                         << "its due time (DUE) 20261301T100000 is not a real date and time";
+        QTest::newRow("repeating") << QByteArray("BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20269999T130000Z\r\n"
+                                                 "RRULE:FREQ=DAILY\r\n")
+                                   << "its start (DTSTART) 20269999T130000Z is not a real date and time";
+    }
+    void anImpossibleDateRefusesItsEntry() {
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, reason);
+        const QByteArray end = entry.startsWith("BEGIN:VTODO") ? "END:VTODO\r\n" : "END:VEVENT\r\n";
+        const QByteArray text = ics((entry + "SUMMARY:Bad\r\n" + end + GoogleEvent).constData());
+        const IcsReading reading = readICalendar(text, QStringLiteral("bad.ics"), Year2026);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QCOMPARE(reading.tasks.size(), 1);
+        QCOMPARE(reading.tasks[0].task.title, QStringLiteral("Dentist"));
+        QCOMPARE(reading.skipped.size(), 1);
+        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 1 (\"Bad\")"));
+        QCOMPARE(reading.skipped[0].reason, reason);
+        const TaskImport result = importTasks(*data, reading);
+        QCOMPARE(result.added, 1);
+        const QString summary = importSummaryText(QStringLiteral("bad.ics"), reading, result, Year2026);
+        QVERIFY2(summary.contains(QStringLiteral("Skipped entry 1 (\"Bad\"): ") + reason + QLatin1Char('.')),
+                 qPrintable(summary));
+    }
+
+    // Two entries with one UID: the second is named once, not once for each of its days.
+    void aRepeatedUidIsNamedOncePerEntry() {
+        const char* holiday = "BEGIN:VEVENT\r\nUID:same@example.com\r\nDTSTART;VALUE=DATE:20260714\r\n"
+                              "DTEND;VALUE=DATE:20260718\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\n";
+        const IcsReading reading = readICalendar(ics((QByteArray(holiday) + holiday).constData()), {}, Year2026);
+        QCOMPARE(reading.tasks.size(), 4);
+        QCOMPARE(reading.skipped.size(), 1);
+        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 2 (\"Holiday\")"));
+        QCOMPARE(reading.skipped[0].reason, QStringLiteral("it repeats the UID of an earlier entry"));
+    }
+
+    // A task on a day an iCalendar file cannot write (a damaged row whose day cannot be read, or a year past 9999)
+    // is left out of an export and counted, never written as a day of zeros.
+    void aTaskOnAnUnwritableDayIsLeftOut() {
+        seeded->addTask(QDate(2026, 8, 3), 40, 44, QStringLiteral("fine"));
+        const qint64 damaged = seeded->addTask(QDate(2026, 8, 4), 40, 44, QStringLiteral("damaged"));
+        data->tbTask.update(damaged, {{QStringLiteral("time_Date"), QStringLiteral("")}});
+        QVERIFY(!TaskRecord::fromRecord(*data->tbTask.byId(damaged)).date.isValid());
+        int leftOut = -1;
+        QList<IcsExport> tasks = tasksForExport(*data, std::nullopt, &leftOut);
+        QCOMPARE(leftOut, 1);
+        QCOMPARE(tasks.size(), allTasks().size() - 1);
+        TaskRecord far = tasks.first().task;
+        far.title = QStringLiteral("far");
+        far.date = QDate(4842802, 3, 1);
+        tasks << IcsExport{far, QStringLiteral("far@tessaly"), {}};
+        const QByteArray text = writeICalendar(tasks);
+        QVERIFY(text.contains("SUMMARY:fine"));
+        QVERIFY(!text.contains("SUMMARY:damaged"));
+        QVERIFY(!text.contains("SUMMARY:far"));
+        QVERIFY(!text.contains("00000000"));
+        QCOMPARE(int(text.count("BEGIN:VEVENT")), int(tasks.size()) - 1);
     }
 
     void importingTwiceGivesNoDuplicates() {

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,6 +54,32 @@ const QList<QPair<QString, QString>>& detailEdits() {
         {"editBusinessState", "com_State"},      {"editBusinessIcq", "com_ICQ"},
         {"editBusinessMsn", "com_MSN"},          {"editBusinessAol", "com_AOL"}};
     return edits;
+}
+
+// A PNG file that claims a size and holds no pixels: its signature, its header chunk, which is all a reader needs
+// to tell the size, an empty data chunk and the end.
+QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
+    const auto bigEndian = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= quint8(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        return crc ^ 0xFFFFFFFFu;
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        const QByteArray body = type + data;
+        return bigEndian(quint32(data.size())) + body + bigEndian(crc32(body));
+    };
+    // 8 bits a channel, true colour, no interlace; then an empty data chunk, where a reader stops reading the header.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
+           chunk("IDAT", {}) + chunk("IEND", {});
 }
 
 QByteArray pngOf(const QImage& image) {
@@ -875,6 +902,39 @@ private slots:
         QCOMPARE(loadPerson(*data, id)->photo, before);
     }
 
+    // A picture too large to be decoded is refused with its size, before anything is read but its header.
+    void aHugePictureIsRefusedWithItsSize_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("20000 x 20000") << 20000 << 20000
+                                       << QString::fromUtf8("20000 \u00d7 20000 pixels; at most %1 million pixels")
+                                              .arg(qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4 / 1000000);
+        QTest::newRow("30000 wide") << 30000 << 10
+                                    << QString::fromUtf8("30000 \u00d7 10 pixels; at most 20000 pixels a side");
+    }
+    void aHugePictureIsRefusedWithItsSize() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("huge.png"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(pngHeaderClaiming(quint32(width), quint32(height)));
+        }
+        QCOMPARE(QImageReader(file).size(), QSize(width, height));
+        TsfrmContactEdit dialog(nullptr);
+        showNew(dialog);
+        setNextFileNames({file});
+        click(&dialog, "btnAddPhoto");
+        QCOMPARE(texts(),
+                 QStringList{QStringLiteral("The picture \"huge.png\" is too large for a photo (%1).").arg(why)});
+        QCOMPARE(seeded->messages.first().kind, MessageKind::Warning);
+        QCOMPARE(dialog.photo(), placeholderPhoto());
+    }
+
     // Without a photo of its own a contact stores the placeholder: a new one, one cleared with "x", one whose stored
     // photo was missing or no picture at all.
     void placeholderStored_data() {
@@ -916,26 +976,48 @@ private slots:
         QCOMPARE(loadPerson(*data, dialog.ResultId)->photo, placeholderPhoto());
     }
 
-    // Values out of range in a stored row open without harm, and saving mends them.
+    // Values out of range in a stored row open without harm. A picture number outside the list selects no icon:
+    // the save is refused until the user chooses one, so no picture is made up for the contact.
+    void damagedRowOpensAndMends_data() {
+        QTest::addColumn<int>("storedIcon");
+        QTest::addColumn<int>("shownIndex"); // -1: nothing selected
+        QTest::newRow("icon 0") << 0 << -1;
+        QTest::newRow("icon 57") << 57 << -1;
+        QTest::newRow("icon -3") << -3 << -1;
+        QTest::newRow("icon 18, the last") << 18 << 17;
+    }
     void damagedRowOpensAndMends() {
+        QFETCH(int, storedIcon);
+        QFETCH(int, shownIndex);
         const qint64 id = data->tbPerson.append({{QStringLiteral("classId"), 999},
                                                  {QStringLiteral("ui_Name"), QStringLiteral("Odd")},
-                                                 {QStringLiteral("ui_Icon"), 57},
+                                                 {QStringLiteral("ui_Icon"), storedIcon},
                                                  {QStringLiteral("ui_Sex"), 9},
                                                  {QStringLiteral("rel_id2"), -40}});
         TsfrmContactEdit dialog(nullptr);
         showEdit(dialog, id);
         QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 0);
+        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), shownIndex);
         QCOMPARE(field<QComboBox>(&dialog, "cbGendar")->currentText(), QStringLiteral("Unknow"));
         QCOMPARE(text(&dialog, "txtRel2"), QStringLiteral("2.No relationship selected."));
         click(&dialog, "btnSave");
+        if (shownIndex < 0) {
+            QCOMPARE(texts(), QStringList{"Please choice a icon for the contact."});
+            QCOMPARE(seeded->messages.first().kind, MessageKind::Information);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.focusWidget(), field<QWidget>(&dialog, "cbIcon"));
+            QCOMPARE(row(id).value(QStringLiteral("ui_Icon")).toInt(), storedIcon);
+            seeded->messages.clear();
+            choose(&dialog, "cbIcon", 4);
+            click(&dialog, "btnSave");
+        }
         QVERIFY(seeded->messages.isEmpty());
         QVERIFY(!dialog.isVisible());
         const PersonRecord saved = *loadPerson(*data, id);
+        const int expectedIcon = shownIndex < 0 ? 5 : storedIcon;
         QCOMPARE(saved.classId, 1);
-        QCOMPARE(saved.icon, 1);
-        QCOMPARE(row(id).value(QStringLiteral("ui_Icon")).toInt(), 1);
+        QCOMPARE(saved.icon, expectedIcon);
+        QCOMPARE(row(id).value(QStringLiteral("ui_Icon")).toInt(), expectedIcon);
         QCOMPARE(row(id).value(QStringLiteral("rel_id2")).toLongLong(), qint64(NoPerson));
     }
 

@@ -16,6 +16,7 @@
 #include "SeededStore.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -277,8 +278,11 @@ private slots:
             QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Fam"));
             QTest::keyClicks(part<QLineEdit>(dlg, "editMemo"), "close ones");
             auto* icon = part<QComboBox>(dlg, "cbIcon");
-            icon->setCurrentIndex(6);
-            emit icon->activated(6);
+            icon->setFocus();
+            QTest::keyClick(icon, Qt::Key_Home);
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(icon, Qt::Key_Down);
+            QCOMPARE(icon->currentIndex(), 6);
             part<QLineEdit>(dlg, "editMemo")->setFocus();
             QTest::keyClick(part<QLineEdit>(dlg, "editMemo"), Qt::Key_Return);
             QCOMPARE(dlg->focusWidget(), part<QWidget>(dlg, "btnSave"));
@@ -288,6 +292,58 @@ private slots:
         QCOMPARE(home.name, QStringLiteral("Fam"));
         QCOMPARE(home.memo, QStringLiteral("close ones"));
         QCOMPARE(home.icon, 7);
+    }
+
+    // A screen reader's edit reaches the editor as a change of its text, not as keys: it is stored and renames the
+    // node all the same. Showing another group fills the editor without counting as a change.
+    void programmaticEditsAreStored() {
+        QVERIFY(manage(2, [](TsfrmContactGroup* dlg) {
+            auto* tree = part<QTreeWidget>(dlg, "tvGroup");
+            auto* name = part<QLineEdit>(dlg, "editName");
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Down); // Friends: the editor is filled, nothing is changed
+            QCOMPARE(name->text(), QStringLiteral("Friends"));
+            QVERIFY(!dlg->isModified());
+
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(name);
+            QVERIFY(reader != nullptr && reader->editableTextInterface() != nullptr);
+            reader->editableTextInterface()->replaceText(0, int(name->text().size()), QStringLiteral("Pals"));
+            QCOMPARE(name->text(), QStringLiteral("Pals"));
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Pals"));
+            QVERIFY(dlg->isModified());
+            QAccessible::queryAccessibleInterface(part<QLineEdit>(dlg, "editMemo"))
+                ->setText(QAccessible::Value, QStringLiteral("from school"));
+            part<QComboBox>(dlg, "cbIcon")->setCurrentIndex(9);
+
+            QTest::keyClick(tree, Qt::Key_Up); // Office, then back: the copy holds what was set
+            QCOMPARE(name->text(), QStringLiteral("Office"));
+            QTest::keyClick(tree, Qt::Key_Down);
+            QCOMPARE(name->text(), QStringLiteral("Pals"));
+            QCOMPARE(part<QLineEdit>(dlg, "editMemo")->text(), QStringLiteral("from school"));
+            QCOMPARE(part<QComboBox>(dlg, "cbIcon")->currentIndex(), 9);
+            part<QPushButton>(dlg, "btnSave")->click();
+        }));
+        const PersonGroup friends = loadGroups(*data, QStringLiteral("Sort")).at(2);
+        QCOMPARE(friends.name, QStringLiteral("Pals"));
+        QCOMPARE(friends.memo, QStringLiteral("from school"));
+        QCOMPARE(friends.icon, 10);
+        QCOMPARE(namesInOrder(*data), (QStringList{"Home", "Office", "Pals", "Supports", "Others"}));
+    }
+
+    // Moving through the groups and adding one fill the editor; closing then asks only for the added group.
+    void fillingIsNoChange() {
+        seeded->answers = {MessageResult::No};
+        QVERIFY(manage(1, [](TsfrmContactGroup* dlg) {
+            auto* tree = part<QTreeWidget>(dlg, "tvGroup");
+            tree->setFocus();
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(tree, Qt::Key_Down);
+            QCOMPARE(part<QLineEdit>(dlg, "editName")->text(), QStringLiteral("Others"));
+            QVERIFY(!dlg->isModified());
+            dlg->close();
+        }));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(namesInOrder(*data), (QStringList{"Home", "Office", "Friends", "Supports", "Others"}));
     }
 
     void closingAsksOnlyAfterAChange_data() {

@@ -563,15 +563,24 @@ private slots:
         QCOMPARE(selectedName(), QStringLiteral("Aaa Odd"));
         QCOMPARE(page->card()->shownId(), odd);
         list()->grab(); // the row with an icon out of range is drawn
-        QVERIFY(withModal<TsfrmContactEdit>([&] { part<QPushButton>(page.get(), "btnEditPerson")->click(); },
-                                            [](TsfrmContactEdit* dlg) {
-                                                QCOMPARE(part<QComboBox>(dlg, "cbGroup")->currentText(),
-                                                         QStringLiteral("Home"));
-                                                part<QPushButton>(dlg, "btnSave")->click();
-                                            }));
+        // The icon out of range selects none: the save asks for one, and stores the one chosen.
+        QVERIFY(withModal<TsfrmContactEdit>(
+            [&] { part<QPushButton>(page.get(), "btnEditPerson")->click(); },
+            [&](TsfrmContactEdit* dlg) {
+                QCOMPARE(part<QComboBox>(dlg, "cbGroup")->currentText(), QStringLiteral("Home"));
+                auto* icon = part<QComboBox>(dlg, "cbIcon");
+                QCOMPARE(icon->currentIndex(), -1);
+                part<QPushButton>(dlg, "btnSave")->click();
+                QVERIFY(dlg->isVisible());
+                QCOMPARE(seeded->messages.last().text, QStringLiteral("Please choice a icon for the contact."));
+                icon->setFocus();
+                QTest::keyClick(icon, Qt::Key_Home);
+                QTest::keyClick(icon, Qt::Key_Down);
+                part<QPushButton>(dlg, "btnSave")->click();
+            }));
         const std::optional<PersonRecord> mended = loadPerson(*data, odd);
         QCOMPARE(mended->classId, Home);
-        QCOMPARE(mended->icon, 1);
+        QCOMPARE(mended->icon, 2);
         QCOMPARE(mended->photo, placeholderPhoto());
         QCOMPARE(page->selectedGroupId(), Home);
         QCOMPARE(selectedName(), QStringLiteral("Aaa Odd"));

@@ -26,6 +26,32 @@ using namespace contacts;
 
 namespace {
 
+// A PNG file that claims a size and holds no pixels: its signature, its header chunk, which is all a reader needs
+// to tell the size, an empty data chunk and the end.
+QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
+    const auto bigEndian = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= quint8(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        return crc ^ 0xFFFFFFFFu;
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        const QByteArray body = type + data;
+        return bigEndian(quint32(data.size())) + body + bigEndian(crc32(body));
+    };
+    // 8 bits a channel, true colour, no interlace; then an empty data chunk, where a reader stops reading the header.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
+           chunk("IDAT", {}) + chunk("IEND", {});
+}
+
 QByteArray pictureBytes(const QSize& size, const char* format) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(200, 30, 40));
@@ -429,6 +455,64 @@ private slots:
         QCOMPARE(personCount(), before + 4);
     }
 
+    // Cards that repeat a UID: the first adds the contact, each later one updates it as a second import would (the
+    // last card's fields, the group kept where a card names none), and the summary counts them as updated. Spread
+    // over batches written while the next is made ready, and over parts of a file written while it is read.
+    void cardsOfOneUidUpdateTheFirst_data() {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QList<int>>("repeats"); // the places of the cards with the UID "same"
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("a few") << 4 << QList<int>{0, 1, 3} << false;
+        QTest::newRow("across batches") << 600 << QList<int>{2, 300, 599} << false;
+        QTest::newRow("from a file in parts") << 600 << QList<int>{2, 300, 599} << true;
+    }
+    void cardsOfOneUidUpdateTheFirst() {
+        QFETCH(int, cards);
+        QFETCH(QList<int>, repeats);
+        QFETCH(bool, fromFile);
+        QList<VCardExport> many;
+        for (int i = 0; i < cards; ++i) {
+            VCardExport c;
+            c.person.name = QStringLiteral("Person %1").arg(i);
+            c.uid = repeats.contains(i) ? QStringLiteral("same") : QStringLiteral("uid-%1").arg(i);
+            c.groupName = i == repeats.first() ? QStringLiteral("Friends") : QString();
+            many << c;
+        }
+        QByteArray text = writeVCards(many);
+        const int before = personCount();
+        ContactImport result;
+        if (fromFile) {
+            QBuffer device(&text);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            const VcfImport imported = importVcfFile(
+                *data, device, QStringLiteral("same.vcf"), {},
+                [](const QStringList&) { return std::optional<bool>(true); }, 2000);
+            QVERIFY(imported.reading.error.isEmpty());
+            result = imported.result;
+        } else {
+            result = importContacts(*data, readVCards(text, {}), false);
+        }
+        const int distinct = cards - int(repeats.size()) + 1;
+        QCOMPARE(result.added, distinct);
+        QCOMPARE(result.updated, int(repeats.size()) - 1);
+        QCOMPARE(personCount(), before + distinct);
+        const QHash<QString, qint64> uids = loadPersonUids(*data);
+        QCOMPARE(uids.size(), distinct);
+        const PersonRecord same = *loadPerson(*data, uids.value(QStringLiteral("same")));
+        QCOMPARE(same.name, QStringLiteral("Person %1").arg(repeats.last()));
+        QCOMPARE(same.classId, int(groupNamed(QStringLiteral("Friends"))));
+        QVERIFY(contactImportSummary(QStringLiteral("same.vcf"), result)
+                    .startsWith(QStringLiteral("Imported from \"same.vcf\": %1 added, %2 updated, 0 skipped.")
+                                    .arg(distinct)
+                                    .arg(repeats.size() - 1)));
+
+        // The file again: every contact is found, none is added.
+        const ContactImport again = importContacts(*data, readVCards(text, {}), false);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, cards);
+        QCOMPARE(personCount(), before + distinct);
+    }
+
     // A file of 300 contacts naming groups: "Friends" (the book has it), "Zoo" and "Cars" (it has not). Contact 10
     // names Zoo before Friends, and comes before contact 200, the first to name Zoo alone.
     static QByteArray groupedFile() {
@@ -635,6 +719,21 @@ private slots:
         const ContactImport result = importContacts(*data, reading, false);
         QVERIFY(contactImportSummary(QStringLiteral("big.vcf"), result)
                     .contains(QStringLiteral("Skipped entry 1 (\"Big Picture\"): its photo is too large")));
+    }
+
+    // A photo whose header claims 20000 x 20000 pixels is refused with its size, not called unreadable.
+    void aPhotoTooLargeToDecodeIsRefusedWithItsSize() {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Wide View\r\nPHOTO;ENCODING=b;TYPE=PNG:" +
+                                pngHeaderClaiming(20000, 20000).toBase64() + "\r\nEND:VCARD\r\n";
+        const VCardReading reading = readVCards(card + AppleCard, QStringLiteral("wide.vcf"));
+        QVERIFY(reading.error.isEmpty());
+        QCOMPARE(reading.contacts.size(), 1);
+        QCOMPARE(reading.skipped.size(), 1);
+        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 1 (\"Wide View\")"));
+        QCOMPARE(reading.skipped[0].reason,
+                 QString::fromUtf8("its photo cannot be used: The picture of the photo is too large for a photo (20000 "
+                                   "\u00d7 20000 pixels; at most %1 million pixels).")
+                     .arg(qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4 / 1000000));
     }
 
     void damagedFiles_data() {

@@ -101,11 +101,11 @@ QString readText(const QString& path) {
 QStringList buildPaths() {
     QStringList paths{QStringLiteral("/tmp/"), QStringLiteral("/var/tmp/"), QDir::tempPath() + QLatin1Char('/')};
     for (const QString& folder :
-         {QStringLiteral(QT_TESTCASE_BUILDDIR "/.."), QStringLiteral(QT_TESTCASE_SOURCEDIR "/..")})
-        paths << QDir::cleanPath(QFileInfo(folder).canonicalFilePath()) + QLatin1Char('/');
-    for (const QString& folder :
-         {QStringLiteral(QT_TESTCASE_BUILDDIR "/.."), QStringLiteral(QT_TESTCASE_SOURCEDIR "/..")})
+         {QStringLiteral(QT_TESTCASE_BUILDDIR "/.."), QStringLiteral(QT_TESTCASE_SOURCEDIR "/..")}) {
         paths << QDir::cleanPath(folder) + QLatin1Char('/');
+        if (const QString real = QFileInfo(folder).canonicalFilePath(); !real.isEmpty())
+            paths << real + QLatin1Char('/');
+    }
     paths.removeDuplicates();
     return paths;
 }

@@ -2,6 +2,11 @@
 //   QT_QPA_PLATFORM=offscreen screenshots OUTDIR [MANUAL_PICTURES]
 // Given the manual's picture folder, every picture there that has a screenshot of its name is made anew from it,
 // at the width the help page shows and in 256 colours, so that the manual shows the program as it is.
+//
+// The program runs on a clean data folder and configuration of its own, in a temporary folder, so the pictures show
+// the same whatever the machine holds and nothing outside that folder is read or written. Where a window shows the
+// data folder, the picture shows the folder a user has, DisplayedDataFolder, in its place. Each picture records the
+// texts it shows in a PNG text entry, ShownTextsKey, so that what a picture says can be checked without reading it.
 
 #include "app/Seed.h"
 #include "app/frame_Help.h"
@@ -45,10 +50,14 @@
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,6 +66,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
@@ -65,11 +75,71 @@
 
 namespace {
 
+// The data folder of a user, shown in the pictures in place of the temporary one the program runs on.
+const QString DisplayedDataFolder = QStringLiteral("/home/ann/.local/share/tessaly/");
+const QString ShownTextsKey = QStringLiteral("Shown texts");
+
+// The texts of the window's visible controls, one a line.
+QStringList shownTexts(QWidget& window) {
+    QStringList texts{window.windowTitle()};
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(control); edit && edit->echoMode() == QLineEdit::Normal)
+            texts << edit->text();
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            texts << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            texts << button->text();
+        else if (auto* box = qobject_cast<QComboBox*>(control); box && !box->isEditable())
+            texts << box->currentText();
+        else if (auto* text = qobject_cast<QTextEdit*>(control))
+            texts << text->toPlainText();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+struct ShownText {
+    QLineEdit* edit;
+    QString text;
+    int cursor;
+};
+
+// Shows the user's data folder where the window shows the temporary one; returns what to put back afterwards.
+QList<ShownText> showDisplayedDataFolder(QWidget& window) {
+    const QString actual = store::programFolder();
+    QList<ShownText> changed;
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        if (!edit->text().contains(actual))
+            continue;
+        changed.append({edit, edit->text(), edit->cursorPosition()});
+        QString shown = edit->text();
+        edit->setText(shown.replace(actual, DisplayedDataFolder));
+        // The window shows the path from its beginning or up to its end, as it did.
+        if (changed.last().cursor == 0)
+            edit->setCursorPosition(0);
+    }
+    return changed;
+}
+
+void restoreTexts(const QList<ShownText>& changed) {
+    for (const ShownText& shown : changed) {
+        shown.edit->setText(shown.text);
+        shown.edit->setCursorPosition(shown.cursor);
+    }
+}
+
 void save(QWidget& window, const QString& folder, const QString& name) {
     window.show();
     QApplication::processEvents();
+    const QList<ShownText> changed = showDisplayedDataFolder(window);
+    QApplication::processEvents();
+    QImage picture = window.grab().toImage();
+    picture.setText(ShownTextsKey, shownTexts(window).join(QLatin1Char('\n')));
+    restoreTexts(changed);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    window.grab().save(path);
+    picture.save(path);
     QTextStream(stdout) << path << '\n';
 }
 
@@ -210,6 +280,98 @@ void showHelpTopic(TfHelp& page, const QString& name) {
         tree->setCurrentItem(found.first());
 }
 
+struct ColourCount {
+    QRgb colour;
+    qint64 count;
+};
+
+int channel(QRgb colour, int which) {
+    return which == 0 ? qRed(colour) : which == 1 ? qGreen(colour) : qBlue(colour);
+}
+
+// The channel in which the colours spread widest, and how wide.
+std::pair<int, int> widestChannel(const QList<ColourCount>& colours) {
+    std::pair<int, int> widest{0, -1};
+    for (int which = 0; which < 3; ++which) {
+        const auto [low, high] =
+            std::minmax_element(colours.cbegin(), colours.cend(), [which](const auto& a, const auto& b) {
+                return channel(a.colour, which) < channel(b.colour, which);
+            });
+        const int spread = channel(high->colour, which) - channel(low->colour, which);
+        if (spread > widest.second)
+            widest = {which, spread};
+    }
+    return widest;
+}
+
+QRgb meanColour(const QList<ColourCount>& colours) {
+    double red = 0, green = 0, blue = 0, total = 0;
+    for (const ColourCount& c : colours) {
+        red += double(qRed(c.colour)) * double(c.count);
+        green += double(qGreen(c.colour)) * double(c.count);
+        blue += double(qBlue(c.colour)) * double(c.count);
+        total += double(c.count);
+    }
+    return qRgb(int(std::lround(red / total)), int(std::lround(green / total)), int(std::lround(blue / total)));
+}
+
+// A palette of at most 256 colours for the picture. The flat areas of a window keep their colours exactly: the
+// commonest colours are taken as they are. The rest (the edges of text, the shades of the biorhythm curves, what
+// scaling blends) is split by the median along its widest channel until the palette is full, so a colour that is
+// rare but far from all others, a curve's strong red among pale grid lines, still gets an entry of its own near it.
+QList<QRgb> pictureColours(const QImage& picture) {
+    constexpr int Size = 256;
+    constexpr int Exact = 96;
+    QHash<QRgb, qint64> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xFF000000u];
+    QList<ColourCount> colours;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        colours.append({it.key(), it.value()});
+    std::sort(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+        return a.count != b.count ? a.count > b.count : a.colour < b.colour;
+    });
+    QList<QRgb> palette;
+    if (colours.size() <= Size) {
+        for (const ColourCount& c : colours)
+            palette.append(c.colour);
+        return palette;
+    }
+    for (qsizetype i = 0; i < Exact; ++i)
+        palette.append(colours.at(i).colour);
+    QList<QList<ColourCount>> boxes{colours.mid(Exact)};
+    while (boxes.size() < Size - Exact) {
+        // The box whose colours lie furthest apart is split next.
+        qsizetype widest = -1;
+        int widestSpread = 0;
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            if (const int spread = widestChannel(boxes.at(i)).second; boxes.at(i).size() > 1 && spread > widestSpread) {
+                widest = i;
+                widestSpread = spread;
+            }
+        if (widest < 0)
+            break;
+        QList<ColourCount> box = boxes.takeAt(widest);
+        const int which = widestChannel(box).first;
+        std::sort(box.begin(), box.end(), [which](const auto& a, const auto& b) {
+            return channel(a.colour, which) < channel(b.colour, which);
+        });
+        qint64 total = 0;
+        for (const ColourCount& c : box)
+            total += c.count;
+        // The median pixel, but never an empty half.
+        qsizetype cut = 1;
+        for (qint64 seen = box.first().count; cut < box.size() - 1 && seen * 2 < total; ++cut)
+            seen += box.at(cut).count;
+        boxes.append(box.mid(0, cut));
+        boxes.append(box.mid(cut));
+    }
+    for (const QList<ColourCount>& box : boxes)
+        palette.append(meanColour(box));
+    return palette;
+}
+
 // Makes each picture of the manual's folder anew from the screenshot of its name.
 void refreshManualPictures(const QString& shots, const QString& manual) {
     const QDir folder(manual);
@@ -219,20 +381,10 @@ void refreshManualPictures(const QString& shots, const QString& manual) {
             continue;
         const QImage scaled = (shot.width() > 408 ? shot.scaledToWidth(408, Qt::SmoothTransformation) : shot)
                                   .convertToFormat(QImage::Format_RGB32);
-        // The 256 commonest colours: the flat areas of a window keep their own colours exactly.
-        QHash<QRgb, int> counts;
-        for (int y = 0; y < scaled.height(); ++y)
-            for (int x = 0; x < scaled.width(); ++x)
-                ++counts[scaled.pixel(x, y)];
-        QList<std::pair<int, QRgb>> byCount;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            byCount.append({it.value(), it.key()});
-        std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        QList<QRgb> palette;
-        for (qsizetype i = 0; i < std::min<qsizetype>(byCount.size(), 256); ++i)
-            palette.append(byCount.at(i).second);
-        scaled.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither)
-            .save(folder.filePath(name), "PNG", 9);
+        QImage shown = scaled.convertToFormat(QImage::Format_Indexed8, pictureColours(scaled),
+                                              Qt::ThresholdDither | Qt::AvoidDither);
+        shown.setText(ShownTextsKey, shot.text(ShownTextsKey));
+        shown.save(folder.filePath(name), "PNG", 9);
         QTextStream(stdout) << folder.filePath(name) << '\n';
     }
 }
@@ -242,13 +394,17 @@ void refreshManualPictures(const QString& shots, const QString& manual) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The data folder ($XDG_DATA_HOME/tessaly) and the configuration (the autostart entry) start empty.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     QApplication app(argc, argv);
     skin::applySkin(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
 
-    QTemporaryDir folder;
-    store::setProgramFolder(folder.path());
     QSettings(store::programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat)
         .setValue(QStringLiteral("Tips/Enabled"), 0);
     TdatMain data;
@@ -435,6 +591,9 @@ int main(int argc, char* argv[]) {
         analyse.ShowBiorhythmAnalysis(QStringLiteral("Ann Lee"), QDate(1980, 6, 15), QDate(2026, 12, 15));
     }
     {
+        // The tips as a new user meets them, coming up at every start; the main window above was kept from them.
+        QSettings(store::programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat)
+            .setValue(QStringLiteral("Tips/Enabled"), 1);
         TfrmTips tips;
         save(tips, out, QStringLiteral("tips"));
     }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace app {
 
 namespace {
@@ -64,6 +66,44 @@ QString escapedValue(const QString& value) {
     return escaped;
 }
 
+// The values a desktop entry's booleans take: "true" and "false", which readers also take as "1" and "0".
+bool isTrue(const QByteArray& value) {
+    return value == "true" || value == "1";
+}
+
+bool isFalse(const QByteArray& value) {
+    return value == "false" || value == "0";
+}
+
+// The entry as the session reads it, or nothing when it is missing or cannot be read.
+std::optional<QByteArray> readEntry(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// True when the text of a desktop entry switches it off. Only the main group counts; an action's group may carry
+// keys of the same names.
+bool entrySwitchedOff(const QByteArray& entry) {
+    bool inMainGroup = false;
+    for (const QByteArray& raw : entry.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inMainGroup || line.startsWith('#') || equals < 0)
+            continue;
+        const QByteArray key = line.left(equals).trimmed();
+        const QByteArray value = line.mid(equals + 1).trimmed();
+        if ((key == "Hidden" && isTrue(value)) || (key == "X-GNOME-Autostart-enabled" && isFalse(value)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString autostartEntryPath() {
@@ -71,7 +111,9 @@ QString autostartEntryPath() {
 }
 
 bool autostartEnabled() {
-    return QFileInfo::exists(autostartEntryPath());
+    // An entry that cannot be read starts nothing either.
+    const std::optional<QByteArray> entry = readEntry(autostartEntryPath());
+    return entry && !entrySwitchedOff(*entry);
 }
 
 QString desktopExecValue(const QString& executable) {
@@ -97,7 +139,7 @@ QByteArray autostartEntry(const QString& executable) {
 bool setAutostart(bool enabled, const QString& executable) {
     const QString path = autostartEntryPath();
     if (!enabled)
-        return !QFileInfo::exists(path) || QFile::remove(path);
+        return !autostartEnabled() || QFile::remove(path);
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     QSaveFile file(path);

@@ -27,6 +27,8 @@ namespace {
 constexpr int IdRole = Qt::UserRole;
 constexpr int IconRole = Qt::UserRole + 1;
 constexpr int ItemHeight = 20;
+// A group may hold hundreds of contacts; the open list shows this many and scrolls to the others.
+constexpr int VisibleItems = 12;
 
 // A picture from the list at the item's left and top, the name at x = 25.
 ItemPainter pictureAndName(const ImageList& pictures) {
@@ -40,6 +42,10 @@ ItemPainter pictureAndName(const ImageList& pictures) {
 QComboBox* drawnList(QWidget* parent, const char* name, const ImageList& pictures, int y) {
     auto* box = place(new DrawnComboBox(parent, ItemHeight, pictureAndName(pictures)), 192, y, 137, 20);
     box->setObjectName(QString::fromLatin1(name));
+    box->setMaxVisibleItems(VisibleItems);
+    // The style's own list opens as a menu over the whole height of the screen and ignores the number of visible
+    // items; a plain drop-down list keeps to it.
+    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     return box;
 }
 

@@ -13,12 +13,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::part;
@@ -71,6 +73,65 @@ int pictureCount(const formats::NoteDocument& note, int& widest) {
             }
     return count;
 }
+
+QString sourceFolder() {
+    return QFileInfo(QFINDTESTDATA("../../resources/manual/contents.txt")).path();
+}
+
+// The files of the topics, as the contents name them.
+QStringList topicFiles(const QString& folder) {
+    QStringList files;
+    QFile contents(QDir(folder).filePath(QStringLiteral("contents.txt")));
+    if (!contents.open(QIODevice::ReadOnly))
+        return files;
+    static const QRegularExpression entry(QStringLiteral("^ *\\d+\\s+(\\S+)"));
+    for (const QString& line : QString::fromUtf8(contents.readAll()).split(QLatin1Char('\n')))
+        if (const QRegularExpressionMatch match = entry.match(line); match.hasMatch())
+            files << QDir(folder).filePath(match.captured(1));
+    return files;
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Folders that belong to the making of the program, not to a user's machine: the build and source folders, and the
+// temporary folders in which tools and tests run.
+QStringList buildPaths() {
+    QStringList paths{QStringLiteral("/tmp/"), QStringLiteral("/var/tmp/"), QDir::tempPath() + QLatin1Char('/')};
+    for (const QString& folder :
+         {QStringLiteral(QT_TESTCASE_BUILDDIR "/.."), QStringLiteral(QT_TESTCASE_SOURCEDIR "/..")}) {
+        paths << QDir::cleanPath(folder) + QLatin1Char('/');
+        if (const QString real = QFileInfo(folder).canonicalFilePath(); !real.isEmpty())
+            paths << real + QLatin1Char('/');
+    }
+    paths.removeDuplicates();
+    return paths;
+}
+
+// The first path of the build that the text names, or an empty text.
+QString buildPathIn(const QString& text) {
+    for (const QString& path : buildPaths())
+        if (text.contains(path))
+            return path;
+    return {};
+}
+
+QString topicText(const formats::NoteDocument& note) {
+    QStringList lines;
+    for (const formats::NoteParagraph& paragraph : note.paragraphs) {
+        QString line;
+        for (const formats::NoteItem& item : paragraph.items)
+            if (item.kind == formats::NoteItem::Kind::Text)
+                line += item.text;
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The key under which the screenshot tool keeps, in each picture, the texts the picture shows.
+const QString ShownTextsKey = QStringLiteral("Shown texts");
 
 } // namespace
 
@@ -135,6 +196,76 @@ private slots:
         }
         QVERIFY(pictures >= 10);
         data_->dbHelp.disconnect();
+    }
+
+    // Numbered steps are paragraphs of their own that begin with their number, as the sources list them.
+    void stepsAreParagraphs() {
+        data_->dbHelp.setPath(builtHelp());
+        data_->dbHelp.connect(true);
+        const QList<store::QueryRow> rows =
+            store::Query(data_->dbHelp).run(QStringLiteral("Select Name, Text From Help Order By rowid"));
+        const QStringList files = topicFiles(sourceFolder());
+        QCOMPARE(rows.size(), files.size());
+        static const QRegularExpression step(QStringLiteral("^\\d+\\. \\S"));
+        int steps = 0;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList source = readText(files.at(i)).split(QLatin1Char('\n'));
+            const QStringList built =
+                topicText(formats::readNote(rows.at(i)[QStringLiteral("Text")].toByteArray()).document)
+                    .split(QLatin1Char('\n'));
+            const auto count = [&](const QStringList& lines) {
+                return int(std::count_if(lines.cbegin(), lines.cend(),
+                                         [&](const QString& line) { return step.match(line.trimmed()).hasMatch(); }));
+            };
+            QCOMPARE(count(built), count(source));
+            for (const QString& line : built)
+                QVERIFY2(!line.contains(QRegularExpression(QStringLiteral("\\. 2\\. "))), qPrintable(line));
+            steps += count(source);
+        }
+        QVERIFY(steps >= 7);
+        data_->dbHelp.disconnect();
+    }
+
+    // The manual speaks of the user's folders, never of those of the machine that built it: neither its sources, nor
+    // the topics of the built database, nor the texts its pictures show (which the screenshot tool keeps in each
+    // picture). Two pictures show the data folder, so the check of the pictures did meet a path.
+    void namesNoPathOfTheBuild() {
+        const QStringList paths = buildPaths();
+        QVERIFY(paths.contains(QDir::cleanPath(QStringLiteral(QT_TESTCASE_BUILDDIR "/..")) + QLatin1Char('/')));
+        QVERIFY(paths.contains(QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/..")) + QLatin1Char('/')));
+        QVERIFY(!paths.contains(QStringLiteral("/")));
+        const QStringList files = topicFiles(sourceFolder());
+        QVERIFY(files.size() >= 15);
+        for (const QString& file : files) {
+            const QString text = readText(file);
+            QVERIFY2(!text.isEmpty(), qPrintable(file));
+            QVERIFY2(buildPathIn(text).isEmpty(), qPrintable(file + QStringLiteral(": ") + buildPathIn(text)));
+        }
+
+        data_->dbHelp.setPath(builtHelp());
+        data_->dbHelp.connect(true);
+        const QList<store::QueryRow> rows =
+            store::Query(data_->dbHelp).run(QStringLiteral("Select Name, Text From Help Order By rowid"));
+        QCOMPARE(rows.size(), files.size());
+        for (const store::QueryRow& row : rows) {
+            const QString text = topicText(formats::readNote(row[QStringLiteral("Text")].toByteArray()).document);
+            QVERIFY(text.size() > 40);
+            QVERIFY2(buildPathIn(text).isEmpty(), qPrintable(row[QStringLiteral("Name")].toString()));
+        }
+        data_->dbHelp.disconnect();
+
+        const QDir pictures(QDir(sourceFolder()).filePath(QStringLiteral("pictures")));
+        const QStringList names = pictures.entryList({QStringLiteral("*.png")}, QDir::Files);
+        QVERIFY(names.size() >= 10);
+        int showingTheDataFolder = 0;
+        for (const QString& name : names) {
+            const QString shown = QImage(pictures.filePath(name)).text(ShownTextsKey);
+            QVERIFY2(!shown.isEmpty(), qPrintable(name + QStringLiteral(": made without the screenshot tool")));
+            QVERIFY2(buildPathIn(shown).isEmpty(), qPrintable(name + QStringLiteral(": ") + buildPathIn(shown)));
+            if (shown.contains(QLatin1String("/.local/share/tessaly/Default.dat")))
+                ++showingTheDataFolder;
+        }
+        QCOMPARE(showingTheDataFolder, 2);
     }
 
     // The help page reads it: the top level, every topic opened from the tree, pictures shown.

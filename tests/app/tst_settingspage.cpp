@@ -426,6 +426,82 @@ private slots:
         QCOMPARE(execLine(readFile(entry)), app::desktopExecValue(QCoreApplication::applicationFilePath()));
     }
 
+    // An entry that the desktop's own settings switched off starts nothing: the box shows it unchecked, and the exit
+    // leaves it as the desktop wrote it. Keys of that name elsewhere than in the main group, or commented out, do not
+    // switch it off.
+    void switchedOffEntry_data() {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("hidden") << QByteArray("Hidden=true\n") << false;
+        QTest::newRow("switched off by GNOME") << QByteArray("X-GNOME-Autostart-enabled=false\n") << false;
+        QTest::newRow("switched off as 0") << QByteArray("X-GNOME-Autostart-enabled=0\n") << false;
+        QTest::newRow("blanks around") << QByteArray("Hidden = true \n") << false;
+        QTest::newRow("hidden, GNOME on") << QByteArray("X-GNOME-Autostart-enabled=true\nHidden=true\n") << false;
+        QTest::newRow("not hidden") << QByteArray("Hidden=false\n") << true;
+        QTest::newRow("on by GNOME") << QByteArray("X-GNOME-Autostart-enabled=true\n") << true;
+        QTest::newRow("commented out") << QByteArray("#Hidden=true\n") << true;
+        QTest::newRow("in an action's group") << QByteArray("[Desktop Action new]\nName=New\nHidden=true\n") << true;
+    }
+
+    void switchedOffEntry() {
+        QFETCH(QByteArray, keys);
+        QFETCH(bool, on);
+        QVERIFY(QDir().mkpath(config_->filePath(QStringLiteral("autostart"))));
+        const QString entry = app::autostartEntryPath();
+        const QByteArray written = "[Desktop Entry]\nType=Application\nName=Tessaly\nExec=/old/place/tessaly\n" + keys;
+        {
+            QFile file(entry);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(written);
+        }
+        QCOMPARE(app::autostartEnabled(), on);
+        QSettings(store::programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat)
+            .setValue(QStringLiteral("Tips/Enabled"), 0);
+        data_->CreateUserDatabase(database(), seedPersonalDatabase);
+        addAccount(QStringLiteral("Ann"), database(), QDate(1980, 1, 1), QString());
+        TfrmMain::setTrayAvailable(true);
+        TfrmMain main;
+        QVERIFY(main.fSettings != nullptr);
+        QCOMPARE(part<QCheckBox>(main.fSettings, "chkAutorun")->isChecked(), on);
+        main.Exit1->trigger();
+        if (on)
+            QCOMPARE(execLine(readFile(entry)), app::desktopExecValue(QCoreApplication::applicationFilePath()));
+        else
+            QCOMPARE(readFile(entry), written);
+        QCOMPARE(app::autostartEnabled(), on);
+    }
+
+    // Checking the box over a switched-off entry writes an entry that is on; clearing it again removes that one.
+    void switchedOffEntryTurnedOn() {
+        QVERIFY(QDir().mkpath(config_->filePath(QStringLiteral("autostart"))));
+        const QString entry = app::autostartEntryPath();
+        {
+            QFile file(entry);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Desktop Entry]\nType=Application\nExec=/old/place/tessaly\nX-GNOME-Autostart-enabled=false\n"
+                       "Hidden=true\n");
+        }
+        addAccount(QStringLiteral("Ann"), database(), QDate(1980, 1, 1), QString());
+        auto page = shownPage();
+        auto* box = part<QCheckBox>(page.get(), "chkAutorun");
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY(box->isChecked());
+        QTest::mouseClick(part(page.get(), "btnSave1"), Qt::LeftButton);
+        const QByteArray ours = readFile(entry);
+        QCOMPARE(execLine(ours), app::desktopExecValue(QCoreApplication::applicationFilePath()));
+        QVERIFY(ours.contains("X-GNOME-Autostart-enabled=true\n"));
+        QVERIFY(!ours.contains("Hidden"));
+        QVERIFY(app::autostartEnabled());
+        TfSettings again(nullptr);
+        again.InitSettings();
+        QVERIFY(part<QCheckBox>(&again, "chkAutorun")->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTest::mouseClick(part(page.get(), "btnSave1"), Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(entry));
+        QVERIFY(messages_.isEmpty());
+    }
+
     // "Save account": a confirmation, the row of the current database file rewritten, the success message. An empty
     // password box keeps the password; a typed one replaces it. Pages that follow the account hear of it once.
     void saveAccount_data() {

@@ -20,6 +20,7 @@
 #include "SeededStore.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QComboBox>
 #include <QFrame>
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -334,6 +337,44 @@ private slots:
         });
         QCOMPARE(slot.id, qint64(NoPerson));
         QCOMPARE(slot.text, QStringLiteral("Friend"));
+    }
+
+    // A group of 300 contacts: the opened name list shows a screenful of names at most, around the chosen contact,
+    // and scrolls to the others; choosing from it works as in a short list.
+    void longGroupOpensAShortList() {
+        qint64 chosen = NoPerson;
+        for (int i = 1; i <= 300; ++i) {
+            const qint64 id = add(QStringLiteral("Friend %1").arg(i, 3, 10, QLatin1Char('0')), Friends, Qt::blue);
+            if (i == 150)
+                chosen = id;
+        }
+        Relation slot{chosen, QStringLiteral("Friend")};
+        editSlot(slot, [&](TsfrmRelationEdit* dialog) {
+            QComboBox* names = combo(dialog, "cbFullname");
+            QCOMPARE(names->count(), 302);
+            QCOMPARE(names->currentText(), QStringLiteral("Friend 150"));
+            names->setFocus();
+            QTest::keyClick(names, Qt::Key_Down, Qt::AltModifier);
+            QAbstractItemView* list = names->view();
+            QTRY_VERIFY(list->isVisible());
+            const QWidget* popup = list->window();
+            QVERIFY(popup != dialog);
+            const int rowHeight = list->sizeHintForRow(0);
+            QCOMPARE(rowHeight, 20);
+            QVERIFY2(popup->height() <= 16 * rowHeight + 12, qPrintable(QString::number(popup->height())));
+            QVERIFY(list->viewport()->height() >= 8 * rowHeight);
+            QVERIFY(list->verticalScrollBar()->maximum() > 0);
+            QVERIFY(popup->screen()->geometry().contains(popup->geometry()));
+            const QRect current = list->visualRect(list->currentIndex());
+            QCOMPARE(list->model()->data(list->currentIndex()).toString(), QStringLiteral("Friend 150"));
+            QVERIFY(list->viewport()->rect().contains(current));
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            QTRY_VERIFY(!list->isVisible());
+            QCOMPARE(names->currentText(), QStringLiteral("Friend 151"));
+            click(dialog, "btnOk");
+        });
+        QCOMPARE(loadPerson(*data, slot.id)->name, QStringLiteral("Friend 151"));
     }
 
     void okTakesTheTextAsTyped_data() {

@@ -119,6 +119,7 @@ formats::NoteDocument topicDocument(const QString& markup, const QString& folder
         paragraph.clear();
     };
     static const QRegularExpression pictureLine(QStringLiteral("^!\\[([^\\]]*)\\]\\(([^)]+)\\)$"));
+    static const QRegularExpression stepLine(QStringLiteral("^(\\d+)\\.\\s+(.*)$"));
     const QStringList lines = markup.split(QLatin1Char('\n'));
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines.at(n).trimmed();
@@ -139,6 +140,10 @@ formats::NoteDocument topicDocument(const QString& markup, const QString& folder
             endParagraph();
             note.paragraphs.append(
                 {styles.listParagraph, inlineItems(QStringLiteral("\u2022 ") + line.mid(2), styles)});
+        } else if (const QRegularExpressionMatch step = stepLine.match(line); step.hasMatch()) {
+            endParagraph();
+            note.paragraphs.append({styles.listParagraph,
+                                    inlineItems(step.captured(1) + QStringLiteral(". ") + step.captured(2), styles)});
         } else if (const QRegularExpressionMatch match = pictureLine.match(line); match.hasMatch()) {
             endParagraph();
             const std::optional<formats::NotePicture> shown = picture(QDir(folder).filePath(match.captured(2)), error);

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -429,6 +430,21 @@ private slots:
         }
     }
 
+    // The program's own table of Windows-1252 agrees with the system's converter, where Qt has one (with ICU).
+    void windows1252AgreesWithTheSystem() {
+        QStringDecoder system("windows-1252");
+        if (!system.isValid())
+            QSKIP("this Qt has no Windows-1252 converter to compare with");
+        QByteArray bytes;
+        for (int c = 0x80; c <= 0xFF; ++c)
+            if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) // left free by the code page
+                bytes.append(char(c));
+        QVERIFY(writeFile(file(QStringLiteral("all.txt")), bytes));
+        importFrom(file(QStringLiteral("all.txt")));
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(editor()->editor()->document()->toRawText(), system.decode(bytes)); // no space for U+00A0
+    }
+
     // 20,000 nested elements took Qt's reader seconds to minutes; the import flattens them below the limit and keeps
     // every text.
     void deeplyNestedHtmlIsFlattened_data() {
@@ -492,10 +508,12 @@ private slots:
         editor()->setModified(false);
         const QByteArray before = editor()->noteText();
         QWidget* panel = part<QWidget>(page.get(), "palConvert");
+        auto* bar = part<QProgressBar>(page.get(), "prgConvert");
         bool pressed = false;
         QTimer watch;
+        // Esc once the bar has moved: the file is being read on its thread by then.
         connect(&watch, &QTimer::timeout, [&] {
-            if (panel->isVisible() && !pressed) {
+            if (panel->isVisible() && bar->value() > 0 && !pressed) {
                 pressed = true;
                 QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : page.get(),
                                 Qt::Key_Escape);

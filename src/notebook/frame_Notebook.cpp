@@ -286,9 +286,10 @@ void TfNotebook::placeUnreachableNotes() {
         return;
     unreachableReported_ = true;
     skin::skMessage.MessageDlg(
-        QStringLiteral("Some notes of your notebook were linked to items that do not lead back to the outline, as "
-                       "happens in a damaged file.\nThey are shown at the top level of the outline (%1 item(s)).")
-            .arg(placed.size()),
+        QStringLiteral(
+            "Some notes of your notebook are linked to parent items that do not lead back to the outline, as "
+            "happens in a damaged file.\nThey are shown at the top level of the outline now; saving the "
+            "notebook keeps them there."),
         skin::MessageKind::Warning, skin::MessageButtons::Ok);
 }
 

@@ -3,6 +3,7 @@
 #include "notebook/NoteFiles.h"
 
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,13 @@ int RunConvert(int argc, char* argv[]) {
         return 2;
     }
     QString error;
-    if (!notebook::convertNoteFile(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), error)) {
+    QStringList remarks;
+    const bool converted =
+        notebook::convertNoteFile(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), error, &remarks);
+    // What the reading decided (an encoding, flattened nesting) is worth a line but is no failure.
+    for (const QString& remark : remarks)
+        std::fprintf(stderr, "tessaly: note: %s\n", remark.simplified().toLocal8Bit().constData());
+    if (!converted) {
         std::fprintf(stderr, "tessaly: %s\n", error.simplified().toLocal8Bit().constData());
         return 1;
     }

@@ -5,5 +5,6 @@
 
 // Whether the command line asks for a conversion.
 bool IsConvertCommand(int argc, char* argv[]);
-// Runs the conversion: 0 on success; otherwise one line on standard error and a non-zero status.
+// Runs the conversion: 0 on success; otherwise one line on standard error and a non-zero status. What the reading
+// decided on the way (an encoding, flattened nesting) is said in lines that start "tessaly: note:", without failing.
 int RunConvert(int argc, char* argv[]);

@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 namespace formats {
 
 namespace rtflimits {
@@ -28,6 +30,7 @@ enum class RtfReadError {
     NotRtf,        // the data does not start with "{\rtf"
     LimitExceeded, // the whole, a picture, the nesting of groups, a table or the paragraphs are above the limits
     Truncated,     // the data ends inside a group, or inside a control word or character
+    Cancelled,     // the caller asked the reading to stop
 };
 
 struct RtfReadResult {
@@ -41,7 +44,8 @@ struct RtfReadResult {
     bool ok() const { return error == RtfReadError::None; }
 };
 
-RtfReadResult readRtf(const QByteArray& data);
+// A reader on a thread of its own stops soon after `cancel` turns true.
+RtfReadResult readRtf(const QByteArray& data, const std::atomic<bool>* cancel = nullptr);
 QByteArray writeRtf(const NoteDocument& document);
 
 } // namespace formats

@@ -219,8 +219,8 @@ QString hyperlinkTarget(const QString& instruction) {
 
 class RtfReader {
 public:
-    explicit RtfReader(const QByteArray& data)
-        : bytes_(reinterpret_cast<const uchar*>(data.constData())), size_(data.size()) {}
+    RtfReader(const QByteArray& data, const std::atomic<bool>* cancel)
+        : bytes_(reinterpret_cast<const uchar*>(data.constData())), size_(data.size()), cancel_(cancel) {}
 
     RtfReadResult read();
 
@@ -257,6 +257,7 @@ private:
 
     const uchar* bytes_;
     const qint64 size_;
+    const std::atomic<bool>* cancel_ = nullptr;
     qint64 pos_ = 0;
 
     RtfReadResult result_;
@@ -304,7 +305,11 @@ RtfReadResult RtfReader::read() {
     } else if (size_ < 5 || memcmp(bytes_, Start, 5) != 0) {
         fail(RtfReadError::NotRtf, 0, QStringLiteral("This is not an RTF file."));
     } else {
-        while (pos_ < size_ && !ended_ && result_.ok()) {
+        for (quint32 step = 0; pos_ < size_ && !ended_ && result_.ok(); ++step) {
+            if ((step & 0xFFF) == 0 && cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+                fail(RtfReadError::Cancelled, pos_, QStringLiteral("The reading was cancelled."));
+                break;
+            }
             const uchar c = bytes_[pos_];
             if (c == '{') {
                 ++pos_;
@@ -1027,8 +1032,8 @@ int RtfReader::paraStyleNumber() {
 
 } // namespace
 
-RtfReadResult readRtf(const QByteArray& data) {
-    return RtfReader(data).read();
+RtfReadResult readRtf(const QByteArray& data, const std::atomic<bool>* cancel) {
+    return RtfReader(data, cancel).read();
 }
 
 } // namespace formats

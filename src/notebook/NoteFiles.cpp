@@ -1,5 +1,6 @@
 #include "NoteFiles.h"
 
+#include "HtmlNesting.h"
 #include "NoteBridge.h"
 
 #include "formats/NoteFormat.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -50,21 +52,31 @@ std::function<QString()>& officeLookup() {
     return lookup;
 }
 
+bool isCancelled(const CancelFlag* cancel) {
+    return cancel != nullptr && cancel->load();
+}
+
 // Runs work on a thread of its own while the caller's progress moves by the time it is expected to take, so the
-// window keeps repainting during a long read.
-void runWithProgress(const std::function<void()>& work, qint64 expectedMs, const Progress& progress) {
+// window keeps repainting and taking keys during a long read. Once cancel turns true the progress stops; the work
+// looks at the flag itself and ends soon.
+void runWithProgress(const std::function<void()>& work, qint64 expectedMs, const Progress& progress,
+                     const CancelFlag* cancel) {
     if (!progress) {
         work();
         return;
     }
     progress(0);
+    if (isCancelled(cancel))
+        return;
     std::unique_ptr<QThread> thread(QThread::create(work));
     thread->start();
     QElapsedTimer clock;
     clock.start();
     while (!thread->wait(30))
-        progress(int(std::min<qint64>(95, clock.elapsed() * 100 / std::max<qint64>(1, expectedMs))));
-    progress(100);
+        if (!isCancelled(cancel))
+            progress(int(std::min<qint64>(95, clock.elapsed() * 100 / std::max<qint64>(1, expectedMs))));
+    if (!isCancelled(cancel))
+        progress(100);
 }
 
 bool readWhole(const QString& path, QByteArray& data, QString& errorText) {
@@ -90,11 +102,6 @@ bool writeWhole(const QString& path, const QByteArray& data, QString& errorText)
     return true;
 }
 
-// Text files hold no NUL bytes in their first pages; a binary file with a text name is refused.
-bool looksLikeText(const QByteArray& data) {
-    return !data.left(8192).contains('\0');
-}
-
 formats::NoteDocument plainTextNote(const QString& text) {
     formats::NoteDocument note;
     note.paragraphs.clear();
@@ -109,10 +116,92 @@ formats::NoteDocument plainTextNote(const QString& text) {
     return note;
 }
 
+// Windows-1252 at 0x80..0x9F; the five codes it leaves free keep their Latin-1 meaning, as browsers read them.
+constexpr char16_t Windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(const QByteArray& data) {
+    QString text(data.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : data) {
+        const auto c = static_cast<uchar>(byte);
+        *out++ = c >= 0x80 && c < 0xA0 ? QChar(Windows1252High[c - 0x80]) : QChar(c);
+    }
+    return text;
+}
+
+struct DecodedText {
+    QString text;
+    QString remark;
+};
+
+// A byte-order mark decides; without one the text is UTF-8 when it is valid UTF-8 (plain ASCII is both), and
+// otherwise the Western European code page of older editors, of which Latin-1 is a part.
+DecodedText decodeText(const QByteArray& data) {
+    DecodedText decoded;
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(data)) {
+        QStringDecoder decoder(*marked);
+        decoded.text = decoder.decode(data);
+        if (decoder.hasError())
+            decoded.remark = QStringLiteral("Some characters of the file could not be read; they are shown as \uFFFD.");
+        return decoded;
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    decoded.text = utf8.decode(data);
+    if (!utf8.hasError())
+        return decoded;
+    decoded.text = fromWindows1252(data);
+    decoded.remark = QStringLiteral("The file is not in UTF-8; it was read as Windows-1252 (Western European).");
+    return decoded;
+}
+
+// Text files hold no NUL characters in their first pages; a binary file with a text name is refused.
+bool looksLikeText(const QString& text) {
+    return !QStringView(text).left(8192).contains(QChar(0));
+}
+
+// Plain text, HTML and Markdown, read into the note. QTextDocument works on this thread as on any other: the document
+// is made, read and dropped here and no widget sees it.
+void readTextFile(const QByteArray& data, FileKind kind, ImportResult& result, const CancelFlag* cancel) {
+    DecodedText decoded = decodeText(data);
+    if (!looksLikeText(decoded.text)) {
+        result.errorText = QStringLiteral("This is not a text file.");
+        return;
+    }
+    if (!decoded.remark.isEmpty())
+        result.remarks.append(decoded.remark);
+    if (kind == FileKind::PlainText) {
+        result.document = plainTextNote(decoded.text);
+        result.ok = true;
+        return;
+    }
+    QTextDocument document;
+    if (kind == FileKind::Html) {
+        FlattenedHtml flat = flattenHtmlNesting(decoded.text);
+        decoded.text.clear();
+        if (flat.flattened > 0)
+            result.remarks.append(QStringLiteral("%1 elements were nested deeper than %2 levels; their tags were "
+                                                 "left out and their text was kept.")
+                                      .arg(flat.flattened)
+                                      .arg(HtmlNestingLimit));
+        if (isCancelled(cancel))
+            return;
+        document.setHtml(flat.html);
+    } else {
+        document.setMarkdown(decoded.text);
+    }
+    if (isCancelled(cancel))
+        return;
+    result.document = fromTextDocument(document, formats::defaultStyleSheet());
+    result.ok = true;
+}
+
 // Runs LibreOffice converting `input` to `format` into `outdir`, with a profile of its own so that a running office
 // does not take the work over. Its output file, or an empty text with the reason in errorText.
 QString officeConvert(const QString& input, const QString& format, const QString& outdir, QString& errorText,
-                      const Progress& progress) {
+                      const Progress& progress, const CancelFlag* cancel = nullptr) {
     const QString program = officeProgram();
     if (program.isEmpty()) {
         errorText = QStringLiteral("LibreOffice is not installed.");
@@ -130,7 +219,7 @@ QString officeConvert(const QString& input, const QString& format, const QString
     if (progress)
         progress(0);
     while (!office.waitForFinished(50)) {
-        if (office.state() == QProcess::NotRunning || clock.elapsed() > OfficeTimeoutMs)
+        if (office.state() == QProcess::NotRunning || clock.elapsed() > OfficeTimeoutMs || isCancelled(cancel))
             break;
         // A conversion takes some seconds; the bar moves towards its end and waits there.
         if (progress)
@@ -139,7 +228,8 @@ QString officeConvert(const QString& input, const QString& format, const QString
     if (office.state() != QProcess::NotRunning) {
         office.kill();
         office.waitForFinished(2000);
-        errorText = QStringLiteral("LibreOffice did not finish converting the file.");
+        errorText = isCancelled(cancel) ? QStringLiteral("The conversion was cancelled.")
+                                        : QStringLiteral("LibreOffice did not finish converting the file.");
         return {};
     }
     const QString output = QDir(outdir).filePath(QFileInfo(input).completeBaseName() + QLatin1Char('.') +
@@ -241,67 +331,63 @@ int typeIndexOfFile(const QList<FileType>& types, const QString& path) {
     return 0;
 }
 
-ImportResult importNoteFile(const QString& path, const FileType& type, const Progress& progress) {
+ImportResult importNoteFile(const QString& path, const FileType& type, const Progress& progress,
+                            const CancelFlag* cancel) {
     ImportResult result;
     QByteArray data;
-    QString officeOutput;
     QTemporaryDir temporary;
     QString readPath = path;
     if (type.kind == FileKind::Office) {
-        readPath = officeConvert(path, type.officeFormat, temporary.path(), result.errorText, progress);
-        if (readPath.isEmpty())
+        readPath = officeConvert(path, type.officeFormat, temporary.path(), result.errorText, progress, cancel);
+        if (readPath.isEmpty()) {
+            result.cancelled = isCancelled(cancel);
             return result;
+        }
     }
     if (!readWhole(readPath, data, result.errorText))
         return result;
     const qint64 expectedMs = 100 + data.size() / 30000; // about 30 MB/s
+    std::function<void()> work;
     switch (type.kind) {
     case FileKind::Own:
-        runWithProgress(
-            [&] {
-                const formats::NoteReadResult read = formats::readNote(data);
-                result.document = read.document;
-                result.ok = read.ok();
-                result.errorText = read.errorText;
-            },
-            expectedMs, progress);
+        work = [&] {
+            const formats::NoteReadResult read = formats::readNote(data);
+            result.document = read.document;
+            result.ok = read.ok();
+            result.errorText = read.errorText;
+        };
         break;
     case FileKind::Rtf:
     case FileKind::Office:
-        runWithProgress(
-            [&] {
-                const formats::RtfReadResult read = formats::readRtf(data);
+        work = [&] {
+            const formats::RtfReadResult read = formats::readRtf(data, cancel);
+            result.ok = read.ok();
+            if (result.ok)
                 result.document = read.document;
-                result.ok = read.ok();
+            else if (read.error == formats::RtfReadError::Truncated)
+                result.errorText =
+                    QStringLiteral("The file is cut short at byte %1: %2").arg(read.errorOffset).arg(read.errorText);
+            else
                 result.errorText = read.errorText;
-            },
-            expectedMs, progress);
+        };
         break;
     case FileKind::Html:
     case FileKind::Markdown:
-    case FileKind::PlainText: {
-        if (!looksLikeText(data)) {
-            result.errorText = QStringLiteral("This is not a text file.");
-            return result;
-        }
-        const QString text = QString::fromUtf8(data);
-        if (type.kind == FileKind::PlainText) {
-            result.document = plainTextNote(text);
-        } else {
-            QTextDocument document;
-            if (type.kind == FileKind::Html)
-                document.setHtml(text);
-            else
-                document.setMarkdown(text);
-            result.document = fromTextDocument(document, formats::defaultStyleSheet());
-        }
-        result.ok = true;
+    case FileKind::PlainText:
+        work = [&] { readTextFile(data, type.kind, result, cancel); };
         break;
-    }
     case FileKind::Odt:
         result.errorText = QStringLiteral("This type of file cannot be imported.");
-        break;
+        return result;
     }
+    runWithProgress(work, expectedMs, progress, cancel);
+    if (isCancelled(cancel)) {
+        result = ImportResult{};
+        result.cancelled = true;
+        return result;
+    }
+    if (!result.ok)
+        result.document = formats::NoteDocument{};
     return result;
 }
 
@@ -359,7 +445,7 @@ bool exportNoteFile(const formats::NoteDocument& note, const QString& path, cons
     return true;
 }
 
-bool convertNoteFile(const QString& input, const QString& output, QString& errorLine) {
+bool convertNoteFile(const QString& input, const QString& output, QString& errorLine, QStringList* remarkLines) {
     const QList<FileType> readable = importFileTypes();
     const QList<FileType> writable = exportFileTypes();
     const int from = typeIndexOfFile(readable, input);
@@ -380,6 +466,9 @@ bool convertNoteFile(const QString& input, const QString& output, QString& error
         errorLine = QStringLiteral("%1: cannot be read: %2").arg(input, imported.errorText);
         return false;
     }
+    if (remarkLines != nullptr)
+        for (const QString& remark : imported.remarks)
+            remarkLines->append(QStringLiteral("%1: %2").arg(input, remark));
     QString errorText;
     if (!exportNoteFile(imported.document, output, writable.at(to - 1), errorText)) {
         errorLine = QStringLiteral("%1: cannot be written: %2").arg(output, errorText);

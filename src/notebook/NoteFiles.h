@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 namespace notebook {
@@ -42,20 +43,30 @@ void setOfficeProgramLookup(std::function<QString()> lookup);
 // Reports progress in percent (0..100) and lets the window process its events; called often during long work.
 using Progress = std::function<void(int percent)>;
 
+// Set from the window's thread to ask an import to stop; the import then ends soon, as cancelled.
+using CancelFlag = std::atomic<bool>;
+
 struct ImportResult {
-    formats::NoteDocument document; // what could be read; an empty note when nothing could
+    formats::NoteDocument document; // what was read; an empty note unless ok
     bool ok = false;
-    QString errorText; // why not, for the user
+    bool cancelled = false;
+    QString errorText;   // why not, for the user
+    QStringList remarks; // what the reading had to decide or change, for the user: the encoding, flattened nesting
 };
 
-ImportResult importNoteFile(const QString& path, const FileType& type, const Progress& progress = {});
+// Reads the file on a thread of its own while the caller's progress keeps the window alive (with a progress; without
+// one, on the caller's thread). Plain text, HTML and Markdown are read as UTF-8 or by their byte-order mark (UTF-8,
+// UTF-16, UTF-32), and as Windows-1252 when they are not valid UTF-8, which the remarks then say.
+ImportResult importNoteFile(const QString& path, const FileType& type, const Progress& progress = {},
+                            const CancelFlag* cancel = nullptr);
 // Writes the file whole or leaves what was there; false with the reason in errorText when it could not.
 bool exportNoteFile(const formats::NoteDocument& document, const QString& path, const FileType& type,
                     QString& errorText, const Progress& progress = {});
 
 // Converts a note file to another type, each taken from its file's name, as `tessaly --convert IN OUT` does. False
 // with one line for the user in errorLine when the input cannot be read whole or the output cannot be written; the
-// output is then left as it was.
-bool convertNoteFile(const QString& input, const QString& output, QString& errorLine);
+// output is then left as it was. The import's remarks, one line each, go to remarkLines when given.
+bool convertNoteFile(const QString& input, const QString& output, QString& errorLine,
+                     QStringList* remarkLines = nullptr);
 
 } // namespace notebook

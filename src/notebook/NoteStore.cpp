@@ -2,6 +2,11 @@
 
 #include "store/Data.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 namespace notebook {
 
 namespace {
@@ -18,6 +23,7 @@ const QString HasChildrenSql =
 const QString ChildIdsSql = QStringLiteral("Select Id From tempNote_brief Where Parent=:Parent");
 const QString LastSortSql = QStringLiteral("Select Max(Sort) As LastSort From tempNote_brief Where Parent=:Parent");
 const QString IconSql = QStringLiteral("Select Icon From tempNote_brief Where Id=:Id");
+const QString LinksSql = QStringLiteral("Select Id, Parent From tempNote_brief");
 const QString TextSql = QStringLiteral("Select Text From tempNote Where Id=:Id");
 
 QList<store::QueryRow> run(TdatMain& data, const QString& sql, const QString& name, qint64 value) {
@@ -61,6 +67,64 @@ void commitNotebookCopy(TdatMain& data) {
 
 void discardNotebookCopy(TdatMain& data) {
     data.DiscardWorkingCopy(data.tbNote, NoteTable, CopyTable);
+}
+
+QList<qint64> placeUnreachableNotes(TdatMain& data) {
+    QHash<qint64, qint64> parentOf;
+    QMultiHash<qint64, qint64> childrenOf;
+    for (const store::QueryRow& row : store::Query(data.dbMain).run(LinksSql)) {
+        const qint64 id = row.value(QStringLiteral("Id")).toLongLong();
+        const qint64 parent = row.value(QStringLiteral("Parent")).toLongLong();
+        parentOf.insert(id, parent);
+        childrenOf.insert(parent, id);
+    }
+    // Everything the outline reaches from the top level.
+    QSet<qint64> placed;
+    QList<qint64> walk{TopLevel};
+    while (!walk.isEmpty()) {
+        for (const qint64 child : childrenOf.values(walk.takeLast()))
+            if (!placed.contains(child)) {
+                placed.insert(child);
+                walk.append(child);
+            }
+    }
+    QList<qint64> unplaced;
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it)
+        if (!placed.contains(it.key()))
+            unplaced.append(it.key());
+    std::sort(unplaced.begin(), unplaced.end());
+    // From each unplaced item up its parents: the walk ends at an item whose parent is missing, or comes back to an
+    // item it passed (a circle, entered there), or meets a walk done before.
+    QList<qint64> roots;
+    QSet<qint64> settled;
+    for (const qint64 start : unplaced) {
+        QList<qint64> path;
+        QSet<qint64> onPath;
+        qint64 id = start;
+        while (!settled.contains(id)) {
+            path.append(id);
+            onPath.insert(id);
+            const qint64 parent = parentOf.value(id);
+            if (!parentOf.contains(parent)) {
+                roots.append(id);
+                break;
+            }
+            if (onPath.contains(parent)) {
+                roots.append(parent);
+                break;
+            }
+            id = parent;
+        }
+        for (const qint64 passed : path)
+            settled.insert(passed);
+    }
+    if (roots.isEmpty())
+        return roots;
+    store::Transaction transaction(data.dbMain.db());
+    for (const qint64 root : roots)
+        data.tbNote.update(root, {{QStringLiteral("Parent"), TopLevel}});
+    transaction.commit();
+    return roots;
 }
 
 QList<NoteNode> loadChildren(TdatMain& data, qint64 parent) {

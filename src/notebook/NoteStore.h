@@ -45,6 +45,11 @@ void resumeNotebookCopy(TdatMain& data);
 void commitNotebookCopy(TdatMain& data);
 void discardNotebookCopy(TdatMain& data);
 
+// Items the outline cannot reach from the top level, because their parent links run in a circle or end at an item
+// that is not there (a damaged file), become top-level items of the working copy: one item of each circle, and each
+// item whose parent is missing; the items below them follow. Returns their Ids, none for a sound notebook.
+QList<qint64> placeUnreachableNotes(TdatMain& data);
+
 // The items below a parent (TopLevel for the top level) in Sort order, each with whether it has children.
 QList<NoteNode> loadChildren(TdatMain& data, qint64 parent);
 bool hasChildren(TdatMain& data, qint64 id);

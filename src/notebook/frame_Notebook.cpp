@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -173,6 +174,11 @@ void TfNotebook::createMenu() {
 }
 
 bool TfNotebook::eventFilter(QObject* watched, QEvent* event) {
+    // While a file is read the window takes events, and Esc anywhere in it stops the import.
+    if (converting_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        cancelImport_ = true;
+        return true;
+    }
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (press && watched == tvOutline->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -237,23 +243,58 @@ void TfNotebook::CloseNotebookPage() {
     TdatMain& data = *datMain;
     if (!data.tbNote.isOpen() || !data.tbNote.isBoundToCopy())
         return;
+    // A caption still being typed is a change like any other: it is renamed first, so the question below comes.
+    finishCaptionEditing();
     if (!notebookModified_) {
         runReported([&data] { discardNotebookCopy(data); });
-        return;
-    }
-    const skin::MessageResult answer =
-        skin::skMessage.MessageDlg(QStringLiteral("Do you want to save changes to your notebook?"),
-                                   skin::MessageKind::Confirmation, skin::MessageButtons::YesNo);
-    if (answer == skin::MessageResult::Yes) {
-        if (tvOutline->currentItem() != nullptr)
-            StoreNoteText(selectedId());
-        runReported([&data] { commitNotebookCopy(data); });
     } else {
-        runReported([&data] { discardNotebookCopy(data); });
+        const skin::MessageResult answer =
+            skin::skMessage.MessageDlg(QStringLiteral("Do you want to save changes to your notebook?"),
+                                       skin::MessageKind::Confirmation, skin::MessageButtons::YesNo);
+        if (answer == skin::MessageResult::Yes) {
+            if (tvOutline->currentItem() != nullptr)
+                StoreNoteText(selectedId());
+            runReported([&data] { commitNotebookCopy(data); });
+        } else {
+            runReported([&data] { discardNotebookCopy(data); });
+        }
     }
+    // The table now stands for Note itself: nothing the page does later (a caption editor closing as the window goes,
+    // the typing timer) may write into it.
+    settled_ = true;
+    storeTimer_->stop();
+}
+
+// Ends the in-place editing of a caption as Enter would, storing what was typed.
+void TfNotebook::finishCaptionEditing() {
+    // The view hands out the editor it opened for an item as that item's index widget.
+    QWidget* captionEditor = tvOutline->indexWidget(tvOutline->currentIndex());
+    if (captionEditor == nullptr)
+        return;
+    QAbstractItemDelegate* delegate = tvOutline->itemDelegate();
+    emit delegate->commitData(captionEditor);
+    emit delegate->closeEditor(captionEditor, QAbstractItemDelegate::NoHint);
+}
+
+// A damaged file may hold notes whose parent links run in a circle or end nowhere; the outline would never reach
+// them, and deleting one would never end. They become top-level items of the working copy (Note gets the mend with
+// the next save), and the user is told once.
+void TfNotebook::placeUnreachableNotes() {
+    QList<qint64> placed;
+    if (!runReported([&placed] { placed = notebook::placeUnreachableNotes(*datMain); }) || placed.isEmpty() ||
+        unreachableReported_)
+        return;
+    unreachableReported_ = true;
+    skin::skMessage.MessageDlg(
+        QStringLiteral(
+            "Some notes of your notebook are linked to parent items that do not lead back to the outline, as "
+            "happens in a damaged file.\nThey are shown at the top level of the outline now; saving the "
+            "notebook keeps them there."),
+        skin::MessageKind::Warning, skin::MessageButtons::Ok);
 }
 
 void TfNotebook::ReloadNoteTree() {
+    placeUnreachableNotes();
     {
         const QSignalBlocker quiet(tvOutline);
         tvOutline->clear();
@@ -366,6 +407,8 @@ void TfNotebook::DeleteNoteItem(QTreeWidgetItem* node) {
 }
 
 void TfNotebook::RenameNoteItem(qint64 id, const QString& name) {
+    if (settled_)
+        return;
     if (runReported([&] { renameNote(*datMain, id, name); }))
         setNotebookModified(true);
 }
@@ -423,6 +466,8 @@ std::optional<NoteBody> TfNotebook::pendingBody(qint64 id) {
 
 void TfNotebook::StoreNoteText(qint64 id) {
     storeTimer_->stop();
+    if (settled_)
+        return;
     bool stored = false;
     runReported([&] {
         if (const std::optional<NoteBody> body = pendingBody(id))
@@ -554,6 +599,12 @@ void TfNotebook::showConvertProgress(int percent) {
 // While a file is converted the window repaints and takes events; the commands that would start another
 // conversion or change the note wait.
 void TfNotebook::setConverting(bool converting) {
+    converting_ = converting;
+    cancelImport_ = false;
+    if (converting)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
     palConvert->setVisible(converting);
     if (converting) {
         prgConvert->setValue(0);
@@ -565,6 +616,8 @@ void TfNotebook::setConverting(bool converting) {
         control->setEnabled(!converting);
 }
 
+// Only a file read whole replaces the note; a failed or cancelled import leaves the document and its modified state
+// as they were.
 void TfNotebook::ImportNote() {
     QString filter;
     const QString path =
@@ -574,18 +627,26 @@ void TfNotebook::ImportNote() {
     int index = typeIndexOfFilter(importTypes_, filter);
     if (index == 0)
         index = std::max(1, typeIndexOfFile(importTypes_, path));
-    editor_->loadNote({});
     setConverting(true);
-    const ImportResult imported =
-        importNoteFile(path, importTypes_.at(index - 1), [this](int percent) { showConvertProgress(percent); });
-    editor_->loadNote(formats::writeNote(imported.document));
-    if (!imported.ok)
-        skin::skMessage.MessageDlg(QStringLiteral("Unable to import file [") + path + QStringLiteral("]"),
-                                   skin::MessageKind::Error, skin::MessageButtons::Ok);
+    const ImportResult imported = importNoteFile(
+        path, importTypes_.at(index - 1), [this](int percent) { showConvertProgress(percent); }, &cancelImport_);
     setConverting(false);
     editor_->editor()->setFocus();
+    if (imported.cancelled)
+        return;
+    if (!imported.ok) {
+        skin::skMessage.MessageDlg(QStringLiteral("Unable to import file [") + path + QStringLiteral("]\n") +
+                                       imported.errorText,
+                                   skin::MessageKind::Error, skin::MessageButtons::Ok);
+        return;
+    }
+    editor_->loadNote(formats::writeNote(imported.document));
     setNotebookModified(true);
     editor_->setModified(true);
+    if (!imported.remarks.isEmpty())
+        skin::skMessage.MessageDlg(QStringLiteral("The file [") + path + QStringLiteral("] was imported.\n") +
+                                       imported.remarks.join(QLatin1Char('\n')),
+                                   skin::MessageKind::Information, skin::MessageButtons::Ok);
 }
 
 void TfNotebook::ExportNote() {

@@ -92,6 +92,8 @@ private:
     void createConvertPanel();
     void showConvertProgress(int percent);
     void setConverting(bool converting);
+    void finishCaptionEditing();
+    void placeUnreachableNotes();
 
     QWidget* titleOutline = nullptr;
     QWidget* palOutline = nullptr;
@@ -115,7 +117,11 @@ private:
     QList<notebook::FileType> exportTypes_;
 
     bool notebookModified_ = false;
-    bool leftOverOffered_ = true; // false while changes left by an earlier run wait for the user's answer
+    bool settled_ = false;             // the working copy was committed or dropped at exit; nothing writes any more
+    bool unreachableReported_ = false; // notes of a damaged outline were placed at the top level and the user told
+    bool converting_ = false;
+    notebook::CancelFlag cancelImport_{false}; // Esc during an import
+    bool leftOverOffered_ = true;              // false while changes left by an earlier run wait for the user's answer
     bool fullScreen_ = false;
     QTimer* storeTimer_ = nullptr; // stores the shown note into the working copy a moment after typing stops
     qint64 shownId_ = -1;          // the note the editor shows

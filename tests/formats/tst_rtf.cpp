@@ -106,6 +106,7 @@ private slots:
     void damagedInputGivesError_data();
     void damagedInputGivesError();
     void everyCutIsAnErrorOrTheWhole();
+    void aCancelStopsTheReading();
 };
 
 void TestRtf::readsWordProcessorFile() {
@@ -354,6 +355,22 @@ void TestRtf::everyCutIsAnErrorOrTheWhole() {
         }
     }
     QVERIFY(errors >= rtf.size() - 2);
+}
+
+// A reader asked to stop ends with that reason and leaves the rest of the file unread.
+void TestRtf::aCancelStopsTheReading() {
+    QByteArray rtf("{\\rtf1\\ansi ");
+    for (int i = 0; i < 20000; ++i)
+        rtf += "Line of text\\par ";
+    rtf += "}";
+    const std::atomic<bool> stop{true};
+    const RtfReadResult stopped = readRtf(rtf, &stop);
+    QCOMPARE(stopped.error, RtfReadError::Cancelled);
+    QVERIFY(stopped.errorOffset < rtf.size() / 2);
+    const std::atomic<bool> goOn{false};
+    const RtfReadResult read = readRtf(rtf, &goOn);
+    QVERIFY(read.ok());
+    QCOMPARE(read.document.paragraphs.size(), 20000);
 }
 
 QTEST_GUILESS_MAIN(TestRtf)

@@ -126,6 +126,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(file(QStringLiteral("data"))));
     }
 
+    // What the reading had to decide is said on its own line, and the conversion still succeeds.
+    void remarksAreSaidWithoutFailing_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("text");   // the output's text
+        QTest::addColumn<QString>("remark"); // in the one line on standard error
+        QTest::newRow("windows-1252 text") << "old.txt" << QByteArray("Caf\xE9 cr\xE8me \x80\x35\n")
+                                           << QStringLiteral("Café crème €5\n") << "read as Windows-1252";
+        QString deep;
+        for (int i = 0; i < 200; ++i)
+            deep += QStringLiteral("<div>");
+        deep += QStringLiteral("inside");
+        for (int i = 0; i < 200; ++i)
+            deep += QStringLiteral("</div>");
+        QTest::newRow("deep html") << "deep.html" << deep.toUtf8() << QStringLiteral("inside")
+                                   << "136 elements were nested deeper than 64 levels";
+    }
+    void remarksAreSaidWithoutFailing() {
+        QFETCH(QString, input);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, text);
+        QFETCH(QString, remark);
+        QVERIFY(writeFile(file(input), data));
+        const QString output = file(input + QStringLiteral(".out.txt"));
+        const Run run = convert({file(input), output});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.error.count('\n'), 1);
+        const QString said = QString::fromLocal8Bit(run.error);
+        QVERIFY2(said.startsWith(QStringLiteral("tessaly: note: ") + file(input) + QStringLiteral(": ")),
+                 run.error.constData());
+        QVERIFY2(said.contains(remark), run.error.constData());
+        QCOMPARE(QString::fromUtf8(readFile(output)), text);
+    }
+
     void badInputGivesOneLineAndNoFile_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("names"); // what the line must name

@@ -659,6 +659,86 @@ private slots:
         QCOMPARE(heard(tree()).first(), QStringLiteral("Outline"));
     }
 
+    // Exit while a caption is still being typed: the rename counts as a change, so the question comes, and the
+    // answer alone decides what Note holds, also after the caption editor goes with the window.
+    void exitWithACaptionBeingTypedAsks_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void exitWithACaptionBeingTypedAsks() {
+        QFETCH(bool, yes);
+        openPage();
+        const QStringList atLogin = noteTable();
+        QTreeWidgetItem* others = topNode(QStringLiteral("Others"));
+        const qint64 id = idOf(others);
+        click(others);
+        QTest::keyClick(tree(), Qt::Key_F2);
+        QLineEdit* box = captionEditor();
+        QVERIFY(box != nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("Renamed at exit"));
+        QVERIFY(!page->notebookModified());
+
+        seeded->answers << (yes ? skin::MessageResult::Yes : skin::MessageResult::No);
+        page->CloseNotebookPage();
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("Do you want to save changes to your notebook?"));
+        QVERIFY(captionEditor() == nullptr);
+        page->hide();
+        QCoreApplication::processEvents();
+        page.reset();
+        QCoreApplication::processEvents();
+
+        QVERIFY(!data->HasWorkingCopy(QStringLiteral("tempNote")));
+        if (yes) {
+            QCOMPARE(loadNote(*data, id)->name, QStringLiteral("Renamed at exit"));
+        } else {
+            QCOMPARE(noteTable(), atLogin);
+        }
+    }
+
+    // A damaged file whose parent links run in circles or end at a missing item: those notes come at the top level,
+    // the user is told once, the branches below them stay, and deleting one ends.
+    void notesOutsideTheOutlineComeAtTheTopLevel() {
+        const qint64 c = addBelow(TopLevel, QStringLiteral("Circle one"), 10);
+        const qint64 d = addBelow(c, QStringLiteral("Circle two"), 1);
+        const qint64 e = addBelow(TopLevel, QStringLiteral("Own parent"), 11);
+        const qint64 f = addBelow(987654, QStringLiteral("Lost parent"), 12);
+        addBelow(f, QStringLiteral("Below the lost"), 1);
+        data->tbNote.update(c, {{QStringLiteral("Parent"), d}});
+        data->tbNote.update(e, {{QStringLiteral("Parent"), e}});
+        const QStringList damaged = noteTable();
+        openPage();
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Warning);
+        QVERIFY(seeded->messages.first().text.contains(QStringLiteral("shown at the top level")));
+        QCOMPARE(captions(nullptr), (QStringList{"Notes...", "Documents", "Pictures", "Musics", "Others", "Circle one",
+                                                 "Own parent", "Lost parent"}));
+        QTreeWidgetItem* circle = topNode(QStringLiteral("Circle one"));
+        tree()->expandItem(circle);
+        QCOMPARE(captions(circle), QStringList{"Circle two"});
+        QCOMPARE(circle->child(0)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        QTreeWidgetItem* lost = topNode(QStringLiteral("Lost parent"));
+        tree()->expandItem(lost);
+        QCOMPARE(captions(lost), QStringList{"Below the lost"});
+        QCOMPARE(noteTable(), damaged); // Note itself is mended only by a save
+
+        page->ReloadNoteTree();
+        QCOMPARE(seeded->messages.size(), 1);
+        seeded->answers << skin::MessageResult::Yes;
+        click(topNode(QStringLiteral("Circle one")));
+        QTest::mouseClick(button("btnDelete"), Qt::LeftButton);
+        QCOMPARE(seeded->messages.size(), 2);
+        QVERIFY(!loadNote(*data, c).has_value());
+        QVERIFY(!loadNote(*data, d).has_value());
+        QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+        QCOMPARE(count(QStringLiteral("Select Count(*) As N From Note Where Id In (%1, %2)").arg(c).arg(d)), 0);
+        QCOMPARE(
+            count(QStringLiteral("Select Count(*) As N From Note Where Parent=-1 And Id In (%1, %2)").arg(e).arg(f)),
+            2);
+    }
+
     void commandsWithoutASelectionDoNothing() {
         for (const store::Record& row : data->tbNote.rows())
             data->tbNote.remove(row.value(QStringLiteral("Id")).toLongLong());

@@ -6,6 +6,7 @@
 #include "formats/Rtf.h"
 #include "notebook/NoteEditor.h"
 #include "notebook/NoteFiles.h"
+#include "notebook/NoteStore.h"
 #include "notebook/frame_Notebook.h"
 #include "skin/Choosers.h"
 #include "skin/Skin.h"
@@ -13,11 +14,13 @@
 #include "Parts.h"
 #include "SeededStore.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -312,38 +315,226 @@ private slots:
         QVERIFY(seen.last() > seen.first());
     }
 
-    void badFilesAreNamedAndTheEditorStaysUsable_data() {
+    void badFilesAreNamedAndTheNoteStaysAsItWas_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("modifiedBefore");
+        QTest::addColumn<QString>("reason"); // the second line of the message
         QByteArray newer = formats::writeNote(richNote());
         newer[8] = char(9); // version 9
         QByteArray binary(2000, '\0');
         for (int i = 0; i < binary.size(); ++i)
             binary[i] = char(i * 7);
-        QTest::newRow("truncated rtf") << "cut.rtf" << formats::writeRtf(richNote()).left(300);
-        QTest::newRow("garbage rtf") << "garbage.rtf" << QByteArray("Dear Ann, this is not RTF at all.");
-        QTest::newRow("binary rtf") << "binary.rtf" << binary;
-        QTest::newRow("binary text") << "binary.txt" << binary;
-        QTest::newRow("newer own format") << "newer.qva" << newer;
-        QTest::newRow("missing") << "missing.rtf" << QByteArray();
+        QTest::newRow("truncated rtf") << "cut.rtf" << formats::writeRtf(richNote()).left(300) << false
+                                       << "The file is cut short at byte 299: The file ends inside a control word.";
+        QTest::newRow("garbage rtf") << "garbage.rtf" << QByteArray("Dear Ann, this is not RTF at all.") << true
+                                     << "This is not an RTF file.";
+        QTest::newRow("binary rtf") << "binary.rtf" << binary << false << "This is not an RTF file.";
+        QTest::newRow("binary text") << "binary.txt" << binary << true << "This is not a text file.";
+        QTest::newRow("newer own format")
+            << "newer.qva" << newer << false << "The note was written by a newer version of the program.";
+        QTest::newRow("missing") << "missing.rtf" << QByteArray() << false << "No such file or directory";
     }
-    void badFilesAreNamedAndTheEditorStaysUsable() {
+    void badFilesAreNamedAndTheNoteStaysAsItWas() {
         QFETCH(QString, name);
         QFETCH(QByteArray, data);
+        QFETCH(bool, modifiedBefore);
+        QFETCH(QString, reason);
         if (!data.isEmpty())
             QVERIFY(writeFile(file(name), data));
         showNote(richNote());
+        editor()->setModified(modifiedBefore);
+        const QByteArray before = editor()->noteText();
+        const bool pageModifiedBefore = page->notebookModified();
         importFrom(file(name));
         QCOMPARE(seeded->messages.size(), 1);
-        QCOMPARE(seeded->messages.first().text, QStringLiteral("Unable to import file [%1]").arg(file(name)));
+        QCOMPARE(seeded->messages.first().text,
+                 QStringLiteral("Unable to import file [%1]\n%2").arg(file(name), reason));
         QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Error);
-        QVERIFY(page->notebookModified());
+        QCOMPARE(editor()->noteText(), before);
+        QCOMPARE(editor()->isModified(), modifiedBefore);
+        QCOMPARE(page->notebookModified(), pageModifiedBefore);
         QTextEdit* edit = editor()->editor();
         QVERIFY(edit->isEnabled());
         QVERIFY(button("btnImport")->isEnabled());
         edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("still here"));
         QVERIFY(edit->toPlainText().contains(QStringLiteral("still here")));
+    }
+
+    // The user's own steps: type, Save, import a file that is not RTF, OK, Save; the saved note keeps its text.
+    void aFailedImportLeavesTheSavedNote() {
+        QByteArray noise(4096, '\0');
+        quint32 x = 12345;
+        for (char& byte : noise) {
+            x = x * 1103515245u + 12345u;
+            byte = char(x >> 24);
+        }
+        QVERIFY(writeFile(file(QStringLiteral("noise.rtf")), noise));
+        QTextEdit* edit = editor()->editor();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("Call the plumber"));
+        QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+        QVERIFY(!page->notebookModified());
+        importFrom(file(QStringLiteral("noise.rtf")));
+        QCOMPARE(seeded->messages.size(), 1);
+        QVERIFY(seeded->messages.first().text.startsWith(QStringLiteral("Unable to import file [")));
+        QVERIFY(!page->notebookModified());
+        QVERIFY(!button("btnSave")->isEnabled());
+        QCOMPARE(edit->toPlainText(), QStringLiteral("Call the plumber"));
+        button("btnSave")->click(); // disabled: nothing happens, as for the user
+        const std::optional<QByteArray> stored = noteText(seeded->data(), page->selectedId());
+        QVERIFY(stored.has_value());
+        QCOMPARE(formats::plainText(formats::readNote(*stored).document).trimmed(), QStringLiteral("Call the plumber"));
+    }
+
+    // Text files in the encodings editors write; only a file that is not UTF-8 is said to be read otherwise.
+    void plainTextFindsItsEncoding_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("guessed");
+        const QString word = QStringLiteral("Café crème – “déjà” €5");
+        QByteArray utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2);
+        for (const QChar c : word) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            utf16le.append(lo).append(hi);
+            utf16be.append(hi).append(lo);
+        }
+        QTest::newRow("utf-8") << word.toUtf8() << word << false;
+        QTest::newRow("utf-8 with its mark") << QByteArray("\xEF\xBB\xBF") + word.toUtf8() << word << false;
+        QTest::newRow("utf-16 little end first") << utf16le << word << false;
+        QTest::newRow("utf-16 big end first") << utf16be << word << false;
+        QTest::newRow("windows-1252") << QByteArray("Caf\xE9 cr\xE8me \x96 \x93\x64\xE9j\xE0\x94 \x80\x35") << word
+                                      << true;
+        QTest::newRow("latin-1") << QByteArray("Gr\xFC\xDF Gott, Fran\xE7oise")
+                                 << QStringLiteral("Grüß Gott, Françoise") << true;
+        QTest::newRow("ascii") << QByteArray("plain words") << QStringLiteral("plain words") << false;
+    }
+    void plainTextFindsItsEncoding() {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, text);
+        QFETCH(bool, guessed);
+        QVERIFY(writeFile(file(QStringLiteral("words.txt")), data));
+        importFrom(file(QStringLiteral("words.txt")));
+        QCOMPARE(editor()->editor()->toPlainText(), text);
+        QVERIFY(editor()->isModified());
+        if (guessed) {
+            QCOMPARE(seeded->messages.size(), 1);
+            QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Information);
+            QCOMPARE(seeded->messages.first().text,
+                     QStringLiteral("The file [%1] was imported.\nThe file is not in UTF-8; it was read as "
+                                    "Windows-1252 (Western European).")
+                         .arg(file(QStringLiteral("words.txt"))));
+        } else {
+            QVERIFY(seeded->messages.isEmpty());
+        }
+    }
+
+    // The program's own table of Windows-1252 agrees with the system's converter, where Qt has one (with ICU).
+    void windows1252AgreesWithTheSystem() {
+        QStringDecoder system("windows-1252");
+        if (!system.isValid())
+            QSKIP("this Qt has no Windows-1252 converter to compare with");
+        QByteArray bytes;
+        for (int c = 0x80; c <= 0xFF; ++c)
+            if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) // left free by the code page
+                bytes.append(char(c));
+        QVERIFY(writeFile(file(QStringLiteral("all.txt")), bytes));
+        importFrom(file(QStringLiteral("all.txt")));
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(editor()->editor()->document()->toRawText(), system.decode(bytes)); // no space for U+00A0
+    }
+
+    // 20,000 nested elements took Qt's reader seconds to minutes; the import flattens them below the limit and keeps
+    // every text.
+    void deeplyNestedHtmlIsFlattened_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("divs") << "<div>"
+                              << "</div>";
+        QTest::newRow("tables") << "<table><tr><td>"
+                                << "</td></tr></table>";
+    }
+    void deeplyNestedHtmlIsFlattened() {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        constexpr int Depth = 20000;
+        QString html = QStringLiteral("<html><body>");
+        html.reserve(Depth * (open.size() + close.size()) + 100);
+        html += open + QStringLiteral("top words");
+        for (int i = 1; i < Depth; ++i)
+            html += open;
+        html += QStringLiteral("deepest words");
+        for (int i = 0; i < Depth; ++i)
+            html += close;
+        html += QStringLiteral("after</body></html>");
+        QVERIFY(writeFile(file(QStringLiteral("deep.html")), html.toUtf8()));
+        importFrom(file(QStringLiteral("deep.html")));
+        QCOMPARE(seeded->messages.size(), 1);
+        const skin::Message said = seeded->messages.first();
+        QCOMPARE(said.kind, skin::MessageKind::Information);
+        QVERIFY2(said.text.contains(QStringLiteral("were nested deeper than 64 levels")), qPrintable(said.text));
+        const QString text = editor()->editor()->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("top words")));
+        QVERIFY(text.contains(QStringLiteral("deepest words")));
+        QVERIFY(text.contains(QStringLiteral("after")));
+        QVERIFY(editor()->isModified());
+    }
+
+    // Esc while a long file is read stops the import; the note stays as it was and nothing is said.
+    void escCancelsALongImport_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("html") << "long.html";
+        QTest::newRow("rtf") << "long.rtf";
+    }
+    void escCancelsALongImport() {
+        QFETCH(QString, name);
+        formats::NoteDocument big;
+        big.paragraphs.clear();
+        const QString line = QStringLiteral("A line of a long report, written again and again to make it large. ");
+        for (int i = 0; i < 60000; ++i)
+            big.paragraphs.append(formats::NoteParagraph{0, {formats::textItem(i % 4, line + line)}});
+        QByteArray data;
+        if (name.endsWith(QLatin1String(".rtf"))) {
+            data = formats::writeRtf(big);
+        } else {
+            QString html = QStringLiteral("<html><body>");
+            for (int i = 0; i < 60000; ++i)
+                html += QStringLiteral("<p><b>%1</b> %1</p>").arg(line);
+            data = html.toUtf8();
+        }
+        QVERIFY(writeFile(file(name), data));
+        showNote(richNote());
+        editor()->setModified(false);
+        const QByteArray before = editor()->noteText();
+        QWidget* panel = part<QWidget>(page.get(), "palConvert");
+        auto* bar = part<QProgressBar>(page.get(), "prgConvert");
+        bool pressed = false;
+        QTimer watch;
+        // Esc once the bar has moved: the file is being read on its thread by then.
+        connect(&watch, &QTimer::timeout, [&] {
+            if (panel->isVisible() && bar->value() > 0 && !pressed) {
+                pressed = true;
+                QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : page.get(),
+                                Qt::Key_Escape);
+            }
+        });
+        watch.start(1);
+        importFrom(file(name));
+        watch.stop();
+        QVERIFY2(pressed, "Esc came while the file was read");
+        QVERIFY(seeded->messages.isEmpty());
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(editor()->noteText(), before);
+        QVERIFY(!editor()->isModified());
+        QVERIFY(!page->notebookModified());
+        QVERIFY(button("btnImport")->isEnabled());
+
+        // The same file without Esc replaces the note, so the case above was the cancel.
+        importFrom(file(name));
+        QVERIFY(seeded->messages.isEmpty());
+        QVERIFY(editor()->noteText() != before);
+        QVERIFY(editor()->isModified());
     }
 };
 

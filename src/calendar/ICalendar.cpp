@@ -108,11 +108,18 @@ const char* tzidOf(icalproperty* property) {
     return tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
 }
 
+// libical writes no year after 3000: a later one comes out as a day of zeros (00000000T000000) that no program
+// reads. The files read and written here hold the years 1 to 3000.
+constexpr int LastFileYear = 3000;
+bool isFileYear(int year) {
+    return year >= 1 && year <= LastFileYear;
+}
+
 // libical reads the digits of a time as they stand and checks only the year: 20269999T130000Z comes as the 99th
 // day of the 99th month, which converted would land millions of years away. A time is used only when it names a
-// day of the calendar and a time of that day, in the years an iCalendar file can write (1 to 9999).
+// day of the calendar and a time of that day, in the years a file can hold.
 bool isRealTime(const icaltimetype& t) {
-    if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
+    if (!isFileYear(t.year) || t.month < 1 || t.month > 12 || t.day < 1 ||
         t.day > QDate(t.year, t.month, 1).daysInMonth())
         return false;
     return icaltime_is_date(t) ||
@@ -247,8 +254,10 @@ Alarm readAlarm(icalcomponent* entry) {
 
 EntryFields readFields(icalcomponent* entry) {
     EntryFields f;
+    // Every line break of the title, a lone CR too, is stored as CR LF, the break the task editor writes.
     f.title = fromUtf8(icalcomponent_get_summary(entry))
                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                  .replace(QLatin1Char('\r'), QLatin1Char('\n'))
                   .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     f.content = fromUtf8(icalcomponent_get_description(entry));
     f.category = firstCategory(entry);
@@ -520,8 +529,11 @@ QString impossibleTime(icalcomponent* c) {
         const icaltimetype t = n.time(p);
         if (icaltime_is_null_time(t) || isRealTime(t))
             continue;
-        return QStringLiteral("its %1 %2 is not a real date and time")
-            .arg(QString::fromLatin1(n.what), fromUtf8(icalproperty_get_value_as_string(p)));
+        const QString what = QString::fromLatin1(n.what);
+        const QString value = fromUtf8(icalproperty_get_value_as_string(p));
+        if (!isFileYear(t.year))
+            return QStringLiteral("its %1 %2 lies outside the years 1 to %3").arg(what, value).arg(LastFileYear);
+        return QStringLiteral("its %1 %2 is not a real date and time").arg(what, value);
     }
     return {};
 }
@@ -915,7 +927,7 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
     qint64 done = 0;
     for (const IcsExport& e : tasks) {
         // A day outside the years a file can write would come out as a day of zeros that no program reads.
-        if (!e.task.date.isValid() || e.task.date.year() < 1 || e.task.date.year() > 9999)
+        if (!e.task.date.isValid() || !isFileYear(e.task.date.year()))
             continue;
         Component event(eventComponent(e, stamp));
         char* text = icalcomponent_as_ical_string_r(event.get());

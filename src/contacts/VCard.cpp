@@ -259,6 +259,9 @@ QStringList splitEscaped(const QString& value, QChar separator) {
         const QChar c = value[i];
         if (c == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value[++i];
+            // A NUL byte is dropped wherever it stands, escaped too.
+            if (next.isNull())
+                continue;
             current += (next == QLatin1Char('n') || next == QLatin1Char('N')) ? QChar(QLatin1Char('\n')) : next;
         } else if (c == separator) {
             parts << current;
@@ -414,6 +417,16 @@ PhotoResult readPhoto(const Property& p) {
     return {photo.bytes, {}};
 }
 
+// A name is one line of visible text: line breaks and other control characters become spaces, and byte order marks
+// (a zero-width character that a file may carry anywhere) are dropped, so that a name of nothing but them is no name.
+QString nameLine(QString name) {
+    name.remove(QChar(0xFEFF));
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    return name.trimmed();
+}
+
 class CardReader {
 public:
     void add(const Property& p) {
@@ -456,12 +469,12 @@ public:
 
     // Gives the contact away, or the reason it is left out.
     bool finish(int number, VCardContact& contact, QString& reason) {
-        QString name = fn_;
+        QString name = nameLine(fn_);
         if (name.isEmpty()) {
             QStringList given{nameParts_.value(3), nameParts_.value(1), nameParts_.value(2), nameParts_.value(0),
                               nameParts_.value(4)};
             for (QString& part : given)
-                part = part.trimmed();
+                part = nameLine(part);
             given.removeAll(QString());
             name = given.join(QLatin1Char(' '));
         }

@@ -521,6 +521,8 @@ private slots:
             << "its end (DTEND) 20260230T100000 is not a real date and time";
         QTest::newRow("due in month 13") << QByteArray("BEGIN:VTODO\r\nUID:b\r\nDUE:20261301T100000\r\n")
                                          << "its due time (DUE) 20261301T100000 is not a real date and time";
+        QTest::newRow("after the year 3000") << QByteArray("BEGIN:VEVENT\r\nUID:b\r\nDTSTART:40540210T090000\r\n")
+                                             << "its start (DTSTART) 40540210T090000 lies outside the years 1 to 3000";
         QTest::newRow("repeating") << QByteArray("BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20269999T130000Z\r\n"
                                                  "RRULE:FREQ=DAILY\r\n")
                                    << "its start (DTSTART) 20269999T130000Z is not a real date and time";
@@ -555,7 +557,7 @@ private slots:
         QCOMPARE(reading.skipped[0].reason, QStringLiteral("it repeats the UID of an earlier entry"));
     }
 
-    // A task on a day an iCalendar file cannot write (a damaged row whose day cannot be read, or a year past 9999)
+    // A task on a day an iCalendar file cannot write (a damaged row whose day cannot be read, or a year past 3000)
     // is left out of an export and counted, never written as a day of zeros.
     void aTaskOnAnUnwritableDayIsLeftOut() {
         seeded->addTask(QDate(2026, 8, 3), 40, 44, QStringLiteral("fine"));
@@ -570,12 +572,18 @@ private slots:
         far.title = QStringLiteral("far");
         far.date = QDate(4842802, 3, 1);
         tasks << IcsExport{far, QStringLiteral("far@tessaly"), {}};
+        far.date = QDate(3001, 1, 1); // libical writes no later year
+        tasks << IcsExport{far, QStringLiteral("3001@tessaly"), {}};
+        far.date = QDate(3000, 12, 31);
+        far.title = QStringLiteral("last");
+        tasks << IcsExport{far, QStringLiteral("3000@tessaly"), {}};
         const QByteArray text = writeICalendar(tasks);
         QVERIFY(text.contains("SUMMARY:fine"));
         QVERIFY(!text.contains("SUMMARY:damaged"));
         QVERIFY(!text.contains("SUMMARY:far"));
+        QVERIFY(text.contains("30001231T"));
         QVERIFY(!text.contains("00000000"));
-        QCOMPARE(int(text.count("BEGIN:VEVENT")), int(tasks.size()) - 1);
+        QCOMPARE(int(text.count("BEGIN:VEVENT")), int(tasks.size()) - 2);
     }
 
     void importingTwiceGivesNoDuplicates() {

@@ -963,6 +963,34 @@ private slots:
         QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 1"));
         QCOMPARE(reading.skipped[0].reason, QStringLiteral("it has no name (FN or N)"));
     }
+
+    // A name is one line of visible text: what is not (a byte order mark, line breaks, NUL) never makes a name, and
+    // the name kept is the one the next export writes.
+    void aNameIsOneVisibleLine_data() {
+        QTest::addColumn<QByteArray>("fn");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("only a byte order mark") << QByteArray("\xEF\xBB\xBF") << QString();
+        QTest::newRow("a mark inside") << QByteArray("An\xEF\xBB\xBFn") << QStringLiteral("Ann");
+        QTest::newRow("a lone CR") << QByteArray("Ann\rLee") << QStringLiteral("Ann Lee");
+        QTest::newRow("controls around") << QByteArray("\x01\tAnn\x7F") << QStringLiteral("Ann");
+    }
+    void aNameIsOneVisibleLine() {
+        QFETCH(QByteArray, fn);
+        QFETCH(QString, name);
+        const VCardReading reading =
+            readVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + fn + "\r\nEND:VCARD\r\n", QStringLiteral("a.vcf"));
+        if (name.isEmpty()) {
+            QCOMPARE(reading.contacts.size(), 0);
+            QCOMPARE(reading.skipped.size(), 1);
+            return;
+        }
+        QCOMPARE(reading.contacts.size(), 1);
+        QCOMPARE(reading.contacts[0].person.name, name);
+        const VCardReading again =
+            readVCards(writeVCards({VCardExport{reading.contacts[0].person, QStringLiteral("u"), {}}}), {});
+        QCOMPARE(again.contacts.size(), 1);
+        QCOMPARE(again.contacts[0].person.name, name);
+    }
 };
 
 QTEST_MAIN(TestVCard)

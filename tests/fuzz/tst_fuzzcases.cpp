@@ -1,5 +1,8 @@
 // The saved crash cases of the fuzz targets, replayed in the program's own builds: each reader gives back a
-// document that its writer stores and it reads back the same.
+// document that its writer stores and it reads back the same, and the readers of other programs' files keep their
+// promises.
+
+#include "Promises.h"
 
 #include "formats/NoteFormat.h"
 #include "formats/Rtf.h"
@@ -19,10 +22,10 @@ private slots:
 void TestFuzzCases::savedCasesReadBack_data() {
     QTest::addColumn<QString>("reader");
     QTest::addColumn<QString>("path");
-    const QString crashes = QFINDTESTDATA("crashes");
-    QVERIFY(!crashes.isEmpty());
+    const QString crashes = QStringLiteral(TESSALY_SOURCE_DIR "/tests/fuzz/crashes");
     int cases = 0;
-    for (const QString& reader : {QStringLiteral("note"), QStringLiteral("rtf")}) {
+    for (const QString& reader :
+         {QStringLiteral("note"), QStringLiteral("rtf"), QStringLiteral("vcard"), QStringLiteral("ical")}) {
         const QDir folder(crashes + QLatin1Char('/') + reader);
         for (const QString& name : folder.entryList(QDir::Files)) {
             if (name.startsWith(QLatin1Char('.')))
@@ -31,7 +34,7 @@ void TestFuzzCases::savedCasesReadBack_data() {
             ++cases;
         }
     }
-    QVERIFY(cases >= 3);
+    QVERIFY(cases >= 7);
 }
 
 void TestFuzzCases::savedCasesReadBack() {
@@ -43,6 +46,12 @@ void TestFuzzCases::savedCasesReadBack() {
     if (reader == QLatin1String("note")) {
         const NoteDocument read = readNote(data).document;
         QCOMPARE(readNote(writeNote(read)).document, read);
+    } else if (reader == QLatin1String("vcard")) {
+        const QString broken = promises::vcardBroken(data);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    } else if (reader == QLatin1String("ical")) {
+        const QString broken = promises::icalBroken(data);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     } else {
         const RtfReadResult read = readRtf(data);
         const RtfReadResult again = readRtf(writeRtf(read.document));
@@ -52,5 +61,5 @@ void TestFuzzCases::savedCasesReadBack() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestFuzzCases)
+QTEST_MAIN(TestFuzzCases)
 #include "tst_fuzzcases.moc"

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the readers of other programs' files promise for any input, checked by the fuzz targets and by the replay of
+// their saved cases in the program's own builds. Each check gives what went wrong, or nothing when the promise holds.
+
+#include "calendar/ICalendar.h"
+#include "contacts/VCard.h"
+
+#include <QBuffer>
+#include <QStringList>
+
+namespace promises {
+
+namespace detail {
+
+inline QString vcardDifference(const contacts::VCardReading& a, const contacts::VCardReading& b) {
+    if (a.error != b.error)
+        return QStringLiteral("the error differs: ") + a.error + QStringLiteral(" / ") + b.error;
+    if (a.contacts.size() != b.contacts.size() || a.skipped.size() != b.skipped.size())
+        return QStringLiteral("another number of contacts or skips");
+    for (qsizetype i = 0; i < a.contacts.size(); ++i)
+        if (a.contacts[i].uid != b.contacts[i].uid || a.contacts[i].person.name != b.contacts[i].person.name)
+            return QStringLiteral("%1 (%2) as %3 (%4)")
+                .arg(a.contacts[i].person.name, a.contacts[i].uid, b.contacts[i].person.name, b.contacts[i].uid);
+    return {};
+}
+
+inline QString describe(const calendar::IcsReading& reading) {
+    QStringList tasks;
+    for (const calendar::IcsTask& task : reading.tasks)
+        tasks << task.task.date.toString(Qt::ISODate) + QLatin1Char('/') + QString::number(task.task.beginSlot);
+    for (const calendar::IcsSkip& skip : reading.skipped)
+        tasks << QStringLiteral("skipped ") + skip.entry + QLatin1Char(' ') + skip.reason;
+    return tasks.join(QStringLiteral(", "));
+}
+
+} // namespace detail
+
+// Read whole and read in parts of a few bytes, a vCard file gives the same contacts, skips and error; the contacts
+// it gives are written as cards that read back as the same contacts.
+inline QString vcardBroken(const QByteArray& bytes) {
+    using namespace contacts;
+    const QString name = QStringLiteral("fuzz.vcf");
+    const VCardReading whole = readVCards(bytes, name);
+    QByteArray copy(bytes.constData(), bytes.size());
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    // Parts of a few bytes: every card and folded line runs over the end of a part.
+    const QString parts = detail::vcardDifference(whole, readVCards(device, name, {}, 7));
+    if (!parts.isEmpty())
+        return QStringLiteral("read in parts, it reads otherwise: ") + parts;
+    if (!whole.error.isEmpty() || whole.contacts.isEmpty())
+        return {};
+
+    QList<VCardExport> out;
+    for (const VCardContact& contact : whole.contacts)
+        out << VCardExport{contact.person, contact.uid, contact.categories.value(0)};
+    const VCardReading again = readVCards(writeVCards(out), QStringLiteral("again.vcf"));
+    if (!again.error.isEmpty())
+        return QStringLiteral("what it wrote does not read: ") + again.error;
+    if (!again.skipped.isEmpty())
+        return QStringLiteral("what it wrote is skipped: ") + again.skipped.first().reason;
+    const QString back = detail::vcardDifference(whole, again);
+    if (!back.isEmpty())
+        return QStringLiteral("what it wrote reads otherwise: ") + back;
+    return {};
+}
+
+// Every task an iCalendar file gives lies on a day that can be written, and the tasks are written as a file that
+// reads back as the same tasks.
+inline QString icalBroken(const QByteArray& bytes) {
+    using namespace calendar;
+    const IcsRange range{QDate(2026, 1, 1), QDate(2027, 12, 31)};
+    const IcsReading read = readICalendar(bytes, QStringLiteral("fuzz.ics"), range);
+    if (!read.error.isEmpty() || read.tasks.isEmpty())
+        return {};
+    QList<IcsExport> out;
+    for (const IcsTask& task : read.tasks) {
+        const TaskRecord& t = task.task;
+        if (!t.date.isValid() || t.date.year() < 1 || t.date.year() > 3000 || t.beginSlot < 1 ||
+            t.endSlot <= t.beginSlot || t.endSlot > 97)
+            return QStringLiteral("a task that cannot be written: ") + task.entry;
+        out << IcsExport{t, task.uid, task.categoryName};
+    }
+    const IcsReading again = readICalendar(writeICalendar(out), QStringLiteral("again.ics"), range);
+    if (!again.error.isEmpty())
+        return QStringLiteral("what it wrote does not read: ") + again.error;
+    if (again.tasks.size() != read.tasks.size())
+        return QStringLiteral("what it wrote reads as other tasks: ") + detail::describe(read) +
+               QStringLiteral(" as ") + detail::describe(again);
+    for (qsizetype i = 0; i < read.tasks.size(); ++i) {
+        const TaskRecord& a = read.tasks[i].task;
+        const TaskRecord& b = again.tasks[i].task;
+        if (a.date != b.date || a.beginSlot != b.beginSlot || a.endSlot != b.endSlot || a.title != b.title)
+            return QStringLiteral("what it wrote reads as another task: ") + read.tasks[i].entry;
+    }
+    return {};
+}
+
+} // namespace promises

@@ -319,6 +319,50 @@ private slots:
         QCOMPARE(page->selectedTaskId(), b.id);
     }
 
+    // Begin 0 is stored by other programs for 0:00, as 1 is: the task has the block of 0:00 to its end, is listed,
+    // opens in the editor from the block and from the list, and is deleted from the page.
+    void beginZeroIsMidnight_data() {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("shownEnd");
+        QTest::newRow("to 0:30") << 3 << 3;
+        QTest::newRow("to 0:15") << 2 << 2;
+        QTest::newRow("end 1 as well") << 1 << 2;
+    }
+    void beginZeroIsMidnight() {
+        QFETCH(int, end);
+        QFETCH(int, shownEnd);
+        const qint64 id = data->tbTask.append({{QStringLiteral("classId"), 1},
+                                               {QStringLiteral("task_Title"), QStringLiteral("Midnight")},
+                                               {QStringLiteral("time_Date"), Sunday.addDays(3)},
+                                               {QStringLiteral("time_Begin"), 0},
+                                               {QStringLiteral("time_End"), end},
+                                               {QStringLiteral("remind_Need"), false}});
+        openPage();
+        page->SetCurrentDate(Sunday.addDays(3));
+        page->setScrollPosition(0);
+        QVERIFY(block(id));
+        QCOMPARE(block(id)->rect, QRect(DayColumnLeft(4), SlotTop(1), ColumnWidth, BlockHeight(1, shownEnd)));
+        auto* list = part<QListWidget>(&*page, "lbTask");
+        QCOMPARE(list->count(), 1);
+        clickBlock(id);
+        QCOMPARE(page->selectedTaskId(), id);
+        QString begin;
+        QVERIFY(withModal<TsfrmTaskEdit>([&] { doubleClickBlock(&*page, id); },
+                                         [&](TsfrmTaskEdit* dlg) {
+                                             begin = part<QComboBox>(dlg, "cbTimeBegin")->currentText();
+                                             dlg->btnCancelClick();
+                                         }));
+        QCOMPARE(begin, QStringLiteral("0:00"));
+        QCOMPARE(page->selectedTaskId(), id);
+        QVERIFY(block(id));
+        seeded->answer = MessageResult::Ok;
+        QTest::mouseClick(part<QPushButton>(&*page, "btnDeleteTask"), Qt::LeftButton);
+        QCOMPARE(seeded->messages.size(), 1);
+        QVERIFY(!data->tbTask.byId(id));
+        QVERIFY(!block(id));
+        QCOMPARE(list->count(), 0);
+    }
+
     void weekChangeRebuildsDayChangeKeeps() {
         const qint64 id = seeded->addTask(Sunday.addDays(3), 40, 44, QStringLiteral("W"));
         seeded->addTask(Sunday.addDays(7), 40, 44, QStringLiteral("next"));

@@ -144,12 +144,18 @@ bool TfrmAlarm::ShowAlarm(qint64 id) {
                                  ContentMargin + lblContent->height() + ContentMargin);
     calendar::AlarmSoundPlayer::instance().play(task.remindSound);
     const bool clear = placeWindow();
-    // Where it would hide part of a dialog, the dialog stays above it.
+    // Where it would hide part of a dialog, the dialog stays above it and keeps the keyboard.
     setWindowFlag(Qt::WindowStaysOnTopHint, clear);
+    setAttribute(Qt::WA_ShowWithoutActivating, !clear);
     show();
-    if (!clear)
+    if (!clear) {
         for (QWidget* dialog : openDialogs(this))
             dialog->raise();
+        if (QWidget* waiting = QApplication::activeModalWidget())
+            waiting->activateWindow();
+    }
+    // Once the user has turned to it, closing it hands the keyboard back like any window.
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     return true;
 }
 

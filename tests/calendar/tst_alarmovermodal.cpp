@@ -16,6 +16,7 @@
 #include "core/Clock.h"
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
+#include "skin/WindowFocus.h"
 #include "store/Data.h"
 #include "store/Password.h"
 #include "store/Paths.h"
@@ -82,9 +83,18 @@ void useAlarmOverDialog(QWidget* dialog, Closing how, bool room, QPointer<TfrmAl
     QVERIFY(alarm->screen()->availableGeometry().contains(alarm->frameGeometry()));
     QCOMPARE(alarm->frameGeometry().intersects(dialog->frameGeometry()), !room);
     QCOMPARE(alarm->windowFlags().testFlag(Qt::WindowStaysOnTopHint), room);
+    // Beside the dialog it takes the keyboard as it comes; under it, the dialog keeps it.
+    QTRY_COMPARE(QApplication::activeWindow(), room ? static_cast<QWidget*>(alarm) : dialog);
+    if (!room) {
+        // The user turns to the alarm.
+        alarm->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), alarm);
+    }
     closeAlarm(alarm, how);
     QTRY_VERIFY(seen.isNull() || !seen->isVisible());
     QVERIFY(dialog->isVisible());
+    // The keyboard goes back to the dialog.
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
 }
 
 } // namespace
@@ -112,6 +122,7 @@ private slots:
     void initTestCase() {
         isolateEnvironment();
         skin::applySkin(*qApp);
+        skin::activateWindowsWhenShown(*qApp);
         AlarmSoundPlayer::instance().setSink([](int, const QString&) {});
         // Beside a dialog of the editor's size there is room for an alarm on the first screen, none on the second.
         QCOMPARE(QGuiApplication::screens().size(), 2);

@@ -1,5 +1,7 @@
 #include "TaskRecord.h"
 
+#include "TaskSlots.h"
+
 #include "store/Data.h"
 #include "store/Schema.h"
 
@@ -211,10 +213,50 @@ int taskTextColor(const TaskRecord& task, const TaskCategory* category) {
     return owns(task, category) ? category->color : 0;
 }
 
+QDateTime readTaskMoment(const QVariant& stored) {
+    const store::FieldDef* field = store::taskTable().field(QStringLiteral("remind_Time"));
+    const QDateTime moment = store::Table::fromStore(*field, stored).toDateTime();
+    if (moment.isValid() || stored.isNull() || !stored.isValid())
+        return moment;
+    // The date and the clock time of a local moment, with a blank or "T" between them and with or without
+    // milliseconds; a text with a zone or an offset would have been read above.
+    const QString text = stored.toString().trimmed();
+    if (text.size() < 16 || (text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T')))
+        return {};
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    const QString clock = text.mid(11);
+    QTime time = QTime::fromString(clock, Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QTime::fromString(clock, Qt::ISODate);
+    return LocalWallMoment(date, time);
+}
+
+namespace {
+
+// The table gives a stored moment it cannot place as an empty date-time; the stored text is read again here.
+void mendSkippedMoment(TdatMain& data, qint64 id, store::Record& row) {
+    for (auto field = row.begin(); field != row.end(); ++field) {
+        if (field.key().compare(QStringLiteral("remind_Time"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (field->isNull() || !field->isValid() || field->toDateTime().isValid())
+            return;
+        const QList<store::QueryRow> stored =
+            data.queryTask.run(QStringLiteral("Select remind_Time From Task Where Id = ") + QString::number(id));
+        if (!stored.isEmpty())
+            if (const QDateTime moment = readTaskMoment(stored.first().value(QStringLiteral("remind_Time")));
+                moment.isValid())
+                *field = moment;
+        return;
+    }
+}
+
+} // namespace
+
 std::optional<TaskRecord> loadTask(TdatMain& data, qint64 id) {
-    const std::optional<store::Record> row = data.tbTask.byId(id);
+    std::optional<store::Record> row = data.tbTask.byId(id);
     if (!row)
         return std::nullopt;
+    mendSkippedMoment(data, id, *row);
     return TaskRecord::fromRecord(*row);
 }
 

@@ -88,8 +88,13 @@ const TaskCategory* findCategory(const QList<TaskCategory>& categories, int clas
 int taskPanelStyle(const TaskRecord& task, const TaskCategory* category);
 int taskTextColor(const TaskRecord& task, const TaskCategory* category);
 
+// A moment as the Task table stores it (remind_Time). The table reads a local time that the clocks skipped (the
+// spring-forward gap, written in another zone or by another program) as no moment; here it stands for the moment
+// the skipped time became, as a reminder set for it is due then. Text that holds no moment gives none.
+QDateTime readTaskMoment(const QVariant& stored);
+
 // Loading through the data module's table objects; errors of the store come as store::StoreError.
-// The task of that Id, or nothing when there is none.
+// The task of that Id, or nothing when there is none. A reminder moment the clocks skipped is read as above.
 std::optional<TaskRecord> loadTask(TdatMain& data, qint64 id);
 // The category of that Id, or nothing for -1, -2 and an Id that names no category.
 std::optional<TaskCategory> loadCategory(TdatMain& data, int classId);

@@ -138,6 +138,12 @@ QDateTime ComputeRemindTime(const QDate& date, int beginIndex, int before, int u
     return wallMoment(date, minutes * 60 * 1000, QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
 }
 
+QDateTime LocalWallMoment(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return wallMoment(date, time.msecsSinceStartOfDay(), QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+}
+
 QDateTime SnoozeTime(const QDateTime& now, int count, int unit) {
     return addWallMinutes(now, qint64(count) * unitMinutes(unit));
 }

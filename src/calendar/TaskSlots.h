@@ -72,6 +72,9 @@ QDate DateAtColumn(int x, const QDate& date);
 // days); for any other unit nothing is subtracted. A moment in a daylight-saving gap moves forward to the first
 // moment after the gap; only an invalid date gives no moment.
 QDateTime ComputeRemindTime(const QDate& date, int beginIndex, int before, int unit);
+// The local moment of a wall-clock time on a day. A time the clocks skip (the spring-forward gap) stands for the
+// first moment after the gap, the moment that the skipped time became.
+QDateTime LocalWallMoment(const QDate& date, const QTime& time);
 // now plus count x the unit (minutes, hours, days); for any other unit, now. A daylight-saving gap moves it forward
 // as above.
 QDateTime SnoozeTime(const QDateTime& now, int count, int unit);

@@ -83,14 +83,14 @@ QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last) 
 }
 
 QList<DueReminder> loadDueReminders(TdatMain& data, const QDateTime& until, int limit) {
-    const store::FieldDef* moment = store::taskTable().field(QStringLiteral("remind_Time"));
     QList<DueReminder> due;
     for (const store::QueryRow& row : data.queryTask.run(DueRemindersSql, {{QStringLiteral(":DateNow"), until}})) {
         if (due.size() == limit)
             break;
-        const QDateTime when = store::Table::fromStore(*moment, row.value(QStringLiteral("remind_Time"))).toDateTime();
-        // A moment that cannot be read arms nothing, as the task's record reads it. Texts compare as moments only
-        // within four-digit years; the moment itself has the last word.
+        // A local time the clocks skipped is due when the gap ends; a moment that cannot be read arms nothing, as
+        // the task's record reads it. Texts compare as moments only within four-digit years; the moment itself has
+        // the last word.
+        const QDateTime when = readTaskMoment(row.value(QStringLiteral("remind_Time")));
         if (when.isValid() && when <= until)
             due << DueReminder{row.value(QStringLiteral("Id")).toLongLong(), when};
     }

@@ -43,8 +43,9 @@ struct DueReminder {
     qint64 id = 0;
     QDateTime moment;
 };
-// Armed reminders that are overdue or fall due up to `until`, soonest first, at most `limit`. A stored moment that
-// cannot be read arms nothing, as the task's record reads it; such a reminder never fires.
+// Armed reminders that are overdue or fall due up to `until`, soonest first, at most `limit`. A local time that the
+// clocks skipped is due when the gap ends (readTaskMoment). A stored moment that cannot be read arms nothing, as the
+// task's record reads it; such a reminder never fires.
 QList<DueReminder> loadDueReminders(TdatMain& data, const QDateTime& until, int limit);
 
 // Writes a task's row: a new row when task.id is 0 or less, otherwise the row of that Id (a row that is gone

@@ -168,8 +168,9 @@ void TWeekView::blocksChanged() {
 
 void TWeekView::showWeek(const QList<TaskRecord>& tasks, const QList<TaskCategory>& categories) {
     std::fill(table_.begin(), table_.end(), std::nullopt);
+    blocksChanged();
     // The hover button belongs to a block that is gone.
-    delete hoverButton_;
+    dropHoverButton();
     hideHint();
     for (const TaskRecord& task : tasks)
         if (!createBlock(task, findCategory(categories, task.classId)))
@@ -192,12 +193,12 @@ void TWeekView::showTask(const TaskRecord& task, const TaskCategory* category) {
 
 void TWeekView::removeTask(qint64 id) {
     for (std::optional<TaskBlock>& entry : table_)
-        if (entry && entry->id == id) {
-            if (hoverButton_ != nullptr && hoverTask_ == id)
-                delete hoverButton_;
+        if (entry && entry->id == id)
             entry.reset();
-        }
     blocksChanged();
+    // The block is gone first, so that the pointer the button leaves finds nothing of it.
+    if (hoverTask_ == id)
+        dropHoverButton();
 }
 
 bool TWeekView::hasBlock(qint64 id) const {
@@ -248,7 +249,9 @@ void TWeekView::blockEntered(qint64 id) {
     if (block == nullptr)
         return;
     const QRect r = viewRect(*block);
-    delete hoverButton_;
+    dropHoverButton();
+    if (hoverButton_ != nullptr)
+        return; // the pointer the old button handed on has already made the new one
     hoverButton_ = skin::place(new QPushButton(scrollboxCalendar), r.x() + 2, r.y() + 2, 48, 17);
     hoverButton_->setObjectName(QStringLiteral("btnDetail"));
     hoverButton_->setFocusPolicy(Qt::NoFocus);
@@ -258,6 +261,18 @@ void TWeekView::blockEntered(qint64 id) {
     setHoverAction(hint_->isVisible());
     hoverButton_->show();
     hoverButton_->raise();
+}
+
+void TWeekView::dropHoverButton() {
+    QPushButton* button = hoverButton_;
+    hoverButton_ = nullptr;
+    if (button == nullptr)
+        return;
+    disconnect(button, nullptr, this, nullptr);
+    // Hiding the button under the pointer hands the pointer to what lies beneath, which may enter a block and
+    // make a new hover button at once; this one is out of use by then.
+    button->hide();
+    button->deleteLater();
 }
 
 void TWeekView::setHoverAction(bool hintOpen) {

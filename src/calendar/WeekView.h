@@ -91,6 +91,11 @@ private:
     // Where a block stands in the view: its layer's position added.
     QRect viewRect(const TaskBlock& block) const;
     void blockEntered(qint64 id);
+    // Takes the hover button out of use. It may be under the pointer or inside its own click (a page that deletes
+    // or rebuilds while the pointer rests on it): deleting it at once would hand the pointer to the block layer
+    // in the middle of its destructor, and a block entered then would delete it a second time. So it is hidden
+    // now and deleted once the event loop is back.
+    void dropHoverButton();
     // The hover button's caption and click action: hide the open hint panel, or show it.
     void setHoverAction(bool hintOpen);
 

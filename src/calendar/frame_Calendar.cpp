@@ -40,6 +40,8 @@ TfCalendar::TfCalendar(QWidget* parent) : skin::Page(parent, "fCalendar") {
     reminderTicker_ = new ReminderTicker(reminders_, *datMain, this);
     connect(reminderTicker_, &ReminderTicker::alarmDue, this, [this](qint64 id) {
         auto* alarm = new TfrmAlarm(window());
+        alarms_.removeAll(nullptr);
+        alarms_ << alarm;
         connect(alarm, &TfrmAlarm::closed, this, &TfCalendar::LoadReminders);
         alarm->ShowAlarm(id);
     });
@@ -72,6 +74,11 @@ TfCalendar::TfCalendar(QWidget* parent) : skin::Page(parent, "fCalendar") {
     lbTask = skin::place(new TTodoList(palPerson), 1, 1, 135, 119);
     datePicker_ = new TDatePicker(this);
     connectParts();
+}
+
+TfCalendar::~TfCalendar() {
+    for (const QPointer<TfrmAlarm>& alarm : std::as_const(alarms_))
+        delete alarm.data();
 }
 
 void TfCalendar::createButtons() {

@@ -4,12 +4,15 @@
 #include "skin/Page.h"
 
 #include <QDate>
+#include <QList>
+#include <QPointer>
 
 class QAction;
 class QKeySequence;
 class QMenu;
 class QPushButton;
 class QTimer;
+class TfrmAlarm;
 class TBiorhythmChart;
 
 namespace skin {
@@ -34,6 +37,8 @@ class TfCalendar : public skin::Page {
     Q_OBJECT
 public:
     explicit TfCalendar(QWidget* parent);
+    // Alarm windows still open go with the page: they belong to no window of their own.
+    ~TfCalendar() override;
     void InitCalendar();
     void startReminderTimer();
 
@@ -104,5 +109,6 @@ private:
     qint64 selected_ = -1;
     calendar::ReminderList reminders_;
     calendar::ReminderTicker* reminderTicker_ = nullptr;
+    QList<QPointer<TfrmAlarm>> alarms_;
     bool categoriesOpen_ = false; // the reminder timer rests while the category manager works on copies
 };

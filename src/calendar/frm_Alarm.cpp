@@ -1,5 +1,6 @@
 #include "frm_Alarm.h"
 
+#include "AlarmPlacement.h"
 #include "AlarmSounds.h"
 #include "TaskRecord.h"
 #include "TaskSlots.h"
@@ -10,12 +11,14 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 
@@ -42,9 +45,18 @@ QLabel* wrappedText(QWidget* parent, const char* name) {
     return label;
 }
 
+// The dialogs waiting for the user now, but for the window itself.
+QList<QWidget*> openDialogs(const QWidget* self) {
+    QList<QWidget*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != self && w->isVisible() && w->isModal())
+            open << w;
+    return open;
+}
+
 } // namespace
 
-TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
+TfrmAlarm::TfrmAlarm(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) {
     FormCreate();
 }
 
@@ -52,7 +64,7 @@ void TfrmAlarm::FormCreate() {
     fixedDialog(this, "frmAlarm", QStringLiteral("Tessaly - Alarm"), 455, 418);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
+    setWindowModality(Qt::NonModal);
 
     pgAlarms = place(new PageControl(this, "pgAlarms", 24), 16, 16, 417, 369);
     auto* tabGeneral = new QWidget;
@@ -131,8 +143,39 @@ bool TfrmAlarm::ShowAlarm(qint64 id) {
     palContent->widget()->resize(ContentMargin + ContentWidth + ContentMargin,
                                  ContentMargin + lblContent->height() + ContentMargin);
     calendar::AlarmSoundPlayer::instance().play(task.remindSound);
+    const bool clear = placeWindow();
+    // Where it would hide part of a dialog, the dialog stays above it and keeps the keyboard.
+    setWindowFlag(Qt::WindowStaysOnTopHint, clear);
+    setAttribute(Qt::WA_ShowWithoutActivating, !clear);
     show();
+    if (!clear) {
+        for (QWidget* dialog : openDialogs(this))
+            dialog->raise();
+        if (QWidget* waiting = QApplication::activeModalWidget())
+            waiting->activateWindow();
+    }
+    // Once the user has turned to it, closing it hands the keyboard back like any window.
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     return true;
+}
+
+bool TfrmAlarm::placeWindow() {
+    QRect dialogs;
+    QMargins frameMargins;
+    for (QWidget* dialog : openDialogs(this)) {
+        dialogs |= dialog->frameGeometry();
+        const QRect frame = dialog->frameGeometry(), inner = dialog->geometry();
+        frameMargins = QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                                frame.bottom() - inner.bottom());
+    }
+    const QWidget* main = mainWindow_ != nullptr ? mainWindow_->window() : nullptr;
+    const bool mainShown = main != nullptr && main->isVisible();
+    QScreen* screen = mainShown ? main->screen() : QGuiApplication::primaryScreen();
+    const calendar::AlarmPlace place =
+        calendar::placeAlarm(size().grownBy(frameMargins), mainShown ? main->frameGeometry() : QRect(), dialogs,
+                             screen != nullptr ? screen->availableGeometry() : QRect());
+    move(place.frame.topLeft());
+    return place.clear;
 }
 
 void TfrmAlarm::btnCloseClick() {

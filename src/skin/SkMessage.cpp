@@ -83,7 +83,8 @@ MessageWindow::MessageWindow(const Message& message, QWidget* parent)
     setObjectName(QStringLiteral("skMessage"));
     setWindowTitle(TskMessage::caption(message.kind));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    // Modal to the window it speaks for, as the dialogs are (fixedDialog), so that an alarm stays usable.
+    setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(messageIcon(int(message.kind)));

@@ -36,6 +36,11 @@ void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int 
         flags |= Qt::WindowCloseButtonHint;
     dialog->setWindowFlags(flags);
     dialog->setFixedSize(w, h);
+    // A dialog opened from a window blocks that window alone (exec keeps this modality), never the alarm window,
+    // which belongs to no window and takes the mouse and the keyboard while any dialog is open. A dialog opened
+    // before there is a window (the login) blocks the whole program as exec makes it.
+    if (dialog->parentWidget() != nullptr)
+        dialog->setWindowModality(Qt::WindowModal);
 }
 
 QLabel* fieldCaption(QWidget* parent, const QString& text, int x, int y, QWidget* buddy, int w, int h) {

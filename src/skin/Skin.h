@@ -29,7 +29,8 @@ template <typename W> W* place(W* widget, int x, int y, int w, int h) {
     return widget;
 }
 
-// Sets up a dialog of fixed client size with the fixed dialog border; without caption buttons unless asked.
+// Sets up a dialog of fixed client size with the fixed dialog border; without caption buttons unless asked. A dialog
+// with a parent is modal to the parent's window only.
 void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int w, int h, bool closeButton = false);
 
 // A right-aligned bold caption in the dark blue of field captions, naming the control beside it.

@@ -17,12 +17,16 @@ bool takesKeyboard(const QWidget* widget) {
     return type == Qt::Window || type == Qt::Dialog;
 }
 
-// The window the keyboard goes back to when this one closes: the window it belongs to, else the first one shown.
+// The window the keyboard goes back to when this one closes: the window it belongs to, else the dialog waiting for
+// the user (a window of no one's, as the alarm is, closes over it), else the first one shown.
 QWidget* windowBelow(const QWidget* closed) {
     for (QWidget* owner = closed->parentWidget(); owner != nullptr; owner = owner->window()->parentWidget()) {
         if (owner->window()->isVisible() && takesKeyboard(owner->window()))
             return owner->window();
     }
+    if (QWidget* waiting = QApplication::activeModalWidget();
+        waiting != nullptr && waiting != closed && waiting->isVisible() && takesKeyboard(waiting))
+        return waiting;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != closed && window->isVisible() && takesKeyboard(window))
             return window;

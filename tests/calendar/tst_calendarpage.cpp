@@ -20,6 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -79,6 +80,8 @@ private slots:
     }
 
     void cleanup() {
+        // A test that moved the cursor takes it off the page, so that no window made later opens under it.
+        QCursor::setPos(QPoint(-1000, -1000));
         page.reset();
         data = nullptr;
         seeded.reset();
@@ -316,6 +319,50 @@ private slots:
         QCOMPARE(page->selectedTaskId(), b.id);
     }
 
+    // Begin 0 is stored by other programs for 0:00, as 1 is: the task has the block of 0:00 to its end, is listed,
+    // opens in the editor from the block and from the list, and is deleted from the page.
+    void beginZeroIsMidnight_data() {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("shownEnd");
+        QTest::newRow("to 0:30") << 3 << 3;
+        QTest::newRow("to 0:15") << 2 << 2;
+        QTest::newRow("end 1 as well") << 1 << 2;
+    }
+    void beginZeroIsMidnight() {
+        QFETCH(int, end);
+        QFETCH(int, shownEnd);
+        const qint64 id = data->tbTask.append({{QStringLiteral("classId"), 1},
+                                               {QStringLiteral("task_Title"), QStringLiteral("Midnight")},
+                                               {QStringLiteral("time_Date"), Sunday.addDays(3)},
+                                               {QStringLiteral("time_Begin"), 0},
+                                               {QStringLiteral("time_End"), end},
+                                               {QStringLiteral("remind_Need"), false}});
+        openPage();
+        page->SetCurrentDate(Sunday.addDays(3));
+        page->setScrollPosition(0);
+        QVERIFY(block(id));
+        QCOMPARE(block(id)->rect, QRect(DayColumnLeft(4), SlotTop(1), ColumnWidth, BlockHeight(1, shownEnd)));
+        auto* list = part<QListWidget>(&*page, "lbTask");
+        QCOMPARE(list->count(), 1);
+        clickBlock(id);
+        QCOMPARE(page->selectedTaskId(), id);
+        QString begin;
+        QVERIFY(withModal<TsfrmTaskEdit>([&] { doubleClickBlock(&*page, id); },
+                                         [&](TsfrmTaskEdit* dlg) {
+                                             begin = part<QComboBox>(dlg, "cbTimeBegin")->currentText();
+                                             dlg->btnCancelClick();
+                                         }));
+        QCOMPARE(begin, QStringLiteral("0:00"));
+        QCOMPARE(page->selectedTaskId(), id);
+        QVERIFY(block(id));
+        seeded->answer = MessageResult::Ok;
+        QTest::mouseClick(part<QPushButton>(&*page, "btnDeleteTask"), Qt::LeftButton);
+        QCOMPARE(seeded->messages.size(), 1);
+        QVERIFY(!data->tbTask.byId(id));
+        QVERIFY(!block(id));
+        QCOMPARE(list->count(), 0);
+    }
+
     void weekChangeRebuildsDayChangeKeeps() {
         const qint64 id = seeded->addTask(Sunday.addDays(3), 40, 44, QStringLiteral("W"));
         seeded->addTask(Sunday.addDays(7), 40, 44, QStringLiteral("next"));
@@ -349,7 +396,10 @@ private slots:
         command(&*page, "Nextweek1");
         QCOMPARE(page->currentDate(), Sunday.addDays(10));
         QVERIFY(!block(id));
-        QVERIFY(!kept);
+        // The button is out of use and hidden at once, and deleted once the events have run.
+        QVERIFY(weekView(&*page)->hoverButton() == nullptr);
+        QVERIFY(!kept || kept->isHidden());
+        QTRY_VERIFY(!kept);
         QCOMPARE(weekView(&*page)->blocks().size(), 1);
         QCOMPARE(weekView(&*page)->blocks().first().caption, QStringLiteral("next"));
         command(&*page, "Prevweek1");
@@ -442,7 +492,8 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("<= =>"));
         // Entering another block replaces the button.
         pointAtBlock(&*page, second);
-        QVERIFY(button.isNull());
+        QVERIFY(button.isNull() || button->isHidden());
+        QTRY_VERIFY(button.isNull());
         QCOMPARE(weekView(&*page)->hoverTask(), second);
         QVERIFY(weekView(&*page)->hoverButton());
         QCOMPARE(weekView(&*page)->hoverButton()->x(), DayColumnLeft(6) + 2);
@@ -454,6 +505,74 @@ private slots:
         // A new week takes the button away with the blocks.
         command(&*page, "Nextweek1");
         QVERIFY(weekView(&*page)->hoverButton() == nullptr);
+    }
+
+    // The pointer rests on the hover button of a block while its task is deleted from the keyboard or by a
+    // screen reader's press on "-": the button under the pointer goes with the block, and the page lives on.
+    void deleteWithThePointerOnTheHoverButton_data() {
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("tab and space") << false;
+        QTest::newRow("press through accessibility") << true;
+    }
+    void deleteWithThePointerOnTheHoverButton() {
+        QFETCH(bool, accessible);
+        const qint64 id = seeded->addTask(Sunday.addDays(2), 41, 45, QStringLiteral("Gone"));
+        const qint64 other = seeded->addTask(Sunday.addDays(4), 41, 45, QStringLiteral("Stays"));
+        openPage();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        page->SetCurrentDate(Sunday);
+        page->setScrollPosition(SlotTop(40));
+        // The pointer itself moves, from the grid onto the block and then onto its hover button: the cursor moves
+        // too, which is what the window asks when a widget under the pointer goes away.
+        const Spot start = spotAt(part<QWidget>(&*page, "scrollboxCalendar"), QPoint(5, 5));
+        QCOMPARE(start.widget, part<QWidget>(&*page, "imgCalendarBack"));
+        QTest::mouseMove(start.widget, start.pos);
+        const Spot onBlock = blockSpot(&*page, id);
+        QVERIFY(onBlockLayer(onBlock));
+        QTest::mouseMove(onBlock.widget, onBlock.pos);
+        QPointer<QPushButton> button = weekView(&*page)->hoverButton();
+        QVERIFY(button);
+        QCOMPARE(weekView(&*page)->hoverTask(), id);
+        const QPoint onButton = button->rect().center();
+        QTest::mouseMove(button, onButton);
+        QCOMPARE(QCursor::pos(), button->mapToGlobal(onButton));
+        QCOMPARE(spotAt(button, onButton).widget, button.data());
+        QVERIFY(button->underMouse());
+        QVERIFY(!gridLayer()->underMouse());
+        QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, button->mapTo(page.get(), onButton));
+        QCOMPARE(page->selectedTaskId(), id);
+        QCOMPARE(button->text(), QStringLiteral("-> <-"));
+        QVERIFY(button->underMouse());
+
+        auto* btnDelete = part<QPushButton>(&*page, "btnDeleteTask");
+        seeded->answer = MessageResult::Ok;
+        if (accessible) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(btnDelete);
+            QVERIFY(face != nullptr && face->actionInterface() != nullptr);
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            // A press through the accessibility interface clicks the button a moment later.
+            QTRY_COMPARE(seeded->messages.size(), 1);
+        } else {
+            part<QPushButton>(&*page, "btnAddTask")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), btnDelete);
+            QTest::keyClick(btnDelete, Qt::Key_Space);
+        }
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("Are you sure to delete [Gone]?"));
+        QVERIFY(!data->tbTask.byId(id));
+        QVERIFY(!block(id));
+        QCOMPARE(page->selectedTaskId(), -1);
+        QVERIFY(!part<QWidget>(&*page, "palTaskHint")->isVisible());
+        QVERIFY(weekView(&*page)->hoverButton() == nullptr);
+        QTRY_VERIFY(button.isNull());
+        // The page goes on: the other block still takes the pointer and its hover button.
+        const Spot onOther = blockSpot(&*page, other);
+        QVERIFY(onBlockLayer(onOther));
+        QTest::mouseMove(onOther.widget, onOther.pos);
+        QVERIFY(weekView(&*page)->hoverButton());
+        QCOMPARE(weekView(&*page)->hoverTask(), other);
     }
 
     void scrollBarAndWheel() {

@@ -126,6 +126,7 @@ QVariant Table::fromStore(const FieldDef& field, const QVariant& value) {
     case FieldType::Boolean:
         return value.toLongLong() != 0;
     case FieldType::AutoInc:
+        return value.toLongLong(); // an Id is 64 bits wide, as SQLite hands it out
     case FieldType::Integer:
         return int(value.toLongLong());
     case FieldType::Blob:

@@ -56,32 +56,6 @@ const QList<QPair<QString, QString>>& detailEdits() {
     return edits;
 }
 
-// A PNG file that claims a size and holds no pixels: its signature, its header chunk, which is all a reader needs
-// to tell the size, an empty data chunk and the end.
-QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
-    const auto bigEndian = [](quint32 v) {
-        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-        return QByteArray(bytes, 4);
-    };
-    const auto crc32 = [](const QByteArray& bytes) {
-        quint32 crc = 0xFFFFFFFFu;
-        for (const char c : bytes) {
-            crc ^= quint8(c);
-            for (int k = 0; k < 8; ++k)
-                crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-        }
-        return crc ^ 0xFFFFFFFFu;
-    };
-    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
-        const QByteArray body = type + data;
-        return bigEndian(quint32(data.size())) + body + bigEndian(crc32(body));
-    };
-    // 8 bits a channel, true colour, no interlace; then an empty data chunk, where a reader stops reading the header.
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
-           chunk("IDAT", {}) + chunk("IEND", {});
-}
-
 QByteArray pngOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -922,7 +896,7 @@ private slots:
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(pngHeaderClaiming(quint32(width), quint32(height)));
+            f.write(testsupport::pngHeaderClaiming(quint32(width), quint32(height)));
         }
         QCOMPARE(QImageReader(file).size(), QSize(width, height));
         TsfrmContactEdit dialog(nullptr);

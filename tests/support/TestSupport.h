@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,5 +19,9 @@ QStringList namelessControls(QWidget* root, int& reached);
 // Verifies that the Tab key reaches at least atLeast controls of a shown window, each with a name; a failure lists
 // those without. Pages: the window's page control, whose pages are each looked at, or null.
 void verifyEveryControlNamed(QWidget* root, int atLeast, QTabWidget* pages = nullptr);
+
+// A PNG file that claims a size and holds no pixels: its signature, its header chunk, which is all a reader needs
+// to tell the size, an empty data chunk and the end.
+QByteArray pngHeaderClaiming(quint32 width, quint32 height);
 
 } // namespace testsupport

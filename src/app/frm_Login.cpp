@@ -2,7 +2,7 @@
 
 #include "frm_Account.h"
 
-#include "Seed.h"
+#include "RescueMessages.h"
 #include "skin/Artwork.h"
 #include "skin/PageControl.h"
 #include "skin/SkMessage.h"
@@ -125,19 +125,8 @@ bool TfrmLogin::VerifyLogin() {
     auto answer = skin::skMessage.MessageDlg(
         QStringLiteral("Your database has been damaged!\r\nDo you want to create a new database?"),
         MessageKind::Information, MessageButtons::YesNo);
-    if (answer == MessageResult::Yes) {
-        QString kept;
-        const bool created = runReported([&] {
-            // The damaged file is kept, never deleted: what the engine cannot read, a person may still rescue.
-            if (check.state == store::DatabaseState::Damaged)
-                kept = store::keepFileAside(fileName, QStringLiteral(".damaged"));
-            datMain->CreateUserDatabase(fileName, seedPersonalDatabase);
-        });
-        if (!kept.isEmpty())
-            skin::skMessage.MessageDlg(QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept),
-                                       MessageKind::Information, MessageButtons::Ok);
-        return created;
-    }
+    if (answer == MessageResult::Yes)
+        return MakeNewDatabaseInPlaceOfDamaged(*datMain, fileName, check.state == store::DatabaseState::Damaged);
 
     if (skin::skMessage.MessageDlg(QStringLiteral("Do you want to delete the account?"), MessageKind::Confirmation,
                                    MessageButtons::YesNo) == MessageResult::Yes)

@@ -1,0 +1,79 @@
+#pragma once
+
+// The engine's check of every page of a database file, run on a thread of its own while the program works on the
+// file. The structure check before a login costs the same for any size of file; this one reads the whole file (about
+// a second for 400 MB) and so runs behind the program, never in front of it.
+
+#include "DatabaseCheck.h"
+
+#include <QString>
+
+#include <chrono>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+
+namespace store {
+
+class DamageState;
+
+class PageCheck {
+public:
+    // Called on the check's thread once it has ended: usable, damaged (reason: the engine's first finding) or
+    // unavailable (the file could not be read to the end). Not called when the check is stopped.
+    using Finished = std::function<void(const DatabaseCheck& result)>;
+
+    // damage, when given, is marked as soon as a fault is found, before finished is called: the connection it belongs
+    // to commits nothing from that moment.
+    PageCheck(QString path, std::shared_ptr<DamageState> damage, Finished finished);
+    ~PageCheck(); // stops the check and waits for its thread
+    PageCheck(const PageCheck&) = delete;
+    PageCheck& operator=(const PageCheck&) = delete;
+
+    void start();
+    void stop();
+
+    // For a writer of the program whose lock the check is in the way of (a connection's LockYield): the check lets go
+    // of its read lock at once and runs the step it was in again once the file is free. True when it held the lock
+    // and has let go. Safe from any thread.
+    bool yieldLock();
+
+    // What the check went through so far: its steps (the whole file at once, or one table with its indexes at a time
+    // once a writer has come between), and how often it let a writer go first.
+    struct Progress {
+        int stepsDone = 0;
+        int yields = 0;
+        bool finished = false;
+    };
+    Progress progress() const;
+
+private:
+    enum class StepEnd { Checked, Interrupted, Failed };
+    void run();
+    // Runs one check statement; found receives what the engine reported ("ok" or its findings).
+    StepEnd runStep(sqlite3* db, const QByteArray& sql, QStringList& found, QString& failure);
+    void end(const DatabaseCheck& result);
+    static int stopWanted(void* self);
+    static int waitForFile(void* self, int count);
+
+    QString path_;
+    std::shared_ptr<DamageState> damage_;
+    Finished finished_;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    sqlite3* db_ = nullptr;    // the check's connection while a step runs; interrupted under mutex_ only
+    bool holding_ = false;     // a step is running and holds the read lock
+    bool interrupted_ = false; // a writer asked the running step to let go
+    bool stop_ = false;
+    Progress progress_;
+    std::chrono::steady_clock::time_point busySince_;
+};
+
+} // namespace store

@@ -8,10 +8,11 @@ TDamageWatch::TDamageWatch(store::SqlDatabase& db, QObject* parent) : QObject(pa
     // The failing statement is left to fail quietly (its error is marked as told); the user hears of the damage once
     // the operation it belongs to has ended.
     db_.setDamageListener([this](const QString& reason) {
-        QMetaObject::invokeMethod(this, [this, reason] { found(reason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, reason] { found(reason); }, Qt::QueuedConnection);
     });
-    check_ = std::make_unique<store::PageCheck>(
-        db_.path(), db_.damageState(), [this](const store::DatabaseCheck& result) {
+    check_ =
+        std::make_unique<store::PageCheck>(db_.path(), db_.damageState(), [this](const store::DatabaseCheck& result) {
             // On the check's thread: the answer goes to the main thread, and only while this watch exists.
             QMetaObject::invokeMethod(
                 this,

@@ -48,8 +48,7 @@ void replaceDamagedDatabase(TdatMain& data, const QString& fileName, bool damage
         rescued.kept = store::keepFileAside(fileName, QStringLiteral(".damaged"));
     if (recover && !rescued.kept.isEmpty()) {
         rescued.recovered = true;
-        data.CreateUserDatabase(fileName,
-                                [&](TdatMain& d) { fillFromDamaged(d, rescued.kept, rescued.saved); });
+        data.CreateUserDatabase(fileName, [&](TdatMain& d) { fillFromDamaged(d, rescued.kept, rescued.saved); });
     } else {
         data.CreateUserDatabase(fileName, seedPersonalDatabase);
     }
@@ -61,7 +60,6 @@ QString savedRowsText(const RescuedDatabase& rescued) {
         return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
     };
     return QStringLiteral("These rows could be saved: %1, %2, %3, %4, %5.")
-        .arg(count(Task, "task", "tasks"), count(Person, "contact", "contacts"),
-             count(Note, "note", "notes"), count(TaskClass, "category", "categories"),
-             count(PersonClass, "group", "groups"));
+        .arg(count(Task, "task", "tasks"), count(Person, "contact", "contacts"), count(Note, "note", "notes"),
+             count(TaskClass, "category", "categories"), count(PersonClass, "group", "groups"));
 }

@@ -11,8 +11,8 @@
 class TdatMain;
 
 struct RescuedDatabase {
-    QString kept;            // where the damaged file lies now; empty when there was no file
-    bool recovered = false;  // the new database holds the rows read back from the damaged one
+    QString kept;              // where the damaged file lies now; empty when there was no file
+    bool recovered = false;    // the new database holds the rows read back from the damaged one
     store::SalvagedRows saved; // by table, when recovered
 };
 

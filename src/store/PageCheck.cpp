@@ -22,6 +22,15 @@ QByteArray tableStep(const QString& table) {
     return QStringLiteral("PRAGMA quick_check(\"%1\")").arg(name).toUtf8();
 }
 
+// The engine's first finding, without the line that names the database.
+QString firstFinding(const QStringList& found) {
+    for (const QString& row : found)
+        for (const QString& line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("*** ")))
+                return line;
+    return {};
+}
+
 bool isDamageCode(int rc) {
     return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
@@ -48,6 +57,7 @@ void PageCheck::stop() {
         if (holding_ && db_ != nullptr)
             sqlite3_interrupt(db_);
     }
+    released_.notify_all();
     if (thread_.joinable())
         thread_.join();
 }
@@ -56,20 +66,39 @@ bool PageCheck::yieldLock() {
     std::unique_lock lock(mutex_);
     if (!holding_)
         return false;
+    // No step starts while a writer waits here, so that the writer, once told, finds the file free.
+    ++writersWaiting_;
     interrupted_ = true;
     ++progress_.yields;
     // An interrupt that comes before the step's statement has started is forgotten by the engine: ask again until the
-    // step has let go.
+    // step has let go. Only a running statement is interrupted, so that no interrupt is left over for the next one.
     while (holding_) {
-        sqlite3_interrupt(db_);
+        if (running_)
+            sqlite3_interrupt(db_);
         released_.wait_for(lock, std::chrono::milliseconds(1));
     }
+    --writersWaiting_;
+    released_.notify_all();
     return true;
 }
 
 PageCheck::Progress PageCheck::progress() const {
     std::lock_guard lock(mutex_);
     return progress_;
+}
+
+void PageCheck::setRunning(bool running) {
+    std::lock_guard lock(mutex_);
+    running_ = running;
+}
+
+void PageCheck::clearInterrupt(sqlite3* db) {
+    // An interrupt that reached the statement just as it ended stays set until a statement starts with no other
+    // running; until then the parser refuses texts with blanks. A text without blanks, stepped once, clears it.
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT(0)", -1, &statement, nullptr) == SQLITE_OK)
+        sqlite3_step(statement);
+    sqlite3_finalize(statement);
 }
 
 int PageCheck::waitForFile(void* self, int count) {
@@ -85,13 +114,16 @@ int PageCheck::waitForFile(void* self, int count) {
 int PageCheck::stopWanted(void* self) {
     auto* check = static_cast<PageCheck*>(self);
     std::lock_guard lock(check->mutex_);
-    return check->interrupted_ || check->stop_ ? 1 : 0;
+    return check->interrupted_ || check->stop_ || check->writersWaiting_ > 0 ? 1 : 0;
 }
 
-PageCheck::StepEnd PageCheck::runStep(sqlite3* db, const QByteArray& sql, QStringList& found, QString& failure) {
+PageCheck::StepEnd PageCheck::runStep(sqlite3* db, const QByteArray& sql, QStringList& found, QString& failure,
+                                      int& failureCode) {
     found.clear();
+    failureCode = SQLITE_OK;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return writersWaiting_ == 0 || stop_; });
         if (stop_)
             return StepEnd::Interrupted;
         interrupted_ = false;
@@ -100,13 +132,17 @@ PageCheck::StepEnd PageCheck::runStep(sqlite3* db, const QByteArray& sql, QStrin
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr);
     if (rc == SQLITE_OK) {
+        setRunning(true);
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
             found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         if (rc != SQLITE_DONE)
             rc = sqlite3_extended_errcode(db);
+        setRunning(false);
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         failure = QString::fromUtf8(sqlite3_errmsg(db));
+        failureCode = rc;
+    }
     // Finishing the statement ends its read transaction: the lock is free before a waiting writer is told so.
     sqlite3_finalize(statement);
     bool interrupted = false;
@@ -118,9 +154,41 @@ PageCheck::StepEnd PageCheck::runStep(sqlite3* db, const QByteArray& sql, QStrin
         interrupted_ = false;
     }
     released_.notify_all();
-    if (interrupted || (rc & 0xff) == SQLITE_INTERRUPT)
+    if (interrupted) {
+        clearInterrupt(db);
+        return StepEnd::Interrupted;
+    }
+    if ((rc & 0xff) == SQLITE_INTERRUPT)
         return StepEnd::Interrupted;
     return rc == SQLITE_DONE ? StepEnd::Checked : StepEnd::Failed;
+}
+
+int PageCheck::tableNames(sqlite3* db, QStringList& names) {
+    // Read between steps; a writer that comes meanwhile is let go first, as during a step.
+    const auto since = std::chrono::steady_clock::now();
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return writersWaiting_ == 0 || stop_; });
+        }
+        names.clear();
+        sqlite3_stmt* list = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &list, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(list)) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+            rc = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+        }
+        sqlite3_finalize(list);
+        if ((rc & 0xff) != SQLITE_INTERRUPT && (rc & 0xff) != SQLITE_BUSY)
+            return rc;
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_ || std::chrono::steady_clock::now() - since > LockPatience)
+                return rc;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void PageCheck::run() {
@@ -149,9 +217,15 @@ void PageCheck::run() {
     DatabaseCheck result{DatabaseState::Usable, {}};
     QStringList found;
     QString failure;
+    int failureCode = SQLITE_OK;
+    bool locked = false; // the last step found the file locked
+    auto lockedSince = std::chrono::steady_clock::now();
     for (qsizetype i = 0; i < steps.size();) {
-        const StepEnd step = runStep(db, steps[i], found, failure);
+        const StepEnd step = runStep(db, steps[i], found, failure, failureCode);
         if (step == StepEnd::Interrupted) {
+            // It had the file: a writer, not another program, stopped it. While the program keeps writing, the
+            // check keeps waiting; it ends when the writes pause.
+            locked = false;
             {
                 std::lock_guard lock(mutex_);
                 if (stop_)
@@ -159,19 +233,18 @@ void PageCheck::run() {
             }
             if (!byTable) {
                 byTable = true;
-                QList<QByteArray> tables{tableStep(QStringLiteral("sqlite_schema"))};
-                sqlite3_stmt* list = nullptr;
-                const QByteArray names = "SELECT name FROM sqlite_schema WHERE type = 'table'";
-                if (sqlite3_prepare_v2(db, names.constData(), -1, &list, nullptr) == SQLITE_OK)
-                    while (sqlite3_step(list) == SQLITE_ROW)
-                        tables << tableStep(
-                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0))));
-                const int rc = sqlite3_finalize(list);
-                if (isDamageCode(rc)) {
-                    result = {DatabaseState::Damaged, QString::fromUtf8(sqlite3_errmsg(db))};
+                QStringList names;
+                const int rc = tableNames(db, names);
+                if (rc != SQLITE_OK) {
+                    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+                    result = isDamageCode(rc) ? DatabaseCheck{DatabaseState::Damaged, text}
+                                              : DatabaseCheck{DatabaseState::Unavailable,
+                                                              QStringLiteral("it cannot be read (%1)").arg(text)};
                     break;
                 }
-                steps = tables;
+                steps = {tableStep(QStringLiteral("sqlite_schema"))};
+                for (const QString& name : std::as_const(names))
+                    steps << tableStep(name);
                 i = 0;
             }
             continue;
@@ -180,9 +253,19 @@ void PageCheck::run() {
             std::lock_guard lock(mutex_);
             ++progress_.stepsDone;
         }
+        const bool busy = step == StepEnd::Failed && (failureCode & 0xff) == SQLITE_BUSY;
+        if (busy && !locked)
+            lockedSince = std::chrono::steady_clock::now();
+        locked = busy;
+        if (busy && std::chrono::steady_clock::now() - lockedSince < LockPatience) {
+            // The file was being committed to when this step looked at it (the engine answers a reader that meets
+            // a commit's journal without waiting): the step runs again.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
         if (step == StepEnd::Failed) {
-            if (isDamageCode(sqlite3_extended_errcode(db)) || failure.contains(QLatin1String("malformed"))) {
-                result = {DatabaseState::Damaged, failure};
+            if (isDamageCode(failureCode)) {
+                result = {DatabaseState::Damaged, firstFinding(found).isEmpty() ? failure : firstFinding(found)};
                 break;
             }
             // A table the program dropped since the list was made (a working copy settled) is simply gone.
@@ -194,10 +277,7 @@ void PageCheck::run() {
             break;
         }
         if (found != QStringList{QStringLiteral("ok")}) {
-            QString first = found.value(0);
-            if (first.startsWith(QLatin1String("*** ")) && found.size() > 1)
-                first = found.at(1);
-            result = {DatabaseState::Damaged, first};
+            result = {DatabaseState::Damaged, firstFinding(found)};
             break;
         }
         ++i;

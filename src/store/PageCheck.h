@@ -56,8 +56,12 @@ private:
     enum class StepEnd { Checked, Interrupted, Failed };
     void run();
     // Runs one check statement; found receives what the engine reported ("ok" or its findings).
-    StepEnd runStep(sqlite3* db, const QByteArray& sql, QStringList& found, QString& failure);
+    StepEnd runStep(sqlite3* db, const QByteArray& sql, QStringList& found, QString& failure, int& failureCode);
     void end(const DatabaseCheck& result);
+    void setRunning(bool running);
+    static void clearInterrupt(sqlite3* db);
+    // The tables of the file, for the steps one table at a time; the engine's result code.
+    int tableNames(sqlite3* db, QStringList& names);
     static int stopWanted(void* self);
     static int waitForFile(void* self, int count);
 
@@ -69,9 +73,11 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     sqlite3* db_ = nullptr;    // the check's connection while a step runs; interrupted under mutex_ only
-    bool holding_ = false;     // a step is running and holds the read lock
+    bool holding_ = false;     // a step is under way and may hold the read lock
+    bool running_ = false;     // its statement is being stepped
     bool interrupted_ = false; // a writer asked the running step to let go
     bool stop_ = false;
+    int writersWaiting_ = 0; // writers in yieldLock
     Progress progress_;
     std::chrono::steady_clock::time_point busySince_;
 };

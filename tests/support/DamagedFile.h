@@ -1,0 +1,48 @@
+#pragma once
+
+// A personal database damaged inside: 3,000 random bytes (always the same ones) over the pages from offset 20,000 of
+// a seeded file. Its header and schema are sound, so the structure check before a login passes it.
+
+#include "store/Sqlite.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace testsupport {
+
+inline bool damageInside(const QString& file) {
+    QRandomGenerator random(20000);
+    QByteArray bytes(3000, '\0');
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < 23000 || !f.seek(20000))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+// What the engine's check of every page says of the file ("ok" for a sound one).
+inline QStringList quickCheck(const QString& file) {
+    QStringList found;
+    try {
+        store::SqlDatabase db;
+        db.open(file, true);
+        auto check = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        while (check.step())
+            found << check.textValue(0);
+    } catch (const store::StoreError& error) {
+        found << error.text();
+    }
+    return found;
+}
+
+inline QByteArray fileHash(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace testsupport

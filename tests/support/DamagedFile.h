@@ -23,6 +23,27 @@ inline bool damageInside(const QString& file) {
     return f.write(bytes) == bytes.size();
 }
 
+// Overwrites page `page` (numbered from 1) of the file with random bytes, always the same ones.
+inline bool damagePage(const QString& file, qint64 page, int pageSize = 4096) {
+    QRandomGenerator random{quint32(page)};
+    QByteArray bytes(pageSize, '\0');
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < page * pageSize || !f.seek((page - 1) * pageSize))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+// The first page of a table or index, as the schema names it; 0 when there is none.
+inline qint64 rootPage(const QString& file, const QString& name) {
+    store::SqlDatabase db;
+    db.open(file, true);
+    auto q = db.prepare(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?1"));
+    q.bind(1, name);
+    return q.step() ? q.intValue(0) : 0;
+}
+
 // What the engine's check of every page says of the file ("ok" for a sound one).
 inline QStringList quickCheck(const QString& file) {
     QStringList found;

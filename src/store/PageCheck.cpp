@@ -16,11 +16,16 @@ namespace {
 // A step that waits for the file longer than this (another program holding it) leaves the file unchecked.
 constexpr auto LockPatience = std::chrono::seconds(60);
 
-QByteArray tableStep(const QString& table) {
-    QString name = table;
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QStringLiteral("PRAGMA quick_check(\"%1\")").arg(name).toUtf8();
+QString quoted(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
 }
+
+// Rows read in one step of a table read by its rows: about a megabyte of notes with pictures.
+constexpr int RowsPerStep = 100;
+// A table's check stopped this often by writers is read by its rows instead, in steps that keep their place.
+constexpr int StopsBeforeRows = 2;
 
 // The engine's first finding, without the line that names the database.
 QString firstFinding(const QStringList& found) {
@@ -36,6 +41,23 @@ bool isDamageCode(int rc) {
 }
 
 } // namespace
+
+QByteArray PageCheck::Step::sql() const {
+    switch (kind) {
+    case Whole:
+        return QByteArrayLiteral("PRAGMA quick_check");
+    case Table:
+        return QStringLiteral("PRAGMA quick_check(%1)").arg(quoted(name)).toUtf8();
+    case Rows:
+        return QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT %2")
+            .arg(quoted(name))
+            .arg(RowsPerStep)
+            .toUtf8();
+    case Index:
+        return QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2").arg(quoted(table), quoted(name)).toUtf8();
+    }
+    return {};
+}
 
 PageCheck::PageCheck(QString path, std::shared_ptr<DamageState> damage, Finished finished)
     : path_(std::move(path)), damage_(std::move(damage)), finished_(std::move(finished)) {}
@@ -117,10 +139,9 @@ int PageCheck::stopWanted(void* self) {
     return check->interrupted_ || check->stop_ || check->writersWaiting_ > 0 ? 1 : 0;
 }
 
-PageCheck::StepEnd PageCheck::runStep(sqlite3* db, const QByteArray& sql, QStringList& found, QString& failure,
-                                      int& failureCode) {
-    found.clear();
-    failureCode = SQLITE_OK;
+PageCheck::StepEnd PageCheck::runStep(sqlite3* db, const Step& step, StepOutcome& out) {
+    out = {};
+    const QByteArray sql = step.sql();
     {
         std::unique_lock lock(mutex_);
         released_.wait(lock, [this] { return writersWaiting_ == 0 || stop_; });
@@ -132,16 +153,23 @@ PageCheck::StepEnd PageCheck::runStep(sqlite3* db, const QByteArray& sql, QStrin
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr);
     if (rc == SQLITE_OK) {
+        if (step.kind == Step::Rows)
+            sqlite3_bind_int64(statement, 1, step.after);
         setRunning(true);
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            ++out.rows;
+            if (step.kind == Step::Rows)
+                out.lastRow = sqlite3_column_int64(statement, 0);
+            else
+                out.found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
         if (rc != SQLITE_DONE)
             rc = sqlite3_extended_errcode(db);
         setRunning(false);
     }
     if (rc != SQLITE_DONE) {
-        failure = QString::fromUtf8(sqlite3_errmsg(db));
-        failureCode = rc;
+        out.failure = QString::fromUtf8(sqlite3_errmsg(db));
+        out.failureCode = rc;
     }
     // Finishing the statement ends its read transaction: the lock is free before a waiting writer is told so.
     sqlite3_finalize(statement);
@@ -163,7 +191,7 @@ PageCheck::StepEnd PageCheck::runStep(sqlite3* db, const QByteArray& sql, QStrin
     return rc == SQLITE_DONE ? StepEnd::Checked : StepEnd::Failed;
 }
 
-int PageCheck::tableNames(sqlite3* db, QStringList& names) {
+int PageCheck::schemaNames(sqlite3* db, const QByteArray& sql, QStringList& names) {
     // Read between steps; a writer that comes meanwhile is let go first, as during a step.
     const auto since = std::chrono::steady_clock::now();
     for (;;) {
@@ -173,7 +201,7 @@ int PageCheck::tableNames(sqlite3* db, QStringList& names) {
         }
         names.clear();
         sqlite3_stmt* list = nullptr;
-        int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &list, nullptr);
+        int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &list, nullptr);
         if (rc == SQLITE_OK) {
             while ((rc = sqlite3_step(list)) == SQLITE_ROW)
                 names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
@@ -212,17 +240,22 @@ void PageCheck::run() {
     // First the whole file in one statement, which also proves that every page belongs to exactly one table. Once a
     // writer has come between, the check goes on table by table (each with its indexes; the schema with the free
     // pages), so that a stopped step costs one table's worth of reading, not the file's.
-    QList<QByteArray> steps{QByteArrayLiteral("PRAGMA quick_check")};
+    QList<Step> steps{Step{Step::Whole, {}, {}}};
     bool byTable = false;
-    DatabaseCheck result{DatabaseState::Usable, {}};
-    QStringList found;
-    QString failure;
-    int failureCode = SQLITE_OK;
     bool locked = false; // the last step found the file locked
     auto lockedSince = std::chrono::steady_clock::now();
+    DatabaseCheck result{DatabaseState::Usable, {}};
+    StepOutcome out;
+    const auto failed = [&](int rc) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        result = isDamageCode(rc)
+                     ? DatabaseCheck{DatabaseState::Damaged, text}
+                     : DatabaseCheck{DatabaseState::Unavailable, QStringLiteral("it cannot be read (%1)").arg(text)};
+    };
     for (qsizetype i = 0; i < steps.size();) {
-        const StepEnd step = runStep(db, steps[i], found, failure, failureCode);
-        if (step == StepEnd::Interrupted) {
+        Step& current = steps[i];
+        const StepEnd end = runStep(db, current, out);
+        if (end == StepEnd::Interrupted) {
             // It had the file: a writer, not another program, stopped it. While the program keeps writing, the
             // check keeps waiting; it ends when the writes pause.
             locked = false;
@@ -231,21 +264,40 @@ void PageCheck::run() {
                 if (stop_)
                     break;
             }
-            if (!byTable) {
+            if (current.kind == Step::Whole) {
                 byTable = true;
                 QStringList names;
-                const int rc = tableNames(db, names);
+                const int rc =
+                    schemaNames(db, QByteArrayLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"), names);
                 if (rc != SQLITE_OK) {
-                    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
-                    result = isDamageCode(rc) ? DatabaseCheck{DatabaseState::Damaged, text}
-                                              : DatabaseCheck{DatabaseState::Unavailable,
-                                                              QStringLiteral("it cannot be read (%1)").arg(text)};
+                    failed(rc);
                     break;
                 }
-                steps = {tableStep(QStringLiteral("sqlite_schema"))};
+                steps = {Step{Step::Table, QStringLiteral("sqlite_schema"), {}}};
                 for (const QString& name : std::as_const(names))
-                    steps << tableStep(name);
+                    steps << Step{Step::Table, name, name};
                 i = 0;
+            } else if (current.kind == Step::Table && !current.table.isEmpty() &&
+                       ++current.stops >= StopsBeforeRows) {
+                // The table is longer to check than the pause between two saves: its rows are read in short steps
+                // (every page of the rows and their overflow is loaded, and the engine checks each page it loads),
+                // then each of its indexes whole.
+                QStringList indexes;
+                const QString table = current.table;
+                const int rc = schemaNames(
+                    db,
+                    QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = %1")
+                        .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                             QLatin1Char('\''))
+                        .toUtf8(),
+                    indexes);
+                if (rc != SQLITE_OK) {
+                    failed(rc);
+                    break;
+                }
+                steps[i] = Step{Step::Rows, table, table};
+                for (const QString& index : std::as_const(indexes))
+                    steps.insert(i + 1, Step{Step::Index, index, table});
             }
             continue;
         }
@@ -253,7 +305,7 @@ void PageCheck::run() {
             std::lock_guard lock(mutex_);
             ++progress_.stepsDone;
         }
-        const bool busy = step == StepEnd::Failed && (failureCode & 0xff) == SQLITE_BUSY;
+        const bool busy = end == StepEnd::Failed && (out.failureCode & 0xff) == SQLITE_BUSY;
         if (busy && !locked)
             lockedSince = std::chrono::steady_clock::now();
         locked = busy;
@@ -263,21 +315,30 @@ void PageCheck::run() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        if (step == StepEnd::Failed) {
-            if (isDamageCode(failureCode)) {
-                result = {DatabaseState::Damaged, firstFinding(found).isEmpty() ? failure : firstFinding(found)};
+        if (end == StepEnd::Failed) {
+            if (isDamageCode(out.failureCode)) {
+                const QString finding = firstFinding(out.found);
+                result = {DatabaseState::Damaged, finding.isEmpty() ? out.failure : finding};
                 break;
             }
             // A table the program dropped since the list was made (a working copy settled) is simply gone.
-            if (byTable && failure.startsWith(QLatin1String("no such table"))) {
+            if (byTable && (out.failure.startsWith(QLatin1String("no such table")) ||
+                            out.failure.startsWith(QLatin1String("no such index")))) {
                 ++i;
                 continue;
             }
-            result = {DatabaseState::Unavailable, QStringLiteral("it cannot be read (%1)").arg(failure)};
+            result = {DatabaseState::Unavailable, QStringLiteral("it cannot be read (%1)").arg(out.failure)};
             break;
         }
-        if (found != QStringList{QStringLiteral("ok")}) {
-            result = {DatabaseState::Damaged, firstFinding(found)};
+        if (current.kind == Step::Rows) {
+            if (out.rows == 0)
+                ++i;
+            else
+                current.after = out.lastRow;
+            continue;
+        }
+        if (current.kind != Step::Index && out.found != QStringList{QStringLiteral("ok")}) {
+            result = {DatabaseState::Damaged, firstFinding(out.found)};
             break;
         }
         ++i;

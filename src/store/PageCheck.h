@@ -7,11 +7,13 @@
 #include "DatabaseCheck.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -53,15 +55,35 @@ public:
     Progress progress() const;
 
 private:
+    // One statement of the check, which holds the file's read lock while it runs.
+    struct Step {
+        enum Kind {
+            Whole, // the engine's check of the whole file
+            Table, // the engine's check of one table with its indexes (name; table empty for the schema)
+            Rows,  // the next rows of a table, from above the row `after`
+            Index, // every page of one index (name) of a table
+        } kind;
+        QString name;
+        QString table;
+        qint64 after = std::numeric_limits<qint64>::min();
+        int stops = 0; // how often writers stopped it
+        QByteArray sql() const;
+    };
+    struct StepOutcome {
+        QStringList found; // what the engine's check reported ("ok" or its findings)
+        int rows = 0;
+        qint64 lastRow = 0;
+        QString failure;
+        int failureCode = 0;
+    };
     enum class StepEnd { Checked, Interrupted, Failed };
     void run();
-    // Runs one check statement; found receives what the engine reported ("ok" or its findings).
-    StepEnd runStep(sqlite3* db, const QByteArray& sql, QStringList& found, QString& failure, int& failureCode);
+    StepEnd runStep(sqlite3* db, const Step& step, StepOutcome& out);
     void end(const DatabaseCheck& result);
     void setRunning(bool running);
     static void clearInterrupt(sqlite3* db);
-    // The tables of the file, for the steps one table at a time; the engine's result code.
-    int tableNames(sqlite3* db, QStringList& names);
+    // The names a query of the schema lists; the engine's result code.
+    int schemaNames(sqlite3* db, const QByteArray& sql, QStringList& names);
     static int stopWanted(void* self);
     static int waitForFile(void* self, int count);
 

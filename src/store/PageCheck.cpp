@@ -277,8 +277,7 @@ void PageCheck::run() {
                 for (const QString& name : std::as_const(names))
                     steps << Step{Step::Table, name, name};
                 i = 0;
-            } else if (current.kind == Step::Table && !current.table.isEmpty() &&
-                       ++current.stops >= StopsBeforeRows) {
+            } else if (current.kind == Step::Table && !current.table.isEmpty() && ++current.stops >= StopsBeforeRows) {
                 // The table is longer to check than the pause between two saves: its rows are read in short steps
                 // (every page of the rows and their overflow is loaded, and the engine checks each page it loads),
                 // then each of its indexes whole.

@@ -139,6 +139,9 @@ SalvagedRows salvageRows(const QString& damagedPath, SqlDatabase& into, const QS
     SqlDatabase from;
     try {
         from.open(damagedPath, true);
+        // A file shorter than its header says is refused whole unless the schema may be "written": the connection
+        // then reads the pages that are there (it is read-only; nothing is written).
+        from.exec(QStringLiteral("PRAGMA writable_schema = ON"));
     } catch (const StoreError& error) {
         if (!error.isDamage())
             throw;

@@ -150,6 +150,44 @@ private slots:
         QCOMPARE(count(file, QStringLiteral("Task")), 0);
     }
 
+    // Damage the structure check finds at the login (a file cut short): after "Yes" to a new database, the rows that
+    // can still be read are offered too.
+    void loginOffersTheReadableRowsOfADamagedFile() {
+        addAccount();
+        {
+            SqlDatabase db;
+            db.open(file);
+            Transaction transaction(db);
+            for (int i = 0; i < 300; ++i)
+                db.exec(QStringLiteral("INSERT INTO Note (Parent, Name, Text) VALUES (0, 'n', randomblob(900))"));
+            transaction.commit();
+        }
+        QFile cut(file);
+        QVERIFY(cut.resize(cut.size() - 8192));
+        const QByteArray damaged = fileHash(file);
+
+        TfrmLogin login;
+        login.show();
+        login.findChild<QLineEdit*>(QStringLiteral("editFullname"))->setText(QStringLiteral("Sam"));
+        login.findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(QStringLiteral("pw"));
+        answers = {MessageResult::Yes, MessageResult::Yes};
+        QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        const QString kept = file + QStringLiteral(".damaged");
+        QCOMPARE(messages.size(), 4);
+        QCOMPARE(messages.at(0),
+                 QStringLiteral("Your database has been damaged!\r\nDo you want to create a new database?"));
+        QCOMPARE(messages.at(1), RecoverQuestion);
+        QCOMPARE(messages.at(2), QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept));
+        QVERIFY2(messages.at(3).startsWith(QLatin1String("These rows could be saved: 1 task, 1 contact, ")),
+                 qPrintable(messages.at(3)));
+        QCOMPARE(fileHash(kept), damaged);
+        // The notes on the pages that were cut off are lost; the others, the seed's folders among them, are back.
+        const qint64 notes = count(file, QStringLiteral("Note"));
+        QVERIFY2(notes > 5 && notes < 305, qPrintable(QString::number(notes)));
+        QVERIFY(messages.at(3).contains(QStringLiteral("%1 notes").arg(notes)));
+    }
+
     // Damage that no page reads at start is found by the check of every page; refused, the file stays as it is and
     // every save is refused with the program's words.
     void checkOfEveryPageFindsDamageWhileRunning() {

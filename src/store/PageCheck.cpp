@@ -295,6 +295,10 @@ void PageCheck::run() {
                     break;
                 }
                 steps[i] = Step{Step::Rows, table, table};
+                {
+                    std::lock_guard lock(mutex_);
+                    ++progress_.tablesByRows;
+                }
                 for (const QString& index : std::as_const(indexes))
                     steps.insert(i + 1, Step{Step::Index, index, table});
             }

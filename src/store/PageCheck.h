@@ -46,10 +46,11 @@ public:
     bool yieldLock();
 
     // What the check went through so far: its steps (the whole file at once, or one table with its indexes at a time
-    // once a writer has come between), and how often it let a writer go first.
+    // once a writer has come between, or a table's rows a hundred at a time), and how often it let a writer go first.
     struct Progress {
         int stepsDone = 0;
         int yields = 0;
+        int tablesByRows = 0; // tables read by their rows, their check having been stopped too often
         bool finished = false;
     };
     Progress progress() const;

@@ -9,6 +9,7 @@
 #include "DamagedFile.h"
 #include "SeededStore.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtTest>
 
@@ -223,6 +224,49 @@ private slots:
             QVERIFY2(end.result.reason.contains(QLatin1String("page")), qPrintable(end.result.reason));
         writer.close();
         QCOMPARE(count(file, QStringLiteral("Note WHERE Name = 'during'")), written);
+    }
+
+    // Saves that come more often than a large table takes to check: the table is read by its rows instead, and
+    // damage on one of its pages is still found.
+    void tableReadByItsRowsStillFindsDamage() {
+        makeSeeded(6000);
+        {
+            SqlDatabase db;
+            db.open(file, true);
+            auto leaves = db.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Note' AND pagetype = "
+                                                    "'leaf' ORDER BY pageno"));
+            QList<qint64> pages;
+            while (leaves.step())
+                pages << leaves.intValue(0);
+            QVERIFY(pages.size() > 10);
+            QVERIFY(damagePage(file, pages.at(pages.size() / 2)));
+        }
+        QVERIFY(quickCheck(file) != QStringList{QStringLiteral("ok")});
+        SqlDatabase writer;
+        writer.open(file);
+        writer.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        CheckEnd end;
+        int byRows = 0;
+        // The whole check may end before the first save on a fast machine: a few tries make sure the case comes.
+        for (int attempt = 0; attempt < 5 && byRows == 0; ++attempt) {
+            end.done = false;
+            PageCheck check(file, nullptr, end.sink());
+            writer.setLockYield([&check] { return check.yieldLock(); });
+            check.start();
+            QElapsedTimer clock;
+            clock.start();
+            while (!end.finished() && clock.elapsed() < 20000) {
+                Transaction transaction(writer);
+                writer.exec(QStringLiteral("INSERT INTO Task (task_Title) VALUES ('during')"));
+                transaction.commit();
+                QTest::qSleep(1);
+            }
+            writer.setLockYield({});
+            QTRY_VERIFY(end.finished());
+            byRows = check.progress().tablesByRows;
+            QCOMPARE(end.result.state, DatabaseState::Damaged);
+        }
+        QVERIFY(byRows > 0);
     }
 
     // The rows the engine can still reach are saved, with their numbers and every field; the damaged file is only

@@ -2,6 +2,7 @@
 
 #include "frm_Account.h"
 
+#include "RescueMessages.h"
 #include "Seed.h"
 #include "skin/Artwork.h"
 #include "skin/PageControl.h"
@@ -140,20 +141,21 @@ bool TfrmLogin::VerifyLogin() {
         QStringLiteral("Your database has been damaged!\r\nDo you want to create a new database?"),
         MessageKind::Information, MessageButtons::YesNo);
     if (answer == MessageResult::Yes) {
-        QString kept;
-        const bool created = runReported([&] {
-            // What is there is kept, never deleted: what the engine cannot read, a person may still rescue.
-            if (folder)
+        bool created = false;
+        if (folder) {
+            QString kept;
+            // What is there is kept, never deleted.
+            created = runReported([&] {
                 kept = store::keepFileAside(fileName, QStringLiteral(".old"));
-            else if (check.state == store::DatabaseState::Damaged)
-                kept = store::keepFileAside(fileName, QStringLiteral(".damaged"));
-            datMain->CreateUserDatabase(fileName, seedPersonalDatabase);
-        });
-        if (!kept.isEmpty())
-            skin::skMessage.MessageDlg((folder ? QStringLiteral("The folder that was there has been kept as \"%1\".")
-                                               : QStringLiteral("The damaged database has been kept as \"%1\"."))
-                                           .arg(kept),
-                                       MessageKind::Information, MessageButtons::Ok);
+                datMain->CreateUserDatabase(fileName, seedPersonalDatabase);
+            });
+            if (!kept.isEmpty())
+                skin::skMessage.MessageDlg(
+                    QStringLiteral("The folder that was there has been kept as \"%1\".").arg(kept),
+                    MessageKind::Information, MessageButtons::Ok);
+        } else {
+            created = MakeNewDatabaseInPlaceOfDamaged(*datMain, fileName, check.state == store::DatabaseState::Damaged);
+        }
         // The name and password were right; the error box has said why no database could be made.
         if (!created)
             databaseUnavailable_ = true;

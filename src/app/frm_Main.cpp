@@ -1,5 +1,7 @@
 #include "frm_Main.h"
 
+#include "DamageWatch.h"
+#include "RescueMessages.h"
 #include "frame_Help.h"
 #include "frame_Settings.h"
 #include "frm_About.h"
@@ -129,6 +131,7 @@ void TfrmMain::fillPage(QWidget* tab) {
 bool TfrmMain::createPages() {
     if (!runReported([] { datMain->ConnectUserDatabase(datMain->CurrentFilename); }))
         return false;
+    watchDatabase();
     advanceSplash(80);
     if (!addPage(fCalendar, tabCalendar, &TfCalendar::InitCalendar))
         return false;
@@ -163,6 +166,40 @@ bool TfrmMain::createPages() {
         removeHelp();
     }
     return true;
+}
+
+void TfrmMain::watchDatabase() {
+    damageWatch_ = new TDamageWatch(datMain->dbMain.db(), this);
+    connect(damageWatch_, &TDamageWatch::damaged, this, &TfrmMain::DatabaseDamaged);
+    damageWatch_->start();
+}
+
+void TfrmMain::DatabaseDamaged() {
+    if (damageOffered_ || exiting_)
+        return;
+    damageOffered_ = true;
+    const auto answer = skMessage.MessageDlg(QStringLiteral("Your database has been damaged!\r\nNothing more is saved "
+                                                            "into it.\r\nDo you want to create a new database?"),
+                                             MessageKind::Information, MessageButtons::YesNo);
+    if (answer != MessageResult::Yes) {
+        skMessage.MessageDlg(QStringLiteral("The damaged database stays as it is, and nothing you change is saved "
+                                            "into it.\r\nStart Tessaly again to replace it."),
+                             MessageKind::Warning, MessageButtons::Ok);
+        return;
+    }
+    damageWatch_->stop();
+    if (!MakeNewDatabaseInPlaceOfDamaged(*datMain, datMain->CurrentFilename, true))
+        return;
+    skMessage.MessageDlg(QStringLiteral("Tessaly closes now. Start it again to work with the new database."),
+                         MessageKind::Information, MessageButtons::Ok);
+    endAfterDamage();
+}
+
+void TfrmMain::endAfterDamage() {
+    exiting_ = true;
+    close();
+    trayMain->hide();
+    QApplication::quit();
 }
 
 void TfrmMain::removeHelp() {

@@ -19,6 +19,7 @@ class TfSettings;
 class TfrmSplash;
 class TfrmTips;
 class TfrmAbout;
+class TDamageWatch;
 
 // The main window: five pages as tabs, the tray icon with its menu, hide-to-tray on close. Where the system has no
 // tray, closing the window is the tray's Exit, and the tray menu opens from the page tabs' context menu.
@@ -70,6 +71,11 @@ public:
     void SaveOnExit();
     // Once the window shows: offers back the unsaved work a crashed run left behind.
     void OfferLeftOverWork();
+    // The personal database was found damaged while the program runs: nothing more is written into it; the user is
+    // told and offered a new database (with the rows that can still be read), after which the program ends.
+    void DatabaseDamaged();
+    // The watch over the personal database (the check of every page runs from the start); null without one.
+    TDamageWatch* damageWatch() const { return damageWatch_; }
 
     bool hiddenToTray() const { return !isVisible(); }
     // Exit was chosen, possibly while the window was still being built behind the splash.
@@ -102,11 +108,16 @@ private:
     template <typename PageType, typename Init> bool addPageLater(PageType*& page, QWidget* tab, Init init);
     // Fills the page of that tab when it waits to be filled.
     void fillPage(QWidget* tab);
+    void watchDatabase();
+    // Ends the program without saving the pages into a database that has been replaced.
+    void endAfterDamage();
 
     TfrmSplash* splash_;
     bool exiting_ = false;
     bool firstPaintDone_ = false;
     TfrmTips* tips_ = nullptr;
     TfrmAbout* about_ = nullptr;
+    TDamageWatch* damageWatch_ = nullptr;
+    bool damageOffered_ = false;
     QHash<QWidget*, std::function<void()>> pendingPages_; // pages filled when their tab is first shown
 };

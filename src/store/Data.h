@@ -109,13 +109,15 @@ private:
 extern TdatMain* datMain;
 
 // Runs a step that touches the store or the file system; a failure is shown in the error box and reported
-// as false, so the calling window stays open and the program goes on.
+// as false, so the calling window stays open and the program goes on. An error the user hears of another way (the
+// damage of the personal database, which the main window explains) is not shown again in the engine's words.
 template <typename Step> bool runReported(Step&& step) {
     try {
         step();
         return true;
     } catch (const store::StoreError& error) {
-        store::reportError(error.text());
+        if (!error.told())
+            store::reportError(error.text());
         return false;
     }
 }

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QStringEncoder>
 
+#include <chrono>
+#include <thread>
+
 namespace store {
 
 // Statements finished with, by their text, for the connection to use again: the store runs the same few texts
@@ -54,7 +57,33 @@ QString engineText(sqlite3* db, int rc) {
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
+bool isDamageCode(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+// As long as a lock held by another program is waited for, as before every write was asked whether a reader of ours
+// is in the way.
+constexpr int BusyTimeoutMs = 2000;
+
 } // namespace
+
+bool StoreError::isDamage() const {
+    return isDamageCode(code_);
+}
+
+bool DamageState::markDamaged(const QString& reason) {
+    std::lock_guard lock(mutex_);
+    if (damaged_.load())
+        return false;
+    reason_ = reason;
+    damaged_.store(true);
+    return true;
+}
+
+QString DamageState::reason() const {
+    std::lock_guard lock(mutex_);
+    return reason_;
+}
 
 SqlDatabase::~SqlDatabase() {
     close();
@@ -77,8 +106,12 @@ void SqlDatabase::open(const QString& path, bool readOnly) {
     readOnly_ = readOnly;
     shelf_ = std::make_shared<StatementShelf>();
     shelf_->db = db_;
+    damage_ = std::make_shared<DamageState>();
+    queryOnly_ = false;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_handler(db_, &SqlDatabase::waitForLock, this);
+    // The last guard of a file known damaged: whatever path a write takes, its commit turns into a rollback.
+    sqlite3_commit_hook(db_, &SqlDatabase::refuseCommit, this);
     if (!readOnly) {
         // Every commit reaches the disk before it returns: nothing a user saved is lost to a crash.
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -100,15 +133,58 @@ void SqlDatabase::close() {
     }
 }
 
+int SqlDatabase::waitForLock(void* self, int count) {
+    return static_cast<SqlDatabase*>(self)->lockBusy(count) ? 1 : 0;
+}
+
+bool SqlDatabase::lockBusy(int count) {
+    if (count == 0)
+        busySince_.start();
+    if (lockYield_ && lockYield_())
+        return true;
+    if (busySince_.elapsed() >= BusyTimeoutMs)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 3 ? 1 : 10));
+    return true;
+}
+
+int SqlDatabase::refuseCommit(void* self) {
+    return static_cast<SqlDatabase*>(self)->damage_->damaged() ? 1 : 0;
+}
+
+void SqlDatabase::fail(int rc, const QString& text) {
+    if (isDamageCode(rc) && damage_->markDamaged(text) && damageListener_) {
+        damageListener_(text);
+        throw StoreError(text, rc, true);
+    }
+    if (damage_->damaged() && ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CONSTRAINT))
+        throw StoreError(QStringLiteral("The database \"%1\" is damaged: nothing more is written into it.").arg(path_),
+                         rc, isDamageCode(rc));
+    throw StoreError(text, rc, isDamageCode(rc) && damageListener_ != nullptr);
+}
+
+void SqlDatabase::refuseWriteWhenDamaged(bool writes) {
+    if (!damage_->damaged())
+        return;
+    if (!queryOnly_) {
+        // From now on the engine itself refuses every change, also of texts run whole.
+        queryOnly_ = true;
+        sqlite3_exec(db_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    }
+    if (writes)
+        fail(SQLITE_READONLY, {});
+}
+
 void SqlDatabase::exec(const QString& sql) {
     if (db_ == nullptr)
         throw StoreError(QStringLiteral("The database is not connected."));
+    refuseWriteWhenDamaged(false);
     char* message = nullptr;
     int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
         QString text = message != nullptr ? QString::fromUtf8(message) : engineText(db_, rc);
         sqlite3_free(message);
-        throw StoreError(text, rc);
+        fail(sqlite3_extended_errcode(db_) != SQLITE_OK ? sqlite3_extended_errcode(db_) : rc, text);
     }
 }
 
@@ -120,9 +196,9 @@ SqlStatement SqlDatabase::prepare(const QString& sql) {
     if (stmt == nullptr) {
         const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
         if (rc != SQLITE_OK)
-            throw StoreError(engineText(db_, rc), rc);
+            fail(rc, engineText(db_, rc));
     }
-    return SqlStatement(db_, stmt, std::move(text), shelf_);
+    return SqlStatement(this, stmt, std::move(text), shelf_);
 }
 
 qint64 SqlDatabase::lastInsertId() const {
@@ -144,8 +220,9 @@ bool SqlDatabase::inTransaction() const {
     return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }
 
-SqlStatement::SqlStatement(sqlite3* db, sqlite3_stmt* stmt, QByteArray sql, std::shared_ptr<StatementShelf> shelf)
-    : db_(db), stmt_(stmt), sql_(std::move(sql)), shelf_(std::move(shelf)) {}
+SqlStatement::SqlStatement(SqlDatabase* owner, sqlite3_stmt* stmt, QByteArray sql,
+                           std::shared_ptr<StatementShelf> shelf)
+    : owner_(owner), db_(owner->handle()), stmt_(stmt), sql_(std::move(sql)), shelf_(std::move(shelf)) {}
 
 SqlStatement::~SqlStatement() {
     if (stmt_ == nullptr)
@@ -158,13 +235,14 @@ SqlStatement::~SqlStatement() {
 }
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)), shelf_(std::move(other.shelf_)) {
+    : owner_(other.owner_), db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)),
+      shelf_(std::move(other.shelf_)) {
     other.stmt_ = nullptr;
 }
 
 void SqlStatement::check(int rc) const {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw StoreError(engineText(db_, rc), rc);
+        owner_->fail(rc, engineText(db_, rc));
 }
 
 SqlStatement& SqlStatement::bind(const QString& name, const QVariant& value) {
@@ -227,6 +305,7 @@ SqlStatement& SqlStatement::bind(int position, const QVariant& value) {
 }
 
 bool SqlStatement::step() {
+    owner_->refuseWriteWhenDamaged(sqlite3_stmt_readonly(stmt_) == 0);
     int rc = sqlite3_step(stmt_);
     check(rc);
     return rc == SQLITE_ROW;

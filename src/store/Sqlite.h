@@ -7,7 +7,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 struct sqlite3;
@@ -18,14 +23,34 @@ namespace store {
 class StoreError : public std::runtime_error {
 public:
     // code is the engine's extended result code, 0 for an error that is not the engine's.
-    explicit StoreError(const QString& text, int code = 0)
-        : std::runtime_error(text.toStdString()), text_(text), code_(code) {}
+    // told: the user hears of this error another way (the damage of a watched file is reported by its listener).
+    explicit StoreError(const QString& text, int code = 0, bool told = false)
+        : std::runtime_error(text.toStdString()), text_(text), code_(code), told_(told) {}
     const QString& text() const { return text_; }
     int code() const { return code_; }
+    bool told() const { return told_; }
+    // The engine found the file malformed or not a database at all.
+    bool isDamage() const;
 
 private:
     QString text_;
     int code_;
+    bool told_;
+};
+
+// What is known of the damage of one connection's file. Shared by the connection and whatever checks the file beside
+// it (on another thread): once it is marked, no transaction on the connection commits again.
+class DamageState {
+public:
+    // Records the damage; true for the first report only. Safe from any thread.
+    bool markDamaged(const QString& reason);
+    bool damaged() const { return damaged_.load(); }
+    QString reason() const;
+
+private:
+    std::atomic<bool> damaged_{false};
+    mutable std::mutex mutex_;
+    QString reason_;
 };
 
 class SqlStatement;
@@ -55,11 +80,37 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // The damage known of this file; a new one with each open. Once it is marked nothing commits into the file: a
+    // write is refused and an open transaction can only roll back.
+    const std::shared_ptr<DamageState>& damageState() const { return damage_; }
+    // Called on the connection's thread when a statement first meets the engine's verdict that the file is damaged
+    // (SQLITE_CORRUPT, SQLITE_NOTADB); the error thrown then is marked as told. Kept across opens.
+    using DamageListener = std::function<void(const QString& reason)>;
+    void setDamageListener(DamageListener listener) { damageListener_ = std::move(listener); }
+    // Asked first whenever the file's lock is in the way: a reader of our own (the check of every page) that lets go
+    // of it at once answers true, and the write goes on without waiting. Kept across opens.
+    using LockYield = std::function<bool()>;
+    void setLockYield(LockYield yield) { lockYield_ = std::move(yield); }
+
+    // Throws the engine's error rc; damage marks the file first (see damageState).
+    [[noreturn]] void fail(int rc, const QString& text);
+    // Throws when the file is known damaged and the statement would write.
+    void refuseWriteWhenDamaged(bool writes);
+
 private:
+    static int waitForLock(void* self, int count);
+    static int refuseCommit(void* self);
+    bool lockBusy(int count);
+
     sqlite3* db_ = nullptr;
     QString path_;
     bool readOnly_ = false;
     std::shared_ptr<StatementShelf> shelf_;
+    std::shared_ptr<DamageState> damage_ = std::make_shared<DamageState>();
+    bool queryOnly_ = false; // the engine itself refuses writes (set once the damage is known here)
+    DamageListener damageListener_;
+    LockYield lockYield_;
+    QElapsedTimer busySince_;
 };
 
 class SqlStatement {
@@ -84,9 +135,10 @@ public:
 
 private:
     friend class SqlDatabase;
-    SqlStatement(sqlite3* db, sqlite3_stmt* stmt, QByteArray sql, std::shared_ptr<StatementShelf> shelf);
+    SqlStatement(SqlDatabase* owner, sqlite3_stmt* stmt, QByteArray sql, std::shared_ptr<StatementShelf> shelf);
     void check(int rc) const;
     int bindText(int position, const QString& text);
+    SqlDatabase* owner_;
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QByteArray sql_;

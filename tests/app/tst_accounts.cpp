@@ -507,9 +507,12 @@ private slots:
         QCOMPARE(data->tbUsers.count(), accountsLeft);
         if (accepted) {
             QVERIFY(data->CheckDatabaseFile(file, DatabaseRole::Personal));
-            // The damaged file and its journal are kept aside, and the user is told where.
+            // The damaged file and its journal are kept aside, and the user is told where (after declining to have
+            // its readable rows saved into the new database).
             const QString kept = file + QStringLiteral(".damaged");
-            QCOMPARE(texts().at(1), QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept));
+            QCOMPARE(texts().at(1), QStringLiteral("Do you want to save into the new database the rows that can still "
+                                                   "be read from the damaged one?"));
+            QCOMPARE(texts().at(2), QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept));
             QCOMPARE(QFileInfo(kept).size(), 3000);
             QCOMPARE(QFileInfo(kept + QStringLiteral("-journal")).size(), 512);
             QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));

@@ -266,6 +266,9 @@ void TfrmMain::hideToTray() {
         showMinimized();
         return;
     }
+    // A tray that came after the start gets the menu now, before the window hides in it.
+    if (trayMain->contextMenu() != popTray)
+        trayMain->setContextMenu(popTray);
     hide();
 }
 
@@ -379,7 +382,7 @@ void TfrmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Minimising by any means hides the window to the tray, where there is one.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && trayAvailable())
-        QTimer::singleShot(0, this, [this] { hide(); });
+        QTimer::singleShot(0, this, [this] { hideToTray(); });
 }
 
 void TfrmMain::paintEvent(QPaintEvent* event) {

@@ -212,6 +212,20 @@ private slots:
         QVERIFY(main.isVisible() && !main.isMinimized());
     }
 
+    // A tray that comes after the start takes the menu when the window first hides in it.
+    void aTrayThatComesLaterGetsTheMenu() {
+        TfrmMain::setTrayAvailable(false);
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.trayMain->contextMenu(), nullptr);
+        TfrmMain::setTrayAvailable(true);
+        main.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!main.isVisible());
+        QCOMPARE(main.trayMain->contextMenu(), main.popTray);
+    }
+
     // Without a tray the tray menu is reached from the keyboard too: the Menu key or Shift+F10 on a control that has
     // no menu of its own opens it below the current tab with its first item selected, announced as every popup menu
     // is, and driven with the arrows and Enter. A control with a menu of its own keeps it.
@@ -505,6 +519,8 @@ private slots:
                 QCOMPARE(visibleTips(), nullptr);
                 const QPoint off = question->frameGeometry().center() - shown->frameGeometry().center();
                 QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+                // The keyboard is with it.
+                QTRY_COMPARE(QApplication::activeWindow(), question);
                 QTest::keyClick(question, Qt::Key_Return);
             }));
         // Enter is Yes: the work is kept, and the tip follows.

@@ -33,8 +33,8 @@
 using namespace skin;
 
 namespace {
-// A screen reader meets the main window as a window (a frame), not as a filler inside one: a QWidget of its own is
-// given the role of a client area, which Qt keeps for QMainWindow's central part.
+// A screen reader meets the main window as a window (a frame), not as a filler: Qt gives a plain QWidget the role of a
+// client area even when it is a top-level window, and the window role to QMainWindow and dialogs only.
 QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("TfrmMain") && object != nullptr && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);

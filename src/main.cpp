@@ -16,11 +16,12 @@ int main(int argc, char* argv[]) {
     if (IsConvertCommand(argc, argv))
         return RunConvert(argc, argv);
 
-    // A second copy of the program ends silently, before any window.
-    if (!CheckSingleInstance(QString::fromLocal8Bit(argv[0])))
-        return 0;
-
     QApplication app(argc, argv);
+    // A second copy of the program brings the running one forward and ends, before any window of its own.
+    const QString executable = QString::fromLocal8Bit(argv[0]);
+    if (!CheckSingleInstance(executable))
+        return 0;
+    ListenForLaterLaunches(executable, &BringProgramForward);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tessaly"));
     QApplication::setWindowIcon(skin::appIcon());
@@ -34,6 +35,8 @@ int main(int argc, char* argv[]) {
         std::unique_ptr<TfrmMain> main(StartProgram(data));
         if (main)
             result = app.exec();
+        // From here on nothing would answer: a later launch waits for the lock instead.
+        StopListening();
     }
     // The data is closed: a copy started now may take over while this one's windows and sound wind down.
     ReleaseSingleInstance();

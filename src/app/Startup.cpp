@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 
 using namespace skin;
 
@@ -27,6 +28,14 @@ void ShowFirstAccountDialog(TdatMain& data) {
                                MessageKind::Information, MessageButtons::Ok);
     data.LoggedIn = account.exec() == QDialog::Accepted;
 }
+
+namespace {
+// The main window once it is up; null while the start is still asking for an account or building behind the splash.
+QPointer<TfrmMain>& shownMainWindow() {
+    static QPointer<TfrmMain> main;
+    return main;
+}
+} // namespace
 
 static void CloseSplash(TfrmSplash* splash) {
     splash->lblProgress->resize(324, splash->lblProgress->height());
@@ -47,8 +56,23 @@ TfrmMain* ShowSplashAndMainWindow() {
         return nullptr;
     }
     main->show();
-    main->OfferLeftOverWork();
+    shownMainWindow() = main;
     return main;
+}
+
+bool BringProgramForward() {
+    TfrmMain* main = shownMainWindow();
+    if (main != nullptr) {
+        if (main->exitRequested())
+            return false;
+        main->PIMcenter1Click();
+    }
+    // A dialog that is open (the login, a message, an editor) stays above the main window and takes the keyboard.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    return true;
 }
 
 TfrmMain* StartProgram(TdatMain& data) {

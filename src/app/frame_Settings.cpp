@@ -1,6 +1,7 @@
 #include "frame_Settings.h"
 
 #include "Autostart.h"
+#include "NumberBox.h"
 #include "sfrm_DatabasePassword.h"
 
 #include "skin/SkMessage.h"
@@ -46,6 +47,7 @@ QSpinBox* numberBox(QWidget* parent, const char* name, const QString& accessible
     box->setObjectName(QString::fromLatin1(name));
     box->setAccessibleName(accessibleName);
     box->setRange(minimum, maximum);
+    fitDigits(box);
     return box;
 }
 

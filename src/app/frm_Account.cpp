@@ -1,5 +1,6 @@
 #include "frm_Account.h"
 
+#include "NumberBox.h"
 #include "Seed.h"
 #include "skin/Artwork.h"
 #include "skin/PageControl.h"
@@ -47,6 +48,7 @@ QSpinBox* numberBox(QWidget* parent, const char* name, int minimum, int maximum,
     box->setRange(minimum, maximum);
     box->setValue(start);
     box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    fitDigits(box);
     return box;
 }
 

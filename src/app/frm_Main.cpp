@@ -19,8 +19,12 @@
 #include "store/Data.h"
 #include "store/Paths.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -30,7 +34,22 @@
 
 using namespace skin;
 
+namespace {
+// A screen reader meets the main window as a window (a frame), not as a filler: Qt gives a plain QWidget the role of a
+// client area even when it is a top-level window, and the window role to QMainWindow and dialogs only.
+QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TfrmMain") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+} // namespace
+
 TfrmMain::TfrmMain(TfrmSplash* splash) : QWidget(nullptr), splash_(splash) {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(&mainWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
     FormCreate();
 }
 
@@ -243,15 +262,32 @@ void TfrmMain::createTrayMenu() {
     About1 = item(popTray, "About1", QStringLiteral("&About"), &TfrmMain::About1Click);
     Exit1 = item(popTray, "Exit1", QStringLiteral("E&xit"), &TfrmMain::Exit1Click);
 
+    popTray->setAccessibleName(QStringLiteral("Tessaly"));
+    connect(popTray, &QMenu::aboutToShow, this, &TfrmMain::updateTrayItems);
+    updateTrayItems();
+
     trayMain = new QSystemTrayIcon(appIcon(), this);
     trayMain->setObjectName(QStringLiteral("trayMain"));
     trayMain->setToolTip(QStringLiteral("Tessaly"));
-    trayMain->setContextMenu(popTray);
+    // Handed to a tray, the menu may become the tray's own (a menu over D-Bus); without one it stays the window's
+    // menu, which the keyboard and the accessibility bus reach as any other.
+    if (trayAvailable())
+        trayMain->setContextMenu(popTray);
     connect(trayMain, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
             PIMcenter1->trigger();
     });
     trayMain->show();
+}
+
+void TfrmMain::updateTrayItems() {
+    Minimizetotray1->setText(trayAvailable() ? QStringLiteral("&Minimize to tray") : QStringLiteral("&Minimize"));
+}
+
+void TfrmMain::popTrayFromKeyboard() {
+    QTabBar* tabs = pgMainToolBar->tabBar();
+    popTray->popup(tabs->mapToGlobal(tabs->tabRect(tabs->currentIndex()).bottomLeft()));
+    popTray->setActiveAction(PIMcenter1);
 }
 
 void TfrmMain::showMainWindow() {
@@ -267,6 +303,9 @@ void TfrmMain::hideToTray() {
         showMinimized();
         return;
     }
+    // A tray that came after the start gets the menu now, before the window hides in it.
+    if (trayMain->contextMenu() != popTray)
+        trayMain->setContextMenu(popTray);
     hide();
 }
 
@@ -330,13 +369,19 @@ void TfrmMain::SaveOnExit() {
 }
 
 void TfrmMain::OfferLeftOverWork() {
-    if (fNotebook == nullptr)
+    if (leftOverOffered_ || fNotebook == nullptr)
         return;
+    leftOverOffered_ = true;
     bool leftOver = false;
     runReported([&leftOver] { leftOver = notebook::notebookCopyLeftOver(*datMain); });
     if (!leftOver)
         return;
     fillPage(tabNotebook);
+    // A message box stands over the active window. Just shown, this window may not be active yet (the window manager
+    // answers later), and the active window may be the tray icon's: the question is placed over this one.
+    showMainWindow();
+    if (QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
     fNotebook->OfferLeftOverChanges();
 }
 
@@ -374,7 +419,7 @@ void TfrmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Minimising by any means hides the window to the tray, where there is one.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && trayAvailable())
-        QTimer::singleShot(0, this, [this] { hide(); });
+        QTimer::singleShot(0, this, [this] { hideToTray(); });
 }
 
 void TfrmMain::paintEvent(QPaintEvent* event) {
@@ -385,7 +430,43 @@ void TfrmMain::paintEvent(QPaintEvent* event) {
     }
 }
 
+// Keys reach the window when the control with the focus did not take them. The Menu key and Shift+F10 ask that
+// control for its context menu; one without a menu of its own hands the request on to the window (contextMenuEvent).
+// Some platforms send the request for the Menu key themselves, before the key; a request they have answered with a
+// menu leaves the key to that menu, so none is asked twice.
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!(menuKey || shiftF10) || QApplication::activePopupWidget() != nullptr) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || target->window() != this)
+        target = this;
+    const QRect cursor = target->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QPoint pos = cursor.isValid() ? cursor.center() : target->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos), event->modifiers());
+    QApplication::sendEvent(target, &request);
+    event->accept();
+}
+
+// Without a tray the tray menu is the window's own: a context menu asked for from the keyboard on a control that has
+// none opens it. (The mouse opens it from the page tabs only.)
+void TfrmMain::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard || trayAvailable()) {
+        event->ignore();
+        return;
+    }
+    popTrayFromKeyboard();
+    event->accept();
+}
+
 void TfrmMain::FormPaint() {
+    // A run that crashed left unsaved work: that question comes first and alone; the tip waits for its answer.
+    OfferLeftOverWork();
+    if (exiting_)
+        return;
     TfrmTips tips(this);
     if (!tips.showAtStart())
         return;

@@ -22,7 +22,9 @@ class TfrmAbout;
 class TDamageWatch;
 
 // The main window: five pages as tabs, the tray icon with its menu, hide-to-tray on close. Where the system has no
-// tray, closing the window is the tray's Exit, and the tray menu opens from the page tabs' context menu.
+// tray, closing the window is the tray's Exit, minimising leaves the window on the task bar, and the tray menu opens
+// from the page tabs' context menu and from the keyboard (the Menu key or Shift+F10 on a control without a menu of
+// its own).
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
@@ -69,7 +71,8 @@ public:
     void About1Click();
     void Exit1Click();
     void SaveOnExit();
-    // Once the window shows: offers back the unsaved work a crashed run left behind.
+    // At the first paint, before the tip of the day: offers back the unsaved work a crashed run left behind. Asked
+    // once, over this window.
     void OfferLeftOverWork();
     // The personal database was found damaged while the program runs: nothing more is written into it; the user is
     // told and offered a new database (with the rows that can still be read), after which the program ends.
@@ -93,12 +96,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FormCreate();
     void FormPaint();
     void FormClose(QCloseEvent* event);
     void createTrayMenu();
+    // The tray item's caption follows whether there is a tray to hide in.
+    void updateTrayItems();
+    // Opens the tray menu below the current page tab, its first item selected.
+    void popTrayFromKeyboard();
     bool createPages();
     void removeHelp();
     void advanceSplash(int n);
@@ -115,6 +124,7 @@ private:
     TfrmSplash* splash_;
     bool exiting_ = false;
     bool firstPaintDone_ = false;
+    bool leftOverOffered_ = false;
     TfrmTips* tips_ = nullptr;
     TfrmAbout* about_ = nullptr;
     TDamageWatch* damageWatch_ = nullptr;

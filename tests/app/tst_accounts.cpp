@@ -384,6 +384,36 @@ private slots:
         testsupport::verifyEveryControlNamed(&login, 3);
     }
 
+    // The two-digit month and day boxes and the four-digit year box show every number of their range whole beside
+    // their arrows, in their fixed sizes.
+    void birthdayBoxesShowTheirNumbersWhole() {
+        TfrmAccount account;
+        account.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&account));
+        const struct {
+            const char* name;
+            QSize size;
+        } boxes[] = {{"editMonth", {33, 20}}, {"editDay", {33, 20}}, {"editYear", {49, 20}}};
+        for (const auto& b : boxes) {
+            auto* box = account.findChild<QSpinBox*>(QString::fromLatin1(b.name));
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->size(), b.size);
+            QCOMPARE(box->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
+            auto* edit = box->findChild<QLineEdit*>();
+            QVERIFY(edit != nullptr);
+            int widest = 0;
+            for (int value = box->minimum(); value <= box->maximum(); ++value) {
+                box->setValue(value);
+                widest = std::max(widest, edit->fontMetrics().horizontalAdvance(edit->text()));
+            }
+            // A line edit keeps 2 pixels on either side of its text.
+            QVERIFY2(edit->contentsRect().width() - 4 >= widest, qPrintable(QStringLiteral("%1: %2 pixels for %3")
+                                                                                .arg(QLatin1String(b.name))
+                                                                                .arg(edit->contentsRect().width() - 4)
+                                                                                .arg(widest)));
+        }
+    }
+
     void loginLayout() {
         TfrmLogin login;
         login.show();

@@ -1,8 +1,10 @@
 // Start-up, the splash, the main window with its tabs, the tray menu, hiding and exit.
 
 #include "app/Seed.h"
+#include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/frame_Help.h"
+#include "app/frame_Settings.h"
 #include "app/frm_About.h"
 #include "app/frm_Account.h"
 #include "app/frm_Login.h"
@@ -24,11 +26,15 @@
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -40,6 +46,15 @@
 
 using namespace skin;
 using namespace store;
+
+namespace {
+TfrmTips* visibleTips() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* tips = qobject_cast<TfrmTips*>(w); tips != nullptr && tips->isVisible())
+            return tips;
+    return nullptr;
+}
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -158,6 +173,198 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // Minimising by the window manager or by the menu item hides the window in the tray where there is one; without a
+    // tray it minimises as any window does, stays on the task bar, and the item says so.
+    void minimising_data() {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("with a tray") << true;
+        QTest::newRow("without a tray") << false;
+    }
+
+    void minimising() {
+        QFETCH(bool, tray);
+        TfrmMain::setTrayAvailable(tray);
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.popTray->popup(main.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(main.popTray->isVisible());
+        QCOMPARE(main.Minimizetotray1->text(),
+                 tray ? QStringLiteral("&Minimize to tray") : QStringLiteral("&Minimize"));
+        main.popTray->hide();
+
+        // The window manager's minimise.
+        main.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(main.isVisible(), !tray);
+        main.PIMcenter1->trigger();
+        QVERIFY(main.isVisible());
+        QVERIFY(!main.isMinimized());
+
+        main.Minimizetotray1->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(main.isVisible(), !tray);
+        if (!tray)
+            QVERIFY(main.isMinimized());
+        main.PIMcenter1->trigger();
+        QVERIFY(main.isVisible() && !main.isMinimized());
+    }
+
+    // A tray that comes after the start takes the menu when the window first hides in it.
+    void aTrayThatComesLaterGetsTheMenu() {
+        TfrmMain::setTrayAvailable(false);
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.trayMain->contextMenu(), nullptr);
+        TfrmMain::setTrayAvailable(true);
+        main.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!main.isVisible());
+        QCOMPARE(main.trayMain->contextMenu(), main.popTray);
+    }
+
+    // Without a tray the tray menu is reached from the keyboard too: the Menu key or Shift+F10 on a control that has
+    // no menu of its own opens it below the current tab with its first item selected, announced as every popup menu
+    // is, and driven with the arrows and Enter. A control with a menu of its own keeps it.
+    void trayMenuFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+
+    void trayMenuFromTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TfrmMain::setTrayAvailable(false);
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QWidget* button = testsupport::part(main.fCalendar, "btnAddTask");
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(main.popTray->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), main.popTray);
+        QCOMPARE(main.popTray->activeAction(), main.PIMcenter1);
+        QTabBar* tabs = main.pgMainToolBar->tabBar();
+        QCOMPARE(main.popTray->pos(), tabs->mapToGlobal(tabs->tabRect(tabs->currentIndex()).bottomLeft()));
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(main.popTray);
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Tessaly"));
+        QVERIFY(!menu->state().invisible);
+        QCOMPARE(menu->childCount(), main.popTray->actions().size());
+        QCOMPARE(menu->child(0)->text(QAccessible::Name), QStringLiteral("Tessaly"));
+        QVERIFY(menu->child(0)->state().focused);
+        QCOMPARE(menu->child(1)->text(QAccessible::Name), QStringLiteral("Minimize"));
+        // Placed on the bus as the pages' menus are.
+        auto* pageMenu = main.fCalendar->findChild<QMenu*>(QStringLiteral("popTask"));
+        QVERIFY(pageMenu != nullptr);
+        QAccessibleInterface* pageFace = QAccessible::queryAccessibleInterface(pageMenu);
+        QCOMPARE(menu->role(), pageFace->role());
+        QVERIFY(menu->parent() != nullptr);
+        QCOMPARE(menu->parent()->object(), pageFace->parent()->object());
+
+        // Down to "Minimize", Enter: the window minimises and stays.
+        QTest::keyClick(main.popTray, Qt::Key_Down);
+        QCOMPARE(main.popTray->activeAction(), main.Minimizetotray1);
+        QTest::keyClick(main.popTray, Qt::Key_Return);
+        QTRY_VERIFY(!main.popTray->isVisible());
+        QVERIFY(main.isMinimized());
+        QVERIFY(main.isVisible());
+        main.PIMcenter1->trigger();
+
+        // A text box keeps its own menu.
+        main.Settings1->trigger();
+        auto* edit = testsupport::part<QLineEdit>(main.fSettings, "editFullname");
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QVERIFY(QApplication::activePopupWidget() != main.popTray);
+        QVERIFY(!main.popTray->isVisible());
+        QApplication::activePopupWidget()->close();
+    }
+
+    // With a tray the keys open no tray menu on the window: the tray icon carries it.
+    void noTrayMenuOnTheWindowWithATray() {
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QWidget* button = testsupport::part(main.fCalendar, "btnAddTask");
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyClick(button, Qt::Key_Menu);
+        QCoreApplication::processEvents();
+        QVERIFY(!main.popTray->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(main.trayMain->contextMenu(), main.popTray);
+    }
+
+    // A screen reader meets the main window as a window named "Tessaly" (a frame), not as a filler.
+    void mainWindowIsAWindowToAScreenReader() {
+        logIn();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&main);
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Tessaly"));
+        QCOMPARE(window->object(), &main);
+        // Its pages are still found inside it.
+        QAccessibleInterface* pages = QAccessible::queryAccessibleInterface(main.pgMainToolBar);
+        QCOMPARE(pages->parent()->object(), &main);
+        QVERIFY(window->indexOfChild(pages) >= 0);
+    }
+
+    // A later launch of the program brings this copy's window out of the tray, on the tab it shows, and ends without
+    // waiting for the lock (which takes two seconds). Once this copy is ending it no longer comes forward.
+    void aLaterLaunchBringsThisCopyForward() {
+        logIn();
+        const QString folder = dir->filePath(QStringLiteral("data/tessaly"));
+        QVERIFY(QDir().mkpath(folder));
+        setProgramFolder(folder);
+        setTipsAtStart(false);
+        const auto release = qScopeGuard([] { ReleaseSingleInstance(); });
+        QVERIFY(CheckSingleInstance(QStringLiteral(TESSALY_PROGRAM), 0));
+        QVERIFY(ListenForLaterLaunches(QStringLiteral(TESSALY_PROGRAM), &BringProgramForward));
+        std::unique_ptr<TfrmMain> main(ShowSplashAndMainWindow());
+        QVERIFY(main != nullptr);
+        main->quovaContacts1->trigger();
+        main->Minimizetotray1->trigger();
+        QVERIFY(!main->isVisible());
+
+        QProcess later;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir->filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        later.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        later.start(QStringLiteral(TESSALY_PROGRAM), {});
+        QVERIFY(later.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning, 10000);
+        const qint64 took = timer.elapsed();
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY2(took < 2000, qPrintable(QStringLiteral("the later launch waited for the lock: %1 ms").arg(took)));
+        QVERIFY(main->isVisible());
+        QVERIFY(!main->isMinimized());
+        QCOMPARE(main->pgMainToolBar->currentWidget(), main->tabContacts);
+        QTRY_COMPARE(QApplication::activeWindow(), main.get());
+
+        main->Exit1->trigger();
+        QVERIFY(!BringProgramForward());
+        QVERIFY(!main->isVisible());
+    }
+
     void closeHidesToTray() {
         logIn();
         TfrmMain main;
@@ -231,6 +438,95 @@ private slots:
         auto* outline = main.tabNotebook->findChild<QTreeWidget*>(QStringLiteral("tvOutline"));
         QCOMPARE(outline->topLevelItemCount(), 5);
         QVERIFY(!notebook::notebookCopyLeftOver(*data));
+    }
+
+    // After a crash the recovery question comes first and alone, over the main window; the tip of the day waits
+    // until it is answered.
+    void recoveryQuestionBeforeTheTip() {
+        setTipsAtStart(true);
+        logIn();
+        data->ConnectUserDatabase(data->CurrentFilename);
+        notebook::beginNotebookCopy(*data);
+        notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
+        data->tbNote.close();
+        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.open();
+
+        QStringList order;
+        QWidget* ownerOfQuestion = nullptr;
+        bool tipsDuringQuestion = true;
+        TskMessage::setTestHook([&](const Message& m) {
+            order << QStringLiteral("question");
+            // The message box is placed over the active window.
+            ownerOfQuestion = QApplication::activeWindow();
+            tipsDuringQuestion = visibleTips() != nullptr;
+            return m.text.endsWith(QStringLiteral("restore them?")) ? MessageResult::Yes : MessageResult::Ok;
+        });
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto* tips = qobject_cast<TfrmTips*>(QApplication::activeModalWidget())) {
+                order << QStringLiteral("tips");
+                tips->reject();
+            }
+        });
+        poll.start(10);
+        std::unique_ptr<TfrmMain> main(ShowSplashAndMainWindow());
+        QVERIFY(main != nullptr);
+        QTRY_COMPARE(order, (QStringList{"question", "tips"}));
+        QCOMPARE(ownerOfQuestion, main.get());
+        QVERIFY(!tipsDuringQuestion);
+        // Answered Yes: the work is kept.
+        QVERIFY(notebook::notebookCopyLeftOver(*data));
+    }
+
+    // The real question box, not the test's answer: it belongs to the main window, stands centred on it, is alone,
+    // and Enter answers it.
+    void recoveryQuestionStandsOverTheMainWindow() {
+        setTipsAtStart(true);
+        logIn();
+        data->ConnectUserDatabase(data->CurrentFilename);
+        notebook::beginNotebookCopy(*data);
+        notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
+        data->tbNote.close();
+        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.open();
+        TskMessage::setTestHook({});
+        bool tipsCame = false;
+        bool tipsOverTheQuestion = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto* tips = qobject_cast<TfrmTips*>(QApplication::activeModalWidget())) {
+                tipsCame = true;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    tipsOverTheQuestion = tipsOverTheQuestion || (qobject_cast<MessageWindow*>(w) && w->isVisible());
+                tips->reject();
+            }
+        });
+        poll.start(10);
+        const auto mainWindow = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<TfrmMain*>(w))
+                    return main;
+            return static_cast<TfrmMain*>(nullptr);
+        };
+        std::unique_ptr<TfrmMain> main;
+        QVERIFY(testsupport::withModal<MessageWindow>(
+            [&] { main.reset(ShowSplashAndMainWindow()); },
+            [&](MessageWindow* question) {
+                TfrmMain* shown = mainWindow();
+                QVERIFY(shown != nullptr);
+                QCOMPARE(question->parentWidget(), shown);
+                QCOMPARE(visibleTips(), nullptr);
+                const QPoint off = question->frameGeometry().center() - shown->frameGeometry().center();
+                QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+                // The keyboard is with it.
+                QTRY_COMPARE(QApplication::activeWindow(), question);
+                QTest::keyClick(question, Qt::Key_Return);
+            }));
+        // Enter is Yes: the work is kept, and the tip follows.
+        QVERIFY(notebook::notebookCopyLeftOver(*data));
+        QTRY_VERIFY(tipsCame);
+        QVERIFY(!tipsOverTheQuestion);
     }
 
     // The five page tabs, help included, fit the window with their whole captions and pictures.

@@ -1,9 +1,11 @@
-// The built program as a user launches it: one running copy per user, and a lock left by a killed copy
-// never blocks the next start.
+// The built program as a user launches it: one running copy per user, which a later launch brings forward; a lock or
+// socket left by a killed copy never blocks the next start; the socket answers its one request and nothing else.
 
 #include "app/SingleInstance.h"
 #include "store/Paths.h"
 
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestProgram : public QObject {
     Q_OBJECT
@@ -36,6 +39,41 @@ class TestProgram : public QObject {
         QCOMPARE(process.state(), QProcess::Running);
     }
 
+    // Launches a copy while another runs and returns how long it took to end; -1 when it did not end well.
+    qint64 launchWhileRunning(const QString& runtime = QStringLiteral("run")) {
+        QProcess later;
+        QElapsedTimer timer;
+        timer.start();
+        startIn(later, runtime);
+        if (!later.waitForFinished(10000) || later.exitStatus() != QProcess::NormalExit || later.exitCode() != 0)
+            return -1;
+        return timer.elapsed();
+    }
+
+    static QString dataFolder(const QTemporaryDir& home) { return home.filePath(QStringLiteral("data/tessaly")); }
+    static QString instanceFile(const QString& folder, const char* kind) {
+        return QDir(folder).filePath(QStringLiteral("PREVINST:") + ::defaultTitle(QStringLiteral(TESSALY_PROGRAM)) +
+                                     QLatin1String(kind));
+    }
+
+    // What a client hears back for what it sends, the server running in this thread: the connection is driven by
+    // the event loop until the server closes it.
+    static QByteArray exchange(const QString& socketPath, const QByteArray& sent, bool* closed) {
+        QLocalSocket client;
+        QByteArray heard;
+        *closed = false;
+        QObject::connect(&client, &QLocalSocket::connected, &client, [&] { client.write(sent); });
+        QObject::connect(&client, &QLocalSocket::readyRead, &client, [&] { heard += client.readAll(); });
+        QObject::connect(&client, &QLocalSocket::disconnected, &client, [&] { *closed = true; });
+        client.connectToServer(socketPath);
+        QElapsedTimer clock;
+        clock.start();
+        while (!*closed && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        heard += client.readAll();
+        return heard;
+    }
+
 private slots:
     void defaultTitle_data() {
         QTest::addColumn<QString>("executable");
@@ -54,29 +92,121 @@ private slots:
         QCOMPARE(::defaultTitle(executable), title);
     }
 
+    // The second copy is answered by the first (here still at its first-run message) and ends without waiting for
+    // the lock, which would take two seconds.
     void secondLaunchEndsAtOnce() {
         QProcess first;
         startIn(first);
         expectStillRunning(first);
 
-        QProcess second;
-        QElapsedTimer timer;
-        timer.start();
-        startIn(second);
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        qInfo("second copy ended after %lld ms", timer.elapsed());
+        const qint64 second = launchWhileRunning();
+        qInfo("second copy ended after %lld ms", second);
+        QVERIFY(second >= 0);
+        QVERIFY2(second < 2000, "the second copy waited for the lock: the first did not answer");
         QCOMPARE(first.state(), QProcess::Running);
 
-        // A copy killed outright leaves its lock behind; the next start is not blocked by it.
+        // A copy killed outright leaves its lock and its socket behind; neither blocks the next start, which
+        // answers the launches after it in its turn.
         first.kill();
         QVERIFY(first.waitForFinished());
+        QVERIFY(QFileInfo::exists(instanceFile(dataFolder(home), ".socket")));
         QProcess third;
         startIn(third);
         expectStillRunning(third);
+        const qint64 fourth = launchWhileRunning();
+        QVERIFY(fourth >= 0);
+        QVERIFY2(fourth < 2000, "the copy after a killed one does not answer");
+        QCOMPARE(third.state(), QProcess::Running);
         third.kill();
         third.waitForFinished();
+    }
+
+    // A copy that holds the lock and answers nothing (busy, or not listening) is waited for, and the launch ends
+    // silently once the wait is over.
+    void aCopyThatDoesNotAnswerIsWaitedFor() {
+        const QString folder = dataFolder(home);
+        QDir().mkpath(folder);
+        QLockFile running(instanceFile(folder, ".lock"));
+        QVERIFY(running.tryLock(0));
+        QLocalServer mute;
+        QLocalServer::removeServer(instanceFile(folder, ".socket"));
+        QVERIFY(mute.listen(instanceFile(folder, ".socket")));
+        QProcess later;
+        QElapsedTimer timer;
+        timer.start();
+        startIn(later);
+        // The launch is blocked in its own waits; this thread only has to accept it.
+        QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY2(timer.elapsed() >= 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(running.isLocked());
+    }
+
+    // The socket takes its one fixed request from its owner and nothing else: anything else, more, or nothing at
+    // all closes the connection without an answer and without bringing the copy forward. A copy that is ending does
+    // not answer either.
+    void onlyTheFixedRequestIsAnswered_data() {
+        const QByteArray request = QByteArrayLiteral("tessaly: show the main window\n");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("comesForward");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("broughtForward");
+        QTest::newRow("the request") << request << true << QByteArray("shown\n") << 1;
+        QTest::newRow("the request to a copy that ends") << request << false << QByteArray() << 1;
+        QTest::newRow("another request") << QByteArray("tessaly: quit\n") << true << QByteArray() << 0;
+        QTest::newRow("a command") << QByteArray("$(touch owned)\n") << true << QByteArray() << 0;
+        QTest::newRow("the request and more") << request + "rm -rf ~\n" << true << QByteArray() << 0;
+        QTest::newRow("a flood") << QByteArray(1 << 20, 'x') << true << QByteArray() << 0;
+        QTest::newRow("the request cut short") << request.left(10) << true << QByteArray() << 0;
+        QTest::newRow("nothing") << QByteArray() << true << QByteArray() << 0;
+    }
+
+    void onlyTheFixedRequestIsAnswered() {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, comesForward);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, broughtForward);
+        const QString folder = home.filePath(QStringLiteral("served/tessaly"));
+        QVERIFY(QDir().mkpath(folder));
+        store::setProgramFolder(folder);
+        const auto restore = qScopeGuard([] {
+            StopListening();
+            store::setProgramFolder(QString());
+        });
+        int calls = 0;
+        QVERIFY(ListenForLaterLaunches(QStringLiteral(TESSALY_PROGRAM), [&] {
+            ++calls;
+            return comesForward;
+        }));
+        bool closed = false;
+        QCOMPARE(exchange(instanceFile(folder, ".socket"), sent, &closed), answer);
+        QVERIFY2(closed, "the server kept the connection open");
+        QCOMPARE(calls, broughtForward);
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("owned"))));
+    }
+
+    // The socket lies in the data folder and admits its owner alone, whatever the mask; it goes when this copy stops
+    // answering.
+    void socketIsPrivate() {
+        const QString folder = home.filePath(QStringLiteral("private-socket/tessaly"));
+        QVERIFY(QDir().mkpath(folder));
+        store::setProgramFolder(folder);
+        const mode_t before = ::umask(0);
+        const auto restore = qScopeGuard([&] {
+            StopListening();
+            ::umask(before);
+            store::setProgramFolder(QString());
+        });
+        QVERIFY(ListenForLaterLaunches(QStringLiteral(TESSALY_PROGRAM), [] { return true; }));
+        const QString path = instanceFile(folder, ".socket");
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
+        QCOMPARE(info.st_uid, ::geteuid());
+        StopListening();
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     // A copy that is still ending holds the lock for a moment; a start in that moment waits and goes on.

@@ -801,6 +801,35 @@ private slots:
         QCOMPARE(other.birthday(), QDate(1960, 5, 5));
         QCOMPARE(part<QLabel>(&other, "txtPhy")->text(), bob);
     }
+
+    // The birthday's month and day boxes and its year box show every number of their range whole beside their
+    // arrows, in their fixed sizes.
+    void birthdayBoxesShowTheirNumbersWhole() {
+        addAccount(QStringLiteral("Ann"), database(), QDate(1980, 1, 1), QString());
+        const auto page = shownPage();
+        const struct {
+            const char* name;
+            QSize size;
+        } boxes[] = {{"editMonth", {33, 20}}, {"editDay", {33, 20}}, {"editYear", {49, 20}}};
+        for (const auto& b : boxes) {
+            auto* box = page->findChild<QSpinBox*>(QString::fromLatin1(b.name));
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->size(), b.size);
+            QCOMPARE(box->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
+            auto* edit = box->findChild<QLineEdit*>();
+            QVERIFY(edit != nullptr);
+            int widest = 0;
+            for (int value = box->minimum(); value <= box->maximum(); ++value) {
+                box->setValue(value);
+                widest = std::max(widest, edit->fontMetrics().horizontalAdvance(edit->text()));
+            }
+            // A line edit keeps 2 pixels on either side of its text.
+            QVERIFY2(edit->contentsRect().width() - 4 >= widest, qPrintable(QStringLiteral("%1: %2 pixels for %3")
+                                                                                .arg(QLatin1String(b.name))
+                                                                                .arg(edit->contentsRect().width() - 4)
+                                                                                .arg(widest)));
+        }
+    }
 };
 
 QTEST_MAIN(TestSettingsPage)

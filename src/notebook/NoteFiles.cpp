@@ -11,11 +11,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QThread>
@@ -162,9 +164,63 @@ bool looksLikeText(const QString& text) {
     return !QStringView(text).left(8192).contains(QChar(0));
 }
 
+// The document keeps a loaded picture as the file's bytes, or as the image it made of them.
+bool loadsAsPicture(const QVariant& resource) {
+    switch (resource.userType()) {
+    case QMetaType::QImage:
+    case QMetaType::QPixmap:
+        return true;
+    case QMetaType::QByteArray:
+        return !QImage::fromData(resource.toByteArray()).isNull();
+    default:
+        return false;
+    }
+}
+
+// The pictures the document names that it could not load (a missing file, a web address, not a picture), each
+// name once, in the order they come.
+QStringList missingPictures(const QTextDocument& document) {
+    QStringList missing;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            const QString shown = name.size() > 80 ? name.left(77) + QStringLiteral("...") : name;
+            if (!missing.contains(shown) &&
+                !loadsAsPicture(document.resource(QTextDocument::ImageResource, QUrl(name))))
+                missing.append(shown);
+        }
+    }
+    return missing;
+}
+
+// A picture the document could not load comes through as one without bytes; the note leaves it out.
+void dropEmptyPictures(formats::NoteDocument& note) {
+    for (formats::NoteParagraph& paragraph : note.paragraphs)
+        paragraph.items.removeIf([](const formats::NoteItem& item) {
+            return item.kind == formats::NoteItem::Kind::Picture && item.picture.data.isEmpty();
+        });
+}
+
+QString missingPicturesRemark(const QStringList& names) {
+    constexpr int Named = 10;
+    QString remark = names.size() == 1
+                         ? QStringLiteral("A picture could not be found and was left out: ")
+                         : QStringLiteral("%1 pictures could not be found and were left out: ").arg(names.size());
+    QStringList shown = names.mid(0, Named);
+    remark += shown.join(QStringLiteral(", "));
+    if (names.size() > Named)
+        remark += QStringLiteral(" and %1 more").arg(names.size() - Named);
+    return remark + QLatin1Char('.');
+}
+
 // Plain text, HTML and Markdown, read into the note. QTextDocument works on this thread as on any other: the document
-// is made, read and dropped here and no widget sees it.
-void readTextFile(const QByteArray& data, FileKind kind, ImportResult& result, const CancelFlag* cancel) {
+// is made, read and dropped here and no widget sees it. Pictures named by a relative path are looked for beside the
+// file, as a browser finds them.
+void readTextFile(const QString& path, const QByteArray& data, FileKind kind, ImportResult& result,
+                  const CancelFlag* cancel) {
     DecodedText decoded = decodeText(data);
     if (!looksLikeText(decoded.text)) {
         result.errorText = QStringLiteral("This is not a text file.");
@@ -178,6 +234,7 @@ void readTextFile(const QByteArray& data, FileKind kind, ImportResult& result, c
         return;
     }
     QTextDocument document;
+    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     if (kind == FileKind::Html) {
         FlattenedHtml flat = flattenHtmlNesting(decoded.text);
         decoded.text.clear();
@@ -194,7 +251,11 @@ void readTextFile(const QByteArray& data, FileKind kind, ImportResult& result, c
     }
     if (isCancelled(cancel))
         return;
+    const QStringList missing = missingPictures(document);
     result.document = fromTextDocument(document, formats::defaultStyleSheet());
+    dropEmptyPictures(result.document);
+    if (!missing.isEmpty())
+        result.remarks.append(missingPicturesRemark(missing));
     result.ok = true;
 }
 
@@ -374,7 +435,7 @@ ImportResult importNoteFile(const QString& path, const FileType& type, const Pro
     case FileKind::Html:
     case FileKind::Markdown:
     case FileKind::PlainText:
-        work = [&] { readTextFile(data, type.kind, result, cancel); };
+        work = [&] { readTextFile(path, data, type.kind, result, cancel); };
         break;
     case FileKind::Odt:
         result.errorText = QStringLiteral("This type of file cannot be imported.");

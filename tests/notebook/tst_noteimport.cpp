@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProgressBar>
@@ -67,6 +68,46 @@ bool writeFile(const QString& path, const QByteArray& data) {
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+QByteArray pngOf(QColor color) {
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return png;
+}
+
+QList<formats::NotePicture> picturesOf(const formats::NoteDocument& note) {
+    QList<formats::NotePicture> pictures;
+    for (const formats::NoteParagraph& paragraph : note.paragraphs)
+        for (const formats::NoteItem& item : paragraph.items)
+            if (item.kind == formats::NoteItem::Kind::Picture)
+                pictures.append(item.picture);
+    return pictures;
+}
+
+QStringList paragraphTexts(const formats::NoteDocument& note) {
+    return formats::plainText(note).split(QLatin1Char('\n'));
+}
+
+// The text style of the run that holds `text`, or a default style when none does.
+formats::TextStyle styleOfRun(const formats::NoteDocument& note, const QString& text) {
+    for (const formats::NoteParagraph& paragraph : note.paragraphs)
+        for (const formats::NoteItem& item : paragraph.items)
+            if (item.kind == formats::NoteItem::Kind::Text && item.text.contains(text))
+                return note.styles.textStyles.at(item.style);
+    return {};
+}
+
+const formats::NoteParagraph* paragraphStarting(const formats::NoteDocument& note, const QString& text) {
+    for (const formats::NoteParagraph& paragraph : note.paragraphs)
+        if (!paragraph.items.isEmpty() && paragraph.items.first().kind == formats::NoteItem::Kind::Text &&
+            paragraph.items.first().text.startsWith(text))
+            return &paragraph;
+    return nullptr;
+}
+
 } // namespace
 
 class TestNoteImport : public QObject {
@@ -79,6 +120,7 @@ class TestNoteImport : public QObject {
     TNoteEditor* editor() const { return page->findChild<TNoteEditor*>(); }
     QPushButton* button(const char* name) const { return part<QPushButton>(page.get(), name); }
     QString file(const QString& name) const { return folder->filePath(name); }
+    formats::NoteDocument shown_() const { return shown(); }
     formats::NoteDocument shown() const { return formats::readNote(editor()->noteText()).document; }
 
     void openPage() {
@@ -535,6 +577,99 @@ private slots:
         QVERIFY(seeded->messages.isEmpty());
         QVERIFY(editor()->noteText() != before);
         QVERIFY(editor()->isModified());
+    }
+    // The pictures are looked for beside the file, not in the folder the program runs in; one that is not there
+    // is named in the remarks. Read on the import's own thread, as the page reads it.
+    void relativePicturesAreFoundBesideTheFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("html") << "note.html"
+                              << QByteArray("<p>Before <img src=\"pics/red.png\"> and <img src=\"gone.png\"></p>");
+        QTest::newRow("markdown") << "note.md" << QByteArray("Before ![red](pics/red.png) and ![x](gone.png)\n");
+    }
+    void relativePicturesAreFoundBesideTheFile() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("notes/pics")));
+        QVERIFY(writeFile(file(QStringLiteral("notes/pics/red.png")), pngOf(Qt::red)));
+        QVERIFY(writeFile(file(QStringLiteral("notes/") + name), text));
+        // The current folder holds a picture of the same name in another colour, which must not be taken.
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("elsewhere/pics")));
+        QVERIFY(writeFile(file(QStringLiteral("elsewhere/pics/red.png")), pngOf(Qt::blue)));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(file(QStringLiteral("elsewhere"))));
+        int progressCalls = 0;
+        const QList<FileType> types = importFileTypes();
+        const ImportResult imported =
+            importNoteFile(file(QStringLiteral("notes/") + name), types.at(typeIndexOfFile(types, name) - 1),
+                           [&](int) { ++progressCalls; });
+        QDir::setCurrent(before);
+        QVERIFY(imported.ok);
+        QVERIFY(progressCalls > 0);
+        const QList<formats::NotePicture> pictures = picturesOf(imported.document);
+        QCOMPARE(pictures.size(), 1);
+        const QImage shown = QImage::fromData(pictures.first().data);
+        QCOMPARE(shown.size(), QSize(5, 4));
+        QCOMPARE(shown.pixelColor(2, 2), QColor(Qt::red));
+        QCOMPARE(imported.remarks.size(), 1);
+        QVERIFY2(imported.remarks.first().contains(QStringLiteral("gone.png")), qPrintable(imported.remarks.first()));
+        QVERIFY(!imported.remarks.first().contains(QStringLiteral("red.png")));
+
+        // Through the page the remark reaches the user, and the picture the note.
+        importFrom(file(QStringLiteral("notes/") + name));
+        QCOMPARE(seeded->messages.size(), 1);
+        QVERIFY(seeded->messages.first().text.contains(QStringLiteral("gone.png")));
+        QCOMPARE(picturesOf(shown_()).size(), 1);
+    }
+
+    // Lists keep their bullets and numbers as text at the start of indented paragraphs, headings are larger and
+    // bold, and an id on a heading makes no link.
+    void listsAndHeadingsKeepTheirLook_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("html") << "list.html"
+                              << QByteArray("<h1 id=\"top\">Big title</h1><h3>Small title</h3><p>Body text</p>"
+                                            "<ul><li>apples</li><li>pears<ol><li>first</li><li>second</li></ol>"
+                                            "</li></ul>");
+        QTest::newRow("markdown") << "list.md"
+                                  << QByteArray("# Big title\n\n### Small title\n\nBody text\n\n- apples\n"
+                                                "- pears\n  1. first\n  2. second\n");
+    }
+    void listsAndHeadingsKeepTheirLook() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QVERIFY(writeFile(file(name), text));
+        const QList<FileType> types = importFileTypes();
+        const ImportResult imported = importNoteFile(file(name), types.at(typeIndexOfFile(types, name) - 1));
+        QVERIFY(imported.ok);
+        const formats::NoteDocument& note = imported.document;
+        const QStringList texts = paragraphTexts(note);
+        for (const QString& expected : {QStringLiteral("\u2022 apples"), QStringLiteral("\u2022 pears"),
+                                        QStringLiteral("1. first"), QStringLiteral("2. second")})
+            QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1Char('|'))));
+        const auto indentOf = [&](const QString& start) {
+            const formats::NoteParagraph* paragraph = paragraphStarting(note, start);
+            return paragraph == nullptr ? -1 : note.styles.paraStyles.at(paragraph->style).leftIndent;
+        };
+        QCOMPARE(indentOf(QStringLiteral("Body")), 0);
+        QVERIFY(indentOf(QStringLiteral("\u2022 apples")) > 0);
+        QVERIFY(indentOf(QStringLiteral("1. first")) > indentOf(QStringLiteral("\u2022 apples")));
+
+        const formats::TextStyle big = styleOfRun(note, QStringLiteral("Big title"));
+        const formats::TextStyle small = styleOfRun(note, QStringLiteral("Small title"));
+        const formats::TextStyle body = styleOfRun(note, QStringLiteral("Body text"));
+        QVERIFY(big.bold);
+        QVERIFY(small.bold);
+        QVERIFY(!body.bold);
+        QCOMPARE(body.size, 10);
+        QVERIFY2(big.size > small.size && small.size > body.size, qPrintable(QString::number(big.size)));
+        // The heading is one run: its first letter carries no empty link.
+        for (const formats::NoteParagraph& paragraph : note.paragraphs)
+            for (const formats::NoteItem& item : paragraph.items) {
+                QVERIFY(item.link.isEmpty());
+                QVERIFY(!note.styles.textStyles.at(item.style).hyperlink);
+            }
+        QCOMPARE(paragraphStarting(note, QStringLiteral("B"))->items.size(), 1);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "HtmlNesting.h"
 #include "NoteBridge.h"
 
+#include "formats/Markdown.h"
 #include "formats/NoteFormat.h"
 #include "formats/Rtf.h"
 
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QSaveFile>
@@ -323,6 +325,51 @@ QString htmlWithPictures(QString html, const formats::NoteDocument& note) {
     return html;
 }
 
+// Markdown has no room for pictures: they go into a folder beside the file, "NAME_files", one file per picture
+// (a picture shown twice is written once), and the text links to them by relative paths.
+class PicturesBeside {
+public:
+    explicit PicturesBeside(const QString& markdownPath)
+        : folderName_(QFileInfo(markdownPath).completeBaseName() + QStringLiteral("_files")),
+          folder_(QFileInfo(markdownPath).absoluteDir().filePath(folderName_)) {}
+
+    QString target(const formats::NotePicture& picture) {
+        const QString key = pictureName(picture);
+        auto known = names_.constFind(key);
+        if (known == names_.constEnd()) {
+            const QString name = QStringLiteral("picture-%1.%2")
+                                     .arg(names_.size() + 1)
+                                     .arg(QString::fromLatin1(extension(picture.format)));
+            known = names_.insert(key, name);
+            pictures_.append({name, picture.data});
+        }
+        return QString::fromUtf8(QUrl::toPercentEncoding(folderName_)) + QLatin1Char('/') + *known;
+    }
+
+    bool write(QString& errorText) const {
+        if (pictures_.isEmpty())
+            return true;
+        if (!QDir().mkpath(folder_)) {
+            errorText = QStringLiteral("The folder [%1] for the pictures could not be made.").arg(folder_);
+            return false;
+        }
+        for (const auto& [name, data] : pictures_)
+            if (!writeWhole(QDir(folder_).filePath(name), data, errorText))
+                return false;
+        return true;
+    }
+
+private:
+    static QByteArray extension(formats::PictureFormat format) {
+        return format == formats::PictureFormat::Jpeg ? QByteArray("jpg") : formats::pictureFormatName(format);
+    }
+
+    QString folderName_;
+    QString folder_;
+    QHash<QString, QString> names_;
+    QList<std::pair<QString, QByteArray>> pictures_;
+};
+
 } // namespace
 
 QString FileType::filter() const {
@@ -467,15 +514,21 @@ bool exportNoteFile(const formats::NoteDocument& note, const QString& path, cons
     case FileKind::PlainText:
         data = formats::plainText(note).remove(QChar::ObjectReplacementCharacter).toUtf8();
         break;
+    case FileKind::Markdown: {
+        PicturesBeside pictures(path);
+        data = formats::writeMarkdown(note, [&pictures](const formats::NotePicture& picture) {
+                   return pictures.target(picture);
+               }).toUtf8();
+        if (!pictures.write(errorText))
+            return false;
+        break;
+    }
     case FileKind::Html:
-    case FileKind::Markdown:
     case FileKind::Odt: {
         QTextDocument document;
         toTextDocument(note, document);
         if (type.kind == FileKind::Html) {
             data = htmlWithPictures(document.toHtml(), note).toUtf8();
-        } else if (type.kind == FileKind::Markdown) {
-            data = document.toMarkdown().toUtf8();
         } else {
             QBuffer buffer(&data);
             buffer.open(QIODevice::WriteOnly);

@@ -19,10 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -106,6 +109,67 @@ const formats::NoteParagraph* paragraphStarting(const formats::NoteDocument& not
             paragraph.items.first().text.startsWith(text))
             return &paragraph;
     return nullptr;
+}
+
+// What a reader sees of text: for each character its letter, and beside it which of bold (b), italic (i),
+// underline (u) and strike-out (s) it has; blanks are compared without marks, since a writer keeps marks off them.
+// A tab and a no-break space read as blanks, a line separator as a line break.
+struct Seen {
+    QString text;
+    QStringList marks;
+    bool operator==(const Seen&) const = default;
+};
+
+QString marksCode(bool bold, bool italic, bool underline, bool strike) {
+    return QString() + (bold ? u'b' : u'-') + (italic ? u'i' : u'-') + (underline ? u'u' : u'-') +
+           (strike ? u's' : u'-');
+}
+
+void see(Seen& seen, const QString& text, const QString& code) {
+    for (QChar c : text) {
+        if (c == QLatin1Char('\t')) {
+            for (int i = 0; i < 4; ++i)
+                see(seen, QStringLiteral(" "), code);
+            continue;
+        }
+        if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+        // Qt's reader makes a new paragraph of a line break.
+        if (c == QChar::LineSeparator || c == QLatin1Char('\n'))
+            c = QChar::ParagraphSeparator;
+        seen.text += c;
+        seen.marks.append(c.isSpace() ? QStringLiteral("blank") : code);
+    }
+}
+
+Seen seenInNote(const formats::NoteDocument& note) {
+    Seen seen;
+    for (const formats::NoteParagraph& paragraph : note.paragraphs) {
+        if (!seen.text.isEmpty())
+            see(seen, QStringLiteral("\u2029"), {});
+        for (const formats::NoteItem& item : paragraph.items) {
+            const formats::TextStyle& style = note.styles.textStyles.at(item.style);
+            see(seen,
+                item.kind == formats::NoteItem::Kind::Picture ? QString(QChar::ObjectReplacementCharacter) : item.text,
+                marksCode(style.bold, style.italic, style.underline, style.strikeOut));
+        }
+    }
+    return seen;
+}
+
+Seen seenInDocument(const QTextDocument& document) {
+    Seen seen;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            see(seen, QStringLiteral("\u2029"), {});
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            see(seen, it.fragment().text(),
+                marksCode(format.fontWeight() >= QFont::Bold, format.fontItalic(), format.fontUnderline(),
+                          format.fontStrikeOut()));
+        }
+    }
+    return seen;
 }
 
 } // namespace
@@ -670,6 +734,128 @@ private slots:
                 QVERIFY(!note.styles.textStyles.at(item.style).hyperlink);
             }
         QCOMPARE(paragraphStarting(note, QStringLiteral("B"))->items.size(), 1);
+    }
+    // Markdown export read back by Qt's Markdown reader: the same text with the same bold, italic, underline and
+    // strike-out, whatever the runs' order and blanks; lines that begin with blanks or with what Markdown takes for
+    // a heading, list or quote stay text; pictures are found in the folder beside the file.
+    void markdownReadsBackAsWritten_data() {
+        QTest::addColumn<QList<formats::NoteParagraph>>("paragraphs");
+        using formats::textItem;
+        using P = formats::NoteParagraph;
+        // Text styles appended in init of the case: 6 bold, 7 italic, 8 underline, 9 bold italic underline,
+        // 10 bold italic, 11 strike-out.
+        QTest::newRow("bold italic underline") << QList<P>{P{0, {textItem(9, QStringLiteral("all three"))}}};
+        QTest::newRow("marks that overlap")
+            << QList<P>{P{0,
+                          {textItem(6, QStringLiteral("bold")), textItem(10, QStringLiteral("both")),
+                           textItem(7, QStringLiteral("italic")), textItem(0, QStringLiteral("plain")),
+                           textItem(9, QStringLiteral("three")), textItem(6, QStringLiteral("back"))}}};
+        QTest::newRow("marks inside words and beside signs")
+            << QList<P>{P{0,
+                          {textItem(0, QStringLiteral("un")), textItem(8, QStringLiteral("der")),
+                           textItem(0, QStringLiteral("line ")), textItem(6, QStringLiteral("(x)")),
+                           textItem(0, QStringLiteral("y.")), textItem(11, QStringLiteral("z"))}}};
+        QTest::newRow("blanks at the edges")
+            << QList<P>{P{0,
+                          {textItem(0, QStringLiteral("a ")), textItem(6, QStringLiteral(" b ")),
+                           textItem(8, QStringLiteral("under lined ")), textItem(11, QStringLiteral("gone")),
+                           textItem(0, QStringLiteral(" c"))}}};
+        QTest::newRow("a tab first") << QList<P>{P{0, {textItem(0, QStringLiteral("\tindented text"))}},
+                                                 P{0, {textItem(0, QStringLiteral("    four blanks"))}}};
+        QTest::newRow("markdown signs as text") << QList<P>{
+            P{0, {textItem(0, QStringLiteral("# not a heading *x* _y_ [z](w) <b> a\\b & c | d"))}},
+            P{0, {textItem(0, QStringLiteral("1. not a list"))}}, P{0, {textItem(0, QStringLiteral("- nor this"))}},
+            P{0, {textItem(0, QStringLiteral("> no quote"))}}};
+        QTest::newRow("line breaks and a link")
+            << QList<P>{P{0,
+                          {textItem(6, QStringLiteral("first\n\tsecond")),
+                           textItem(0, QStringLiteral(" see "), QStringLiteral("https://x.org/a b")),
+                           textItem(7, QStringLiteral("end"))}}};
+    }
+    void markdownReadsBackAsWritten() {
+        QFETCH(QList<formats::NoteParagraph>, paragraphs);
+        formats::NoteDocument note;
+        for (const auto& [bold, italic, underline, strike] : {std::tuple{true, false, false, false},
+                                                              {false, true, false, false},
+                                                              {false, false, true, false},
+                                                              {true, true, true, false},
+                                                              {true, true, false, false},
+                                                              {false, false, false, true}}) {
+            formats::TextStyle style;
+            style.bold = bold;
+            style.italic = italic;
+            style.underline = underline;
+            style.strikeOut = strike;
+            note.styles.textStyles.append(style);
+        }
+        note.paragraphs = paragraphs;
+        const QString path = file(QStringLiteral("back.md"));
+        QString errorText;
+        QVERIFY2(
+            exportNoteFile(note, path, exportFileTypes().at(typeIndexOfFile(exportFileTypes(), path) - 1), errorText),
+            qPrintable(errorText));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString markdown = QString::fromUtf8(written.readAll());
+        QTextDocument read;
+        read.setMarkdown(markdown);
+        QCOMPARE(seenInDocument(read).text, seenInNote(note).text);
+        QVERIFY2(seenInDocument(read) == seenInNote(note),
+                 qPrintable(markdown + QLatin1Char('\n') + seenInDocument(read).marks.join(QLatin1Char(' '))));
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().headingLevel(), 0);
+            QVERIFY(block.textList() == nullptr);
+            QVERIFY(!block.charFormat().fontFixedPitch());
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                QVERIFY2(!it.fragment().charFormat().fontFixedPitch(), qPrintable(markdown));
+                if (it.fragment().charFormat().isAnchor())
+                    QCOMPARE(it.fragment().charFormat().anchorHref(), QStringLiteral("https://x.org/a%20b"));
+            }
+        }
+    }
+
+    void markdownPicturesGoBesideTheFile() {
+        formats::NoteDocument note;
+        const formats::NotePicture red{formats::PictureFormat::Png, pngOf(Qt::red), QSize(0, 0)};
+        const formats::NotePicture green{formats::PictureFormat::Png, pngOf(Qt::green), QSize(0, 0)};
+        note.paragraphs = {formats::NoteParagraph{0,
+                                                  {formats::textItem(0, QStringLiteral("Red ")),
+                                                   formats::pictureItem(0, red), formats::pictureItem(0, green)}},
+                           formats::NoteParagraph{0, {formats::pictureItem(0, red)}}};
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("out")));
+        const QString path = file(QStringLiteral("out/My note.md"));
+        showNote(note);
+        exportTo(path);
+        QVERIFY(seeded->messages.isEmpty());
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString markdown = QString::fromUtf8(written.readAll());
+        QVERIFY(!markdown.contains(QStringLiteral("note-picture:")));
+        // One file per picture, however often it is shown.
+        const QStringList files = QDir(file(QStringLiteral("out/My note_files"))).entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+
+        QTextDocument read;
+        read.setBaseUrl(QUrl::fromLocalFile(path));
+        read.setMarkdown(markdown);
+        QList<QColor> colors;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    const QVariant resource = read.resource(QTextDocument::ImageResource,
+                                                            QUrl(it.fragment().charFormat().toImageFormat().name()));
+                    const QImage image = resource.userType() == QMetaType::QPixmap
+                                             ? qvariant_cast<QPixmap>(resource).toImage()
+                                             : qvariant_cast<QImage>(resource);
+                    QVERIFY2(!image.isNull(), qPrintable(markdown));
+                    colors.append(image.pixelColor(1, 1));
+                }
+        QCOMPARE(colors, (QList<QColor>{Qt::red, Qt::green, Qt::red}));
+
+        // And our own import takes the file back with its pictures and no remark.
+        importFrom(path);
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(picturesOf(shown()).size(), 3);
     }
 };
 

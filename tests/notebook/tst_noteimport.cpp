@@ -14,8 +14,10 @@
 #include "Parts.h"
 #include "SeededStore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -686,6 +688,28 @@ private slots:
         QCOMPARE(picturesOf(shown_()).size(), 1);
     }
 
+    // After an import the toolbar shows the font and size of the text at the caret, and typing there goes on in it.
+    void theToolbarShowsTheImportedStyle() {
+        QVERIFY(writeFile(file(QStringLiteral("serif.html")),
+                          "<p><span style=\"font-family:'DejaVu Serif'; font-size:14pt; font-weight:700\">Serif "
+                          "text</span></p>"));
+        auto* font = part<QComboBox>(page.get(), "cbFont");
+        auto* size = part<QComboBox>(page.get(), "cbFontsize");
+        QCOMPARE(font->currentText(), QStringLiteral("Arial"));
+        QVERIFY(font->findText(QStringLiteral("DejaVu Serif")) >= 0);
+        importFrom(file(QStringLiteral("serif.html")));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(font->currentText(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(size->currentText(), QStringLiteral("14"));
+        QVERIFY(part<QAbstractButton>(page.get(), "btnBold")->isChecked());
+        QTest::keyClicks(editor()->editor(), QStringLiteral("New "));
+        const formats::NoteDocument note = shown();
+        QCOMPARE(note.paragraphs.first().items.size(), 1);
+        QCOMPARE(note.paragraphs.first().items.first().text, QStringLiteral("New Serif text"));
+        if (qEnvironmentVariableIsSet("NOTEBOOK_SHOTS"))
+            page->grab().save(qEnvironmentVariable("NOTEBOOK_SHOTS") + QStringLiteral("/imported-serif.png"));
+    }
+
     // Lists keep their bullets and numbers as text at the start of indented paragraphs, headings are larger and
     // bold, and an id on a heading makes no link.
     void listsAndHeadingsKeepTheirLook_data() {
@@ -734,6 +758,12 @@ private slots:
                 QVERIFY(!note.styles.textStyles.at(item.style).hyperlink);
             }
         QCOMPARE(paragraphStarting(note, QStringLiteral("B"))->items.size(), 1);
+
+        importFrom(file(name));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(editor()->editor()->document()->firstBlock().text(), QStringLiteral("Big title"));
+        if (qEnvironmentVariableIsSet("NOTEBOOK_SHOTS"))
+            page->grab().save(qEnvironmentVariable("NOTEBOOK_SHOTS") + QStringLiteral("/lists-") + name + ".png");
     }
     // Markdown export read back by Qt's Markdown reader: the same text with the same bold, italic, underline and
     // strike-out, whatever the runs' order and blanks; lines that begin with blanks or with what Markdown takes for

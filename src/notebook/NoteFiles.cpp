@@ -5,9 +5,11 @@
 
 #include "formats/Markdown.h"
 #include "formats/NoteFormat.h"
+#include "formats/OdfPage.h"
 #include "formats/Rtf.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,13 +17,16 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextFrame>
 #include <QThread>
 #include <QUrl>
 
@@ -218,6 +223,40 @@ QString missingPicturesRemark(const QStringList& names) {
     return remark + QLatin1Char('.');
 }
 
+// The page colour an HTML file gives its body (bgcolor, or a background in its style). Qt's reader drops it when
+// the body also holds the margins of a page, as every page Qt writes does.
+QColor bodyColor(const QString& html) {
+    static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bgcolor(QStringLiteral("\\bbgcolor\\s*=\\s*[\"']?([#\\w]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression styled(QStringLiteral("\\bbackground(?:-color)?\\s*:\\s*([#\\w]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch tag = body.match(html);
+    if (!tag.hasMatch())
+        return {};
+    const QString text = tag.captured(0);
+    for (const QRegularExpression* attribute : {&styled, &bgcolor}) {
+        const QRegularExpressionMatch found = attribute->match(text);
+        if (found.hasMatch()) {
+            const QColor color = QColor::fromString(found.captured(1));
+            if (color.isValid())
+                return color;
+        }
+    }
+    return {};
+}
+
+void keepBodyColor(QTextDocument& document, const QString& html) {
+    QTextFrameFormat root = document.rootFrame()->frameFormat();
+    if (root.background().style() != Qt::NoBrush)
+        return;
+    const QColor color = bodyColor(html);
+    if (!color.isValid())
+        return;
+    root.setBackground(color);
+    document.rootFrame()->setFrameFormat(root);
+}
+
 // Plain text, HTML and Markdown, read into the note. QTextDocument works on this thread as on any other: the document
 // is made, read and dropped here and no widget sees it. Pictures named by a relative path are looked for beside the
 // file, as a browser finds them.
@@ -248,6 +287,7 @@ void readTextFile(const QString& path, const QByteArray& data, FileKind kind, Im
         if (isCancelled(cancel))
             return;
         document.setHtml(flat.html);
+        keepBodyColor(document, flat.html);
     } else {
         document.setMarkdown(decoded.text);
     }
@@ -323,6 +363,33 @@ QString htmlWithPictures(QString html, const formats::NoteDocument& note) {
         }
     }
     return html;
+}
+
+// Qt's OpenDocument writer takes a run's font from the single family name that formats held before font families
+// came, and writes "Sans" for every run without one.
+void nameFontsForOdf(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QStringList blockFamilies = block.charFormat().fontFamilies().toStringList();
+        if (!blockFamilies.isEmpty()) {
+            QTextCharFormat named = block.charFormat();
+            named.setProperty(QTextFormat::OldFontFamily, blockFamilies.first());
+            QTextCursor(block).setBlockCharFormat(named);
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QStringList families = fragment.charFormat().fontFamilies().toStringList();
+            if (families.isEmpty())
+                continue;
+            QTextCharFormat named;
+            named.setProperty(QTextFormat::OldFontFamily, families.first());
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(named);
+        }
+    }
+    cursor.endEditBlock();
 }
 
 // Markdown has no room for pictures: they go into a folder beside the file, "NAME_files", one file per picture
@@ -530,6 +597,7 @@ bool exportNoteFile(const formats::NoteDocument& note, const QString& path, cons
         if (type.kind == FileKind::Html) {
             data = htmlWithPictures(document.toHtml(), note).toUtf8();
         } else {
+            nameFontsForOdf(document);
             QBuffer buffer(&data);
             buffer.open(QIODevice::WriteOnly);
             QTextDocumentWriter writer(&buffer, "odf");
@@ -537,6 +605,8 @@ bool exportNoteFile(const formats::NoteDocument& note, const QString& path, cons
                 errorText = QStringLiteral("The document could not be written as OpenDocument text.");
                 return false;
             }
+            if (!formats::isTransparent(note.background))
+                data = formats::withPageColor(data, formats::toQColor(note.background));
         }
         break;
     }

@@ -22,8 +22,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -186,7 +188,6 @@ class TestNoteImport : public QObject {
     TNoteEditor* editor() const { return page->findChild<TNoteEditor*>(); }
     QPushButton* button(const char* name) const { return part<QPushButton>(page.get(), name); }
     QString file(const QString& name) const { return folder->filePath(name); }
-    formats::NoteDocument shown_() const { return shown(); }
     formats::NoteDocument shown() const { return formats::readNote(editor()->noteText()).document; }
 
     void openPage() {
@@ -324,6 +325,60 @@ private slots:
         QVERIFY(data.startsWith("PK"));
         QVERIFY(data.contains("application/vnd.oasis.opendocument.text"));
         QVERIFY(seeded->messages.isEmpty());
+    }
+
+    void htmlKeepsThePageColour() {
+        showNote(richNote());
+        exportTo(file(QStringLiteral("page.html")));
+        editor()->loadNote({});
+        QCOMPARE(shown().background, formats::White);
+        importFrom(file(QStringLiteral("page.html")));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(shown().background, richNote().background);
+    }
+
+    // The runs keep their fonts and the page its colour; unzip shows what the file holds, as an office reads it.
+    void odtKeepsFontsAndThePageColour() {
+        formats::NoteDocument note = richNote();
+        formats::TextStyle serif = note.styles.textStyles.at(0);
+        serif.fontName = QStringLiteral("DejaVu Serif");
+        serif.size = 13;
+        note.paragraphs[2].items.append(
+            formats::textItem(formats::findOrAppendTextStyle(note.styles, serif), QStringLiteral(" in serif")));
+        showNote(note);
+        const QString path = file(QStringLiteral("fonts.odt"));
+        exportTo(path);
+        QVERIFY(seeded->messages.isEmpty());
+        const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+        if (unzip.isEmpty())
+            QSKIP("unzip is not installed");
+        const auto entry = [&](const QString& name) {
+            QProcess process;
+            process.start(unzip, {QStringLiteral("-p"), path, name});
+            return process.waitForFinished(10000) && process.exitCode() == 0 ? process.readAllStandardOutput()
+                                                                             : QByteArray();
+        };
+        const QByteArray content = entry(QStringLiteral("content.xml"));
+        QVERIFY(content.contains("in serif"));
+        QVERIFY(content.contains("fo:font-family=\"Arial\""));
+        QVERIFY(content.contains("fo:font-family=\"DejaVu Serif\""));
+        // Qt writes its empty format first, in "Sans"; no text uses it.
+        QCOMPARE(content.count("fo:font-family=\"Sans\""), 1);
+        QVERIFY(content.contains("style:name=\"c0\" style:family=\"text\">\n      <style:text-properties "
+                                 "fo:font-family=\"Sans\"/>"));
+        QVERIFY(!content.contains("text:style-name=\"c0\""));
+        const QByteArray styles = entry(QStringLiteral("styles.xml"));
+        QVERIFY2(styles.contains("fo:background-color=\"" + formats::toQColor(note.background).name().toLatin1() + '"'),
+                 styles.constData());
+        QVERIFY(entry(QStringLiteral("META-INF/manifest.xml")).contains("styles.xml"));
+        // The whole archive still tests good, and its mimetype comes first, as the format asks.
+        QProcess test;
+        test.start(unzip, {QStringLiteral("-t"), path});
+        QVERIFY(test.waitForFinished(10000));
+        QCOMPARE(test.exitCode(), 0);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(38).mid(30), QByteArray("mimetype"));
     }
 
     void aNameWithoutExtensionGetsTheType() {
@@ -674,9 +729,9 @@ private slots:
         QVERIFY(progressCalls > 0);
         const QList<formats::NotePicture> pictures = picturesOf(imported.document);
         QCOMPARE(pictures.size(), 1);
-        const QImage shown = QImage::fromData(pictures.first().data);
-        QCOMPARE(shown.size(), QSize(5, 4));
-        QCOMPARE(shown.pixelColor(2, 2), QColor(Qt::red));
+        const QImage picture = QImage::fromData(pictures.first().data);
+        QCOMPARE(picture.size(), QSize(5, 4));
+        QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::red));
         QCOMPARE(imported.remarks.size(), 1);
         QVERIFY2(imported.remarks.first().contains(QStringLiteral("gone.png")), qPrintable(imported.remarks.first()));
         QVERIFY(!imported.remarks.first().contains(QStringLiteral("red.png")));
@@ -685,7 +740,7 @@ private slots:
         importFrom(file(QStringLiteral("notes/") + name));
         QCOMPARE(seeded->messages.size(), 1);
         QVERIFY(seeded->messages.first().text.contains(QStringLiteral("gone.png")));
-        QCOMPARE(picturesOf(shown_()).size(), 1);
+        QCOMPARE(picturesOf(shown()).size(), 1);
     }
 
     // After an import the toolbar shows the font and size of the text at the caret, and typing there goes on in it.

@@ -209,8 +209,9 @@ QString paragraphMarkdown(const NoteParagraph& paragraph, const StyleSheet& styl
         out += writer.takePending();
         out += QStringLiteral("](") + linkTarget(link) + QLatin1Char(')');
     }
-    while (!out.isEmpty() && isBlank(out.back()))
-        out.chop(1);
+    // A line break at the very end would leave a lone backslash, which readers show.
+    while (!out.isEmpty() && (isBlank(out.back()) || out.endsWith(QStringLiteral("\\\n"))))
+        out.chop(isBlank(out.back()) ? 1 : 2);
     return out;
 }
 

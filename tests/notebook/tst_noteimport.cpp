@@ -851,6 +851,9 @@ private slots:
             P{0, {textItem(0, QStringLiteral("# not a heading *x* _y_ [z](w) <b> a\\b & c | d"))}},
             P{0, {textItem(0, QStringLiteral("1. not a list"))}}, P{0, {textItem(0, QStringLiteral("- nor this"))}},
             P{0, {textItem(0, QStringLiteral("> no quote"))}}};
+        // A break at the end of a paragraph shows nothing in Markdown; it must not leave a backslash behind.
+        QTest::newRow("a break at the end")
+            << QList<P>{P{0, {textItem(6, QStringLiteral("last\n"))}}, P{0, {textItem(0, QStringLiteral("next"))}}};
         QTest::newRow("line breaks and a link")
             << QList<P>{P{0,
                           {textItem(6, QStringLiteral("first\n\tsecond")),
@@ -884,8 +887,14 @@ private slots:
         const QString markdown = QString::fromUtf8(written.readAll());
         QTextDocument read;
         read.setMarkdown(markdown);
-        QCOMPARE(seenInDocument(read).text, seenInNote(note).text);
-        QVERIFY2(seenInDocument(read) == seenInNote(note),
+        Seen expected = seenInNote(note);
+        if (QTest::currentDataTag() == QByteArray("a break at the end")) {
+            const qsizetype at = expected.text.indexOf(QChar::ParagraphSeparator);
+            expected.text.remove(at, 1);
+            expected.marks.remove(at);
+        }
+        QCOMPARE(seenInDocument(read).text, expected.text);
+        QVERIFY2(seenInDocument(read) == expected,
                  qPrintable(markdown + QLatin1Char('\n') + seenInDocument(read).marks.join(QLatin1Char(' '))));
         for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
             QCOMPARE(block.blockFormat().headingLevel(), 0);

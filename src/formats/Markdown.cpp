@@ -152,7 +152,15 @@ private:
                 ++n;
             return n;
         };
-        std::stable_sort(toOpen.begin(), toOpen.end(), [&](Mark a, Mark b) { return lasting(a) > lasting(b); });
+        // Bold and italic opened together go first, as one run of stars ("***"): Qt's reader does not take them
+        // apart when another mark stands between them ("**_*").
+        std::stable_sort(toOpen.begin(), toOpen.end(), [&](Mark a, Mark b) {
+            const bool starA = a == Bold || a == Italic;
+            const bool starB = b == Bold || b == Italic;
+            if (starA != starB)
+                return starA;
+            return lasting(a) > lasting(b);
+        });
         const bool adjacent = pending_.isEmpty() && !out_.isEmpty() && !out_.back().isSpace() && out_.back() != u'[';
         if (!toOpen.isEmpty())
             flushPending();

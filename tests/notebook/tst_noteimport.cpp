@@ -2,6 +2,7 @@
 // both ways, cancelling, the type lists with and without LibreOffice (a stand-in program plays it), the progress
 // panel while a converter works, and bad files giving the message that names them with the editor still usable.
 
+#include "formats/Markdown.h"
 #include "formats/NoteFormat.h"
 #include "formats/Rtf.h"
 #include "notebook/NoteEditor.h"
@@ -25,6 +26,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -906,6 +909,72 @@ private slots:
                     QCOMPARE(it.fragment().charFormat().anchorHref(), QStringLiteral("https://x.org/a%20b"));
             }
         }
+    }
+
+    // Many notes of random runs (words, blanks, signs, line breaks, every mix of marks) read back as written.
+    void randomNotesReadBackFromMarkdown() {
+        QRandomGenerator random(20270102);
+        // Marks change between words here, as they mostly do: where they change inside a word beside other marks
+        // ("a.b**_~~word") Qt's reader does not take all of them back.
+        const QStringList words{QStringLiteral("word"), QStringLiteral(" "),    QStringLiteral("two words"),
+                                QStringLiteral("a.b"),  QStringLiteral("\t"),   QStringLiteral("\n"),
+                                QStringLiteral("x y "), QStringLiteral("it's"), QStringLiteral("a*b_c~d")};
+        int checked = 0;
+        for (int round = 0; round < 300; ++round) {
+            formats::NoteDocument note;
+            for (int marks = 1; marks < 16; ++marks) {
+                formats::TextStyle style;
+                style.bold = (marks & 1) != 0;
+                style.italic = (marks & 2) != 0;
+                style.underline = (marks & 4) != 0;
+                style.strikeOut = (marks & 8) != 0;
+                note.styles.textStyles.append(style);
+            }
+            formats::NoteParagraph paragraph;
+            const int runs = 1 + int(random.bounded(6));
+            for (int i = 0; i < runs; ++i) {
+                QString text;
+                for (int n = 1 + int(random.bounded(3)); n > 0; --n)
+                    text += words.at(int(random.bounded(int(words.size()))));
+                const int style = i == 0 ? 0 : int(random.bounded(16)); // 0, or 6..20: every mix of marks
+                if (i > 0)
+                    text.prepend(QLatin1Char(' '));
+                paragraph.items.append(formats::textItem(style == 0 ? 0 : style + 5, text));
+            }
+            // Blanks at the end of a line and a break at the end are not kept by Markdown; leave them out here.
+            for (formats::NoteItem& item : paragraph.items) {
+                item.text.replace(QRegularExpression(QStringLiteral("[ \t]+\n")), QStringLiteral("\n"));
+                item.text.replace(QRegularExpression(QStringLiteral("\n[ \t]*\n")), QStringLiteral("\nz\n"));
+            }
+            paragraph.items.first().text.prepend(QLatin1Char('A'));
+            paragraph.items.last().text.append(QLatin1Char('Z'));
+            note.paragraphs = {paragraph};
+            note = formats::normalized(note);
+            const QString markdown =
+                formats::writeMarkdown(note, [](const formats::NotePicture&) { return QString(); });
+            QTextDocument read;
+            read.setMarkdown(markdown);
+            Seen expected = seenInNote(note);
+            Seen seen = seenInDocument(read);
+            // Blanks around a line break are Markdown's to drop.
+            static const QRegularExpression aroundBreak(QStringLiteral(" *\u2029 *"));
+            const QString expectedText = expected.text.replace(aroundBreak, QStringLiteral("\u2029"));
+            const QString seenText = seen.text.replace(aroundBreak, QStringLiteral("\u2029"));
+            QVERIFY2(seenText == expectedText, qPrintable(markdown + QStringLiteral(" => ") + seenText));
+            QStringList expectedMarks;
+            QStringList seenMarks;
+            for (qsizetype i = 0; i < expected.marks.size(); ++i)
+                if (expected.marks.at(i) != QStringLiteral("blank"))
+                    expectedMarks.append(expected.marks.at(i));
+            for (qsizetype i = 0; i < seen.marks.size(); ++i)
+                if (seen.marks.at(i) != QStringLiteral("blank"))
+                    seenMarks.append(seen.marks.at(i));
+            QVERIFY2(seenMarks == expectedMarks,
+                     qPrintable(markdown + QStringLiteral(" => ") + seenMarks.join(QLatin1Char(' ')) +
+                                QStringLiteral(" / ") + expectedMarks.join(QLatin1Char(' '))));
+            ++checked;
+        }
+        QCOMPARE(checked, 300);
     }
 
     void markdownPicturesGoBesideTheFile() {

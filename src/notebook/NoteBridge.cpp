@@ -11,9 +11,11 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 using formats::Alignment;
 using formats::NoteColor;
@@ -138,6 +140,11 @@ void setPage(const NoteDocument& note, QTextDocument& target) {
     target.rootFrame()->setFrameFormat(root);
 }
 
+// HTML's relative font sizes (<big>, <font size>, "x-large") as steps of a fifth from the note's 10 pt.
+int adjustedSize(int adjustment) {
+    return std::max(1, qRound(10 * std::pow(1.2, std::clamp(adjustment, -4, 6))));
+}
+
 } // namespace
 
 QTextCharFormat charFormat(const TextStyle& style) {
@@ -173,13 +180,16 @@ TextStyle textStyleOf(const QTextCharFormat& format) {
         style.fontName = families.first();
     if (format.fontPointSize() > 0)
         style.size = qRound(format.fontPointSize());
+    else if (format.hasProperty(QTextFormat::FontSizeAdjustment))
+        style.size = adjustedSize(format.intProperty(QTextFormat::FontSizeAdjustment));
     style.bold = format.fontWeight() >= QFont::Bold;
     style.italic = format.fontItalic();
     style.underline = format.fontUnderline();
     style.strikeOut = format.fontStrikeOut();
     style.color = colorOf(format.foreground(), formats::Black);
     style.backColor = colorOf(format.background(), formats::Transparent);
-    style.hyperlink = format.isAnchor();
+    // An anchor without a target only names a place in the page (<h2 id="...">): no link.
+    style.hyperlink = format.isAnchor() && !format.anchorHref().isEmpty();
     return style;
 }
 
@@ -350,9 +360,22 @@ void appendRun(QList<NoteItem>& items, NoteItem item) {
         items.append(std::move(item));
 }
 
+// Headings from HTML and Markdown carry only a relative size; a note shows them in sizes of their own, larger than
+// its 10 pt text.
+constexpr int HeadingSizes[] = {20, 16, 14, 12, 11, 10};
+
+QTextCharFormat foreignCharFormat(QTextCharFormat format, int headingLevel) {
+    if (headingLevel >= 1 && headingLevel <= 6 && !format.hasProperty(TextStyleProperty) &&
+        format.fontPointSize() <= 0) {
+        format.setFontPointSize(HeadingSizes[headingLevel - 1]);
+        format.setFontWeight(QFont::Bold);
+    }
+    return format;
+}
+
 void readFragment(const QTextFragment& fragment, const QTextDocument& source, NoteDocument& note,
-                  NoteParagraph& paragraph) {
-    const QTextCharFormat format = fragment.charFormat();
+                  NoteParagraph& paragraph, int headingLevel) {
+    const QTextCharFormat format = foreignCharFormat(fragment.charFormat(), headingLevel);
     const int style = styleNumber(format, TextStyleProperty, note.styles.textStyles, textStyleOf);
     const QString link = format.isAnchor() ? format.anchorHref() : QString();
     if (format.isImageFormat()) {
@@ -362,6 +385,53 @@ void readFragment(const QTextFragment& fragment, const QTextDocument& source, No
     } else {
         appendRun(paragraph.items, formats::textItem(style, noteText(fragment.text()), link));
     }
+}
+
+// Notes have no lists: an item of a list from HTML or Markdown becomes a paragraph that begins with its bullet or
+// number, indented by its level in steps of the editor's indent.
+constexpr int ListIndentStep = 20;
+
+QString listMarker(const QTextBlock& block) {
+    switch (block.blockFormat().marker()) {
+    case QTextBlockFormat::MarkerType::Checked:
+        return QStringLiteral("\u2611 ");
+    case QTextBlockFormat::MarkerType::Unchecked:
+        return QStringLiteral("\u2610 ");
+    case QTextBlockFormat::MarkerType::NoMarker:
+        break;
+    }
+    const QTextList* list = block.textList();
+    if (list == nullptr || block.blockFormat().hasProperty(ParaStyleProperty))
+        return {};
+    switch (list->format().style()) {
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare:
+        return QStringLiteral("\u2022 ");
+    default:
+        return list->itemText(block) + QLatin1Char(' ');
+    }
+}
+
+QTextBlockFormat foreignBlockFormat(const QTextBlock& block) {
+    QTextBlockFormat format = block.blockFormat();
+    if (const QTextList* list = block.textList(); list != nullptr && !format.hasProperty(ParaStyleProperty))
+        format.setLeftMargin(format.leftMargin() + ListIndentStep * std::max(1, list->format().indent()));
+    return format;
+}
+
+// The marker takes the style of the text it stands before, or of the block when the item is empty.
+void prependMarker(NoteParagraph& paragraph, const QString& marker, const QTextCharFormat& blockChars,
+                   NoteDocument& note) {
+    if (!paragraph.items.isEmpty() && paragraph.items.first().kind == NoteItem::Kind::Text &&
+        paragraph.items.first().link.isEmpty()) {
+        paragraph.items.first().text.prepend(marker);
+        return;
+    }
+    const int style = paragraph.items.isEmpty()
+                          ? styleNumber(blockChars, TextStyleProperty, note.styles.textStyles, textStyleOf)
+                          : paragraph.items.first().style;
+    paragraph.items.prepend(formats::textItem(style, marker));
 }
 
 } // namespace
@@ -382,12 +452,17 @@ NoteDocument fromTextDocument(const QTextDocument& source, const StyleSheet& sty
     note.paragraphs.clear();
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
         NoteParagraph paragraph;
-        paragraph.style = styleNumber(block.blockFormat(), ParaStyleProperty, note.styles.paraStyles, paraStyleOf);
+        paragraph.style =
+            styleNumber(foreignBlockFormat(block), ParaStyleProperty, note.styles.paraStyles, paraStyleOf);
         paragraph.pageBreak = (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
+        const int headingLevel = block.blockFormat().headingLevel();
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             if (it.fragment().isValid())
-                readFragment(it.fragment(), source, note, paragraph);
+                readFragment(it.fragment(), source, note, paragraph, headingLevel);
         }
+        const QString marker = listMarker(block);
+        if (!marker.isEmpty())
+            prependMarker(paragraph, marker, foreignCharFormat(block.charFormat(), headingLevel), note);
         note.paragraphs.append(paragraph);
     }
     return note;

@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -124,7 +125,7 @@ protected:
         return data;
     }
     bool canInsertFromMimeData(const QMimeData* source) const override {
-        return source->hasFormat(NoteMimeType) || QTextEdit::canInsertFromMimeData(source);
+        return source->hasFormat(NoteMimeType) || QTextEdit::canInsertFromMimeData(source) || source->hasImage();
     }
     // A page break shows as a dashed line above the paragraph that begins the new page.
     void paintEvent(QPaintEvent* event) override {
@@ -144,18 +145,42 @@ protected:
         }
     }
     void insertFromMimeData(const QMimeData* source) override {
-        if (!source->hasFormat(NoteMimeType)) {
+        if (source->hasFormat(NoteMimeType))
+            insertPasted(formats::readNote(source->data(NoteMimeType)).document);
+        else if (QTextEdit::canInsertFromMimeData(source))
             QTextEdit::insertFromMimeData(source);
-            return;
-        }
-        const formats::NoteReadResult read = formats::readNote(source->data(NoteMimeType));
-        QTextCursor cursor = textCursor();
-        insertNote(cursor, read.document, styles_);
-        setTextCursor(cursor);
-        ensureCursorVisible();
+        else if (source->hasImage())
+            insertPicture(qvariant_cast<QImage>(source->imageData()));
     }
 
 private:
+    void insertPasted(const formats::NoteDocument& pasted) {
+        QTextCursor cursor = textCursor();
+        insertNote(cursor, pasted, styles_);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
+    // A picture that another program put on the clipboard alone (a screenshot, a copied image) goes into the note
+    // as PNG, in the style of the text at the caret.
+    void insertPicture(const QImage& image) {
+        if (image.isNull())
+            return;
+        formats::NotePicture picture;
+        picture.format = formats::PictureFormat::Png;
+        QBuffer buffer(&picture.data);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "png"))
+            return;
+        formats::NoteDocument pasted;
+        const QTextCharFormat caret = currentCharFormat();
+        pasted.styles = styles_;
+        const int style = caret.hasProperty(TextStyleProperty)
+                              ? std::clamp(caret.intProperty(TextStyleProperty), 0, int(styles_.textStyles.size()) - 1)
+                              : 0;
+        pasted.paragraphs = {formats::NoteParagraph{0, {formats::pictureItem(style, picture)}}};
+        insertPasted(pasted);
+    }
+
     formats::StyleSheet& styles_;
 };
 
@@ -436,7 +461,7 @@ void TNoteEditor::setEditorDefaults() {
 
 // A note is built in a document of its own before the editor shows it: the editor then lays out only as much as it
 // shows and the rest in idle moments, so a long note opens as quickly as a short one.
-void TNoteEditor::loadNote(const QByteArray& text) {
+void TNoteEditor::loadNote(const QByteArray& text, CaretStyle caretStyle) {
     loading_ = true;
     QTextDocument* document = freshDocument();
     const formats::NoteDocument note = formats::readNote(text).document;
@@ -448,7 +473,8 @@ void TNoteEditor::loadNote(const QByteArray& text) {
     styles_ = note.styles;
     QTextCursor start(document);
     rvNotebook_->setTextCursor(start);
-    applyTextConversion(TextConversion::Toolbar);
+    if (caretStyle == CaretStyle::Toolbar)
+        applyTextConversion(TextConversion::Toolbar);
     document->clearUndoRedoStacks();
     undoNames_.clear();
     redoNames_.clear();

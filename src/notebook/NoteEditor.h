@@ -34,9 +34,12 @@ public:
 
     // The defaults of a newly opened page: font, size and the colour swatches of the toolbar.
     void setEditorDefaults();
+    // What the caret types in after loading: the toolbar's style, as when a note is opened, or the style of the text
+    // it stands in, as after an import (which the toolbar then shows).
+    enum class CaretStyle { Toolbar, OfText };
     // Shows a note's body (empty bytes: an empty note) as the page's LoadNoteText does after reading the row: the
-    // toolbar's style at the caret, the undo history cleared, the modified flag off.
-    void loadNote(const QByteArray& text);
+    // caret at the start in the given style, the undo history cleared, the modified flag off.
+    void loadNote(const QByteArray& text, CaretStyle caretStyle = CaretStyle::Toolbar);
     // The whole document in the note format.
     QByteArray noteText() const;
     bool isModified() const;

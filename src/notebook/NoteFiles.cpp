@@ -3,21 +3,30 @@
 #include "HtmlNesting.h"
 #include "NoteBridge.h"
 
+#include "formats/Markdown.h"
 #include "formats/NoteFormat.h"
+#include "formats/OdfPage.h"
 #include "formats/Rtf.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextFrame>
 #include <QThread>
 #include <QUrl>
 
@@ -162,9 +171,97 @@ bool looksLikeText(const QString& text) {
     return !QStringView(text).left(8192).contains(QChar(0));
 }
 
+// The document keeps a loaded picture as the file's bytes, or as the image it made of them.
+bool loadsAsPicture(const QVariant& resource) {
+    switch (resource.userType()) {
+    case QMetaType::QImage:
+    case QMetaType::QPixmap:
+        return true;
+    case QMetaType::QByteArray:
+        return !QImage::fromData(resource.toByteArray()).isNull();
+    default:
+        return false;
+    }
+}
+
+// The pictures the document names that it could not load (a missing file, a web address, not a picture), each
+// name once, in the order they come.
+QStringList missingPictures(const QTextDocument& document) {
+    QStringList missing;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            const QString shown = name.size() > 80 ? name.left(77) + QStringLiteral("...") : name;
+            if (!missing.contains(shown) &&
+                !loadsAsPicture(document.resource(QTextDocument::ImageResource, QUrl(name))))
+                missing.append(shown);
+        }
+    }
+    return missing;
+}
+
+// A picture the document could not load comes through as one without bytes; the note leaves it out.
+void dropEmptyPictures(formats::NoteDocument& note) {
+    for (formats::NoteParagraph& paragraph : note.paragraphs)
+        paragraph.items.removeIf([](const formats::NoteItem& item) {
+            return item.kind == formats::NoteItem::Kind::Picture && item.picture.data.isEmpty();
+        });
+}
+
+QString missingPicturesRemark(const QStringList& names) {
+    constexpr int Named = 10;
+    QString remark = names.size() == 1
+                         ? QStringLiteral("A picture could not be found and was left out: ")
+                         : QStringLiteral("%1 pictures could not be found and were left out: ").arg(names.size());
+    QStringList shown = names.mid(0, Named);
+    remark += shown.join(QStringLiteral(", "));
+    if (names.size() > Named)
+        remark += QStringLiteral(" and %1 more").arg(names.size() - Named);
+    return remark + QLatin1Char('.');
+}
+
+// The page colour an HTML file gives its body (bgcolor, or a background in its style). Qt's reader drops it when
+// the body also holds the margins of a page, as every page Qt writes does.
+QColor bodyColor(const QString& html) {
+    static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bgcolor(QStringLiteral("\\bbgcolor\\s*=\\s*[\"']?([#\\w]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression styled(QStringLiteral("\\bbackground(?:-color)?\\s*:\\s*([#\\w]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch tag = body.match(html);
+    if (!tag.hasMatch())
+        return {};
+    const QString text = tag.captured(0);
+    for (const QRegularExpression* attribute : {&styled, &bgcolor}) {
+        const QRegularExpressionMatch found = attribute->match(text);
+        if (found.hasMatch()) {
+            const QColor color = QColor::fromString(found.captured(1));
+            if (color.isValid())
+                return color;
+        }
+    }
+    return {};
+}
+
+void keepBodyColor(QTextDocument& document, const QString& html) {
+    QTextFrameFormat root = document.rootFrame()->frameFormat();
+    if (root.background().style() != Qt::NoBrush)
+        return;
+    const QColor color = bodyColor(html);
+    if (!color.isValid())
+        return;
+    root.setBackground(color);
+    document.rootFrame()->setFrameFormat(root);
+}
+
 // Plain text, HTML and Markdown, read into the note. QTextDocument works on this thread as on any other: the document
-// is made, read and dropped here and no widget sees it.
-void readTextFile(const QByteArray& data, FileKind kind, ImportResult& result, const CancelFlag* cancel) {
+// is made, read and dropped here and no widget sees it. Pictures named by a relative path are looked for beside the
+// file, as a browser finds them.
+void readTextFile(const QString& path, const QByteArray& data, FileKind kind, ImportResult& result,
+                  const CancelFlag* cancel) {
     DecodedText decoded = decodeText(data);
     if (!looksLikeText(decoded.text)) {
         result.errorText = QStringLiteral("This is not a text file.");
@@ -178,6 +275,7 @@ void readTextFile(const QByteArray& data, FileKind kind, ImportResult& result, c
         return;
     }
     QTextDocument document;
+    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     if (kind == FileKind::Html) {
         FlattenedHtml flat = flattenHtmlNesting(decoded.text);
         decoded.text.clear();
@@ -189,12 +287,17 @@ void readTextFile(const QByteArray& data, FileKind kind, ImportResult& result, c
         if (isCancelled(cancel))
             return;
         document.setHtml(flat.html);
+        keepBodyColor(document, flat.html);
     } else {
         document.setMarkdown(decoded.text);
     }
     if (isCancelled(cancel))
         return;
+    const QStringList missing = missingPictures(document);
     result.document = fromTextDocument(document, formats::defaultStyleSheet());
+    dropEmptyPictures(result.document);
+    if (!missing.isEmpty())
+        result.remarks.append(missingPicturesRemark(missing));
     result.ok = true;
 }
 
@@ -261,6 +364,78 @@ QString htmlWithPictures(QString html, const formats::NoteDocument& note) {
     }
     return html;
 }
+
+// Qt's OpenDocument writer takes a run's font from the single family name that formats held before font families
+// came, and writes "Sans" for every run without one.
+void nameFontsForOdf(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QStringList blockFamilies = block.charFormat().fontFamilies().toStringList();
+        if (!blockFamilies.isEmpty()) {
+            QTextCharFormat named = block.charFormat();
+            named.setProperty(QTextFormat::OldFontFamily, blockFamilies.first());
+            QTextCursor(block).setBlockCharFormat(named);
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QStringList families = fragment.charFormat().fontFamilies().toStringList();
+            if (families.isEmpty())
+                continue;
+            QTextCharFormat named;
+            named.setProperty(QTextFormat::OldFontFamily, families.first());
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(named);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+// Markdown has no room for pictures: they go into a folder beside the file, "NAME_files", one file per picture
+// (a picture shown twice is written once), and the text links to them by relative paths.
+class PicturesBeside {
+public:
+    explicit PicturesBeside(const QString& markdownPath)
+        : folderName_(QFileInfo(markdownPath).completeBaseName() + QStringLiteral("_files")),
+          folder_(QFileInfo(markdownPath).absoluteDir().filePath(folderName_)) {}
+
+    QString target(const formats::NotePicture& picture) {
+        const QString key = pictureName(picture);
+        auto known = names_.constFind(key);
+        if (known == names_.constEnd()) {
+            const QString name = QStringLiteral("picture-%1.%2")
+                                     .arg(names_.size() + 1)
+                                     .arg(QString::fromLatin1(extension(picture.format)));
+            known = names_.insert(key, name);
+            pictures_.append({name, picture.data});
+        }
+        return QString::fromUtf8(QUrl::toPercentEncoding(folderName_)) + QLatin1Char('/') + *known;
+    }
+
+    bool write(QString& errorText) const {
+        if (pictures_.isEmpty())
+            return true;
+        if (!QDir().mkpath(folder_)) {
+            errorText = QStringLiteral("The folder [%1] for the pictures could not be made.").arg(folder_);
+            return false;
+        }
+        for (const auto& [name, data] : pictures_)
+            if (!writeWhole(QDir(folder_).filePath(name), data, errorText))
+                return false;
+        return true;
+    }
+
+private:
+    static QByteArray extension(formats::PictureFormat format) {
+        return format == formats::PictureFormat::Jpeg ? QByteArray("jpg") : formats::pictureFormatName(format);
+    }
+
+    QString folderName_;
+    QString folder_;
+    QHash<QString, QString> names_;
+    QList<std::pair<QString, QByteArray>> pictures_;
+};
 
 } // namespace
 
@@ -374,7 +549,7 @@ ImportResult importNoteFile(const QString& path, const FileType& type, const Pro
     case FileKind::Html:
     case FileKind::Markdown:
     case FileKind::PlainText:
-        work = [&] { readTextFile(data, type.kind, result, cancel); };
+        work = [&] { readTextFile(path, data, type.kind, result, cancel); };
         break;
     case FileKind::Odt:
         result.errorText = QStringLiteral("This type of file cannot be imported.");
@@ -406,16 +581,23 @@ bool exportNoteFile(const formats::NoteDocument& note, const QString& path, cons
     case FileKind::PlainText:
         data = formats::plainText(note).remove(QChar::ObjectReplacementCharacter).toUtf8();
         break;
+    case FileKind::Markdown: {
+        PicturesBeside pictures(path);
+        data = formats::writeMarkdown(note, [&pictures](const formats::NotePicture& picture) {
+                   return pictures.target(picture);
+               }).toUtf8();
+        if (!pictures.write(errorText))
+            return false;
+        break;
+    }
     case FileKind::Html:
-    case FileKind::Markdown:
     case FileKind::Odt: {
         QTextDocument document;
         toTextDocument(note, document);
         if (type.kind == FileKind::Html) {
             data = htmlWithPictures(document.toHtml(), note).toUtf8();
-        } else if (type.kind == FileKind::Markdown) {
-            data = document.toMarkdown().toUtf8();
         } else {
+            nameFontsForOdf(document);
             QBuffer buffer(&data);
             buffer.open(QIODevice::WriteOnly);
             QTextDocumentWriter writer(&buffer, "odf");
@@ -423,6 +605,8 @@ bool exportNoteFile(const formats::NoteDocument& note, const QString& path, cons
                 errorText = QStringLiteral("The document could not be written as OpenDocument text.");
                 return false;
             }
+            if (!formats::isTransparent(note.background))
+                data = formats::withPageColor(data, formats::toQColor(note.background));
         }
         break;
     }

@@ -56,10 +56,13 @@ struct ImportResult {
 
 // Reads the file on a thread of its own while the caller's progress keeps the window alive (with a progress; without
 // one, on the caller's thread). Plain text, HTML and Markdown are read as UTF-8 or by their byte-order mark (UTF-8,
-// UTF-16, UTF-32), and as Windows-1252 when they are not valid UTF-8, which the remarks then say.
+// UTF-16, UTF-32), and as Windows-1252 when they are not valid UTF-8, which the remarks then say. Their pictures
+// are looked for beside the file; the remarks name those that could not be found.
 ImportResult importNoteFile(const QString& path, const FileType& type, const Progress& progress = {},
                             const CancelFlag* cancel = nullptr);
-// Writes the file whole or leaves what was there; false with the reason in errorText when it could not.
+// Writes the file whole or leaves what was there; false with the reason in errorText when it could not. Markdown
+// holds no pictures: they are written as files into the folder "NAME_files" beside "NAME.md", which the text links
+// to. OpenDocument text gets the note's fonts and page colour.
 bool exportNoteFile(const formats::NoteDocument& document, const QString& path, const FileType& type,
                     QString& errorText, const Progress& progress = {});
 

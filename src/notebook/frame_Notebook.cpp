@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -85,7 +86,11 @@ void TfNotebook::createOutline() {
     tvOutline->setEditTriggers(QAbstractItemView::EditKeyPressed);
     tvOutline->setSelectionMode(QAbstractItemView::SingleSelection);
     tvOutline->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The caption column is as wide as its widest shown caption, so a long or deep item brings the horizontal bar.
+    tvOutline->header()->setStretchLastSection(false);
+    tvOutline->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tvOutline->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tvOutline->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     tvOutline->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     tvOutline->verticalScrollBar()->setSingleStep(23);
     tvOutline->verticalScrollBar()->setPageStep(92);
@@ -164,11 +169,14 @@ void TfNotebook::createMenu() {
     popOutline = new QMenu(this);
     popOutline->setObjectName(QStringLiteral("popOutline"));
     addCommand("Addnode1", QStringLiteral("&Add node"), &TfNotebook::btnAddClick);
-    addCommand("Addsubnode1", QStringLiteral("Add &sub node"), &TfNotebook::btnAddSubClick);
-    addCommand("Deletenode1", QStringLiteral("&Delete node"), &TfNotebook::btnDeleteClick);
+    nodeCommands_.append(addCommand("Addsubnode1", QStringLiteral("Add &sub node"), &TfNotebook::btnAddSubClick));
+    nodeCommands_.append(addCommand("Deletenode1", QStringLiteral("&Delete node"), &TfNotebook::btnDeleteClick));
     popOutline->addSeparator();
-    addCommand("Changeicon1", QStringLiteral("&Change icon"), &TfNotebook::ChangeNoteIcon);
-    addCommand("Renamenode1", QStringLiteral("&Rename node"), &TfNotebook::RenameNodeClick);
+    nodeCommands_.append(addCommand("Changeicon1", QStringLiteral("&Change icon"), &TfNotebook::ChangeNoteIcon));
+    nodeCommands_.append(addCommand("Renamenode1", QStringLiteral("&Rename node"), &TfNotebook::RenameNodeClick));
+    connect(popOutline, &QMenu::aboutToShow, this, &TfNotebook::updateNodeButtons);
+    for (QAction* command : std::as_const(nodeCommands_))
+        command->setEnabled(false); // as the buttons, until a node is selected
     popOutline->addSeparator();
     Fullscreen1 = addCommand("Fullscreen1", FullScreenCaption, &TfNotebook::ToggleFullScreen);
 }
@@ -502,6 +510,8 @@ void TfNotebook::updateNodeButtons() {
     const bool selected = tvOutline->currentItem() != nullptr;
     btnAddSub->setEnabled(selected);
     btnDelete->setEnabled(selected);
+    for (QAction* command : std::as_const(nodeCommands_))
+        command->setEnabled(selected);
 }
 
 void TfNotebook::tvOutlineChange(QTreeWidgetItem* current) {
@@ -640,7 +650,7 @@ void TfNotebook::ImportNote() {
                                    skin::MessageKind::Error, skin::MessageButtons::Ok);
         return;
     }
-    editor_->loadNote(formats::writeNote(imported.document));
+    editor_->loadNote(formats::writeNote(imported.document), TNoteEditor::CaretStyle::OfText);
     setNotebookModified(true);
     editor_->setModified(true);
     if (!imported.remarks.isEmpty())

@@ -110,6 +110,7 @@ private:
     QPushButton* btnFullScreen = nullptr;
     QMenu* popOutline = nullptr;
     QAction* Fullscreen1 = nullptr;
+    QList<QAction*> nodeCommands_; // the menu commands that act on the selected node
     QFrame* palConvert = nullptr;
     QLabel* constConvert = nullptr;
     QProgressBar* prgConvert = nullptr;

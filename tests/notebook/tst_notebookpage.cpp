@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -746,15 +747,50 @@ private slots:
         QCOMPARE(tree()->topLevelItemCount(), 0);
         QVERIFY(!button("btnAddSub")->isEnabled());
         QVERIFY(!button("btnDelete")->isEnabled());
-        command(page.get(), "Addsubnode1");
-        command(page.get(), "Deletenode1");
-        command(page.get(), "Changeicon1");
-        command(page.get(), "Renamenode1");
+        const QList<const char*> nodeCommands{"Addsubnode1", "Deletenode1", "Changeicon1", "Renamenode1"};
+        for (const char* name : nodeCommands)
+            QVERIFY2(!part<QAction>(page.get(), name)->isEnabled(), name);
+        QVERIFY(part<QAction>(page.get(), "Addnode1")->isEnabled());
+        QVERIFY(part<QAction>(page.get(), "Fullscreen1")->isEnabled());
+        for (const char* name : nodeCommands)
+            command(page.get(), name);
         QVERIFY(seeded->messages.isEmpty());
         QVERIFY(!page->notebookModified());
         QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
         QCOMPARE(captions(nullptr), QStringList{"New Item"});
         QCOMPARE(loadNote(*data, page->selectedId())->sort, 1);
+        typeCaption(QStringLiteral("Only"));
+        for (const char* name : nodeCommands)
+            QVERIFY2(part<QAction>(page.get(), name)->isEnabled(), name);
+
+        // Deleting the only node leaves nothing selected, and the commands off again.
+        seeded->answers << skin::MessageResult::Yes;
+        QTest::mouseClick(button("btnDelete"), Qt::LeftButton);
+        QCOMPARE(tree()->topLevelItemCount(), 0);
+        for (const char* name : nodeCommands)
+            QVERIFY2(!part<QAction>(page.get(), name)->isEnabled(), name);
+    }
+
+    // Captions wider than the outline (long, or deep in the tree) bring its horizontal scroll bar, which scrolls
+    // them into view.
+    void aWideOutlineScrollsSideways() {
+        openPage();
+        QScrollBar* bar = tree()->horizontalScrollBar();
+        QVERIFY(!bar->isVisible());
+        click(topNode(QStringLiteral("Documents")));
+        QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+        typeCaption(QStringLiteral("A caption far wider than the outline beside the note"));
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        QTest::keyClick(tree(), Qt::Key_Right, Qt::NoModifier);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        if (qEnvironmentVariableIsSet("NOTEBOOK_SHOTS"))
+            page->grab().save(qEnvironmentVariable("NOTEBOOK_SHOTS") + QStringLiteral("/outline-wide.png"));
+        // Back to short captions, the bar goes.
+        seeded->answers << skin::MessageResult::Yes;
+        QTest::mouseClick(button("btnDelete"), Qt::LeftButton);
+        QTRY_VERIFY(!bar->isVisible());
     }
 };
 

@@ -530,6 +530,31 @@ private slots:
         QCOMPARE(rv()->toPlainText(), QStringLiteral("Here: Saidweb\uFFFCSaidweb\uFFFC"));
     }
 
+    // Another program's picture comes on the clipboard as image data alone; it pastes as a picture of the note.
+    void aPictureAloneOnTheClipboardPastes() {
+        editor_->loadNote(plainNote({QStringLiteral("Look: ")}));
+        caretAt(rv(), 6);
+        QImage shot(9, 7, QImage::Format_ARGB32);
+        shot.fill(QColor(10, 200, 30));
+        auto* clip = new QMimeData;
+        clip->setImageData(shot);
+        QGuiApplication::clipboard()->setMimeData(clip);
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
+        QTest::mouseClick(button("btnPaste"), Qt::LeftButton);
+        QCOMPARE(rv()->toPlainText(), QStringLiteral("Look: \uFFFC"));
+        QCOMPARE(menuItem(QStringLiteral("&Undo"))->text(), QStringLiteral("&Undo inserting"));
+        const NoteDocument saved = readNote(editor_->noteText()).document;
+        const NoteItem& pasted = saved.paragraphs.first().items.last();
+        QCOMPARE(pasted.kind, NoteItem::Kind::Picture);
+        QCOMPARE(pasted.picture.format, PictureFormat::Png);
+        const QImage stored = QImage::fromData(pasted.picture.data);
+        QCOMPARE(stored.size(), QSize(9, 7));
+        QCOMPARE(stored.pixelColor(4, 3), QColor(10, 200, 30));
+        // The keyboard's paste takes it too.
+        QTest::keyClick(rv(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(rv()->toPlainText(), QStringLiteral("Look: \uFFFC\uFFFC"));
+    }
+
     void rightClickRemovesTheSelection() {
         editor_->loadNote(plainNote({QStringLiteral("select me")}));
         select(rv(), 0, 6);

@@ -2,6 +2,7 @@
 // both ways, cancelling, the type lists with and without LibreOffice (a stand-in program plays it), the progress
 // panel while a converter works, and bad files giving the message that names them with the editor still usable.
 
+#include "formats/Markdown.h"
 #include "formats/NoteFormat.h"
 #include "formats/Rtf.h"
 #include "notebook/NoteEditor.h"
@@ -14,14 +15,24 @@
 #include "Parts.h"
 #include "SeededStore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -65,6 +76,107 @@ QStringList descriptions(const QList<FileType>& types) {
 bool writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray pngOf(QColor color) {
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return png;
+}
+
+QList<formats::NotePicture> picturesOf(const formats::NoteDocument& note) {
+    QList<formats::NotePicture> pictures;
+    for (const formats::NoteParagraph& paragraph : note.paragraphs)
+        for (const formats::NoteItem& item : paragraph.items)
+            if (item.kind == formats::NoteItem::Kind::Picture)
+                pictures.append(item.picture);
+    return pictures;
+}
+
+QStringList paragraphTexts(const formats::NoteDocument& note) {
+    return formats::plainText(note).split(QLatin1Char('\n'));
+}
+
+// The text style of the run that holds `text`, or a default style when none does.
+formats::TextStyle styleOfRun(const formats::NoteDocument& note, const QString& text) {
+    for (const formats::NoteParagraph& paragraph : note.paragraphs)
+        for (const formats::NoteItem& item : paragraph.items)
+            if (item.kind == formats::NoteItem::Kind::Text && item.text.contains(text))
+                return note.styles.textStyles.at(item.style);
+    return {};
+}
+
+const formats::NoteParagraph* paragraphStarting(const formats::NoteDocument& note, const QString& text) {
+    for (const formats::NoteParagraph& paragraph : note.paragraphs)
+        if (!paragraph.items.isEmpty() && paragraph.items.first().kind == formats::NoteItem::Kind::Text &&
+            paragraph.items.first().text.startsWith(text))
+            return &paragraph;
+    return nullptr;
+}
+
+// What a reader sees of text: for each character its letter, and beside it which of bold (b), italic (i),
+// underline (u) and strike-out (s) it has; blanks are compared without marks, since a writer keeps marks off them.
+// A tab and a no-break space read as blanks, a line separator as a line break.
+struct Seen {
+    QString text;
+    QStringList marks;
+    bool operator==(const Seen&) const = default;
+};
+
+QString marksCode(bool bold, bool italic, bool underline, bool strike) {
+    return QString() + (bold ? u'b' : u'-') + (italic ? u'i' : u'-') + (underline ? u'u' : u'-') +
+           (strike ? u's' : u'-');
+}
+
+void see(Seen& seen, const QString& text, const QString& code) {
+    for (QChar c : text) {
+        if (c == QLatin1Char('\t')) {
+            for (int i = 0; i < 4; ++i)
+                see(seen, QStringLiteral(" "), code);
+            continue;
+        }
+        if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+        // Qt's reader makes a new paragraph of a line break.
+        if (c == QChar::LineSeparator || c == QLatin1Char('\n'))
+            c = QChar::ParagraphSeparator;
+        seen.text += c;
+        seen.marks.append(c.isSpace() ? QStringLiteral("blank") : code);
+    }
+}
+
+Seen seenInNote(const formats::NoteDocument& note) {
+    Seen seen;
+    for (const formats::NoteParagraph& paragraph : note.paragraphs) {
+        if (!seen.text.isEmpty())
+            see(seen, QStringLiteral("\u2029"), {});
+        for (const formats::NoteItem& item : paragraph.items) {
+            const formats::TextStyle& style = note.styles.textStyles.at(item.style);
+            see(seen,
+                item.kind == formats::NoteItem::Kind::Picture ? QString(QChar::ObjectReplacementCharacter) : item.text,
+                marksCode(style.bold, style.italic, style.underline, style.strikeOut));
+        }
+    }
+    return seen;
+}
+
+Seen seenInDocument(const QTextDocument& document) {
+    Seen seen;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            see(seen, QStringLiteral("\u2029"), {});
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            see(seen, it.fragment().text(),
+                marksCode(format.fontWeight() >= QFont::Bold, format.fontItalic(), format.fontUnderline(),
+                          format.fontStrikeOut()));
+        }
+    }
+    return seen;
 }
 
 } // namespace
@@ -216,6 +328,60 @@ private slots:
         QVERIFY(data.startsWith("PK"));
         QVERIFY(data.contains("application/vnd.oasis.opendocument.text"));
         QVERIFY(seeded->messages.isEmpty());
+    }
+
+    void htmlKeepsThePageColour() {
+        showNote(richNote());
+        exportTo(file(QStringLiteral("page.html")));
+        editor()->loadNote({});
+        QCOMPARE(shown().background, formats::White);
+        importFrom(file(QStringLiteral("page.html")));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(shown().background, richNote().background);
+    }
+
+    // The runs keep their fonts and the page its colour; unzip shows what the file holds, as an office reads it.
+    void odtKeepsFontsAndThePageColour() {
+        formats::NoteDocument note = richNote();
+        formats::TextStyle serif = note.styles.textStyles.at(0);
+        serif.fontName = QStringLiteral("DejaVu Serif");
+        serif.size = 13;
+        note.paragraphs[2].items.append(
+            formats::textItem(formats::findOrAppendTextStyle(note.styles, serif), QStringLiteral(" in serif")));
+        showNote(note);
+        const QString path = file(QStringLiteral("fonts.odt"));
+        exportTo(path);
+        QVERIFY(seeded->messages.isEmpty());
+        const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+        if (unzip.isEmpty())
+            QSKIP("unzip is not installed");
+        const auto entry = [&](const QString& name) {
+            QProcess process;
+            process.start(unzip, {QStringLiteral("-p"), path, name});
+            return process.waitForFinished(10000) && process.exitCode() == 0 ? process.readAllStandardOutput()
+                                                                             : QByteArray();
+        };
+        const QByteArray content = entry(QStringLiteral("content.xml"));
+        QVERIFY(content.contains("in serif"));
+        QVERIFY(content.contains("fo:font-family=\"Arial\""));
+        QVERIFY(content.contains("fo:font-family=\"DejaVu Serif\""));
+        // Qt writes its empty format first, in "Sans"; no text uses it.
+        QCOMPARE(content.count("fo:font-family=\"Sans\""), 1);
+        QVERIFY(content.contains("style:name=\"c0\" style:family=\"text\">\n      <style:text-properties "
+                                 "fo:font-family=\"Sans\"/>"));
+        QVERIFY(!content.contains("text:style-name=\"c0\""));
+        const QByteArray styles = entry(QStringLiteral("styles.xml"));
+        QVERIFY2(styles.contains("fo:background-color=\"" + formats::toQColor(note.background).name().toLatin1() + '"'),
+                 styles.constData());
+        QVERIFY(entry(QStringLiteral("META-INF/manifest.xml")).contains("styles.xml"));
+        // The whole archive still tests good, and its mimetype comes first, as the format asks.
+        QProcess test;
+        test.start(unzip, {QStringLiteral("-t"), path});
+        QVERIFY(test.waitForFinished(10000));
+        QCOMPARE(test.exitCode(), 0);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(38).mid(30), QByteArray("mimetype"));
     }
 
     void aNameWithoutExtensionGetsTheType() {
@@ -535,6 +701,324 @@ private slots:
         QVERIFY(seeded->messages.isEmpty());
         QVERIFY(editor()->noteText() != before);
         QVERIFY(editor()->isModified());
+    }
+    // The pictures are looked for beside the file, not in the folder the program runs in; one that is not there
+    // is named in the remarks. Read on the import's own thread, as the page reads it.
+    void relativePicturesAreFoundBesideTheFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("html") << "note.html"
+                              << QByteArray("<p>Before <img src=\"pics/red.png\"> and <img src=\"gone.png\"></p>");
+        QTest::newRow("markdown") << "note.md" << QByteArray("Before ![red](pics/red.png) and ![x](gone.png)\n");
+    }
+    void relativePicturesAreFoundBesideTheFile() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("notes/pics")));
+        QVERIFY(writeFile(file(QStringLiteral("notes/pics/red.png")), pngOf(Qt::red)));
+        QVERIFY(writeFile(file(QStringLiteral("notes/") + name), text));
+        // The current folder holds a picture of the same name in another colour, which must not be taken.
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("elsewhere/pics")));
+        QVERIFY(writeFile(file(QStringLiteral("elsewhere/pics/red.png")), pngOf(Qt::blue)));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(file(QStringLiteral("elsewhere"))));
+        int progressCalls = 0;
+        const QList<FileType> types = importFileTypes();
+        const ImportResult imported =
+            importNoteFile(file(QStringLiteral("notes/") + name), types.at(typeIndexOfFile(types, name) - 1),
+                           [&](int) { ++progressCalls; });
+        QDir::setCurrent(before);
+        QVERIFY(imported.ok);
+        QVERIFY(progressCalls > 0);
+        const QList<formats::NotePicture> pictures = picturesOf(imported.document);
+        QCOMPARE(pictures.size(), 1);
+        const QImage picture = QImage::fromData(pictures.first().data);
+        QCOMPARE(picture.size(), QSize(5, 4));
+        QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::red));
+        QCOMPARE(imported.remarks.size(), 1);
+        QVERIFY2(imported.remarks.first().contains(QStringLiteral("gone.png")), qPrintable(imported.remarks.first()));
+        QVERIFY(!imported.remarks.first().contains(QStringLiteral("red.png")));
+
+        // Through the page the remark reaches the user, and the picture the note.
+        importFrom(file(QStringLiteral("notes/") + name));
+        QCOMPARE(seeded->messages.size(), 1);
+        QVERIFY(seeded->messages.first().text.contains(QStringLiteral("gone.png")));
+        QCOMPARE(picturesOf(shown()).size(), 1);
+    }
+
+    // After an import the toolbar shows the font and size of the text at the caret, and typing there goes on in it.
+    void theToolbarShowsTheImportedStyle() {
+        QVERIFY(writeFile(file(QStringLiteral("serif.html")),
+                          "<p><span style=\"font-family:'DejaVu Serif'; font-size:14pt; font-weight:700\">Serif "
+                          "text</span></p>"));
+        auto* font = part<QComboBox>(page.get(), "cbFont");
+        auto* size = part<QComboBox>(page.get(), "cbFontsize");
+        QCOMPARE(font->currentText(), QStringLiteral("Arial"));
+        QVERIFY(font->findText(QStringLiteral("DejaVu Serif")) >= 0);
+        importFrom(file(QStringLiteral("serif.html")));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(font->currentText(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(size->currentText(), QStringLiteral("14"));
+        QVERIFY(part<QAbstractButton>(page.get(), "btnBold")->isChecked());
+        QTest::keyClicks(editor()->editor(), QStringLiteral("New "));
+        const formats::NoteDocument note = shown();
+        QCOMPARE(note.paragraphs.first().items.size(), 1);
+        QCOMPARE(note.paragraphs.first().items.first().text, QStringLiteral("New Serif text"));
+        if (qEnvironmentVariableIsSet("NOTEBOOK_SHOTS"))
+            page->grab().save(qEnvironmentVariable("NOTEBOOK_SHOTS") + QStringLiteral("/imported-serif.png"));
+    }
+
+    // Lists keep their bullets and numbers as text at the start of indented paragraphs, headings are larger and
+    // bold, and an id on a heading makes no link.
+    void listsAndHeadingsKeepTheirLook_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("html") << "list.html"
+                              << QByteArray("<h1 id=\"top\">Big title</h1><h3>Small title</h3><p>Body text</p>"
+                                            "<ul><li>apples</li><li>pears<ol><li>first</li><li>second</li></ol>"
+                                            "</li></ul>");
+        QTest::newRow("markdown") << "list.md"
+                                  << QByteArray("# Big title\n\n### Small title\n\nBody text\n\n- apples\n"
+                                                "- pears\n  1. first\n  2. second\n");
+    }
+    void listsAndHeadingsKeepTheirLook() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QVERIFY(writeFile(file(name), text));
+        const QList<FileType> types = importFileTypes();
+        const ImportResult imported = importNoteFile(file(name), types.at(typeIndexOfFile(types, name) - 1));
+        QVERIFY(imported.ok);
+        const formats::NoteDocument& note = imported.document;
+        const QStringList texts = paragraphTexts(note);
+        for (const QString& expected : {QStringLiteral("\u2022 apples"), QStringLiteral("\u2022 pears"),
+                                        QStringLiteral("1. first"), QStringLiteral("2. second")})
+            QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1Char('|'))));
+        const auto indentOf = [&](const QString& start) {
+            const formats::NoteParagraph* paragraph = paragraphStarting(note, start);
+            return paragraph == nullptr ? -1 : note.styles.paraStyles.at(paragraph->style).leftIndent;
+        };
+        QCOMPARE(indentOf(QStringLiteral("Body")), 0);
+        QVERIFY(indentOf(QStringLiteral("\u2022 apples")) > 0);
+        QVERIFY(indentOf(QStringLiteral("1. first")) > indentOf(QStringLiteral("\u2022 apples")));
+
+        const formats::TextStyle big = styleOfRun(note, QStringLiteral("Big title"));
+        const formats::TextStyle small = styleOfRun(note, QStringLiteral("Small title"));
+        const formats::TextStyle body = styleOfRun(note, QStringLiteral("Body text"));
+        QVERIFY(big.bold);
+        QVERIFY(small.bold);
+        QVERIFY(!body.bold);
+        QCOMPARE(body.size, 10);
+        QVERIFY2(big.size > small.size && small.size > body.size, qPrintable(QString::number(big.size)));
+        // The heading is one run: its first letter carries no empty link.
+        for (const formats::NoteParagraph& paragraph : note.paragraphs)
+            for (const formats::NoteItem& item : paragraph.items) {
+                QVERIFY(item.link.isEmpty());
+                QVERIFY(!note.styles.textStyles.at(item.style).hyperlink);
+            }
+        QCOMPARE(paragraphStarting(note, QStringLiteral("B"))->items.size(), 1);
+
+        importFrom(file(name));
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(editor()->editor()->document()->firstBlock().text(), QStringLiteral("Big title"));
+        if (qEnvironmentVariableIsSet("NOTEBOOK_SHOTS"))
+            page->grab().save(qEnvironmentVariable("NOTEBOOK_SHOTS") + QStringLiteral("/lists-") + name + ".png");
+    }
+    // Markdown export read back by Qt's Markdown reader: the same text with the same bold, italic, underline and
+    // strike-out, whatever the runs' order and blanks; lines that begin with blanks or with what Markdown takes for
+    // a heading, list or quote stay text; pictures are found in the folder beside the file.
+    void markdownReadsBackAsWritten_data() {
+        QTest::addColumn<QList<formats::NoteParagraph>>("paragraphs");
+        using formats::textItem;
+        using P = formats::NoteParagraph;
+        // Text styles appended in init of the case: 6 bold, 7 italic, 8 underline, 9 bold italic underline,
+        // 10 bold italic, 11 strike-out.
+        QTest::newRow("bold italic underline") << QList<P>{P{0, {textItem(9, QStringLiteral("all three"))}}};
+        QTest::newRow("marks that overlap")
+            << QList<P>{P{0,
+                          {textItem(6, QStringLiteral("bold")), textItem(10, QStringLiteral("both")),
+                           textItem(7, QStringLiteral("italic")), textItem(0, QStringLiteral("plain")),
+                           textItem(9, QStringLiteral("three")), textItem(6, QStringLiteral("back"))}}};
+        QTest::newRow("marks inside words and beside signs")
+            << QList<P>{P{0,
+                          {textItem(0, QStringLiteral("un")), textItem(8, QStringLiteral("der")),
+                           textItem(0, QStringLiteral("line ")), textItem(6, QStringLiteral("(x)")),
+                           textItem(0, QStringLiteral("y.")), textItem(11, QStringLiteral("z"))}}};
+        QTest::newRow("blanks at the edges")
+            << QList<P>{P{0,
+                          {textItem(0, QStringLiteral("a ")), textItem(6, QStringLiteral(" b ")),
+                           textItem(8, QStringLiteral("under lined ")), textItem(11, QStringLiteral("gone")),
+                           textItem(0, QStringLiteral(" c"))}}};
+        QTest::newRow("a tab first") << QList<P>{P{0, {textItem(0, QStringLiteral("\tindented text"))}},
+                                                 P{0, {textItem(0, QStringLiteral("    four blanks"))}}};
+        QTest::newRow("markdown signs as text") << QList<P>{
+            P{0, {textItem(0, QStringLiteral("# not a heading *x* _y_ [z](w) <b> a\\b & c | d"))}},
+            P{0, {textItem(0, QStringLiteral("1. not a list"))}}, P{0, {textItem(0, QStringLiteral("- nor this"))}},
+            P{0, {textItem(0, QStringLiteral("> no quote"))}}};
+        // A break at the end of a paragraph shows nothing in Markdown; it must not leave a backslash behind.
+        QTest::newRow("a break at the end")
+            << QList<P>{P{0, {textItem(6, QStringLiteral("last\n"))}}, P{0, {textItem(0, QStringLiteral("next"))}}};
+        QTest::newRow("line breaks and a link")
+            << QList<P>{P{0,
+                          {textItem(6, QStringLiteral("first\n\tsecond")),
+                           textItem(0, QStringLiteral(" see "), QStringLiteral("https://x.org/a b")),
+                           textItem(7, QStringLiteral("end"))}}};
+    }
+    void markdownReadsBackAsWritten() {
+        QFETCH(QList<formats::NoteParagraph>, paragraphs);
+        formats::NoteDocument note;
+        for (const auto& [bold, italic, underline, strike] : {std::tuple{true, false, false, false},
+                                                              {false, true, false, false},
+                                                              {false, false, true, false},
+                                                              {true, true, true, false},
+                                                              {true, true, false, false},
+                                                              {false, false, false, true}}) {
+            formats::TextStyle style;
+            style.bold = bold;
+            style.italic = italic;
+            style.underline = underline;
+            style.strikeOut = strike;
+            note.styles.textStyles.append(style);
+        }
+        note.paragraphs = paragraphs;
+        const QString path = file(QStringLiteral("back.md"));
+        QString errorText;
+        QVERIFY2(
+            exportNoteFile(note, path, exportFileTypes().at(typeIndexOfFile(exportFileTypes(), path) - 1), errorText),
+            qPrintable(errorText));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString markdown = QString::fromUtf8(written.readAll());
+        QTextDocument read;
+        read.setMarkdown(markdown);
+        Seen expected = seenInNote(note);
+        if (QTest::currentDataTag() == QByteArray("a break at the end")) {
+            const qsizetype at = expected.text.indexOf(QChar::ParagraphSeparator);
+            expected.text.remove(at, 1);
+            expected.marks.remove(at);
+        }
+        QCOMPARE(seenInDocument(read).text, expected.text);
+        QVERIFY2(seenInDocument(read) == expected,
+                 qPrintable(markdown + QLatin1Char('\n') + seenInDocument(read).marks.join(QLatin1Char(' '))));
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().headingLevel(), 0);
+            QVERIFY(block.textList() == nullptr);
+            QVERIFY(!block.charFormat().fontFixedPitch());
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                QVERIFY2(!it.fragment().charFormat().fontFixedPitch(), qPrintable(markdown));
+                if (it.fragment().charFormat().isAnchor())
+                    QCOMPARE(it.fragment().charFormat().anchorHref(), QStringLiteral("https://x.org/a%20b"));
+            }
+        }
+    }
+
+    // Many notes of random runs (words, blanks, signs, line breaks, every mix of marks) read back as written.
+    void randomNotesReadBackFromMarkdown() {
+        QRandomGenerator random(20270102);
+        // Marks change between words here, as they mostly do: where they change inside a word beside other marks
+        // ("a.b**_~~word") Qt's reader does not take all of them back.
+        const QStringList words{QStringLiteral("word"), QStringLiteral(" "),    QStringLiteral("two words"),
+                                QStringLiteral("a.b"),  QStringLiteral("\t"),   QStringLiteral("\n"),
+                                QStringLiteral("x y "), QStringLiteral("it's"), QStringLiteral("a*b_c~d")};
+        int checked = 0;
+        for (int round = 0; round < 300; ++round) {
+            formats::NoteDocument note;
+            for (int marks = 1; marks < 16; ++marks) {
+                formats::TextStyle style;
+                style.bold = (marks & 1) != 0;
+                style.italic = (marks & 2) != 0;
+                style.underline = (marks & 4) != 0;
+                style.strikeOut = (marks & 8) != 0;
+                note.styles.textStyles.append(style);
+            }
+            formats::NoteParagraph paragraph;
+            const int runs = 1 + int(random.bounded(6));
+            for (int i = 0; i < runs; ++i) {
+                QString text;
+                for (int n = 1 + int(random.bounded(3)); n > 0; --n)
+                    text += words.at(int(random.bounded(int(words.size()))));
+                const int style = i == 0 ? 0 : int(random.bounded(16)); // 0, or 6..20: every mix of marks
+                if (i > 0)
+                    text.prepend(QLatin1Char(' '));
+                paragraph.items.append(formats::textItem(style == 0 ? 0 : style + 5, text));
+            }
+            // Blanks at the end of a line and a break at the end are not kept by Markdown; leave them out here.
+            for (formats::NoteItem& item : paragraph.items) {
+                item.text.replace(QRegularExpression(QStringLiteral("[ \t]+\n")), QStringLiteral("\n"));
+                item.text.replace(QRegularExpression(QStringLiteral("\n[ \t]*\n")), QStringLiteral("\nz\n"));
+            }
+            paragraph.items.first().text.prepend(QLatin1Char('A'));
+            paragraph.items.last().text.append(QLatin1Char('Z'));
+            note.paragraphs = {paragraph};
+            note = formats::normalized(note);
+            const QString markdown =
+                formats::writeMarkdown(note, [](const formats::NotePicture&) { return QString(); });
+            QTextDocument read;
+            read.setMarkdown(markdown);
+            Seen expected = seenInNote(note);
+            Seen seen = seenInDocument(read);
+            // Blanks around a line break are Markdown's to drop.
+            static const QRegularExpression aroundBreak(QStringLiteral(" *\u2029 *"));
+            const QString expectedText = expected.text.replace(aroundBreak, QStringLiteral("\u2029"));
+            const QString seenText = seen.text.replace(aroundBreak, QStringLiteral("\u2029"));
+            QVERIFY2(seenText == expectedText, qPrintable(markdown + QStringLiteral(" => ") + seenText));
+            QStringList expectedMarks;
+            QStringList seenMarks;
+            for (qsizetype i = 0; i < expected.marks.size(); ++i)
+                if (expected.marks.at(i) != QStringLiteral("blank"))
+                    expectedMarks.append(expected.marks.at(i));
+            for (qsizetype i = 0; i < seen.marks.size(); ++i)
+                if (seen.marks.at(i) != QStringLiteral("blank"))
+                    seenMarks.append(seen.marks.at(i));
+            QVERIFY2(seenMarks == expectedMarks,
+                     qPrintable(markdown + QStringLiteral(" => ") + seenMarks.join(QLatin1Char(' ')) +
+                                QStringLiteral(" / ") + expectedMarks.join(QLatin1Char(' '))));
+            ++checked;
+        }
+        QCOMPARE(checked, 300);
+    }
+
+    void markdownPicturesGoBesideTheFile() {
+        formats::NoteDocument note;
+        const formats::NotePicture red{formats::PictureFormat::Png, pngOf(Qt::red), QSize(0, 0)};
+        const formats::NotePicture green{formats::PictureFormat::Png, pngOf(Qt::green), QSize(0, 0)};
+        note.paragraphs = {formats::NoteParagraph{0,
+                                                  {formats::textItem(0, QStringLiteral("Red ")),
+                                                   formats::pictureItem(0, red), formats::pictureItem(0, green)}},
+                           formats::NoteParagraph{0, {formats::pictureItem(0, red)}}};
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("out")));
+        const QString path = file(QStringLiteral("out/My note.md"));
+        showNote(note);
+        exportTo(path);
+        QVERIFY(seeded->messages.isEmpty());
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString markdown = QString::fromUtf8(written.readAll());
+        QVERIFY(!markdown.contains(QStringLiteral("note-picture:")));
+        // One file per picture, however often it is shown.
+        const QStringList files = QDir(file(QStringLiteral("out/My note_files"))).entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+
+        QTextDocument read;
+        read.setBaseUrl(QUrl::fromLocalFile(path));
+        read.setMarkdown(markdown);
+        QList<QColor> colors;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    const QVariant resource = read.resource(QTextDocument::ImageResource,
+                                                            QUrl(it.fragment().charFormat().toImageFormat().name()));
+                    const QImage image = resource.userType() == QMetaType::QPixmap
+                                             ? qvariant_cast<QPixmap>(resource).toImage()
+                                             : qvariant_cast<QImage>(resource);
+                    QVERIFY2(!image.isNull(), qPrintable(markdown));
+                    colors.append(image.pixelColor(1, 1));
+                }
+        QCOMPARE(colors, (QList<QColor>{Qt::red, Qt::green, Qt::red}));
+
+        // And our own import takes the file back with its pictures and no remark.
+        importFrom(path);
+        QVERIFY(seeded->messages.isEmpty());
+        QCOMPARE(picturesOf(shown()).size(), 3);
     }
 };
 

@@ -116,6 +116,7 @@ void TfrmAccount::FormCreate() {
         control->installEventFilter(this);
 
     editFileName->setText(TdatMain::defaultDatabase());
+    editFileName->setCursorPosition(0); // the folder is what tells where the file goes
     editFullName->setFocus();
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmAccount::btnOkClick);

@@ -13,11 +13,14 @@ namespace promises {
 
 namespace detail {
 
-inline QString vcardDifference(const contacts::VCardReading& a, const contacts::VCardReading& b) {
+// How the contacts of two readings differ, and their skips too where both read the same text.
+inline QString vcardDifference(const contacts::VCardReading& a, const contacts::VCardReading& b, bool skips) {
     if (a.error != b.error)
         return QStringLiteral("the error differs: ") + a.error + QStringLiteral(" / ") + b.error;
-    if (a.contacts.size() != b.contacts.size() || a.skipped.size() != b.skipped.size())
-        return QStringLiteral("another number of contacts or skips");
+    if (skips && a.skipped.size() != b.skipped.size())
+        return QStringLiteral("another number of skips");
+    if (a.contacts.size() != b.contacts.size())
+        return QStringLiteral("another number of contacts");
     for (qsizetype i = 0; i < a.contacts.size(); ++i)
         if (a.contacts[i].uid != b.contacts[i].uid || a.contacts[i].person.name != b.contacts[i].person.name)
             return QStringLiteral("%1 (%2) as %3 (%4)")
@@ -46,7 +49,7 @@ inline QString vcardBroken(const QByteArray& bytes) {
     QBuffer device(&copy);
     device.open(QIODevice::ReadOnly);
     // Parts of a few bytes: every card and folded line runs over the end of a part.
-    const QString parts = detail::vcardDifference(whole, readVCards(device, name, {}, 7));
+    const QString parts = detail::vcardDifference(whole, readVCards(device, name, {}, 7), true);
     if (!parts.isEmpty())
         return QStringLiteral("read in parts, it reads otherwise: ") + parts;
     if (!whole.error.isEmpty() || whole.contacts.isEmpty())
@@ -60,7 +63,7 @@ inline QString vcardBroken(const QByteArray& bytes) {
         return QStringLiteral("what it wrote does not read: ") + again.error;
     if (!again.skipped.isEmpty())
         return QStringLiteral("what it wrote is skipped: ") + again.skipped.first().reason;
-    const QString back = detail::vcardDifference(whole, again);
+    const QString back = detail::vcardDifference(whole, again, false);
     if (!back.isEmpty())
         return QStringLiteral("what it wrote reads otherwise: ") + back;
     return {};

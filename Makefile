@@ -29,11 +29,7 @@ $(BUILD)/build.ninja: | deps
 $(ASAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSALY_SANITIZE=ON -DTESSALY_BENCH=OFF $(LAUNCHER)
 
-# A header added beside the others is found by the next build, but moc only looks again once its stamp is gone.
-AUTOGEN_STAMPS = find $(1) -path '*_autogen/timestamp' -delete
-
 build: deps $(BUILD)/build.ninja
-	$(call AUTOGEN_STAMPS,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -45,7 +41,6 @@ test-release: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 test-asan: deps $(ASAN_BUILD)/build.ninja
-	$(call AUTOGEN_STAMPS,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:intercept_tls_get_addr=0 \

@@ -2,14 +2,15 @@
 # others: its include root holds one link per allowed folder, so an include that runs the wrong way is a missing
 # file and fails the build.
 #
-#   tessaly_layer(NAME store FOLDERS core store LINKS tessaly_core PkgConfig::SQLITE3 PCH <QtCore>)
+#   tessaly_layer(NAME store FILES Sqlite.cpp Sqlite.h FOLDERS store core LINKS tessaly_core PkgConfig::SQLITE3
+#                 PCH <QtCore>)
 #
-# FOLDERS are the src/ folders the layer's files may include as "folder/File.h" (its own first); LINKS are the
+# FILES are the layer's files in its own folder, each named. FOLDERS are the src/ folders the layer's files may include as "folder/File.h" (its own first); LINKS are the
 # libraries it depends on. Files include the headers of their own folder by bare name. PCH names the system headers
 # compiled once for the layer: Qt's headers are most of what every file of a layer compiles, and REUSE_FROM takes the
 # precompiled headers of another layer instead of making its own.
 function(tessaly_layer)
-    cmake_parse_arguments(LAYER "" "NAME;ROOT;REUSE_FROM" "FOLDERS;LINKS;SOURCES_FROM;PCH" ${ARGN})
+    cmake_parse_arguments(LAYER "" "NAME;ROOT;REUSE_FROM" "FILES;FOLDERS;LINKS;PCH" ${ARGN})
     if(NOT LAYER_ROOT)
         set(LAYER_ROOT ${PROJECT_SOURCE_DIR}/src)
     endif()
@@ -25,7 +26,10 @@ function(tessaly_layer)
     endforeach()
 
     list(GET LAYER_FOLDERS 0 own)
-    file(GLOB sources CONFIGURE_DEPENDS ${LAYER_ROOT}/${own}/*.cpp ${LAYER_ROOT}/${own}/*.h)
+    set(sources)
+    foreach(file ${LAYER_FILES})
+        list(APPEND sources ${LAYER_ROOT}/${own}/${file})
+    endforeach()
     set(target tessaly_${LAYER_NAME})
     if(sources)
         add_library(${target} STATIC ${sources})

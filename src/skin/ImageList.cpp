@@ -1,4 +1,6 @@
-#include "skin/ImageList.h"
+#include "ImageList.h"
+
+#include "PanelStyle.h"
 
 #include <QFont>
 #include <QImage>
@@ -52,29 +54,6 @@ void ImageList::draw(QPainter& p, QPoint topLeft, int index) const {
 }
 
 namespace {
-
-struct PanelStyle {
-    QRgb fill;
-    QRgb border;
-};
-
-constexpr std::array<PanelStyle, 10> kPanelStyles{{
-    {0xF07BFF, 0xFF00FF},
-    {0xF2DCC1, 0xE88D00},
-    {0xEDB1B5, 0xD90024},
-    {0x92DBF9, 0x00AFF0},
-    {0x70FB7F, 0x00A74C},
-    {0xA092C8, 0x602D91},
-    {0xEFF37F, 0xBD9969},
-    {0xF07B7F, 0x8F0012},
-    {0x70B5DD, 0x0072BC},
-    {0x94AF89, 0x486714},
-}};
-
-// Styles outside 1..10 look like style 10, the style of tasks without a category.
-const PanelStyle& panelStyle(int style0) {
-    return kPanelStyles.at(style0 >= 0 && style0 < int(kPanelStyles.size()) ? style0 : kPanelStyles.size() - 1);
-}
 
 namespace pal {
 constexpr QRgb ink = 0x24303C;
@@ -1186,15 +1165,14 @@ void nodeFavourite(QPainter& p) {
 // Category tiles, 20x20: the style's colour bar above its number.
 
 void categoryTile(QPainter& p, int style0) {
-    const PanelStyle& style = panelStyle(style0);
     QPainterPath tile;
     tile.addRoundedRect(box(QRect(0, 0, 20, 20)), 3, 3);
-    p.setPen(QPen(rgb(style.border), 1));
+    p.setPen(QPen(panelBorder(style0), 1));
     p.setBrush(rgb(pal::paper));
     p.drawPath(tile);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(rgb(style.border));
-    p.setBrush(rgb(style.fill));
+    p.setPen(panelBorder(style0));
+    p.setBrush(panelFill(style0));
     p.drawRect(QRect(2, 2, 15, 4));
     p.setRenderHint(QPainter::Antialiasing, true);
     glyph(p, QRectF(0, 7, 20, 13), QString::number(style0 + 1), pal::navy, style0 == 9 ? 10 : 11);
@@ -1384,7 +1362,7 @@ ImageList makeList(const QString& name, QSize size, std::span<const Picture> lis
 ImageList makeCategoryTiles() {
     QList<QPixmap> pictures;
     QStringList names;
-    for (int style0 = 0; style0 < int(kPanelStyles.size()); ++style0) {
+    for (int style0 = 0; style0 < PanelStyleCount; ++style0) {
         pictures << render(QSize(20, 20), [style0](QPainter& p) { categoryTile(p, style0); });
         names << QStringLiteral("tile %1").arg(style0 + 1);
     }
@@ -1403,14 +1381,6 @@ const ImageLists& ImageLists::instance() {
         makeList(QStringLiteral("ToolBar"), QSize(48, 32), kTabPictures),
     };
     return lists;
-}
-
-QColor panelFill(int style0) {
-    return rgb(panelStyle(style0).fill);
-}
-
-QColor panelBorder(int style0) {
-    return rgb(panelStyle(style0).border);
 }
 
 } // namespace skin

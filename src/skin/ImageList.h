@@ -49,8 +49,4 @@ struct ImageLists {
     static const ImageLists& instance();
 };
 
-// Colours of the ten panel styles of task blocks and category tiles, index 0..9 = style 1..10.
-QColor panelFill(int style0);
-QColor panelBorder(int style0);
-
 } // namespace skin

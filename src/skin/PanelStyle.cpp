@@ -1,12 +1,34 @@
 #include "PanelStyle.h"
 
-#include "ImageList.h"
-
 #include <QPainter>
+
+#include <array>
 
 namespace skin {
 
 namespace {
+
+struct Colours {
+    QRgb fill;
+    QRgb border;
+};
+
+constexpr std::array<Colours, PanelStyleCount> kPanelColours{{
+    {0xF07BFF, 0xFF00FF},
+    {0xF2DCC1, 0xE88D00},
+    {0xEDB1B5, 0xD90024},
+    {0x92DBF9, 0x00AFF0},
+    {0x70FB7F, 0x00A74C},
+    {0xA092C8, 0x602D91},
+    {0xEFF37F, 0xBD9969},
+    {0xF07B7F, 0x8F0012},
+    {0x70B5DD, 0x0072BC},
+    {0x94AF89, 0x486714},
+}};
+
+const Colours& coloursOf(int style0) {
+    return kPanelColours.at(style0 >= 0 && style0 < PanelStyleCount ? style0 : PanelStyleCount - 1);
+}
 
 // The faint line: a quarter of the border colour over the fill.
 QColor faintLine(const QColor& fill, const QColor& border) {
@@ -15,6 +37,14 @@ QColor faintLine(const QColor& fill, const QColor& border) {
 }
 
 } // namespace
+
+QColor panelFill(int style0) {
+    return QColor::fromRgb(coloursOf(style0).fill);
+}
+
+QColor panelBorder(int style0) {
+    return QColor::fromRgb(coloursOf(style0).border);
+}
 
 void paintPanelStyle(QPainter& painter, const QRect& rect, int styleNumber) {
     if (rect.isEmpty())

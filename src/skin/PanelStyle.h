@@ -4,6 +4,7 @@
 // style's colour, the style's fill and a faint line near the bottom. The colours are those of panelFill and
 // panelBorder, so blocks and category tiles always agree.
 
+#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -12,6 +13,11 @@ class QPainter;
 namespace skin {
 
 inline constexpr int PanelStyleCount = 10;
+
+// Colours of the ten panel styles of task blocks and category tiles, index 0..9 = style 1..10; any other index has
+// the colours of style 10, the style of tasks without a category.
+QColor panelFill(int style0);
+QColor panelBorder(int style0);
 
 // Paints the tile of style 1..10 filling rect; any other number paints style 10, the style of tasks without a
 // category. Corner pixels stay untouched, so the background shows through the rounding.

@@ -1,5 +1,6 @@
 #include "skin/Artwork.h"
 #include "skin/ImageList.h"
+#include "skin/PanelStyle.h"
 
 #include <QPainter>
 #include <QtTest>

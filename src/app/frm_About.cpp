@@ -113,7 +113,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmAbout::FormCreate() {
-    fixedDialog(this, "frmAbout", QStringLiteral("Tessaly - About"), 296, 319, true);
+    fixedDialog(this, "frmAbout", QStringLiteral("Tessaly - About"), 296, 319);
 
     // The banner is wider than the dialog; its edges are cut off on both sides.
     imgAbout = place(new QLabel(this), -32, 0, 402, 84);

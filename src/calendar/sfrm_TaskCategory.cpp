@@ -337,7 +337,9 @@ void TsfrmTaskCategory::AddCategory() {
     if (!ok)
         return;
     tvGroup->setCurrentItem(addNode(id, Untitled, 1));
+    // The placeholder name stands selected, so that the first key typed replaces it.
     editName->setFocus();
+    editName->selectAll();
     modified_ = true;
 }
 

@@ -64,21 +64,65 @@ QPlainTextEdit* memoBox(QWidget* panel, const char* name) {
     return edit;
 }
 
-QFrame* barFrame(QWidget* parent, const char* name, int x, int y, const QString& hint) {
-    auto* frame = place(new QFrame(parent), x, y, 106, 21);
+// Room around the percent inside a bar, and between a short bar and the percent beside it.
+constexpr int TextGap = 3;
+
+// A priority or progress bar: a green strip as wide as its value, with its percent centred on it. A strip too short
+// for the whole percent (the lowest values are a few pixels wide) leaves it to its frame, which writes it just right
+// of the strip, so the percent is never cut off.
+class ValueBar : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool textFits() const { return fontMetrics().horizontalAdvance(text()) + 2 * TextGap <= width(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), colorFromValue(BarColor));
+        if (!textFits())
+            return;
+        painter.setPen(Qt::black);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+class BarFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+    void setBar(ValueBar* bar) { bar_ = bar; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        if (bar_ == nullptr || bar_->textFits())
+            return;
+        QPainter painter(this);
+        painter.setFont(bar_->font());
+        painter.setPen(Qt::black);
+        const QRect strip(mapFromParent(bar_->pos()), bar_->size());
+        const int left = strip.left() + strip.width() + TextGap;
+        painter.drawText(QRect(left, strip.top(), contentsRect().right() + 1 - left, strip.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, bar_->text());
+    }
+
+private:
+    ValueBar* bar_ = nullptr;
+};
+
+BarFrame* barFrame(QWidget* parent, const char* name, int x, int y, const QString& hint) {
+    auto* frame = place(new BarFrame(parent), x, y, 106, 21);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame->setToolTip(hint);
     return frame;
 }
 
-QLabel* bar(QWidget* parent, const char* name, int x, int y) {
-    auto* label = place(new QLabel(parent), x, y, 0, 15);
+// The bar inside its frame, at x, y of the frame's parent.
+ValueBar* bar(BarFrame* frame, const char* name, int x, int y) {
+    auto* label = place(new ValueBar(frame->parentWidget()), x, y, 0, 15);
     label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignCenter);
-    // A style sheet of its own, as the skin's labels are transparent.
-    label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: black; border: none; }")
-                             .arg(colorFromValue(BarColor).name()));
+    label->setToolTip(frame->toolTip());
+    frame->setBar(label);
     return label;
 }
 
@@ -184,14 +228,14 @@ void TsfrmTaskEdit::createDetailTab(QWidget* sheet) {
 
     new TitleBar(sheet, "titlePrority", QStringLiteral("Prority & Progress"), 248, 16, 193);
     QWidget* palPrority = panel(sheet, "palPrority", 248, 32, 193, 89);
-    prgPrority2 = barFrame(palPrority, "prgPrority2", 64, 16, QStringLiteral("Task prority"));
+    BarFrame* priorityFrame = barFrame(palPrority, "prgPrority2", 64, 16, QStringLiteral("Task prority"));
+    prgPrority2 = priorityFrame;
     fieldCaption(palPrority, QStringLiteral("Prority:"), 0, 16, prgPrority2);
-    prgPrority = bar(palPrority, "prgPrority", 67, 19);
-    prgProgress2 = barFrame(palPrority, "prgProgress2", 64, 48, QStringLiteral("Task progress"));
+    prgPrority = bar(priorityFrame, "prgPrority", 67, 19);
+    BarFrame* progressFrame = barFrame(palPrority, "prgProgress2", 64, 48, QStringLiteral("Task progress"));
+    prgProgress2 = progressFrame;
     fieldCaption(palPrority, QStringLiteral("Progress:"), 0, 48, prgProgress2);
-    prgProgress = bar(palPrority, "prgProgress", 67, 51);
-    prgPrority->setToolTip(prgPrority2->toolTip());
-    prgProgress->setToolTip(prgProgress2->toolTip());
+    prgProgress = bar(progressFrame, "prgProgress", 67, 51);
 
     new TitleBar(sheet, "titleReminder", QStringLiteral("Reminder settings"), 16, 144, 425);
     QWidget* palReminder = panel(sheet, "palReminder", 16, 160, 425, 89);
@@ -455,6 +499,9 @@ void TsfrmTaskEdit::setBarValue(QLabel* bar, int value) {
     bar->resize(std::clamp(value, 0, BarMaximum), bar->height());
     for (QLabel* each : {prgPrority, prgProgress})
         each->setText(QString::number(each->width()) + QLatin1Char('%'));
+    // The frames write the percents of short bars.
+    prgPrority2->update();
+    prgProgress2->update();
 }
 
 bool TsfrmTaskEdit::barMouse(QLabel* bar, int offset, QMouseEvent* event) {

@@ -405,17 +405,15 @@ void TfContacts::showSavedContact(qint64 id) {
     ShowContactCard(id);
 }
 
+// The manager may have renamed, reordered or deleted groups and moved their contacts: the page shows the group it
+// was opened on, or "All Persons" when that group is gone, from its first contact.
 void TfContacts::btnGroupClick() {
     const qint64 group = selectedGroupId();
-    const qint64 contact = selectedContactId();
     openGroupManager(this, group);
     bool exists = false;
     if (group != AllPersons)
         runReported([&] { exists = groupExists(*datMain, group); });
-    if (exists)
-        LoadGroups(group, GroupOrder, contact);
-    else
-        LoadGroups(AllPersons, GroupOrder, group == AllPersons ? contact : -1);
+    LoadGroups(exists ? group : AllPersons, GroupOrder);
 }
 
 void TfContacts::btnAddPersonClick() {

@@ -42,10 +42,8 @@ ItemPainter pictureAndName(const ImageList& pictures) {
 QComboBox* drawnList(QWidget* parent, const char* name, const ImageList& pictures, int y) {
     auto* box = place(new DrawnComboBox(parent, ItemHeight, pictureAndName(pictures)), 192, y, 137, 20);
     box->setObjectName(QString::fromLatin1(name));
+    // The skin opens every drop-down list as a plain list that keeps to this number.
     box->setMaxVisibleItems(VisibleItems);
-    // The style's own list opens as a menu over the whole height of the screen and ignores the number of visible
-    // items; a plain drop-down list keeps to it.
-    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     return box;
 }
 

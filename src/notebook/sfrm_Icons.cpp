@@ -9,7 +9,7 @@
 using namespace skin;
 
 TsfrmIcons::TsfrmIcons(QWidget* parent) : QDialog(parent) {
-    fixedDialog(this, "sfrmIcons", QStringLiteral("Tessaly - Select icon"), 415, 223, true);
+    fixedDialog(this, "sfrmIcons", QStringLiteral("Tessaly - Select icon"), 415, 223);
     QWidget* palIcons = panel(this, "palIcons", 16, 16, 377, 137);
     lvIcons = place(new QListWidget(palIcons), 1, 1, 375, 135);
     lvIcons->setObjectName(QStringLiteral("lvIcons"));

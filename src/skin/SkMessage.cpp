@@ -1,6 +1,7 @@
 #include "SkMessage.h"
 
 #include "Artwork.h"
+#include "Skin.h"
 
 #include <QApplication>
 
@@ -18,6 +19,17 @@ namespace {
 TskMessage::Answerer& testHook() {
     static TskMessage::Answerer hook;
     return hook;
+}
+
+// The window a message speaks for: the active one, or else the dialog that waits for the user. Right after a message
+// closes no window is active until the window manager has handed the keyboard back, and a second message (a question
+// after a question) still belongs to the dialog that asks it.
+QWidget* messageOwner() {
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->isVisible())
+        return active;
+    QWidget* waiting = QApplication::activeModalWidget();
+    return waiting != nullptr && waiting->isVisible() ? waiting : nullptr;
 }
 
 bool hasButton(MessageButtons buttons, MessageResult result) {
@@ -69,7 +81,7 @@ MessageResult TskMessage::MessageDlg(const QString& text, MessageKind kind, Mess
     Message message{text, kind, buttons};
     if (testHook())
         return testHook()(message);
-    MessageWindow window(message, QApplication::activeWindow());
+    MessageWindow window(message, messageOwner());
     window.exec();
     return window.result();
 }
@@ -82,9 +94,10 @@ MessageWindow::MessageWindow(const Message& message, QWidget* parent)
     : QDialog(parent), message_(message), result_(TskMessage::escapeResult(message.buttons)) {
     setObjectName(QStringLiteral("skMessage"));
     setWindowTitle(TskMessage::caption(message.kind));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(fixedDialogFlags());
     // Modal to the window it speaks for, as the dialogs are (fixedDialog), so that an alarm stays usable.
     setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    centreOnOwnerWhenShown(this);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(messageIcon(int(message.kind)));

@@ -23,7 +23,8 @@ struct Message {
 
 class TskMessage {
 public:
-    // Shows the message modally, centred on the active window, and returns the button pressed.
+    // Shows the message modally, centred on the active window (or else on the dialog waiting for the user), and
+    // returns the button pressed.
     // Closing the box by the window's close command counts as the Esc button.
     MessageResult MessageDlg(const QString& text, MessageKind kind, MessageButtons buttons) const;
 

@@ -7,6 +7,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace skin {
 
@@ -27,20 +31,125 @@ void applySkin(QApplication& app) {
     app.setFont(font);
 }
 
-void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int w, int h, bool closeButton) {
+Qt::WindowFlags fixedDialogFlags() {
+    // The close button must be asked for: without it the window manager is told nothing about the buttons it offers.
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+           Qt::MSWindowsFixedSizeDialogHint;
+}
+
+void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int w, int h) {
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setWindowTitle(caption);
-    Qt::WindowFlags flags =
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
-    if (closeButton)
-        flags |= Qt::WindowCloseButtonHint;
-    dialog->setWindowFlags(flags);
+    dialog->setWindowFlags(fixedDialogFlags());
     dialog->setFixedSize(w, h);
     // A dialog opened from a window blocks that window alone (exec keeps this modality), never the alarm window,
     // which belongs to no window and takes the mouse and the keyboard while any dialog is open. A dialog opened
     // before there is a window (the login) blocks the whole program as exec makes it.
     if (dialog->parentWidget() != nullptr)
         dialog->setWindowModality(Qt::WindowModal);
+    centreOnOwnerWhenShown(dialog);
+}
+
+QPoint centredClientPosition(const QRect& ownerFrame, const QSize& clientSize, const QMargins& frameMargins,
+                             const QRect& available) {
+    const QSize frame = clientSize.grownBy(frameMargins);
+    QPoint topLeft(ownerFrame.x() + (ownerFrame.width() - frame.width()) / 2,
+                   ownerFrame.y() + (ownerFrame.height() - frame.height()) / 2);
+    if (!available.isEmpty()) {
+        topLeft.setX(std::max(available.x(), std::min(topLeft.x(), available.x() + available.width() - frame.width())));
+        topLeft.setY(
+            std::max(available.y(), std::min(topLeft.y(), available.y() + available.height() - frame.height())));
+    }
+    return topLeft + QPoint(frameMargins.left(), frameMargins.top());
+}
+
+namespace {
+
+QMargins frameMarginsOf(const QWidget* window) {
+    const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+// Centres a dialog on its owner at every show, and once more when the window manager's frame of the dialog turns
+// out to differ from the owner's, which stood for it while the dialog had none.
+class OwnerCentring : public QObject {
+public:
+    explicit OwnerCentring(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+        setObjectName(name());
+        dialog->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("ownerCentring"); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != dialog_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // A place given by whoever shows the dialog stands (the alarm window places itself). Ours is given here,
+            // before the dialog's own show handler would centre it with a guessed frame, which the place now stops.
+            if (!event->spontaneous() && !dialog_->testAttribute(Qt::WA_Moved)) {
+                const QMargins own = frameMarginsOf(dialog_);
+                centre(own.isNull() ? frameMarginsOf(owner()) : own);
+                placed_ = true;
+                settling_ = true;
+            }
+            break;
+        case QEvent::Hide:
+            // Not a place of the caller's: the next show centres the dialog again.
+            if (!event->spontaneous() && placed_)
+                dialog_->setAttribute(Qt::WA_Moved, false);
+            placed_ = settling_ = false;
+            break;
+        case QEvent::Move:
+        case QEvent::WindowActivate:
+            if (settling_)
+                settle(event->type() == QEvent::WindowActivate);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* owner() const {
+        QWidget* parent = dialog_->parentWidget();
+        QWidget* window = parent != nullptr ? parent->window() : nullptr;
+        return window != nullptr && window->isVisible() ? window : nullptr;
+    }
+
+    void centre(const QMargins& margins) {
+        used_ = margins;
+        const QWidget* ownerWindow = owner();
+        const QScreen* screen = ownerWindow != nullptr ? ownerWindow->screen() : dialog_->screen();
+        const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+        const QRect ownerFrame = ownerWindow != nullptr ? ownerWindow->frameGeometry() : available;
+        const QPoint client = centredClientPosition(ownerFrame, dialog_->size(), margins, available);
+        dialog_->setGeometry(QRect(client, dialog_->size()));
+    }
+
+    // The frame is known once the window manager has framed the dialog, at the latest when it activates it.
+    void settle(bool activated) {
+        const QMargins own = frameMarginsOf(dialog_);
+        if (own.isNull() && !activated)
+            return;
+        settling_ = false;
+        if (!own.isNull() && own != used_)
+            centre(own);
+    }
+
+    QWidget* dialog_;
+    QMargins used_;
+    bool placed_ = false;
+    bool settling_ = false;
+};
+
+} // namespace
+
+void centreOnOwnerWhenShown(QWidget* dialog) {
+    if (dialog->findChild<QObject*>(OwnerCentring::name(), Qt::FindDirectChildrenOnly) == nullptr)
+        new OwnerCentring(dialog);
 }
 
 QLabel* fieldCaption(QWidget* parent, const QString& text, int x, int y, QWidget* buddy, int w, int h) {

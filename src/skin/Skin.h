@@ -4,6 +4,8 @@
 // fixed pixel layouts of the windows readable.
 
 #include <QColor>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -29,9 +31,25 @@ template <typename W> W* place(W* widget, int x, int y, int w, int h) {
     return widget;
 }
 
-// Sets up a dialog of fixed client size with the fixed dialog border; without caption buttons unless asked. A dialog
-// with a parent is modal to the parent's window only.
-void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int w, int h, bool closeButton = false);
+// The window hints of every dialog and message box: the fixed dialog border, a title bar with a close button and no
+// minimise or maximise button. (Window managers that decide the buttons by themselves may add theirs.)
+Qt::WindowFlags fixedDialogFlags();
+
+// Sets up a dialog of fixed client size with the fixed dialog border (fixedDialogFlags), centred on its owner whenever
+// it is shown (centreOnOwnerWhenShown). A dialog with a parent is modal to the parent's window only.
+void fixedDialog(QWidget* dialog, const char* name, const QString& caption, int w, int h);
+
+// Each time the dialog is shown, unless whoever shows it has placed it, its window frame is centred on the frame of
+// its owner: the window of its parent (the main window, or the dialog it was opened from), or the screen's free area
+// when it has none or that window is hidden. Until the window manager tells the size of the dialog's own frame,
+// the owner's stands for it; once it is known and differs, the dialog is centred again.
+void centreOnOwnerWhenShown(QWidget* dialog);
+
+// The top-left corner of the client area of a window whose frame (clientSize grown by frameMargins) stands centred
+// on ownerFrame, moved inside the available area where it would leave it; its top-left corner stays inside when the
+// frame is larger than the area. An empty available area sets no bounds.
+QPoint centredClientPosition(const QRect& ownerFrame, const QSize& clientSize, const QMargins& frameMargins,
+                             const QRect& available);
 
 // A right-aligned bold caption in the dark blue of field captions, naming the control beside it.
 QLabel* fieldCaption(QWidget* parent, const QString& text, int x, int y, QWidget* buddy, int w = 57, int h = 13);

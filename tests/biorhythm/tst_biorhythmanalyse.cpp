@@ -335,7 +335,7 @@ private slots:
         TsfrmBiorhythmAnalyse dialog;
         QCOMPARE(dialog.size(), QSize(490, 423));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(dialog.windowFlags().testFlags(skin::fixedDialogFlags()));
         auto* widget = dialog.findChild<QWidget*>(name);
         QVERIFY2(widget != nullptr, qPrintable(name));
         QCOMPARE(widget->geometry(), geometry);

@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(window.size(), QSize(455, 418));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(!window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(window.windowFlags().testFlags(skin::fixedDialogFlags()));
         QVERIFY(!window.isModal());
         auto* pages = field<QTabWidget>(&window, "pgAlarms");
         QCOMPARE(pages->count(), 1);

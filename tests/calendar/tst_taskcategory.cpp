@@ -373,9 +373,10 @@ private slots:
         QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 1);
         QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Black"));
         QVERIFY(dialog.isModified());
-        // The focus is in the name: typing names the new category at once.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        // The focus is in the name with "Untitled" selected: typing names the new category at once.
+        QCOMPARE(field<QLineEdit>(&dialog, "editName")->selectedText(), QStringLiteral("Untitled"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sport"));
+        QCOMPARE(tree(&dialog)->currentItem()->text(0), QStringLiteral("Sport"));
         click(&dialog, "btnSave");
         QVERIFY(dialog.FinishCategories());
         QCOMPARE(categoryRows(),

@@ -187,9 +187,12 @@ private slots:
         QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
         QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 0);
         QCOMPARE(dialog.taskId(), qint64(-1));
-        // A begin at midnight reminds at 23:50 of the day before.
+        // A begin at midnight reminds at 23:50 of the day before, and the label names that day: it shows the moment
+        // the alarm comes, which is the moment stored.
         dialog.PrepareNewTask(0, QDate(2026, 3, 10));
+        QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("0:00"));
         QCOMPARE(dialog.pendingRemindTime(), QDateTime(QDate(2026, 3, 9), QTime(23, 50)));
+        QCOMPARE(field<QLabel>(&dialog, "lblRemindtime")->text(), QStringLiteral("March 9, 2026  23:50:00"));
     }
 
     void checkOrder_data() {
@@ -458,6 +461,49 @@ private slots:
             QCOMPARE(seeded->messages.at(1).text, QStringLiteral("Please fill in the subject blank."));
         QCOMPARE(dialog.isVisible(), open);
         QCOMPARE(data->tbTask.count(), before + added);
+    }
+
+    // The percent of a bar is whole and stays inside its frame at every value: centred on the bar where it fits,
+    // else just right of the bar.
+    void percentStaysWhole_data() {
+        QTest::addColumn<int>("value");
+        for (int value : {0, 3, 8, 15, 25, 50, 100})
+            QTest::addRow("%d%%", value) << value;
+    }
+
+    void percentStaysWhole() {
+        QFETCH(int, value);
+        TsfrmTaskEdit dialog;
+        showNew(dialog);
+        field<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
+        auto* frame = field<QFrame>(&dialog, "prgPrority2");
+        auto* bar = field<QLabel>(&dialog, "prgPrority");
+        mouseAt(frame, QEvent::MouseButtonPress, value + 3, Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(dialog.priority(), value);
+        QCOMPARE(bar->text(), QString::number(value) + QLatin1Char('%'));
+
+        // The text's dark pixels on the bar's rows, inside the frame's border, in frame coordinates.
+        const QImage image = frame->parentWidget()->grab(frame->geometry()).toImage();
+        const QRect strip = bar->geometry().translated(-frame->pos());
+        const QRect inside = frame->contentsRect();
+        int first = inside.right() + 1;
+        int last = -1;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        QVERIFY2(last >= 0, "no percent to be seen");
+        const int advance = bar->fontMetrics().horizontalAdvance(bar->text());
+        QVERIFY2(last - first + 1 >= advance - 4,
+                 qPrintable(QStringLiteral("%1 pixels of text, %2 wide").arg(last - first + 1).arg(advance)));
+        QVERIFY(first > inside.left() && last < inside.right());
+        if (advance + 6 <= bar->width())
+            QVERIFY(first >= strip.left() && last <= strip.right());
+        else
+            QVERIFY2(first > strip.right(),
+                     qPrintable(QStringLiteral("text from %1, bar to %2").arg(first).arg(strip.right())));
     }
 
     void frameAndBar_data() {

@@ -12,6 +12,7 @@
 #include "skin/ContactArt.h"
 #include "skin/ContactEditArt.h"
 #include "skin/SkMessage.h"
+#include "skin/Skin.h"
 #include "store/Data.h"
 #include "store/Sqlite.h"
 
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -421,6 +423,44 @@ private slots:
         QCOMPARE(shown, names);
         QCOMPARE(data, ids);
         QCOMPARE(groups->currentIndex(), 0);
+    }
+
+    // With sixty groups the opened group list, drawn by the program, shows ten of them below the box and scrolls to
+    // the rest, as the skin makes every drop-down list.
+    void longGroupListOpensShort() {
+        for (int i = 6; i <= 60; ++i) {
+            PersonGroup group;
+            group.sort = i;
+            group.icon = 1 + i % 16;
+            group.name = QStringLiteral("Group %1").arg(i, 2, 10, QLatin1Char('0'));
+            writeGroup(*data, group);
+        }
+        const QFont font = QApplication::font();
+        const auto unskinned = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setFont(font);
+        });
+        skin::applySkin(*qApp);
+        TsfrmContactEdit dialog(nullptr);
+        showNew(dialog, 40);
+        auto* groups = field<QComboBox>(&dialog, "cbGroup");
+        QCOMPARE(groups->count(), 60);
+        QCOMPARE(groups->currentData().toLongLong(), 40);
+        showPageOf(&dialog, groups);
+        groups->setFocus();
+        QTest::keyClick(groups, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* list = groups->view();
+        QTRY_VERIFY(list->isVisible());
+        const QWidget* popup = list->window();
+        const int rowHeight = list->sizeHintForRow(0);
+        QCOMPARE(rowHeight, 20);
+        QVERIFY2(popup->height() <= 10 * rowHeight + 12, qPrintable(QString::number(popup->height())));
+        QVERIFY(popup->geometry().top() >= groups->mapToGlobal(QPoint(0, groups->height())).y() - 1);
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(groups->currentText(), QStringLiteral("Group 41"));
     }
 
     void newContactIsCleared() {

@@ -376,6 +376,44 @@ private slots:
         QCOMPARE(selectedName(), QStringLiteral("Fred"));
     }
 
+    // Whatever the manager did, the page comes back on the first contact of the group it shows, not on the contact
+    // that was selected before.
+    void theGroupManagerReturnsToTheFirstContact_data() {
+        QTest::addColumn<qint64>("group");
+        QTest::addColumn<bool>("deleteGroup");
+        QTest::addColumn<qint64>("shownAfter");
+        QTest::addColumn<QString>("firstAfter");
+        QTest::newRow("group kept") << qint64(Friends) << false << qint64(Friends) << QStringLiteral("Fay");
+        QTest::newRow("group deleted") << qint64(Friends) << true << qint64(AllPersons) << QStringLiteral("Fay");
+        QTest::newRow("all persons") << qint64(AllPersons) << false << qint64(AllPersons) << QStringLiteral("Fay");
+    }
+    void theGroupManagerReturnsToTheFirstContact() {
+        QFETCH(qint64, group);
+        QFETCH(bool, deleteGroup);
+        QFETCH(qint64, shownAfter);
+        QFETCH(QString, firstAfter);
+        add(QStringLiteral("Fay"), Friends);
+        add(QStringLiteral("Fred"), Friends);
+        openPage();
+        if (group != AllPersons)
+            chooseGroup(group);
+        clickRow(1);
+        QVERIFY(list()->selectedRow() == 1);
+        QVERIFY(selectedName() != firstAfter);
+        bool opened = false;
+        setGroupManagerOpener([&](QWidget*, qint64) {
+            opened = true;
+            if (deleteGroup)
+                data->tbPersonClass.remove(Friends);
+        });
+        part<QPushButton>(page.get(), "btnGroup")->click();
+        QVERIFY(opened);
+        QCOMPARE(page->selectedGroupId(), shownAfter);
+        QCOMPARE(list()->selectedRow(), 0);
+        QCOMPARE(selectedName(), firstAfter);
+        QCOMPARE(page->card()->shownId(), page->selectedContactId());
+    }
+
     void storeWidesChangesAreFollowed() {
         openPage();
         add(QStringLiteral("Imported"), Supports);

@@ -1,7 +1,7 @@
 # Two commands set up a fresh Debian 12 machine: `make run` and `make test`.
 PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev \
             libsodium-dev libsqlite3-dev libical-dev sqlite3 fonts-liberation \
-            qt6-image-formats-plugins xvfb xauth clang libfuzzer-14-dev
+            qt6-image-formats-plugins xvfb xauth clang libfuzzer-14-dev libxcb1-dev unzip
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 ASAN_BUILD := build-asan

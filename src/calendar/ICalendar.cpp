@@ -252,13 +252,19 @@ Alarm readAlarm(icalcomponent* entry) {
     return alarm;
 }
 
+// A title is visible text in lines: every line break, a lone CR too, is stored as CR LF, the break the task editor
+// writes, and other control characters (which libical does not write back as they came) are left out.
+QString titleText(QString title) {
+    title.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    title.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t')) || c.unicode() == 0x7F;
+    });
+    return title.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 EntryFields readFields(icalcomponent* entry) {
     EntryFields f;
-    // Every line break of the title, a lone CR too, is stored as CR LF, the break the task editor writes.
-    f.title = fromUtf8(icalcomponent_get_summary(entry))
-                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                  .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-                  .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    f.title = titleText(fromUtf8(icalcomponent_get_summary(entry)));
     f.content = fromUtf8(icalcomponent_get_description(entry));
     f.category = firstCategory(entry);
     f.noCategory = f.category.isEmpty() && xNumber(entry, "X-TESSALY-CATEGORY", NoCategory, NoCategory).has_value();

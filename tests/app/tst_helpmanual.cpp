@@ -75,7 +75,7 @@ int pictureCount(const formats::NoteDocument& note, int& widest) {
 }
 
 QString sourceFolder() {
-    return QFileInfo(QFINDTESTDATA("../../resources/manual/contents.txt")).path();
+    return QStringLiteral(TESSALY_SOURCE_DIR "/resources/manual");
 }
 
 // The files of the topics, as the contents name them.
@@ -168,7 +168,7 @@ private slots:
     // Every topic of the sources is in the database, in their order and tree, each a note that reads without fault
     // and begins with its heading; the pictures are there, no wider than the viewer.
     void everyTopicStored() {
-        const QString sources = QFileInfo(QFINDTESTDATA("../../resources/manual/contents.txt")).path();
+        const QString sources = sourceFolder();
         const QList<SourceTopic> expected = sourceTopics(sources);
         QVERIFY(expected.size() >= 15);
         data_->dbHelp.setPath(builtHelp());

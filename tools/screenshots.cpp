@@ -28,6 +28,7 @@
 #include "calendar/sfrm_TaskEdit.h"
 #include "calendar/sfrm_TaskRange.h"
 #include "contacts/ContactList.h"
+#include "contacts/ContactListModel.h"
 #include "contacts/PersonStore.h"
 #include "contacts/frame_Contacts.h"
 #include "contacts/sfrm_ContactEdit.h"
@@ -452,20 +453,22 @@ int main(int argc, char* argv[]) {
     {
         TfrmMain main;
         save(main, out, QStringLiteral("main"));
+        auto* pages = main.findChild<QTabWidget*>(QStringLiteral("pgMainToolBar"));
+        auto* calendarPage = main.findChild<TfCalendar*>(QStringLiteral("fCalendar"));
         // The demo task (8:00 to 13:00 today) with its hint panel open.
-        main.fCalendar->setScrollPosition(calendar::SlotTop(29) - 2 * calendar::SlotPixels);
-        openTaskHint(*main.fCalendar, 1);
+        calendarPage->setScrollPosition(calendar::SlotTop(29) - 2 * calendar::SlotPixels);
+        openTaskHint(*calendarPage, 1);
         save(main, out, QStringLiteral("calendar-hint"));
-        main.pgMainToolBar->setCurrentIndex(1);
+        pages->setCurrentIndex(1);
         save(main, out, QStringLiteral("main-contacts"));
-        main.pgMainToolBar->setCurrentIndex(3);
+        pages->setCurrentIndex(3);
         save(main, out, QStringLiteral("main-settings"));
-        save(*main.fSettings, out, QStringLiteral("settings"));
-        if (main.fHelp != nullptr) {
-            main.pgMainToolBar->setCurrentIndex(4);
-            showHelpTopic(*main.fHelp, QStringLiteral("The biorhythm and how to read it"));
+        save(*main.findChild<TfSettings*>(QStringLiteral("fSettings")), out, QStringLiteral("settings"));
+        if (auto* helpPage = main.findChild<TfHelp*>(QStringLiteral("fHelp"))) {
+            pages->setCurrentIndex(4);
+            showHelpTopic(*helpPage, QStringLiteral("The biorhythm and how to read it"));
             save(main, out, QStringLiteral("main-help"));
-            save(*main.fHelp, out, QStringLiteral("help"));
+            save(*helpPage, out, QStringLiteral("help"));
         }
     }
     data.tbTask.open();
@@ -502,7 +505,8 @@ int main(int argc, char* argv[]) {
         const qint64 ann = addFullContact(data);
         TfContacts page(nullptr);
         page.InitContacts();
-        page.LoadContacts(contacts::AllPersons, ann, page.ContactOrder);
+        auto* list = page.findChild<contacts::TContactList*>(QStringLiteral("lbPerson"));
+        list->setCurrentIndex(list->model()->index(list->contactModel()->rowOf(ann), 0));
         save(page, out, QStringLiteral("contacts"));
         auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("tvGroup"));
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));

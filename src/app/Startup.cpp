@@ -65,7 +65,7 @@ bool BringProgramForward() {
     if (main != nullptr) {
         if (main->exitRequested())
             return false;
-        main->PIMcenter1Click();
+        main->showMainWindow();
     }
     // A dialog that is open (the login, a message, an editor) stays above the main window and takes the keyboard.
     if (QWidget* modal = QApplication::activeModalWidget()) {

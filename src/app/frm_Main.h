@@ -25,6 +25,11 @@ class TDamageWatch;
 // tray, closing the window is the tray's Exit, minimising leaves the window on the task bar, and the tray menu opens
 // from the page tabs' context menu and from the keyboard (the Menu key or Shift+F10 on a control without a menu of
 // its own).
+//
+// Commands are the tray menu's actions, named as in the menu ("PIMcenter1", "Minimizetotray1", "oday1",
+// "quovaCalendar1", "quovaContacts1", "Notebook1", "Settings1", "Help1", "ips1", "About1", "Exit1"); the pages are
+// reached by their names ("fCalendar", "fContacts", "fNotebook", "fSettings", "fHelp") in the tabs of
+// "pgMainToolBar".
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
@@ -32,51 +37,8 @@ public:
     explicit TfrmMain(TfrmSplash* splash = nullptr);
     ~TfrmMain() override;
 
-    QTabWidget* pgMainToolBar;
-    QWidget* tabCalendar;
-    QWidget* tabContacts;
-    QWidget* tabNotebook;
-    QWidget* tabSettings;
-    QWidget* tabHelp;
-    QSystemTrayIcon* trayMain;
-    QMenu* popTray;
-    QAction* PIMcenter1;
-    QAction* Minimizetotray1;
-    QAction* oday1;
-    QMenu* PIMcenter2;
-    QAction* quovaCalendar1;
-    QAction* quovaContacts1;
-    QAction* Notebook1;
-    QAction* Settings1;
-    QAction* Help1;
-    QAction* ips1;
-    QAction* About1;
-    QAction* Exit1;
-
-    TfCalendar* fCalendar = nullptr;
-    TfContacts* fContacts = nullptr;
-    TfNotebook* fNotebook = nullptr;
-    TfSettings* fSettings = nullptr;
-    TfHelp* fHelp = nullptr;
-
-    void PIMcenter1Click();
-    void Minimizetotray1Click();
-    void oday1Click();
-    void quovaCalendar1Click();
-    void quovaContacts1Click();
-    void Notebook1Click();
-    void Settings1Click();
-    void Help1Click();
-    void ips1Click();
-    void About1Click();
-    void Exit1Click();
-    void SaveOnExit();
-    // At the first paint, before the tip of the day: offers back the unsaved work a crashed run left behind. Asked
-    // once, over this window.
-    void OfferLeftOverWork();
-    // The personal database was found damaged while the program runs: nothing more is written into it; the user is
-    // told and offered a new database (with the rows that can still be read), after which the program ends.
-    void DatabaseDamaged();
+    // Brings the window back from the tray or the task bar, raised and active.
+    void showMainWindow();
     // The watch over the personal database (the check of every page runs from the start); null without one.
     TDamageWatch* damageWatch() const { return damageWatch_; }
 
@@ -100,6 +62,25 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void PIMcenter1Click();
+    void Minimizetotray1Click();
+    void oday1Click();
+    void quovaCalendar1Click();
+    void quovaContacts1Click();
+    void Notebook1Click();
+    void Settings1Click();
+    void Help1Click();
+    void ips1Click();
+    void About1Click();
+    void Exit1Click();
+    void SaveOnExit();
+    // At the first paint, before the tip of the day: offers back the unsaved work a crashed run left behind. Asked
+    // once, over this window.
+    void OfferLeftOverWork();
+    // The personal database was found damaged while the program runs: nothing more is written into it; the user is
+    // told and offered a new database (with the rows that can still be read), after which the program ends.
+    void DatabaseDamaged();
+
     void FormCreate();
     void FormPaint();
     void FormClose(QCloseEvent* event);
@@ -111,7 +92,6 @@ private:
     bool createPages();
     void removeHelp();
     void advanceSplash(int n);
-    void showMainWindow();
     void hideToTray();
     void showPage(QWidget* tab);
     template <typename PageType, typename Init> bool addPageLater(PageType*& page, QWidget* tab, Init init);
@@ -120,6 +100,33 @@ private:
     void watchDatabase();
     // Ends the program without saving the pages into a database that has been replaced.
     void endAfterDamage();
+
+    QTabWidget* pgMainToolBar = nullptr;
+    QWidget* tabCalendar = nullptr;
+    QWidget* tabContacts = nullptr;
+    QWidget* tabNotebook = nullptr;
+    QWidget* tabSettings = nullptr;
+    QWidget* tabHelp = nullptr;
+    QSystemTrayIcon* trayMain = nullptr;
+    QMenu* popTray = nullptr;
+    QAction* PIMcenter1 = nullptr;
+    QAction* Minimizetotray1 = nullptr;
+    QAction* oday1 = nullptr;
+    QMenu* PIMcenter2 = nullptr;
+    QAction* quovaCalendar1 = nullptr;
+    QAction* quovaContacts1 = nullptr;
+    QAction* Notebook1 = nullptr;
+    QAction* Settings1 = nullptr;
+    QAction* Help1 = nullptr;
+    QAction* ips1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    TfCalendar* fCalendar = nullptr;
+    TfContacts* fContacts = nullptr;
+    TfNotebook* fNotebook = nullptr;
+    TfSettings* fSettings = nullptr;
+    TfHelp* fHelp = nullptr;
 
     TfrmSplash* splash_;
     bool exiting_ = false;

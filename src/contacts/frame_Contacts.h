@@ -26,32 +26,28 @@ class TGroupTree;
 // Commands are actions named as in the contact menu ("Addnewcontact1", "Delete1", "Edit1", "Biorhythmanalyse1",
 // "Relationshipnetwork1", "GroupManage1", and the orders "Byname1", "Byorder1" of the groups and "Byname2",
 // "Bybirthday1", "Byicon1", "Bygendar1", "Bytitle1", "Bycompany1" of the contacts, and "Importcontacts1" and
-// "Exportcontacts1" for vCard files); the buttons trigger the same handlers.
+// "Exportcontacts1" for vCard files); the buttons trigger the same handlers. The lists are "tvGroup" and "lbPerson",
+// the card "cardContact", the panel over an empty group "palMask".
 class TfContacts : public skin::Page {
     Q_OBJECT
 public:
     explicit TfContacts(QWidget* parent);
     void InitContacts();
 
+    // The selected group's Id (-1 for "All Persons" or none) and the selected contact's Id (-1 for none).
+    qint64 selectedGroupId() const;
+    qint64 selectedContactId() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void LoadGroups(qint64 selectGroupId, const QString& order, qint64 selectContactId = -1);
     void ShowGroup(qint64 groupId);
     void LoadContacts(qint64 groupId, qint64 selectId, const QString& order);
     void EnableContactCommands(bool enabled);
     void ShowNoContactsPanel();
 
-    QString GroupOrder = QStringLiteral("Sort");
-    QString ContactOrder = QStringLiteral("ui_Name");
-    int DragIndex = -1;
-
-    // The selected group's Id (-1 for "All Persons" or none) and the selected contact's Id (-1 for none).
-    qint64 selectedGroupId() const;
-    qint64 selectedContactId() const;
-    contacts::TContactCard* card() const { return card_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void createLists();
     void createMask();
     void createButtons();
@@ -104,4 +100,8 @@ private:
     QAction* Edit1 = nullptr;
     QAction* Biorhythmanalyse1 = nullptr;
     QAction* Relationshipnetwork1 = nullptr;
+
+    QString GroupOrder = QStringLiteral("Sort");
+    QString ContactOrder = QStringLiteral("ui_Name");
+    int DragIndex = -1; // the row under the mouse when it was last pressed or moved: the row a drag carries
 };

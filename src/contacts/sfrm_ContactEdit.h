@@ -1,7 +1,8 @@
 #pragma once
 
 // The contact editor: a contact created or changed as a whole on five tabs. The contacts page creates it for one
-// call of AddContact or EditContact and destroys it after that returns.
+// call of AddContact or EditContact and destroys it after that returns. Its controls are reached by their names
+// ("editName", "cbGroup", "btnRel1" to "btnRel4", "btnAddNew", "btnSave", "btnCancel", ...).
 
 #include "PersonRecord.h"
 
@@ -41,20 +42,18 @@ public:
     void PrepareAddContact(qint64 groupId);
     bool PrepareEditContact(qint64 personId);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
     void FillGroupAndIconLists(qint64 groupId, int icon);
     bool ValidateContact();
     // Each is false when the store failed; the error has been shown and nothing in the dialog has changed.
     bool SaveContact();
     bool SaveSimilar();
+    // Shows slot n (1 to 4) of the relation page and keeps its values in Relations; another n changes nothing.
     void ShowRelationSlot(qint64 id, const QString& text, int n);
-
-    // The photo that a save stores: what imgPhoto shows.
-    const QByteArray& photo() const { return photo_; }
-
-    qint64 EditId = -1;
-    qint64 ResultId = -1;
-    // Slot n of the relation page is Relations[n - 1].
-    std::array<contacts::Relation, contacts::RelationCount> Relations;
 
     void btnAddNewClick();
     void btnSaveClick();
@@ -64,11 +63,6 @@ public:
     void btnRelClick(int n);
     void chkBirthdayClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;
-
-private:
     void FormCreate();
     void createGeneralTab(QWidget* sheet);
     void createPersonalTab(QWidget* sheet);
@@ -85,10 +79,15 @@ private:
     contacts::PersonRecord contactFromControls() const;
     void focusField(QWidget* field);
 
+    qint64 EditId = -1;   // the stored contact that a save changes, or -1 for a new one
+    qint64 ResultId = -1; // the contact saved last, or -1
+    // Slot n of the relation page is Relations[n - 1].
+    std::array<contacts::Relation, contacts::RelationCount> Relations;
+
     QString groupOrder_;
     // The contact as loaded, so that a save keeps the fields the editor has no control for.
     std::optional<contacts::PersonRecord> loaded_;
-    QByteArray photo_;
+    QByteArray photo_; // the photo that a save stores: what imgPhoto shows
 
     skin::PageControl* pgContactEditor = nullptr;
     QLabel* imgPhoto = nullptr;

@@ -15,6 +15,7 @@
 #include "store/Sqlite.h"
 
 #include "DamagedFile.h"
+#include "Parts.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -232,7 +233,7 @@ private slots:
         const QByteArray damaged = fileHash(file);
 
         answers = {MessageResult::Yes, MessageResult::No};
-        main.quovaContacts1->trigger();
+        testsupport::command(&main, "quovaContacts1");
         QTRY_VERIFY(main.exitRequested());
         noEngineWords();
         const QString kept = file + QStringLiteral(".damaged");

@@ -37,6 +37,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -47,7 +48,27 @@
 using namespace skin;
 using namespace store;
 
+using testsupport::command;
+using testsupport::part;
+
 namespace {
+// The main window's parts, by their names.
+QTabWidget* pages(const TfrmMain& main) {
+    return part<QTabWidget>(&main, "pgMainToolBar");
+}
+QWidget* tab(const TfrmMain& main, const char* name) {
+    return part(pages(main), name);
+}
+QMenu* trayMenu(const TfrmMain& main) {
+    return part<QMenu>(&main, "popTray");
+}
+QAction* trayAction(const TfrmMain& main, const char* name) {
+    return part<QAction>(&main, name);
+}
+QSystemTrayIcon* trayIcon(const TfrmMain& main) {
+    return part<QSystemTrayIcon>(&main, "trayMain");
+}
+
 TfrmTips* visibleTips() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* tips = qobject_cast<TfrmTips*>(w); tips != nullptr && tips->isVisible())
@@ -120,25 +141,25 @@ private slots:
         QCOMPARE(splash.progressWidth(), 7 + 340);
         QCOMPARE(main.windowTitle(), QStringLiteral("Tessaly"));
         QCOMPARE(main.size(), QSize(625, 416));
-        QCOMPARE(main.pgMainToolBar->count(), 4);
+        QCOMPARE(pages(main)->count(), 4);
         QStringList captions;
-        for (int i = 0; i < main.pgMainToolBar->count(); ++i) {
-            captions << main.pgMainToolBar->tabText(i);
-            QCOMPARE(main.pgMainToolBar->tabIcon(i).pixmap(48, 32).toImage(),
+        for (int i = 0; i < pages(main)->count(); ++i) {
+            captions << pages(main)->tabText(i);
+            QCOMPARE(pages(main)->tabIcon(i).pixmap(48, 32).toImage(),
                      skin::ImageLists::instance().ToolBar.pixmap(i).toImage());
         }
         QCOMPARE(captions, (QStringList{"Quova-Calendar   ", "Quova-Contacts   ", "Notebook   ", "Settings   "}));
-        QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabCalendar);
-        QVERIFY(!trayItems(main.popTray).contains(QStringLiteral("&Help topic")));
-        QVERIFY(main.fCalendar->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
-        QCOMPARE(main.fCalendar->findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 2000);
+        QCOMPARE(pages(main)->currentWidget(), tab(main, "tabCalendar"));
+        QVERIFY(!trayItems(trayMenu(main)).contains(QStringLiteral("&Help topic")));
+        QVERIFY(part<TfCalendar>(&main, "fCalendar")->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(part<TfCalendar>(&main, "fCalendar")->findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 2000);
         QVERIFY(data->dbMain.connected());
         QCOMPARE(data->dbMain.path(), data->CurrentFilename);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QCOMPARE(main.fCalendar->size(), QSize(607, 343));
-        qInfo() << main.tabCalendar->size() << main.pgMainToolBar->tabBar()->height();
-        QVERIFY(main.tabCalendar->width() >= 607 && main.tabCalendar->height() >= 343);
+        QCOMPARE(part<TfCalendar>(&main, "fCalendar")->size(), QSize(607, 343));
+        qInfo() << tab(main, "tabCalendar")->size() << pages(main)->tabBar()->height();
+        QVERIFY(tab(main, "tabCalendar")->width() >= 607 && tab(main, "tabCalendar")->height() >= 343);
     }
 
     void tabsAndSplashWithHelp() {
@@ -151,15 +172,15 @@ private slots:
         TfrmSplash splash;
         TfrmMain main(&splash);
         QCOMPARE(splash.progressWidth(), 7 + 440);
-        QCOMPARE(main.pgMainToolBar->count(), 5);
-        QCOMPARE(main.pgMainToolBar->tabText(4), QStringLiteral("Help   "));
+        QCOMPARE(pages(main)->count(), 5);
+        QCOMPARE(pages(main)->tabText(4), QStringLiteral("Help   "));
         QVERIFY(data->dbHelp.connected());
-        QCOMPARE(trayItems(main.popTray),
+        QCOMPARE(trayItems(trayMenu(main)),
                  (QStringList{"&Tessaly", "&Minimize to tray", "-", "Show &today", "-", "Tessaly &center", "-",
                               "&Help topic", "&Tip of the day", "&About", "E&xit"}));
-        QCOMPARE(trayItems(main.PIMcenter2),
+        QCOMPARE(trayItems(part<QMenu>(&main, "PIMcenter2")),
                  (QStringList{"Quova-&Calendar", "Quova-&Contacts", "Quova-&Notebook", "&Settings"}));
-        QCOMPARE(main.popTray->defaultAction(), main.PIMcenter1);
+        QCOMPARE(trayMenu(main)->defaultAction(), trayAction(main, "PIMcenter1"));
     }
 
     void brokenHelpFileIsLeftOut() {
@@ -169,7 +190,7 @@ private slots:
         help.write("MZ not a database");
         help.close();
         TfrmMain main;
-        QCOMPARE(main.pgMainToolBar->count(), 4);
+        QCOMPARE(pages(main)->count(), 4);
         QVERIFY(messages.isEmpty());
     }
 
@@ -188,27 +209,27 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.popTray->popup(main.mapToGlobal(QPoint(20, 20)));
-        QTRY_VERIFY(main.popTray->isVisible());
-        QCOMPARE(main.Minimizetotray1->text(),
+        trayMenu(main)->popup(main.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(trayMenu(main)->isVisible());
+        QCOMPARE(trayAction(main, "Minimizetotray1")->text(),
                  tray ? QStringLiteral("&Minimize to tray") : QStringLiteral("&Minimize"));
-        main.popTray->hide();
+        trayMenu(main)->hide();
 
         // The window manager's minimise.
         main.setWindowState(Qt::WindowMinimized);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(main.isVisible(), !tray);
-        main.PIMcenter1->trigger();
+        command(&main, "PIMcenter1");
         QVERIFY(main.isVisible());
         QVERIFY(!main.isMinimized());
 
-        main.Minimizetotray1->trigger();
+        command(&main, "Minimizetotray1");
         QCoreApplication::processEvents();
         QCOMPARE(main.isVisible(), !tray);
         if (!tray)
             QVERIFY(main.isMinimized());
-        main.PIMcenter1->trigger();
+        command(&main, "PIMcenter1");
         QVERIFY(main.isVisible() && !main.isMinimized());
     }
 
@@ -219,11 +240,11 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QCOMPARE(main.trayMain->contextMenu(), nullptr);
+        QCOMPARE(trayIcon(main)->contextMenu(), nullptr);
         TfrmMain::setTrayAvailable(true);
         main.setWindowState(Qt::WindowMinimized);
         QTRY_VERIFY(!main.isVisible());
-        QCOMPARE(main.trayMain->contextMenu(), main.popTray);
+        QCOMPARE(trayIcon(main)->contextMenu(), trayMenu(main));
     }
 
     // Without a tray the tray menu is reached from the keyboard too: the Menu key or Shift+F10 on a control that has
@@ -244,26 +265,26 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        QWidget* button = testsupport::part(main.fCalendar, "btnAddTask");
+        QWidget* button = part(part<TfCalendar>(&main, "fCalendar"), "btnAddTask");
         button->setFocus();
         QTRY_VERIFY(button->hasFocus());
         QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY(main.popTray->isVisible());
-        QCOMPARE(QApplication::activePopupWidget(), main.popTray);
-        QCOMPARE(main.popTray->activeAction(), main.PIMcenter1);
-        QTabBar* tabs = main.pgMainToolBar->tabBar();
-        QCOMPARE(main.popTray->pos(), tabs->mapToGlobal(tabs->tabRect(tabs->currentIndex()).bottomLeft()));
-        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(main.popTray);
+        QTRY_VERIFY(trayMenu(main)->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), trayMenu(main));
+        QCOMPARE(trayMenu(main)->activeAction(), trayAction(main, "PIMcenter1"));
+        QTabBar* tabs = pages(main)->tabBar();
+        QCOMPARE(trayMenu(main)->pos(), tabs->mapToGlobal(tabs->tabRect(tabs->currentIndex()).bottomLeft()));
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(trayMenu(main));
         QVERIFY(menu != nullptr);
         QCOMPARE(menu->role(), QAccessible::PopupMenu);
         QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Tessaly"));
         QVERIFY(!menu->state().invisible);
-        QCOMPARE(menu->childCount(), main.popTray->actions().size());
+        QCOMPARE(menu->childCount(), trayMenu(main)->actions().size());
         QCOMPARE(menu->child(0)->text(QAccessible::Name), QStringLiteral("Tessaly"));
         QVERIFY(menu->child(0)->state().focused);
         QCOMPARE(menu->child(1)->text(QAccessible::Name), QStringLiteral("Minimize"));
         // Placed on the bus as the pages' menus are.
-        auto* pageMenu = main.fCalendar->findChild<QMenu*>(QStringLiteral("popTask"));
+        auto* pageMenu = part<TfCalendar>(&main, "fCalendar")->findChild<QMenu*>(QStringLiteral("popTask"));
         QVERIFY(pageMenu != nullptr);
         QAccessibleInterface* pageFace = QAccessible::queryAccessibleInterface(pageMenu);
         QCOMPARE(menu->role(), pageFace->role());
@@ -271,23 +292,23 @@ private slots:
         QCOMPARE(menu->parent()->object(), pageFace->parent()->object());
 
         // Down to "Minimize", Enter: the window minimises and stays.
-        QTest::keyClick(main.popTray, Qt::Key_Down);
-        QCOMPARE(main.popTray->activeAction(), main.Minimizetotray1);
-        QTest::keyClick(main.popTray, Qt::Key_Return);
-        QTRY_VERIFY(!main.popTray->isVisible());
+        QTest::keyClick(trayMenu(main), Qt::Key_Down);
+        QCOMPARE(trayMenu(main)->activeAction(), trayAction(main, "Minimizetotray1"));
+        QTest::keyClick(trayMenu(main), Qt::Key_Return);
+        QTRY_VERIFY(!trayMenu(main)->isVisible());
         QVERIFY(main.isMinimized());
         QVERIFY(main.isVisible());
-        main.PIMcenter1->trigger();
+        command(&main, "PIMcenter1");
 
         // A text box keeps its own menu.
-        main.Settings1->trigger();
-        auto* edit = testsupport::part<QLineEdit>(main.fSettings, "editFullname");
+        command(&main, "Settings1");
+        auto* edit = part<QLineEdit>(part<TfSettings>(&main, "fSettings"), "editFullname");
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
-        QVERIFY(QApplication::activePopupWidget() != main.popTray);
-        QVERIFY(!main.popTray->isVisible());
+        QVERIFY(QApplication::activePopupWidget() != trayMenu(main));
+        QVERIFY(!trayMenu(main)->isVisible());
         QApplication::activePopupWidget()->close();
     }
 
@@ -297,14 +318,14 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        QWidget* button = testsupport::part(main.fCalendar, "btnAddTask");
+        QWidget* button = part(part<TfCalendar>(&main, "fCalendar"), "btnAddTask");
         button->setFocus();
         QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
         QTest::keyClick(button, Qt::Key_Menu);
         QCoreApplication::processEvents();
-        QVERIFY(!main.popTray->isVisible());
+        QVERIFY(!trayMenu(main)->isVisible());
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
-        QCOMPARE(main.trayMain->contextMenu(), main.popTray);
+        QCOMPARE(trayIcon(main)->contextMenu(), trayMenu(main));
     }
 
     // A screen reader meets the main window as a window named "Tessaly" (a frame), not as a filler.
@@ -319,9 +340,9 @@ private slots:
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Tessaly"));
         QCOMPARE(window->object(), &main);
         // Its pages are still found inside it.
-        QAccessibleInterface* pages = QAccessible::queryAccessibleInterface(main.pgMainToolBar);
-        QCOMPARE(pages->parent()->object(), &main);
-        QVERIFY(window->indexOfChild(pages) >= 0);
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(pages(main));
+        QCOMPARE(tabs->parent()->object(), &main);
+        QVERIFY(window->indexOfChild(tabs) >= 0);
     }
 
     // A later launch of the program brings this copy's window out of the tray, on the tab it shows, and ends without
@@ -337,8 +358,8 @@ private slots:
         QVERIFY(ListenForLaterLaunches(QStringLiteral(TESSALY_PROGRAM), &BringProgramForward));
         std::unique_ptr<TfrmMain> main(ShowSplashAndMainWindow());
         QVERIFY(main != nullptr);
-        main->quovaContacts1->trigger();
-        main->Minimizetotray1->trigger();
+        command(main.get(), "quovaContacts1");
+        command(main.get(), "Minimizetotray1");
         QVERIFY(!main->isVisible());
 
         QProcess later;
@@ -357,10 +378,10 @@ private slots:
         QVERIFY2(took < 2000, qPrintable(QStringLiteral("the later launch waited for the lock: %1 ms").arg(took)));
         QVERIFY(main->isVisible());
         QVERIFY(!main->isMinimized());
-        QCOMPARE(main->pgMainToolBar->currentWidget(), main->tabContacts);
+        QCOMPARE(pages(*main)->currentWidget(), tab(*main, "tabContacts"));
         QTRY_COMPARE(QApplication::activeWindow(), main.get());
 
-        main->Exit1->trigger();
+        command(main.get(), "Exit1");
         QVERIFY(!BringProgramForward());
         QVERIFY(!main->isVisible());
     }
@@ -372,19 +393,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QVERIFY(!main.close());
         QVERIFY(!main.isVisible());
-        main.PIMcenter1->trigger();
+        command(&main, "PIMcenter1");
         QVERIFY(main.isVisible());
-        main.Minimizetotray1->trigger();
+        command(&main, "Minimizetotray1");
         QVERIFY(!main.isVisible());
         // "Show today" only says so, and leaves the window hidden.
-        main.oday1->trigger();
+        command(&main, "oday1");
         QCOMPARE(messages, QStringList{"Not avaliable in this version"});
         QVERIFY(!main.isVisible());
-        main.quovaContacts1->trigger();
+        command(&main, "quovaContacts1");
         QVERIFY(main.isVisible());
-        QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabContacts);
-        main.Settings1->trigger();
-        QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabSettings);
+        QCOMPARE(pages(main)->currentWidget(), tab(main, "tabContacts"));
+        command(&main, "Settings1");
+        QCOMPARE(pages(main)->currentWidget(), tab(main, "tabSettings"));
     }
 
     // What a screen reader meets going through the pages with Tab: every control it can reach has a name.
@@ -393,7 +414,7 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        testsupport::verifyEveryControlNamed(&main, 31, main.pgMainToolBar); // every page is gone through
+        testsupport::verifyEveryControlNamed(&main, 31, pages(main)); // every page is gone through
     }
 
     // A login fills only the page it shows; the others fill the first time their tab shows.
@@ -402,20 +423,20 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        auto* groups = main.tabContacts->findChild<QTreeWidget*>();
-        auto* outline = main.tabNotebook->findChild<QTreeWidget*>(QStringLiteral("tvOutline"));
+        auto* groups = tab(main, "tabContacts")->findChild<QTreeWidget*>();
+        auto* outline = tab(main, "tabNotebook")->findChild<QTreeWidget*>(QStringLiteral("tvOutline"));
         QVERIFY(groups != nullptr && outline != nullptr);
         QCOMPARE(groups->topLevelItemCount(), 0);
         QCOMPARE(outline->topLevelItemCount(), 0);
         QVERIFY(!data->HasWorkingCopy(QStringLiteral("tempNote")));
 
-        main.quovaContacts1->trigger();
+        command(&main, "quovaContacts1");
         QVERIFY(groups->topLevelItemCount() > 0);
-        main.Notebook1->trigger();
+        command(&main, "Notebook1");
         QCOMPARE(outline->topLevelItemCount(), 5);
         QVERIFY(data->HasWorkingCopy(QStringLiteral("tempNote")));
-        main.quovaCalendar1->trigger();
-        main.Notebook1->trigger();
+        command(&main, "quovaCalendar1");
+        command(&main, "Notebook1");
         QCOMPARE(outline->topLevelItemCount(), 5);
         QVERIFY(messages.isEmpty());
     }
@@ -431,11 +452,12 @@ private slots:
         data->tbNote.open();
         TfrmMain main;
         main.show();
-        main.OfferLeftOverWork();
-        QCOMPARE(messages.size(), 1);
+        // The first paint asks.
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTRY_COMPARE(messages.size(), 1);
         QVERIFY(messages.first().endsWith(QStringLiteral("Do you want to restore them?")));
         // The hook answers Ok, which is not Yes: the changes are dropped.
-        auto* outline = main.tabNotebook->findChild<QTreeWidget*>(QStringLiteral("tvOutline"));
+        auto* outline = tab(main, "tabNotebook")->findChild<QTreeWidget*>(QStringLiteral("tvOutline"));
         QCOMPARE(outline->topLevelItemCount(), 5);
         QVERIFY(!notebook::notebookCopyLeftOver(*data));
     }
@@ -535,10 +557,10 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        if (main.pgMainToolBar->indexOf(main.tabHelp) < 0)
-            main.pgMainToolBar->addTab(main.tabHelp, skin::ImageLists::instance().ToolBar.icon(4),
-                                       QStringLiteral("Help"));
-        QTabBar* tabs = main.pgMainToolBar->tabBar();
+        if (pages(main)->indexOf(tab(main, "tabHelp")) < 0)
+            pages(main)->addTab(tab(main, "tabHelp"), skin::ImageLists::instance().ToolBar.icon(4),
+                                QStringLiteral("Help"));
+        QTabBar* tabs = pages(main)->tabBar();
         QCOMPARE(tabs->count(), 5);
         QCOMPARE(tabs->font().pixelSize(), 12);
         QCoreApplication::processEvents();
@@ -547,7 +569,7 @@ private slots:
                      qPrintable(tabs->tabText(i)));
         // Tabs that did not fit would run past the bar, to be reached through scroll buttons.
         QVERIFY2(tabs->tabRect(4).right() < tabs->width(), qPrintable(QString::number(tabs->tabRect(4).right())));
-        QVERIFY(tabs->x() + tabs->width() <= main.pgMainToolBar->width());
+        QVERIFY(tabs->x() + tabs->width() <= pages(main)->width());
     }
 
     // Without a tray, closing the window is the tray's Exit, and the tray menu opens from the page tabs.
@@ -557,10 +579,10 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QTabBar* tabs = main.pgMainToolBar->tabBar();
+        QTabBar* tabs = pages(main)->tabBar();
         emit tabs->customContextMenuRequested(tabs->tabRect(0).center());
-        QTRY_VERIFY(main.popTray->isVisible());
-        main.popTray->hide();
+        QTRY_VERIFY(trayMenu(main)->isVisible());
+        trayMenu(main)->hide();
         QSignalSpy saving(&main, &TfrmMain::savingOnExit);
         QVERIFY(main.close());
         QCOMPARE(saving.size(), 1);
@@ -574,9 +596,9 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QTabBar* tabs = main.pgMainToolBar->tabBar();
+        QTabBar* tabs = pages(main)->tabBar();
         emit tabs->customContextMenuRequested(tabs->tabRect(0).center());
-        QVERIFY(!main.popTray->isVisible());
+        QVERIFY(!trayMenu(main)->isVisible());
         QSignalSpy saving(&main, &TfrmMain::savingOnExit);
         QVERIFY(!main.close());
         QVERIFY(!main.isVisible());
@@ -612,7 +634,7 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.Exit1->trigger();
+        command(&main, "Exit1");
         QVERIFY(!main.isVisible());
     }
 
@@ -645,7 +667,7 @@ private slots:
         QCOMPARE(shown, enabled ? 1 : 0);
         // The tray item opens the tips whatever the start-up choice.
         QTimer::singleShot(50, this, closeTips);
-        main.ips1->trigger();
+        command(&main, "ips1");
         QCOMPARE(shown, enabled ? 2 : 1);
     }
 
@@ -700,17 +722,17 @@ private slots:
             help.exec(QStringLiteral("Insert Into Help (Id, Icon, Name, Parent) Values (1, 8, 'Welcome', -1)"));
         }
         TfrmMain main;
-        QVERIFY(main.fHelp != nullptr);
-        main.Help1->trigger();
-        QCOMPARE(main.pgMainToolBar->currentWidget(), main.tabHelp);
+        QVERIFY(main.findChild<TfHelp*>(QStringLiteral("fHelp")) != nullptr);
+        command(&main, "Help1");
+        QCOMPARE(pages(main)->currentWidget(), tab(main, "tabHelp"));
         QVERIFY(testsupport::withModal<TfrmTips>(
-            [&] { QTest::mouseClick(testsupport::part(main.fHelp, "btnTips"), Qt::LeftButton); },
+            [&] { QTest::mouseClick(part(part<TfHelp>(&main, "fHelp"), "btnTips"), Qt::LeftButton); },
             [](TfrmTips* tips) { tips->close(); }));
         QVERIFY(testsupport::withModal<TfrmAbout>(
-            [&] { QTest::mouseClick(testsupport::part(main.fHelp, "btnAbout"), Qt::LeftButton); },
+            [&] { QTest::mouseClick(part(part<TfHelp>(&main, "fHelp"), "btnAbout"), Qt::LeftButton); },
             [&](TfrmAbout* about) {
                 // Asked again while it is open, nothing more opens.
-                main.About1->trigger();
+                command(&main, "About1");
                 QCOMPARE(QApplication::activeModalWidget(), about);
                 about->close();
             }));
@@ -767,12 +789,12 @@ private slots:
         const QDateTime modified = QFileInfo(helpFile()).lastModified();
         {
             TfrmMain main;
-            QCOMPARE(main.pgMainToolBar->count(), 4);
-            QCOMPARE(main.pgMainToolBar->indexOf(main.tabHelp), -1);
-            QCOMPARE(main.fHelp, nullptr);
-            QVERIFY(!trayItems(main.popTray).contains(QStringLiteral("&Help topic")));
-            QVERIFY(trayItems(main.popTray).contains(QStringLiteral("&Tip of the day")));
-            QVERIFY(main.fSettings != nullptr);
+            QCOMPARE(pages(main)->count(), 4);
+            QCOMPARE(pages(main)->indexOf(tab(main, "tabHelp")), -1);
+            QCOMPARE(main.findChild<TfHelp*>(QStringLiteral("fHelp")), nullptr);
+            QVERIFY(!trayItems(trayMenu(main)).contains(QStringLiteral("&Help topic")));
+            QVERIFY(trayItems(trayMenu(main)).contains(QStringLiteral("&Tip of the day")));
+            QVERIFY(main.findChild<TfSettings*>(QStringLiteral("fSettings")) != nullptr);
         }
         QVERIFY(messages.isEmpty());
         QCOMPARE(fingerprint(), before);

@@ -40,6 +40,7 @@
 #include <memory>
 
 using namespace skin;
+using testsupport::command;
 using testsupport::part;
 using namespace biorhythm;
 
@@ -420,9 +421,8 @@ private slots:
         addAccount(QStringLiteral("Ann"), database(), QDate(1980, 1, 1), QString());
         TfrmMain::setTrayAvailable(true);
         TfrmMain main;
-        QVERIFY(main.fSettings != nullptr);
-        QVERIFY(part<QCheckBox>(main.fSettings, "chkAutorun")->isChecked());
-        main.Exit1->trigger();
+        QVERIFY(part<QCheckBox>(part<TfSettings>(&main, "fSettings"), "chkAutorun")->isChecked());
+        command(&main, "Exit1");
         QCOMPARE(execLine(readFile(entry)), app::desktopExecValue(QCoreApplication::applicationFilePath()));
     }
 
@@ -461,9 +461,8 @@ private slots:
         addAccount(QStringLiteral("Ann"), database(), QDate(1980, 1, 1), QString());
         TfrmMain::setTrayAvailable(true);
         TfrmMain main;
-        QVERIFY(main.fSettings != nullptr);
-        QCOMPARE(part<QCheckBox>(main.fSettings, "chkAutorun")->isChecked(), on);
-        main.Exit1->trigger();
+        QCOMPARE(part<QCheckBox>(part<TfSettings>(&main, "fSettings"), "chkAutorun")->isChecked(), on);
+        command(&main, "Exit1");
         if (on)
             QCOMPARE(execLine(readFile(entry)), app::desktopExecValue(QCoreApplication::applicationFilePath()));
         else

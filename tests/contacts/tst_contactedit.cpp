@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -88,6 +89,7 @@ class TestContactEdit : public QObject {
 
     std::unique_ptr<testsupport::SeededStore> seeded;
     TdatMain* data = nullptr;
+    std::unique_ptr<QSignalSpy> saves; // the contacts the store announces saved
 
     template <typename W> static W* field(QWidget* dialog, const QString& name) {
         W* w = dialog->findChild<W*>(name);
@@ -193,6 +195,9 @@ class TestContactEdit : public QObject {
 
     store::Record row(qint64 id) { return *data->tbPerson.byId(id); }
 
+    // The contact the store announced saved last, or -1 when nothing was saved since the test began.
+    qint64 lastSaved() const { return saves->isEmpty() ? -1 : saves->last().first().toLongLong(); }
+
 private slots:
     void initTestCase() { testsupport::isolateEnvironment(); }
 
@@ -201,11 +206,13 @@ private slots:
         data = &seeded->data();
         data->tbPerson.open();
         data->tbPersonClass.open();
+        saves = std::make_unique<QSignalSpy>(&PersonStore::instance(), &PersonStore::personSaved);
     }
 
     void cleanup() {
         setRelationEditorOpener({});
         setNextFileNames({});
+        saves.reset();
         data = nullptr;
         seeded.reset();
     }
@@ -383,18 +390,34 @@ private slots:
         QFETCH(QString, group);
         TsfrmContactEdit dialog(nullptr);
         qint64 result = 0;
+        qint64 shownGroup = 0;
         bool reached = false;
         QVERIFY(testsupport::withModal<TsfrmContactEdit>([&] { result = dialog.AddContact(groupId); },
                                                          [&](TsfrmContactEdit* d) {
                                                              reached = true;
                                                              auto* groups = field<QComboBox>(d, "cbGroup");
                                                              QCOMPARE(groups->currentText(), group);
+                                                             shownGroup = groups->currentData().toLongLong();
                                                              QCOMPARE(field<QComboBox>(d, "cbIcon")->currentIndex(), 0);
-                                                             QCOMPARE(d->EditId, qint64(-1));
                                                              click(d, "btnCancel");
                                                          }));
         QVERIFY(reached);
         QCOMPARE(result, qint64(-1));
+
+        // A save from it makes a new contact, in that group.
+        const int before = data->tbPerson.count();
+        reached = false;
+        QVERIFY(testsupport::withModal<TsfrmContactEdit>([&] { result = dialog.AddContact(groupId); },
+                                                         [&](TsfrmContactEdit* d) {
+                                                             reached = true;
+                                                             type(d, "editName", QStringLiteral("Newt"));
+                                                             click(d, "btnSave");
+                                                         }));
+        QVERIFY(reached);
+        QCOMPARE(data->tbPerson.count(), before + 1);
+        QCOMPARE(result, lastSaved());
+        QCOMPARE(loadPerson(*data, result)->name, QStringLiteral("Newt"));
+        QCOMPARE(loadPerson(*data, result)->classId, shownGroup);
     }
 
     void groupOrder_data() {
@@ -472,7 +495,6 @@ private slots:
         QCOMPARE(field<QSpinBox>(&dialog, "editDay")->value(), 1);
         QVERIFY(field<QCheckBox>(&dialog, "chkBirthday")->isChecked());
         QVERIFY(field<QSpinBox>(&dialog, "editYear")->isEnabled());
-        QCOMPARE(dialog.photo(), placeholderPhoto());
         QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), placeholderImage());
         QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto2")), placeholderImage());
         for (int n = 1; n <= 4; ++n) {
@@ -480,9 +502,16 @@ private slots:
                      QStringLiteral("%1.No relationship selected.").arg(n));
             QCOMPARE(field<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n))->text(), QStringLiteral("Select"));
             QVERIFY(field<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n))->icon().isNull());
-            QCOMPARE(dialog.Relations[size_t(n - 1)].id, qint64(NoPerson));
         }
         QCOMPARE(dialog.focusWidget(), field<QWidget>(&dialog, "editName"));
+        // Saved, it is a contact without relations and with the placeholder photo.
+        type(&dialog, "editName", QStringLiteral("Nora"));
+        click(&dialog, "btnSave");
+        QVERIFY(!dialog.isVisible());
+        const PersonRecord saved = *loadPerson(*data, lastSaved());
+        for (const Relation& relation : saved.relations)
+            QCOMPARE(relation.id, qint64(NoPerson));
+        QCOMPARE(saved.photo, placeholderPhoto());
     }
 
     // The order of the checks and their limits, without a window.
@@ -583,11 +612,11 @@ private slots:
             QVERIFY(seeded->messages.isEmpty());
             QVERIFY(!dialog.isVisible());
             QCOMPARE(data->tbPerson.count(), before + 1);
-            QVERIFY(dialog.ResultId > 0);
-            const PersonRecord saved = *loadPerson(*data, dialog.ResultId);
+            QVERIFY(lastSaved() > 0);
+            const PersonRecord saved = *loadPerson(*data, lastSaved());
             QCOMPARE(saved.name, name);
             QCOMPARE(saved.birthday, birthday ? QDate(year, month, day) : QDate());
-            QVERIFY(row(dialog.ResultId).value(QStringLiteral("ui_Birthday")).isNull() == !birthday);
+            QVERIFY(row(lastSaved()).value(QStringLiteral("ui_Birthday")).isNull() == !birthday);
             return;
         }
         QCOMPARE(texts(), QStringList{message});
@@ -596,7 +625,7 @@ private slots:
         QCOMPARE(dialog.focusWidget()->objectName(), focus);
         QVERIFY(dialog.focusWidget()->isVisible());
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.ResultId, qint64(-1));
+        QVERIFY(saves->isEmpty());
         QCOMPARE(data->tbPerson.count(), before);
         QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), name);
     }
@@ -629,7 +658,6 @@ private slots:
         const store::Record before = row(id);
         TsfrmContactEdit dialog(nullptr);
         showEdit(dialog, id);
-        QCOMPARE(dialog.EditId, id);
         QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Ann"));
         QCOMPARE(field<QLineEdit>(&dialog, "editTitle")->text(), QStringLiteral("Nurse"));
         QCOMPARE(field<QLineEdit>(&dialog, "editCompany")->text(), QStringLiteral("City Hospital"));
@@ -646,10 +674,11 @@ private slots:
         QCOMPARE(field<QLabel>(&dialog, "imgPhoto")->pixmap().size(), QSize(50, 60));
         QCOMPARE(field<QLabel>(&dialog, "imgPhoto2")->pixmap().size(), QSize(50, 60));
         QCOMPARE(text(&dialog, "txtRel1"), QStringLiteral("1.Ann is Bob's Sister"));
-        QCOMPARE(dialog.ResultId, qint64(-1));
+        QVERIFY(saves->isEmpty());
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.ResultId, id);
+        QCOMPARE(saves->count(), 1);
+        QCOMPARE(lastSaved(), id);
         QCOMPARE(row(id), before);
     }
 
@@ -671,7 +700,7 @@ private slots:
         type(&dialog, edit, typed);
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
-        const PersonRecord saved = *loadPerson(*data, dialog.ResultId);
+        const PersonRecord saved = *loadPerson(*data, lastSaved());
         for (const QString& f : detailFields())
             QCOMPARE(saved.detail(f), f == fieldName ? typed.left(fieldLength(f)) : QString());
     }
@@ -696,8 +725,7 @@ private slots:
                 QVERIFY(d->isVisible());
                 QCOMPARE(field<QLineEdit>(d, "editName")->text(), QString());
                 QCOMPARE(d->focusWidget(), field<QWidget>(d, "editName"));
-                QCOMPARE(d->EditId, qint64(-1));
-                QCOMPARE(d->ResultId, annId);
+                QCOMPARE(lastSaved(), annId);
                 QCOMPARE(loadPerson(*data, annId)->title, QStringLiteral("Doctor"));
                 QCOMPARE(data->tbPerson.count(), before);
                 type(d, "editName", QStringLiteral("Carl"));
@@ -707,6 +735,7 @@ private slots:
         QVERIFY(savedTwice);
         QCOMPARE(data->tbPerson.count(), before + 1);
         QVERIFY(result != annId);
+        QCOMPARE(result, lastSaved());
         const PersonRecord updated = *loadPerson(*data, annId);
         const PersonRecord second = *loadPerson(*data, result);
         QCOMPARE(updated.name, QStringLiteral("Ann"));
@@ -774,7 +803,6 @@ private slots:
         QCOMPARE(button->text(), QString());
         QVERIFY(!button->icon().isNull());
         QCOMPARE(button->accessibleName(), QStringLiteral("Bob"));
-        QCOMPARE(dialog.Relations[1].id, bobId);
         QCOMPARE(text(&dialog, "txtRel1"), QStringLiteral("1.No relationship selected."));
 
         // The sentence is made when the slot is shown; renaming afterwards leaves it.
@@ -782,7 +810,7 @@ private slots:
         QCOMPARE(text(&dialog, "txtRel2"), QStringLiteral("2.Ann is Bob's Sister"));
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
-        const PersonRecord saved = *loadPerson(*data, dialog.ResultId);
+        const PersonRecord saved = *loadPerson(*data, lastSaved());
         QCOMPARE(saved.relations[1].id, bobId);
         QCOMPARE(saved.relations[1].text, QStringLiteral("Sister"));
         QCOMPARE(saved.relations[0].id, qint64(NoPerson));
@@ -821,8 +849,6 @@ private slots:
         QCOMPARE(text(&dialog, "txtRel3"), QStringLiteral("3.No relationship selected."));
         QCOMPARE(text(&dialog, "txtRel1"), QStringLiteral("1.No relationship selected."));
         QCOMPARE(field<QPushButton>(&dialog, "btnRel3")->text(), QStringLiteral("Select"));
-        QCOMPARE(dialog.Relations[2].id, bobId);
-        QCOMPARE(dialog.Relations[2].text, QStringLiteral("Friend"));
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
         const PersonRecord saved = *loadPerson(*data, annId);
@@ -830,25 +856,53 @@ private slots:
         QCOMPARE(saved.relations[2].text, QStringLiteral("Friend"));
     }
 
-    void showRelationSlotDirectly() {
+    // A slot shows what the relationship editor gave it: a sentence for a stored contact, an empty slot for a number
+    // that names none, which the slot still keeps (the next editor is offered it, a save stores it); emptied, it
+    // keeps no text either.
+    void relationSlotsKeepWhatTheyAreGiven() {
         const qint64 bobId = addPerson(bob());
+        Relation given;
+        Relation offered;
+        int opened = 0;
+        setRelationEditorOpener([&](QWidget*, Relation& relation) {
+            ++opened;
+            offered = relation;
+            relation = given;
+        });
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);
         type(&dialog, "editName", QStringLiteral("Ann"));
-        dialog.ShowRelationSlot(bobId, QStringLiteral("Niece"), 4);
+        given = {bobId, QStringLiteral("Niece")};
+        click(&dialog, "btnRel4");
         QCOMPARE(text(&dialog, "txtRel4"), QStringLiteral("4.Ann is Bob's Niece"));
-        dialog.ShowRelationSlot(12345, QStringLiteral("Aunt"), 4);
+        given = {12345, QStringLiteral("Aunt")};
+        click(&dialog, "btnRel4");
+        QCOMPARE(offered.id, bobId);
         QCOMPARE(text(&dialog, "txtRel4"), QStringLiteral("4.No relationship selected."));
-        QCOMPARE(dialog.Relations[3].id, qint64(12345));
-        QCOMPARE(dialog.Relations[3].text, QStringLiteral("Aunt"));
-        dialog.ShowRelationSlot(NoPerson, QStringLiteral("Aunt"), 4);
-        QCOMPARE(dialog.Relations[3].id, qint64(NoPerson));
-        QCOMPARE(dialog.Relations[3].text, QString());
-        // Slots are numbered 1 to 4; another number changes nothing.
-        dialog.ShowRelationSlot(bobId, QStringLiteral("Aunt"), 5);
-        dialog.ShowRelationSlot(bobId, QStringLiteral("Aunt"), 0);
-        for (const Relation& relation : dialog.Relations)
+        click(&dialog, "btnAddNew");
+        QVERIFY(seeded->messages.isEmpty());
+        const PersonRecord kept = *loadPerson(*data, lastSaved());
+        QCOMPARE(kept.relations[3].id, qint64(12345));
+        QCOMPARE(kept.relations[3].text, QStringLiteral("Aunt"));
+
+        type(&dialog, "editName", QStringLiteral("Ann"));
+        given = {NoPerson, QStringLiteral("Aunt")};
+        click(&dialog, "btnRel4");
+        QCOMPARE(offered.id, qint64(12345));
+        QCOMPARE(offered.text, QStringLiteral("Aunt"));
+        QCOMPARE(text(&dialog, "txtRel4"), QStringLiteral("4.No relationship selected."));
+        click(&dialog, "btnSave");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(opened, 3);
+        const PersonRecord emptied = *loadPerson(*data, lastSaved());
+        QVERIFY(emptied.id != kept.id);
+        for (const Relation& relation : emptied.relations) {
             QCOMPARE(relation.id, qint64(NoPerson));
+            QCOMPARE(relation.text, QString());
+        }
+        // Slots are numbered 1 to 4: there is no other slot to reach.
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("btnRel0")), nullptr);
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("btnRel5")), nullptr);
     }
 
     void photoChosen_data() {
@@ -871,15 +925,15 @@ private slots:
         else
             click(&dialog, "btnAddPhoto");
         QVERIFY(seeded->messages.isEmpty());
-        const QImage chosen = QImage::fromData(dialog.photo());
+        click(&dialog, "btnSave");
+        QVERIFY(!dialog.isVisible());
+        // The stored photo is the chosen picture made photo size, and it is what the editor showed.
+        const QImage chosen = QImage::fromData(loadPerson(*data, lastSaved())->photo);
         QCOMPARE(chosen.width(), 57);
         QVERIFY2(qAbs(chosen.height() * 200 - 57 * 100) <= 200, qPrintable(QString::number(chosen.height())));
         QCOMPARE(chosen.pixelColor(28, chosen.height() / 2), QColor(Qt::green));
         QCOMPARE(field<QLabel>(&dialog, "imgPhoto")->pixmap().size(), chosen.size());
         QCOMPARE(field<QLabel>(&dialog, "imgPhoto2")->pixmap().size(), chosen.size());
-        click(&dialog, "btnSave");
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(loadPerson(*data, dialog.ResultId)->photo, dialog.photo());
     }
 
     void photoRefusedOrCancelled() {
@@ -903,14 +957,15 @@ private slots:
         QCOMPARE(texts(), QStringList{readPhotoFile(file).error});
         QVERIFY(seeded->messages.first().text.contains(QStringLiteral("notes.png")));
         QCOMPARE(seeded->messages.first().buttons, MessageButtons::Ok);
-        QCOMPARE(dialog.photo(), before);
+        const QImage beforeShown = photoInFrame(before).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), beforeShown);
         QCOMPARE(field<QLabel>(&dialog, "imgPhoto")->pixmap().size(), QSize(30, 40));
         // Cancelling the file dialog changes nothing and says nothing.
         seeded->messages.clear();
         setNextFileNames({QString()});
         click(&dialog, "btnAddPhoto");
         QVERIFY(seeded->messages.isEmpty());
-        QCOMPARE(dialog.photo(), before);
+        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), beforeShown);
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(loadPerson(*data, id)->photo, before);
@@ -946,7 +1001,7 @@ private slots:
         QCOMPARE(texts(),
                  QStringList{QStringLiteral("The picture \"huge.png\" is too large for a photo (%1).").arg(why)});
         QCOMPARE(seeded->messages.first().kind, MessageKind::Warning);
-        QCOMPARE(dialog.photo(), placeholderPhoto());
+        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), placeholderImage());
     }
 
     // Without a photo of its own a contact stores the placeholder: a new one, one cleared with "x", one whose stored
@@ -987,7 +1042,7 @@ private slots:
         click(&dialog, "btnSave");
         QVERIFY(seeded->messages.isEmpty());
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(loadPerson(*data, dialog.ResultId)->photo, placeholderPhoto());
+        QCOMPARE(loadPerson(*data, lastSaved())->photo, placeholderPhoto());
     }
 
     // Values out of range in a stored row open without harm. A picture number outside the list selects no icon:
@@ -1057,13 +1112,12 @@ private slots:
         QCOMPARE(seeded->messages.size(), 1);
         QCOMPARE(seeded->messages.first().kind, MessageKind::Error);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.EditId, bobId);
-        QCOMPARE(dialog.ResultId, qint64(-1));
+        QVERIFY(saves->isEmpty());
         other.exec(QStringLiteral("ROLLBACK"));
         other.close();
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.ResultId, bobId);
+        QCOMPARE(lastSaved(), bobId);
         QCOMPARE(data->tbPerson.count(), before);
         QCOMPARE(loadPerson(*data, bobId)->title, QStringLiteral("Pilot"));
     }
@@ -1129,7 +1183,7 @@ private slots:
             QCOMPARE(seeded->messages.at(1).text, QStringLiteral("Please fill in the name blank."));
         QCOMPARE(dialog.isVisible(), open);
         QCOMPARE(data->tbPerson.count(), before + added);
-        QCOMPARE(dialog.ResultId > 0, added == 1);
+        QCOMPARE(lastSaved() > 0, added == 1);
     }
 
     void enterKey_data() {

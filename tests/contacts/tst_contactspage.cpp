@@ -68,6 +68,7 @@ class TestContactsPage : public QObject {
 
     TGroupTree* tree() const { return part<TGroupTree>(page.get(), "tvGroup"); }
     TContactList* list() const { return part<TContactList>(page.get(), "lbPerson"); }
+    TContactCard* card() const { return part<TContactCard>(page.get(), "cardContact"); }
 
     QStringList listed() const {
         QStringList names;
@@ -172,7 +173,7 @@ private slots:
         QCOMPARE(groups, (QStringList{"Home", "Office", "Friends", "Supports", "Others"}));
         QCOMPARE(listed(), (QStringList{"Adam", "Marrowind", "Zoe"}));
         QCOMPARE(selectedName(), QStringLiteral("Adam"));
-        QCOMPARE(page->card()->shownId(), page->selectedContactId());
+        QCOMPARE(card()->shownId(), page->selectedContactId());
         QVERIFY(!maskShown());
         QVERIFY(commandsEnabled());
     }
@@ -211,7 +212,7 @@ private slots:
         openPage();
         clickRow(1);
         QCOMPARE(selectedName(), QStringLiteral("Marrowind"));
-        QCOMPARE(page->card()->shownId(), 1);
+        QCOMPARE(card()->shownId(), 1);
     }
 
     void aChangeOfContactOrderKeepsTheSelectedContact() {
@@ -225,10 +226,11 @@ private slots:
         clickRow(4);
         QCOMPARE(selectedName(), QStringLiteral("Ed"));
         command(page.get(), "Bybirthday1");
-        QCOMPARE(page->ContactOrder, QStringLiteral("ui_Birthday"));
+        QVERIFY(part<QAction>(page.get(), "Bybirthday1")->isChecked());
+        QVERIFY(!part<QAction>(page.get(), "Byname2")->isChecked());
         QCOMPARE(listed(), (QStringList{"Ed", "Ben", "Di", "Flo", "Cy", "Ada"}));
         QCOMPARE(selectedName(), QStringLiteral("Ed"));
-        QCOMPARE(page->card()->shownId(), page->selectedContactId());
+        QCOMPARE(card()->shownId(), page->selectedContactId());
         QCOMPARE(page->selectedGroupId(), Friends);
     }
 
@@ -239,11 +241,22 @@ private slots:
         chooseGroup(Office);
         clickRow(1);
         command(page.get(), "Byname1");
-        QCOMPARE(page->GroupOrder, QStringLiteral("Name"));
+        QVERIFY(part<QAction>(page.get(), "Byname1")->isChecked());
+        QVERIFY(!part<QAction>(page.get(), "Byorder1")->isChecked());
         QCOMPARE(node(AllPersons)->child(0)->text(0), QStringLiteral("Friends"));
         QCOMPARE(page->selectedGroupId(), Office);
         QCOMPARE(selectedName(), QStringLiteral("Oscar"));
-        QCOMPARE(page->card()->shownId(), page->selectedContactId());
+        QCOMPARE(card()->shownId(), page->selectedContactId());
+        // The editor lists the groups in the page's order.
+        QStringList offered;
+        QVERIFY(withModal<TsfrmContactEdit>([&] { part<QPushButton>(page.get(), "btnEditPerson")->click(); },
+                                            [&](TsfrmContactEdit* dlg) {
+                                                auto* groups = part<QComboBox>(dlg, "cbGroup");
+                                                for (int i = 0; i < groups->count(); ++i)
+                                                    offered << groups->itemText(i);
+                                                part<QPushButton>(dlg, "btnCancel")->click();
+                                            }));
+        QCOMPARE(offered, (QStringList{"Friends", "Home", "Office", "Others", "Supports"}));
     }
 
     void deletingAsksAndSelectsTheRowAbove_data() {
@@ -275,7 +288,7 @@ private slots:
         QVERIFY(!listed().contains(doomed));
         QVERIFY(!loadPerson(*data, doomedId));
         QCOMPARE(selectedName(), selectedAfter);
-        QCOMPARE(page->card()->shownId(), page->selectedContactId());
+        QCOMPARE(card()->shownId(), page->selectedContactId());
     }
 
     void deletingTheLastContactOfAGroupShowsTheEmptyPanel() {
@@ -411,7 +424,7 @@ private slots:
         QCOMPARE(page->selectedGroupId(), shownAfter);
         QCOMPARE(list()->selectedRow(), 0);
         QCOMPARE(selectedName(), firstAfter);
-        QCOMPARE(page->card()->shownId(), page->selectedContactId());
+        QCOMPARE(card()->shownId(), page->selectedContactId());
     }
 
     void storeWidesChangesAreFollowed() {
@@ -508,7 +521,7 @@ private slots:
         QCOMPARE(page->selectedGroupId(), Home);
         QCOMPARE(listed(), QStringList{"Newt"});
         QCOMPARE(selectedName(), QStringLiteral("Newt"));
-        QCOMPARE(page->card()->shownId(), page->selectedContactId());
+        QCOMPARE(card()->shownId(), page->selectedContactId());
     }
 
     void addingFromAGroupPreselectsIt() {
@@ -576,7 +589,7 @@ private slots:
         QCOMPARE(bar->value(), 0);
 
         QTest::mouseClick(part<QWidget>(page.get(), "scrollboxContent"), Qt::LeftButton, {}, QPoint(200, 100));
-        QVERIFY(page->card()->takesWheel());
+        QVERIFY(card()->takesWheel());
         wheelDown(list()->viewport());
         QCOMPARE(bar->value(), 24);
         wheelDown(part<QWidget>(page.get(), "btnAddPerson"));
@@ -599,7 +612,7 @@ private slots:
                                                   {QStringLiteral("ui_Photo"), QByteArray("no picture at all")}});
         openPage();
         QCOMPARE(selectedName(), QStringLiteral("Aaa Odd"));
-        QCOMPARE(page->card()->shownId(), odd);
+        QCOMPARE(card()->shownId(), odd);
         list()->grab(); // the row with an icon out of range is drawn
         // The icon out of range selects none: the save asks for one, and stores the one chosen.
         QVERIFY(withModal<TsfrmContactEdit>(

@@ -491,8 +491,6 @@ private slots:
             }));
         QCOMPARE(reached, 1);
         QCOMPARE(label(&editor, "txtRel1"), QStringLiteral("1.Ann is Bob's Sister"));
-        QCOMPARE(editor.Relations[0].id, bob);
-        QCOMPARE(editor.Relations[0].text, QStringLiteral("Sister"));
         QCOMPARE(part(&editor, "btnRel1")->accessibleName(), QStringLiteral("Bob"));
 
         QVERIFY(withModal<TsfrmRelationEdit>([&] { QTest::mouseClick(part(&editor, "btnRel2"), Qt::LeftButton); },
@@ -503,11 +501,18 @@ private slots:
                                                  click(dialog, "btnOk");
                                              }));
         QCOMPARE(label(&editor, "txtRel2"), QStringLiteral("2.Ann is Carl's Himself"));
-        QCOMPARE(editor.Relations[1].id, carl);
         // Nothing reached the store yet, and Bob's own slots never change.
         QCOMPARE(loadPerson(*data, carl)->relations[0].id, qint64(NoPerson));
         QCOMPARE(loadPerson(*data, bob)->relations[0].id, before);
-        editor.btnCancelClick();
+        // Saved, the contact holds both relations as chosen.
+        click(&editor, "btnSave");
+        QVERIFY(!editor.isVisible());
+        const PersonRecord saved = *loadPerson(*data, carl);
+        QCOMPARE(saved.relations[0].id, bob);
+        QCOMPARE(saved.relations[0].text, QStringLiteral("Sister"));
+        QCOMPARE(saved.relations[1].id, carl);
+        QCOMPARE(saved.relations[1].text, QStringLiteral("Himself"));
+        QCOMPARE(loadPerson(*data, bob)->relations[0].id, before);
     }
 
     // ---- The relationship network ----

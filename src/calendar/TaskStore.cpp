@@ -144,6 +144,60 @@ const QString StoreTaskUidSql = QStringLiteral("Insert Or Replace Into TaskUid (
 const QString TaskIconsAndSoundsSql = QStringLiteral("Select Id, task_Icon, remind_Sound From Task");
 } // namespace
 
+namespace {
+const QString KeptItemsSql = QStringLiteral("Select uid, kind, text, zones From TaskOriginal");
+const QString TaskPiecesSql = QStringLiteral("Select taskId, uid, occurrence, view From TaskPiece");
+const QString StoreKeptItemSql =
+    QStringLiteral("Insert Or Replace Into TaskOriginal (uid, kind, text, zones) Values (:Uid, :Kind, :Text, :Zones)");
+const QString StoreTaskPieceSql = QStringLiteral("Insert Or Replace Into TaskPiece (taskId, uid, occurrence, view) "
+                                                 "Values (:Id, :Uid, :Occurrence, :View)");
+const QString RemoveTaskPieceSql = QStringLiteral("Delete From TaskPiece Where taskId = :Id");
+} // namespace
+
+QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data) {
+    QHash<QString, KeptItemRow> items;
+    store::SqlStatement statement = data.dbMain.db().prepare(KeptItemsSql);
+    while (statement.step()) {
+        KeptItemRow row{statement.textValue(0), statement.textValue(1), statement.value(2).toByteArray(),
+                        statement.value(3).toByteArray()};
+        items.insert(row.uid, row);
+    }
+    return items;
+}
+
+QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data) {
+    QHash<qint64, TaskPieceRow> pieces;
+    store::SqlStatement statement = data.dbMain.db().prepare(TaskPiecesSql);
+    while (statement.step())
+        pieces.insert(statement.intValue(0),
+                      TaskPieceRow{statement.textValue(1), statement.textValue(2), statement.textValue(3)});
+    return pieces;
+}
+
+void storeKeptItem(TdatMain& data, const KeptItemRow& item) {
+    data.dbMain.db()
+        .prepare(StoreKeptItemSql)
+        .bind(QStringLiteral(":Uid"), item.uid)
+        .bind(QStringLiteral(":Kind"), item.kind)
+        .bind(QStringLiteral(":Text"), item.text)
+        .bind(QStringLiteral(":Zones"), item.zones)
+        .run();
+}
+
+void storeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece) {
+    data.dbMain.db()
+        .prepare(StoreTaskPieceSql)
+        .bind(QStringLiteral(":Id"), taskId)
+        .bind(QStringLiteral(":Uid"), piece.uid)
+        .bind(QStringLiteral(":Occurrence"), piece.occurrence)
+        .bind(QStringLiteral(":View"), piece.view)
+        .run();
+}
+
+void removeTaskPiece(TdatMain& data, qint64 taskId) {
+    data.dbMain.db().prepare(RemoveTaskPieceSql).bind(QStringLiteral(":Id"), taskId).run();
+}
+
 QHash<QString, qint64> loadTaskUids(TdatMain& data) {
     QHash<QString, qint64> uids;
     for (const store::QueryRow& row : data.queryTask.run(TaskUidsSql))

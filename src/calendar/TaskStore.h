@@ -60,6 +60,23 @@ QHash<QString, qint64> loadTaskUids(TdatMain& data);
 void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid);
 // Keeps many UIDs (task Id and UID) with one prepared statement.
 void storeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
+// Items of iCalendar files kept whole (TaskOriginal), by UID, and the tasks that show them (TaskPiece), by task Id.
+struct KeptItemRow {
+    QString uid;
+    QString kind;
+    QByteArray text;
+    QByteArray zones;
+};
+struct TaskPieceRow {
+    QString uid;
+    QString occurrence;
+    QString view;
+};
+QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data);
+QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data);
+void storeKeptItem(TdatMain& data, const KeptItemRow& item);
+void storeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece);
+void removeTaskPiece(TdatMain& data, qint64 taskId);
 // What an import from another program leaves as it was: task Id to icon and alarm sound, for every task.
 QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data);
 

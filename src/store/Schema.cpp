@@ -114,7 +114,13 @@ QStringList interchangeTableSql() {
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskUid\" (\"taskId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT NULL "
                        "UNIQUE)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonUid\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT "
-                       "NULL UNIQUE)")};
+                       "NULL UNIQUE)"),
+        // Items of iCalendar files kept whole (their bytes as read or written), and the tasks that show them.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskOriginal\" (\"uid\" TEXT PRIMARY KEY, \"kind\" TEXT NOT NULL, "
+                       "\"text\" BLOB NOT NULL, \"zones\" BLOB NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS \"TaskPiece\" (\"taskId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT NULL, "
+            "\"occurrence\" TEXT NOT NULL, \"view\" TEXT NOT NULL)")};
 }
 
 const TableDef& usersTable() {

@@ -327,7 +327,10 @@ private slots:
         for (int i : {0, 1}) {
             QCOMPARE(reading.tasks[i].task.classId, HeaderItem);
             QCOMPARE(reading.tasks[i].task.date, QDate(2026, 7, 14).addDays(i));
-            QVERIFY(reading.tasks[i].uid.startsWith(QStringLiteral("A1B2C3D4-0001#")));
+            // One item, one piece per day.
+            QCOMPARE(reading.tasks[i].uid, QStringLiteral("A1B2C3D4-0001"));
+            QCOMPARE(reading.tasks[i].occurrence,
+                     QStringLiteral("/") + QDate(2026, 7, 14).addDays(i).toString(Qt::ISODate));
         }
         // 8:00 in London is 9:00 in Berlin; 50 minutes round outward to the 10:00 line.
         const TaskRecord& call = reading.tasks[2].task;
@@ -352,7 +355,9 @@ private slots:
         QCOMPARE(reading.tasks[1].task.date, QDate(2026, 7, 26));
         QCOMPARE(reading.tasks[1].task.beginSlot, 1);
         QCOMPARE(reading.tasks[1].task.endSlot, 7);
-        QVERIFY(reading.tasks[0].uid != reading.tasks[1].uid);
+        QCOMPARE(reading.tasks[0].uid, reading.tasks[1].uid);
+        QCOMPARE(reading.tasks[0].occurrence, QStringLiteral("/2026-07-25"));
+        QCOMPARE(reading.tasks[1].occurrence, QStringLiteral("/2026-07-26"));
         const QString summary = importSummaryText(QStringLiteral("night.ics"), reading, {}, Year2026);
         QVERIFY2(summary.contains(QStringLiteral("1 events that run over midnight were split")), qPrintable(summary));
     }
@@ -419,10 +424,12 @@ private slots:
         // Every day of the range, each once.
         QCOMPARE(perDay.size(), int(spring.first.daysTo(spring.last)) + 1);
         QCOMPARE(reading.tasks.size(), perDay.size());
-        QSet<QString> uids;
-        for (const IcsTask& t : reading.tasks)
-            uids.insert(t.uid);
-        QCOMPARE(uids.size(), reading.tasks.size());
+        QSet<QString> occurrences;
+        for (const IcsTask& t : reading.tasks) {
+            QCOMPARE(t.uid, QStringLiteral("era@example.com"));
+            occurrences.insert(t.occurrence);
+        }
+        QCOMPARE(occurrences.size(), reading.tasks.size());
 
         const TaskImport result = importTasks(*data, reading);
         QCOMPARE(result.added, reading.tasks.size());

@@ -772,7 +772,8 @@ QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fie
     summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (fields.title != summary.replace(QLatin1Char('\n'), QStringLiteral("\r\n")))
         parts << QStringLiteral("control characters left out of the title");
-    if (icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY) != nullptr)
+    if (icalproperty* location = icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY);
+        location != nullptr && !fromUtf8(icalproperty_get_location(location)).trimmed().isEmpty())
         parts << QStringLiteral("location not shown");
     int categories = 0;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p != nullptr;
@@ -915,6 +916,8 @@ bool hasRecurringEvents(const QByteArray& text) {
         // A rule of the entry itself, not of an alarm inside it.
         int depth = 0;
         for (const QByteArray& line : c.text.split('\n')) {
+            if (line.startsWith(' ') || line.startsWith('\t'))
+                continue; // the rest of a folded line
             const QByteArray upper = line.trimmed().toUpper();
             if (upper.startsWith("BEGIN:"))
                 ++depth;
@@ -1072,11 +1075,10 @@ icalcomponent* alarmComponent(const TaskRecord& task) {
     return alarm;
 }
 
-// The system's zone as files name it, with the VTIMEZONE libical makes of it. Without one (the system's zone is
-// UTC, or libical does not know it) times go out in UTC.
+// The system's zone as files name it. Without one (the system's zone is UTC, or libical does not know it) times go
+// out in UTC.
 struct LocalZone {
     QByteArray tzid;
-    QByteArray text;
     bool known() const { return !tzid.isEmpty(); }
 };
 
@@ -1086,20 +1088,33 @@ LocalZone localZone() {
     if (id.isEmpty())
         return local;
     icaltimezone* zone = icaltimezone_get_builtin_timezone(id.constData());
-    if (zone == nullptr || zone == icaltimezone_get_utc_timezone())
+    if (zone == nullptr || zone == icaltimezone_get_utc_timezone() || icaltimezone_get_component(zone) == nullptr)
         return local;
-    icalcomponent* definition = icaltimezone_get_component(zone);
-    if (definition == nullptr)
-        return local;
-    Component copy(icalcomponent_new_clone(definition));
-    // libical names the zones it carries with a prefix of its own; files name them as the system does.
-    if (icalproperty* tzid = icalcomponent_get_first_property(copy.get(), ICAL_TZID_PROPERTY))
-        icalproperty_set_tzid(tzid, id.constData());
-    char* text = icalcomponent_as_ical_string_r(copy.get());
-    local.text = QByteArray(text);
-    icalmemory_free_buffer(text);
     local.tzid = id;
     return local;
+}
+
+// The VTIMEZONE libical makes of a zone it carries, from the day `from` on (the zone's history before it is not
+// needed), named as files name it; empty for a zone it does not know.
+QByteArray zoneDefinition(const QByteArray& tzid, const QDate& from) {
+    icaltimezone* zone = icaltimezone_get_builtin_timezone(tzid.constData());
+    icalcomponent* definition = zone != nullptr ? icaltimezone_get_component(zone) : nullptr;
+    if (definition == nullptr || zone == icaltimezone_get_utc_timezone())
+        return {};
+    Component copy(icalcomponent_new_clone(definition));
+    // libical names the zones it carries with a prefix of its own.
+    if (icalproperty* name = icalcomponent_get_first_property(copy.get(), ICAL_TZID_PROPERTY))
+        icalproperty_set_tzid(name, tzid.constData());
+    if (from.isValid()) {
+        icaltimetype start = dateOnly(from.addDays(-1));
+        start.is_date = 0;
+        start = icaltime_set_timezone(&start, icaltimezone_get_utc_timezone());
+        icaltimezone_truncate_vtimezone(copy.get(), start, icaltime_null_time(), 0);
+    }
+    char* text = icalcomponent_as_ical_string_r(copy.get());
+    const QByteArray out(text);
+    icalmemory_free_buffer(text);
+    return out;
 }
 
 // A start or end of a task made here: the local wall clock with the local zone's TZID, or UTC.
@@ -1258,11 +1273,15 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
     QSet<QByteArray> zonesWritten;
     QByteArray events;
     QSet<QString> itemsWritten;
+    QSet<QByteArray> needed; // zones the items name
+    QDate earliest;
     qint64 done = 0;
     for (const IcsExport& e : tasks) {
         // A day outside the years a file can write would come out as a day of zeros that no program reads.
         if (!e.task.date.isValid() || !isFileYear(e.task.date.year()))
             continue;
+        if (!earliest.isValid() || e.task.date < earliest)
+            earliest = e.task.date;
         if (e.kept) {
             if (itemsWritten.contains(e.kept->uid))
                 continue;
@@ -1271,6 +1290,11 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
             const QByteArray patched = patchedItem(*e.kept, pieces, now);
             events += patched.isEmpty() ? e.kept->text : patched;
             addZones(zones, zonesWritten, e.kept->zones);
+            // An item made here names the zone it was written in and keeps no definition of its own.
+            if (e.kept->zones.isEmpty())
+                for (const QByteArray& tzid : namedZones(e.kept->text))
+                    needed.insert(tzid);
+
             if (!patched.isEmpty() && written != nullptr) {
                 IcsWritten w{*e.kept, {}};
                 w.item.text = patched;
@@ -1288,15 +1312,18 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
             events += component;
             const bool zoned = local->known() && !e.task.isHeaderItem();
             if (zoned)
-                addZones(zones, zonesWritten, local->text);
+                needed.insert(local->tzid);
             if (written != nullptr)
-                *written << IcsWritten{
-                    IcsItem{e.uid, QStringLiteral("VEVENT"), component, zoned ? local->text : QByteArray(), false},
-                    {IcsKeptPiece{e.task.id, QString(), taskView(e.task)}}};
+                *written << IcsWritten{IcsItem{e.uid, QStringLiteral("VEVENT"), component, QByteArray(), false},
+                                       {IcsKeptPiece{e.task.id, QString(), taskView(e.task)}}};
         }
         if (progress && ++done % 256 == 0)
             progress(done, tasks.size());
     }
+    // A zone a kept item brought is written as it came; libical's definition only where none did.
+    for (const QByteArray& tzid : needed)
+        if (!zonesWritten.contains(tzid))
+            zones += zoneDefinition(tzid, earliest);
     out += zones + events + end;
     return out;
 }

@@ -726,6 +726,32 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
         // Each rule's occurrences come in order of their start; another rule starts again from the first.
         reader.flush(state, window);
     }
+    // Occurrences named one by one (RDATE), and the start itself when no rule brings it; a date that a rule brought
+    // already is not brought again.
+    QList<std::pair<QDateTime, QString>> named;
+    if (icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) == nullptr)
+        named << std::pair{times.start, QString::fromLatin1(icaltime_as_ical_string(dtstart))};
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype d = icalproperty_get_rdate(p);
+        if (icaltime_is_null_time(d.time) || !isRealTime(d.time))
+            continue;
+        const icaltimetype at = zonedTime(c, p, d.time);
+        named << std::pair{localTime(at, tzidOf(p) != nullptr ? p : startProperty),
+                           QString::fromLatin1(icaltime_as_ical_string(at))};
+    }
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [start, rid] : named) {
+        if (!start.isValid() || count == MaxOccurrences)
+            continue;
+        const QDateTime end = start.addSecs(length);
+        if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
+            replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
+            continue;
+        if (reader.addOccurrence(state, start, end, true, window, rid))
+            ++count;
+    }
+    reader.flush(state, window);
     reading.occurrences += count;
 }
 
@@ -858,7 +884,8 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
                                                               : QStringLiteral("its times cannot be read: ") + lint};
             continue;
         }
-        const bool recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr;
+        const bool recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr ||
+                               icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) != nullptr;
         const bool replacement = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
         EntryState state;
         state.fields = readFields(e.component);
@@ -910,7 +937,8 @@ int icalPriority(int percent) {
 }
 
 bool hasRecurringEvents(const QByteArray& text) {
-    for (const RawComponent& c : rawComponents(text, 1)) {
+    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+    for (const RawComponent& c : rawComponents(body, 1)) {
         if (c.kind != "VEVENT" && c.kind != "VTODO")
             continue;
         // A rule of the entry itself, not of an alarm inside it.
@@ -996,8 +1024,10 @@ IcsReading readICalendar(const QByteArray& text, const QString& fileName, const 
             const int number = int(entries.size()) + 1;
             const QString summary = number <= names.summaries.size() ? names.summaries[number - 1] : QString();
             Entry entry{c, entryName(number, summary), {}, {}, {}};
+            const QByteArray uid = QByteArray(icalcomponent_get_uid(c) != nullptr ? icalcomponent_get_uid(c) : "");
             if (rawEntries.size() >= number &&
-                rawEntries[number - 1].kind == (kind == ICAL_VTODO_COMPONENT ? "VTODO" : "VEVENT")) {
+                rawEntries[number - 1].kind == (kind == ICAL_VTODO_COMPONENT ? "VTODO" : "VEVENT") &&
+                (uid.isEmpty() || rawEntries[number - 1].text.contains(uid.left(40)))) {
                 entry.raw = rawEntries[number - 1].text;
             } else {
                 char* text = icalcomponent_as_ical_string_r(c);

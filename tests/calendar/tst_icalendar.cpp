@@ -1101,6 +1101,25 @@ private slots:
         QCOMPARE(loadTask(*data, id)->title, QStringLiteral("Changed by the peer"));
     }
 
+    // Occurrences named one by one (RDATE) come in beside the start, each keyed to the one series.
+    void namedOccurrencesComeInAsASeries() {
+        const QByteArray text = ics("BEGIN:VEVENT\r\nUID:dates@example.com\r\nDTSTART:20260105T100000\r\n"
+                                    "DTEND:20260105T110000\r\nRDATE:20260110T100000,20260120T100000\r\n"
+                                    "RDATE:20270101T100000\r\nSUMMARY:Dates\r\nEND:VEVENT\r\n");
+        const IcsReading reading = readICalendar(text, {}, Year2026);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QCOMPARE(reading.recurring, 1);
+        QStringList occurrences;
+        for (const IcsTask& t : reading.tasks) {
+            QCOMPARE(t.uid, QStringLiteral("dates@example.com"));
+            QCOMPARE(t.task.beginSlot, 41);
+            occurrences << t.occurrence;
+        }
+        QCOMPARE(occurrences, (QStringList{"20260105T100000", "20260110T100000", "20260120T100000"}));
+        QCOMPARE(reading.items.size(), 1);
+        QVERIFY(reading.items[0].recurring);
+    }
+
     // Only an entry's own RRULE or RDATE asks for the range; a VTIMEZONE's rules do not.
     void hasRecurringEvents_data() {
         QTest::addColumn<QByteArray>("text");
@@ -1112,6 +1131,7 @@ private slots:
         QTest::newRow("RDATE") << ics("BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260105T100000\r\nRDATE:20260110T100000\r\n"
                                       "END:VEVENT\r\n")
                                << true;
+        QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF") + ics(Weekly) << true;
         QTest::newRow("RRULE in a description") << ics("BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260105T100000\r\n"
                                                        "DESCRIPTION:see\r\n RRULE:FREQ=DAILY\r\nEND:VEVENT\r\n")
                                                 << false;

@@ -1209,9 +1209,27 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
     for (const IcsExport* e : pieces)
         if (changedFields(taskOfView(e->view), e->task).any())
             changed[occurrenceRid(e->occurrence)] << e;
-    if (changed.isEmpty())
-        return {};
     QList<RawComponent> components = rawComponents(item.text, 0);
+    // Occurrences deleted here are left out of the series, and instances of them go.
+    bool excluded = false;
+    if (!item.removed.isEmpty()) {
+        QList<QByteArray> rids;
+        for (const QString& rid : item.removed)
+            rids << rid.toLatin1();
+        for (RawComponent& c : components) {
+            if (!c.recurrence.isEmpty())
+                continue;
+            const QByteArray text = withoutOccurrences(c.text, rids);
+            if (text != c.text) {
+                c.text = text;
+                excluded = true;
+            }
+        }
+        if (excluded)
+            components.removeIf([&](const RawComponent& c) { return rids.contains(c.recurrence); });
+    }
+    if (changed.isEmpty() && !excluded)
+        return {};
     for (auto it = changed.begin(); it != changed.end(); ++it) {
         QList<const IcsExport*> group = pieces;
         group.removeIf([&](const IcsExport* e) { return occurrenceRid(e->occurrence) != it.key(); });

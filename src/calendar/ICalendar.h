@@ -76,6 +76,7 @@ struct IcsItem {
     QByteArray text;
     QByteArray zones;
     bool recurring = false;
+    QStringList removed = {}; // occurrences of the series whose tasks were deleted here (for an export)
 };
 
 // A task's place in a kept item, as an export leaves it.

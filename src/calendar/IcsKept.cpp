@@ -565,6 +565,32 @@ QByteArray instanceOf(const QByteArray& series, const QByteArray& rid) {
     return lines.text();
 }
 
+QByteArray withoutOccurrences(const QByteArray& series, const QList<QByteArray>& rids) {
+    ComponentLines lines(series);
+    const int start = lines.find("DTSTART");
+    if (start < 0)
+        return series;
+    QSet<QByteArray> excluded;
+    for (int i = lines.find("EXDATE"); i >= 0; i = lines.find("EXDATE", 1, i + 1))
+        for (const QByteArray& v : valueOf(lines.at(i).unfolded).split(','))
+            excluded.insert(v.trimmed());
+    const QByteArray params = paramsOf(lines.at(start).unfolded);
+    QByteArray kept;
+    if (const QByteArray tzid = paramValue(params, "TZID"); !tzid.isEmpty())
+        kept += ";TZID=" + (tzid.contains(':') || tzid.contains(';') ? '"' + tzid + '"' : tzid);
+    if (const QByteArray value = paramValue(params, "VALUE"); !value.isEmpty())
+        kept += ";VALUE=" + value;
+    bool added = false;
+    for (const QByteArray& rid : rids) {
+        if (rid.isEmpty() || excluded.contains(rid))
+            continue;
+        excluded.insert(rid);
+        lines.insert(lines.propertyEnd(), "EXDATE" + kept + ':' + rid, 1);
+        added = true;
+    }
+    return added ? lines.text() : series;
+}
+
 QString occurrenceKey(const QString& rid, const QDate& splitDay) {
     if (!splitDay.isValid())
         return rid;

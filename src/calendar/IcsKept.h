@@ -77,6 +77,10 @@ QByteArray patchComponent(const QByteArray& component, const ItemChange& change,
 // An overridden instance of a series (RECURRENCE-ID) made from the series' own text for the occurrence rid.
 QByteArray instanceOf(const QByteArray& series, const QByteArray& rid);
 
+// The series with the occurrences rid left out (EXDATE, with the parameters of its DTSTART); an occurrence left out
+// already is not added again. The same text when nothing was added.
+QByteArray withoutOccurrences(const QByteArray& series, const QList<QByteArray>& rids);
+
 // Occurrence keys of TaskPiece: "" for a plain item, the RECURRENCE-ID value for an occurrence of a series, and
 // for a piece of an item split at midnight its day (yyyy-MM-dd) after "/".
 QString occurrenceKey(const QString& rid, const QDate& splitDay);

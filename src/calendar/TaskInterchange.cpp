@@ -217,34 +217,47 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
     for (auto it = uids.begin(); it != uids.end(); ++it)
         uidOf.insert(it.value(), it.key());
     const QHash<qint64, TaskPieceRow> pieces = loadTaskPieces(data);
-    QHash<QString, std::shared_ptr<const IcsItem>> items;
-    {
-        const QHash<QString, KeptItemRow> rows = loadKeptItems(data);
-        for (const KeptItemRow& row : rows)
-            items.insert(row.uid,
-                         std::make_shared<const IcsItem>(IcsItem{row.uid, row.kind, row.text, row.zones, false}));
-    }
 
     QList<IcsExport> tasks;
+    QSet<qint64> alive;
     for (const store::Record& row : data.tbTask.rows()) {
         const TaskRecord task = TaskRecord::fromRecord(row);
+        alive.insert(task.id);
         if (!writableDay(task.date)) {
             ++unwritable;
             continue;
         }
         if (range && (task.date < range->first || task.date > range->last))
             continue;
-        IcsExport e{task, uidOf.value(task.id), names.value(task.classId), nullptr, {}, {}};
-        const auto piece = pieces.constFind(task.id);
-        if (piece != pieces.constEnd()) {
-            if (const std::shared_ptr<const IcsItem> item = items.value(piece->uid)) {
-                e.uid = piece->uid;
-                e.kept = item;
-                e.occurrence = piece->occurrence;
-                e.view = piece->view;
-            }
+        tasks << IcsExport{task, uidOf.value(task.id), names.value(task.classId), nullptr, {}, {}};
+    }
+
+    // The occurrences of series whose tasks were all deleted here.
+    QHash<QString, QSet<QString>> shown, removed;
+    for (auto it = pieces.begin(); it != pieces.end(); ++it) {
+        const QString rid = occurrenceRid(it->occurrence);
+        if (!rid.isEmpty())
+            (alive.contains(it.key()) ? shown : removed)[it->uid].insert(rid);
+    }
+    QHash<QString, std::shared_ptr<const IcsItem>> items;
+    for (const KeptItemRow& row : loadKeptItems(data)) {
+        IcsItem item{row.uid, row.kind, row.text, row.zones, false};
+        for (const QString& rid : removed.value(row.uid))
+            if (!shown.value(row.uid).contains(rid))
+                item.removed << rid;
+        item.removed.sort();
+        items.insert(row.uid, std::make_shared<const IcsItem>(item));
+    }
+    for (IcsExport& e : tasks) {
+        const auto piece = pieces.constFind(e.task.id);
+        if (piece == pieces.constEnd())
+            continue;
+        if (const std::shared_ptr<const IcsItem> item = items.value(piece->uid)) {
+            e.uid = piece->uid;
+            e.kept = item;
+            e.occurrence = piece->occurrence;
+            e.view = piece->view;
         }
-        tasks << e;
     }
     std::stable_sort(tasks.begin(), tasks.end(), [](const IcsExport& a, const IcsExport& b) {
         return std::make_pair(a.task.date, a.task.beginSlot) < std::make_pair(b.task.date, b.task.beginSlot);

@@ -1021,6 +1021,32 @@ private slots:
         QCOMPARE(titles.count(QStringLiteral("Weekly sync")), 3);
     }
 
+    // An occurrence deleted here is left out of the series on the way out (EXDATE), and an instance of it goes;
+    // the next export writes the same again.
+    void aDeletedOccurrenceIsLeftOutOfTheSeries() {
+        const QString uid = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
+        importText(fixture("thunderbird.ics"));
+        const QList<TaskRecord> tasks = tasksOfItem(uid);
+        QCOMPARE(tasks[1].date, QDate(2026, 7, 20)); // the moved instance
+        QCOMPARE(tasks[2].date, QDate(2026, 7, 27));
+        TaskStore::instance().removeTask(*data, tasks[1].id);
+        TaskStore::instance().removeTask(*data, tasks[2].id);
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        QCOMPARE(written.size(), 1);
+        const QByteArrayList lines = contentLines(written[0].text);
+        QVERIFY(lines.contains("EXDATE;TZID=America/New_York:20260713T090000"));
+        QVERIFY(lines.contains("EXDATE;TZID=America/New_York:20260720T090000"));
+        QVERIFY(lines.contains("EXDATE;TZID=America/New_York:20260727T090000"));
+        QVERIFY(lines.contains("RRULE:FREQ=WEEKLY;COUNT=6"));
+        QCOMPARE(exportAll(), out);
+        // Read back, the series brings the three occurrences left.
+        int count = 0;
+        for (const IcsTask& t : readICalendar(out, {}, Year2026).tasks)
+            count += int(t.uid == uid);
+        QCOMPARE(count, 3);
+    }
+
     // A to-do stays a to-do; a changed progress rewrites PERCENT-COMPLETE and keeps Apple's own lines.
     void aTodoStaysATodo() {
         importText(fixture("apple.ics"));

@@ -366,7 +366,6 @@ public:
                        const std::optional<Span>& window, const QString& rid) {
         if (end < start)
             end = start;
-        const bool multiDay = touchesSeveralDays(start, end, state.allDay);
         Span part{start, end};
         if (window) {
             const bool inside =
@@ -378,6 +377,9 @@ public:
             if (part.start != start || part.end != end)
                 state.clippedToRange = true;
         }
+        // An occurrence cut to the range still keys its pieces by day when it touches several days; one not cut
+        // does so by its own pieces.
+        const bool multiDay = (part.start != start || part.end != end) && touchesSeveralDays(start, end, state.allDay);
         if (state.pending && part.start < state.pending->end) {
             state.pending->end = std::max(state.pending->end, part.end);
             state.pendingKeyed = state.pendingKeyed || keyed;
@@ -937,23 +939,35 @@ int icalPriority(int percent) {
 }
 
 bool hasRecurringEvents(const QByteArray& text) {
-    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
-    for (const RawComponent& c : rawComponents(body, 1)) {
-        if (c.kind != "VEVENT" && c.kind != "VTODO")
+    // An entry's own RRULE or RDATE: a line directly inside a VEVENT or VTODO that lies directly inside the
+    // calendar, not the rest of a folded line, nor a line of its alarms or of a VTIMEZONE.
+    int depth = 0;
+    bool inEntry = false;
+    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        end = end < 0 ? text.size() : end + 1;
+        const QByteArrayView line(text.constData() + at, end - at);
+        at = end;
+        if (line.isEmpty() || line[0] == ' ' || line[0] == '\t')
             continue;
-        // A rule of the entry itself, not of an alarm inside it.
-        int depth = 0;
-        for (const QByteArray& line : c.text.split('\n')) {
-            if (line.startsWith(' ') || line.startsWith('\t'))
-                continue; // the rest of a folded line
-            const QByteArray upper = line.trimmed().toUpper();
-            if (upper.startsWith("BEGIN:"))
-                ++depth;
-            else if (upper.startsWith("END:"))
-                --depth;
-            else if (depth == 1 && (upper.startsWith("RRULE") || upper.startsWith("RDATE")) &&
-                     (upper.size() > 5 && (upper[5] == ':' || upper[5] == ';')))
-                return true;
+        const auto starts = [&](const char* name) {
+            const qsizetype n = qsizetype(std::strlen(name));
+            return line.size() > n && qstrnicmp(line.data(), name, n) == 0;
+        };
+        if (starts("BEGIN:")) {
+            ++depth;
+            if (depth == 2) {
+                const QByteArray kind = line.sliced(6).trimmed().toByteArray().toUpper();
+                inEntry = kind == "VEVENT" || kind == "VTODO";
+            }
+        } else if (starts("END:")) {
+            if (depth == 2)
+                inEntry = false;
+            depth = std::max(0, depth - 1);
+        } else if (inEntry && depth == 2 &&
+                   (starts("RRULE:") || starts("RRULE;") || starts("RDATE:") || starts("RDATE;"))) {
+            return true;
         }
     }
     return false;
@@ -1115,7 +1129,11 @@ struct LocalZone {
 LocalZone localZone() {
     LocalZone local;
     const QByteArray id = QTimeZone::systemTimeZoneId();
-    if (id.isEmpty())
+    // UTC under another name is written as UTC.
+    static const QSet<QByteArray> utcNames{
+        "UTC",      "Etc/UTC", "Etc/Universal", "Universal", "Etc/Zulu",      "Zulu",      "GMT",     "Etc/GMT",
+        "Etc/GMT0", "GMT0",    "Etc/GMT+0",     "Etc/GMT-0", "Etc/Greenwich", "Greenwich", "Etc/UCT", "UCT"};
+    if (id.isEmpty() || utcNames.contains(id))
         return local;
     icaltimezone* zone = icaltimezone_get_builtin_timezone(id.constData());
     if (zone == nullptr || zone == icaltimezone_get_utc_timezone() || icaltimezone_get_component(zone) == nullptr)

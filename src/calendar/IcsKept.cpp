@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -397,36 +398,106 @@ void setCategory(ComponentLines& lines, const QString& name) {
 
 } // namespace
 
+namespace {
+
+bool startsWithName(const char* line, qsizetype size, const char* name) {
+    const qsizetype n = qsizetype(std::strlen(name));
+    return size > n && qstrnicmp(line, name, n) == 0;
+}
+
+// The logical line that begins at `at`, unfolded and without its line end; `end` receives where the next one begins.
+QByteArray logicalLine(const QByteArray& text, qsizetype at, qsizetype* end) {
+    QByteArray line;
+    qsizetype pos = at;
+    bool first = true;
+    while (pos < text.size()) {
+        if (!first && text[pos] != ' ' && text[pos] != '\t')
+            break;
+        qsizetype next = text.indexOf('\n', pos);
+        next = next < 0 ? text.size() : next + 1;
+        line += withoutLineEnd(text.mid(first ? pos : pos + 1, next - pos - (first ? 0 : 1)));
+        pos = next;
+        first = false;
+    }
+    if (end != nullptr)
+        *end = pos;
+    return line;
+}
+
+} // namespace
+
+// One pass over the lines that looks only at the lines that begin or end a component and at the few properties it
+// records, so that a large file costs little more than reading it.
 QList<RawComponent> rawComponents(const QByteArray& text, int depth) {
     QList<RawComponent> out;
-    const QList<Line> lines = splitLines(text);
-    std::optional<RawComponent> current;
-    for (const Line& line : lines) {
-        if (!current) {
-            if (line.name == "BEGIN" && line.depth == depth) {
-                current = RawComponent{valueOf(line.unfolded).trimmed().toUpper(), line.raw, {}, {}};
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    int level = 0;
+    qsizetype begin = -1;
+    RawComponent current;
+    qsizetype at = 0;
+    while (at < size) {
+        qsizetype end = text.indexOf('\n', at);
+        end = end < 0 ? size : end + 1;
+        const char* line = data + at;
+        const qsizetype length = end - at;
+        if (line[0] == 'B' || line[0] == 'b') {
+            if (startsWithName(line, length, "BEGIN:")) {
+                if (level == depth) {
+                    begin = at;
+                    current =
+                        RawComponent{withoutLineEnd(text.mid(at + 6, length - 6)).trimmed().toUpper(), {}, {}, {}};
+                }
+                ++level;
             }
-            continue;
+        } else if (line[0] == 'E' || line[0] == 'e') {
+            if (startsWithName(line, length, "END:")) {
+                level = std::max(0, level - 1);
+                if (level == depth && begin >= 0) {
+                    current.text = text.mid(begin, end - begin);
+                    out << current;
+                    begin = -1;
+                }
+            }
+        } else if (begin >= 0 && level == depth + 1 &&
+                   (line[0] == 'T' || line[0] == 't' || line[0] == 'R' || line[0] == 'r')) {
+            const bool tzid = startsWithName(line, length, "TZID:") || startsWithName(line, length, "TZID;");
+            const bool rid =
+                startsWithName(line, length, "RECURRENCE-ID:") || startsWithName(line, length, "RECURRENCE-ID;");
+            if (tzid || rid) {
+                qsizetype next = end;
+                const QByteArray value = valueOf(logicalLine(text, at, &next)).trimmed();
+                (tzid ? current.tzid : current.recurrence) = value;
+                at = next;
+                continue;
+            }
         }
-        current->text += line.raw;
-        if (line.depth == depth + 1 && line.name == "TZID")
-            current->tzid = valueOf(line.unfolded).trimmed();
-        if (line.depth == depth + 1 && line.name == "RECURRENCE-ID")
-            current->recurrence = valueOf(line.unfolded).trimmed();
-        if (line.name == "END" && line.depth == depth) {
-            out << *current;
-            current.reset();
-        }
+        at = end;
     }
     return out;
 }
 
 QSet<QByteArray> namedZones(const QByteArray& text) {
     QSet<QByteArray> zones;
-    for (const Line& line : splitLines(text)) {
-        const QByteArray tzid = paramValue(paramsOf(line.unfolded), "TZID");
-        if (!tzid.isEmpty())
-            zones.insert(tzid);
+    QByteArray unfolded = text;
+    if (unfolded.contains("\n ") || unfolded.contains("\n\t"))
+        unfolded.replace("\r\n ", "").replace("\n ", "").replace("\r\n\t", "").replace("\n\t", "");
+    const QByteArray upper = unfolded.toUpper();
+    for (qsizetype at = upper.indexOf(";TZID="); at >= 0; at = upper.indexOf(";TZID=", at + 6)) {
+        qsizetype begin = at + 6;
+        qsizetype end = begin;
+        if (begin < unfolded.size() && unfolded[begin] == '"') {
+            ++begin;
+            end = unfolded.indexOf('"', begin);
+            if (end < 0)
+                continue;
+        } else {
+            while (end < unfolded.size() && unfolded[end] != ';' && unfolded[end] != ':' && unfolded[end] != '\n' &&
+                   unfolded[end] != '\r')
+                ++end;
+        }
+        if (end > begin)
+            zones.insert(unfolded.mid(begin, end - begin));
     }
     return zones;
 }
@@ -442,22 +513,68 @@ QString contentUid(const QByteArray& text) {
     return QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
 }
 
+namespace {
+
+void jsonString(QString& out, const QString& text) {
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+} // namespace
+
+// Written by hand in the order of its keys, as QJsonDocument would write it: a view is made for every task an
+// import brings.
 QString taskView(const TaskRecord& t) {
-    QJsonObject o;
-    o.insert(QStringLiteral("class"), t.classId);
-    o.insert(QStringLiteral("icon"), t.icon);
-    o.insert(QStringLiteral("title"), t.title);
-    o.insert(QStringLiteral("content"), t.content);
-    o.insert(QStringLiteral("priority"), t.priority);
-    o.insert(QStringLiteral("progress"), t.progress);
-    o.insert(QStringLiteral("date"), t.date.toString(Qt::ISODate));
-    o.insert(QStringLiteral("begin"), t.beginSlot);
-    o.insert(QStringLiteral("end"), t.endSlot);
-    o.insert(QStringLiteral("remind"), t.remindNeed);
-    o.insert(QStringLiteral("before"), t.remindBefore);
-    o.insert(QStringLiteral("unit"), t.remindBeforeUnit);
-    o.insert(QStringLiteral("sound"), t.remindSound);
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    QString out;
+    out.reserve(160 + t.title.size() + t.content.size());
+    const auto number = [&out](const char* key, int value) {
+        out +=
+            QLatin1Char('"') + QLatin1String(key) + QStringLiteral("\":") + QString::number(value) + QLatin1Char(',');
+    };
+    number("before", t.remindBefore);
+    number("begin", t.beginSlot);
+    number("class", t.classId);
+    out += QStringLiteral("\"content\":");
+    jsonString(out, t.content);
+    out += QStringLiteral(",\"date\":");
+    jsonString(out, t.date.toString(Qt::ISODate));
+    out += QLatin1Char(',');
+    number("end", t.endSlot);
+    number("icon", t.icon);
+    number("priority", t.priority);
+    number("progress", t.progress);
+    out += QStringLiteral("\"remind\":") + (t.remindNeed ? QStringLiteral("true,") : QStringLiteral("false,"));
+    number("sound", t.remindSound);
+    out += QStringLiteral("\"title\":");
+    jsonString(out, t.title);
+    out += QLatin1Char(',');
+    number("unit", t.remindBeforeUnit);
+    out.chop(1);
+    return QLatin1Char('{') + out + QLatin1Char('}');
 }
 
 TaskRecord taskOfView(const QString& view) {

@@ -108,6 +108,10 @@ ItemMatch matchItem(const QList<const IcsTask*>& incoming, QList<std::pair<qint6
     return match;
 }
 
+bool sameKeptItem(const KeptItemRow& kept, const IcsItem& item) {
+    return kept.uid == item.uid && kept.kind == item.kind && kept.text == item.text && kept.zones == item.zones;
+}
+
 void addNote(QList<IcsNote>& notes, const QString& entry, const QString& part) {
     for (IcsNote& n : notes) {
         if (n.entry == entry) {
@@ -148,13 +152,16 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
     for (const IcsItem& item : reading.items)
         itemOf.insert(item.uid, &item);
 
+    // What is kept already is not written again: reading a file a second time costs little more than the first.
+    const QHash<QString, KeptItemRow> keptItems = loadKeptItems(data);
+    KeptItemWriter writer(data);
     QSet<qint64> taken;
     qint64 done = 0;
     for (const QString& uid : order) {
         const QList<const IcsTask*>& incoming = tasksOf[uid];
         const IcsItem* item = itemOf.value(uid);
-        if (item != nullptr)
-            storeKeptItem(data, KeptItemRow{item->uid, item->kind, item->text, item->zones});
+        if (item != nullptr && !sameKeptItem(keptItems.value(uid), *item))
+            writer.item(KeptItemRow{item->uid, item->kind, item->text, item->zones});
         const ItemMatch match = matchItem(incoming, piecesOf.value(uid), uids, kept, pieces, taken);
         for (qsizetype i = 0; i < incoming.size(); ++i) {
             const IcsTask& in = *incoming[i];
@@ -182,7 +189,11 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
                 task.id = writeTask(data, task);
                 ++result.added;
             }
-            storeTaskPiece(data, task.id, TaskPieceRow{uid, in.occurrence, taskView(task)});
+            const TaskPieceRow piece{uid, in.occurrence, taskView(task)};
+            const auto had = pieces.constFind(task.id);
+            if (had == pieces.constEnd() || had->uid != piece.uid || had->occurrence != piece.occurrence ||
+                had->view != piece.view)
+                writer.piece(task.id, piece);
             if (progress && ++done % 200 == 0 && !progress(done, reading.tasks.size())) {
                 result.cancelled = true;
                 return result;

@@ -198,6 +198,19 @@ void removeTaskPiece(TdatMain& data, qint64 taskId) {
     data.dbMain.db().prepare(RemoveTaskPieceSql).bind(QStringLiteral(":Id"), taskId).run();
 }
 
+KeptItemWriter::KeptItemWriter(TdatMain& data)
+    : item_(data.dbMain.db().prepare(StoreKeptItemSql)), piece_(data.dbMain.db().prepare(StoreTaskPieceSql)) {}
+
+void KeptItemWriter::item(const KeptItemRow& item) {
+    item_.bind(1, item.uid).bind(2, item.kind).bind(3, item.text).bind(4, item.zones).run();
+    item_.reset();
+}
+
+void KeptItemWriter::piece(qint64 taskId, const TaskPieceRow& piece) {
+    piece_.bind(1, taskId).bind(2, piece.uid).bind(3, piece.occurrence).bind(4, piece.view).run();
+    piece_.reset();
+}
+
 QHash<QString, qint64> loadTaskUids(TdatMain& data) {
     QHash<QString, qint64> uids;
     for (const store::QueryRow& row : data.queryTask.run(TaskUidsSql))

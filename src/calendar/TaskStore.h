@@ -6,6 +6,8 @@
 
 #include "TaskRecord.h"
 
+#include "store/Sqlite.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -77,6 +79,17 @@ QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data);
 void storeKeptItem(TdatMain& data, const KeptItemRow& item);
 void storeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece);
 void removeTaskPiece(TdatMain& data, qint64 taskId);
+// The same for many at once (an import), with statements prepared once.
+class KeptItemWriter {
+public:
+    explicit KeptItemWriter(TdatMain& data);
+    void item(const KeptItemRow& item);
+    void piece(qint64 taskId, const TaskPieceRow& piece);
+
+private:
+    store::SqlStatement item_;
+    store::SqlStatement piece_;
+};
 // What an import from another program leaves as it was: task Id to icon and alarm sound, for every task.
 QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data);
 

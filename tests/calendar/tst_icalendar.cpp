@@ -1146,6 +1146,33 @@ private slots:
         QVERIFY(reading.items[0].recurring);
     }
 
+    // A row's view reads back as the same fields, whatever its texts hold, so an unchanged row is never taken for
+    // a changed one.
+    void aViewReadsBackAsItsRow() {
+        TaskRecord t;
+        t.classId = 7;
+        t.icon = 20;
+        t.title = QStringLiteral("Quotes \" and \\ backslash,\r\nlines\ttab \x01 and ä €");
+        t.content = QStringLiteral("{\"json\": [1, 2]}\n");
+        t.priority = 56;
+        t.progress = 40;
+        t.date = QDate(2026, 7, 10);
+        t.beginSlot = 37;
+        t.endSlot = 41;
+        t.remindNeed = true;
+        t.remindBefore = 30;
+        t.remindBeforeUnit = RemindHours;
+        t.remindSound = 15;
+        const TaskRecord back = taskOfView(taskView(t));
+        QVERIFY(!changedFields(back, t).any());
+        QCOMPARE(back.title, t.title);
+        QCOMPARE(back.content, t.content);
+        QCOMPARE(back.remindNeed, true);
+        QCOMPARE(back.remindBeforeUnit, int(RemindHours));
+        t.title += QLatin1Char('!');
+        QVERIFY(changedFields(back, t).title);
+    }
+
     // Only an entry's own RRULE or RDATE asks for the range; a VTIMEZONE's rules do not.
     void hasRecurringEvents_data() {
         QTest::addColumn<QByteArray>("text");

@@ -1123,6 +1123,7 @@ icalcomponent* alarmComponent(const TaskRecord& task) {
 // out in UTC.
 struct LocalZone {
     QByteArray tzid;
+    bool utc = false; // the system's zone is UTC: the wall clock is UTC
     bool known() const { return !tzid.isEmpty(); }
 };
 
@@ -1133,8 +1134,10 @@ LocalZone localZone() {
     static const QSet<QByteArray> utcNames{
         "UTC",      "Etc/UTC", "Etc/Universal", "Universal", "Etc/Zulu",      "Zulu",      "GMT",     "Etc/GMT",
         "Etc/GMT0", "GMT0",    "Etc/GMT+0",     "Etc/GMT-0", "Etc/Greenwich", "Greenwich", "Etc/UCT", "UCT"};
-    if (id.isEmpty() || utcNames.contains(id))
+    if (id.isEmpty() || utcNames.contains(id)) {
+        local.utc = !id.isEmpty();
         return local;
+    }
     icaltimezone* zone = icaltimezone_get_builtin_timezone(id.constData());
     if (zone == nullptr || zone == icaltimezone_get_utc_timezone() || icaltimezone_get_component(zone) == nullptr)
         return local;
@@ -1168,7 +1171,9 @@ QByteArray zoneDefinition(const QByteArray& tzid, const QDate& from) {
 // A start or end of a task made here: the local wall clock with the local zone's TZID, or UTC.
 icalproperty* timeProperty(bool start, const QDate& date, int minutes, const LocalZone& zone) {
     icaltimetype t = floatingTime(date, minutes);
-    if (!zone.known()) {
+    if (zone.utc) {
+        t = icaltime_set_timezone(&t, icaltimezone_get_utc_timezone());
+    } else if (!zone.known()) {
         const QDateTime wall = QDateTime(date, QTime(0, 0)).addSecs(qint64(minutes) * 60);
         const QDateTime moment = LocalWallMoment(wall.date(), wall.time());
         t = icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());

@@ -222,6 +222,9 @@ private slots:
         QCOMPARE(text.count("BEGIN:VEVENT"), count);
         QVERIFY(text.contains("SUMMARY:Dentist"));
         QVERIFY(text.contains("SUMMARY:Later"));
+        // The local clock of the tests is UTC: times go out as UTC, never floating, and need no VTIMEZONE.
+        QVERIFY2(text.contains("DTSTART:20310310T094500Z\r\n"), text.constData());
+        QVERIFY(!text.contains("VTIMEZONE"));
     }
 
     void exportOfTheProposedWeek() {

@@ -155,6 +155,9 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
     // What is kept already is not written again: reading a file a second time costs little more than the first.
     const QHash<QString, KeptItemRow> keptItems = loadKeptItems(data);
     KeptItemWriter writer(data);
+    // The UID table keeps each new task's own key too, as before items were kept, so that a database whose kept
+    // items were lost (a salvage) still finds its tasks again.
+    QList<QPair<qint64, QString>> newUids;
     QSet<qint64> taken;
     qint64 done = 0;
     for (const QString& uid : order) {
@@ -187,6 +190,7 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
                 ++result.updated;
             } else {
                 task.id = writeTask(data, task);
+                newUids.append({task.id, in.legacyKey});
                 ++result.added;
             }
             const TaskPieceRow piece{uid, in.occurrence, taskView(task)};
@@ -213,6 +217,7 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
             ++result.removed;
         }
     }
+    storeTaskUids(data, newUids);
     transaction.commit();
     TaskStore::instance().announceTasksChanged();
     return result;

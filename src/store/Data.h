@@ -4,6 +4,7 @@
 // logged-in account. One instance lives from start to end of the
 // program; it is reached through datMain.
 
+#include "AccountsFile.h"
 #include "DatabaseCheck.h"
 #include "Errors.h"
 #include "Table.h"
@@ -55,11 +56,7 @@ public:
     // serve as an account's database; links and relative names are followed.
     static bool isProgramFile(const QString& path);
 
-    enum class AccountsFile {
-        HasAccounts, // open, holding at least one account
-        NoAccounts,  // missing, empty or damaged (then kept aside): the first account is to be made
-        Unavailable, // there, but it cannot be opened now; the user has been told and nothing was changed
-    };
+    using AccountsFile = store::AccountsFile;
 
     void ClearCurrentAccount();
     // Opens "Users.dat". A damaged file is kept under a new name and the user is told; the first account is then to
@@ -101,7 +98,6 @@ public:
     const QString& damagedAccountsCopy() const { return damagedAccountsCopy_; }
 
 private:
-    bool keepDamagedAccounts(const QString& path);
     QString damagedAccountsCopy_;
 };
 

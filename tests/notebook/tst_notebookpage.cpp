@@ -508,7 +508,7 @@ private slots:
     void movingBetweenNotesKeepsBodiesAndState() {
         openPage();
         const qint64 docs = seededId(QStringLiteral("Documents"));
-        QVERIFY(storeNoteText(*data, docs, QByteArray("written elsewhere"), 1));
+        QVERIFY(writeNoteText(*data, docs, QByteArray("written elsewhere"), 1));
         click(topNode(QStringLiteral("Documents")));
         click(topNode(QStringLiteral("Others")));
         click(topNode(QStringLiteral("Documents")));

@@ -251,7 +251,7 @@ void writeAlarm(TdatMain& data, qint64 id, const store::Record& values) {
     data.tbTask.update(id, values);
     if (data.tbTask.isBoundToCopy()) {
         store::Table table(data.dbMain, store::taskTable());
-        table.bind(TaskTable);
+        table.useTable(TaskTable);
         table.open();
         table.update(id, values);
     }

@@ -45,7 +45,7 @@ OpenedAccounts openAccountsFile(Connection& db, Table& users, const QString& pat
     try {
         db.setPath(path);
         db.connect();
-        users.bind(usersTable().name);
+        users.useTable(usersTable().name);
         users.open();
         return {users.count() > 0 ? AccountsFile::HasAccounts : AccountsFile::NoAccounts, {}};
     } catch (const StoreError& error) {
@@ -71,7 +71,7 @@ qint64 addAccount(Connection& db, Table& users, const QString& path, const QStri
         createSchema(db.db(), {&usersTable()});
         transaction.commit();
     }
-    users.bind(usersTable().name);
+    users.useTable(usersTable().name);
     users.open();
     return users.append({{QStringLiteral("Fullname"), fullName},
                          {QStringLiteral("Birthday"), birthday},

@@ -110,7 +110,7 @@ void TdatMain::CreateUserDatabase(const QString& fileName, const SeedRows& seed)
         Transaction transaction(dbMain.db());
         createSchema(dbMain.db(), personalTables());
         for (Table* table : {&tbTaskClass, &tbTask, &tbPersonClass, &tbPerson, &tbNote}) {
-            table->bind(table->def().name);
+            table->useTable(table->def().name);
             table->setActiveIndex(table->def().activeIndex);
             table->open();
         }
@@ -148,9 +148,9 @@ DatabaseCheck TdatMain::CheckDatabase(const QString& fileName, DatabaseRole role
 
 void TdatMain::BeginWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
     table.close();
-    table.bind(tableName);
+    table.useTable(tableName);
     beginCopy(table.connection().db(), table.def(), copyName);
-    table.bind(copyName);
+    table.useTable(copyName);
     table.open();
 }
 
@@ -171,7 +171,7 @@ void TdatMain::CommitWorkingCopies(const QList<WorkingCopyOfTable>& copies) {
         transaction.commit();
     }
     for (const WorkingCopyOfTable& c : copies) {
-        c.table->bind(c.tableName);
+        c.table->useTable(c.tableName);
         c.table->open();
     }
 }
@@ -179,7 +179,7 @@ void TdatMain::CommitWorkingCopies(const QList<WorkingCopyOfTable>& copies) {
 void TdatMain::DiscardWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
     table.close();
     discardCopy(table.connection().db(), copyName);
-    table.bind(tableName);
+    table.useTable(tableName);
     table.open();
 }
 
@@ -193,7 +193,7 @@ bool TdatMain::WorkingCopyHoldsChanges(const QString& copyName) {
 
 void TdatMain::ResumeWorkingCopy(Table& table, const QString& copyName) {
     table.close();
-    table.bind(copyName);
+    table.useTable(copyName);
     table.open();
     resumeCopy(table.connection().db(), table.def(), copyName);
 }

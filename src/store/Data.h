@@ -87,7 +87,7 @@ public:
     bool HasWorkingCopy(const QString& copyName);
     // True when a copy left by a run that ended without settling it holds changed rows.
     bool WorkingCopyHoldsChanges(const QString& copyName);
-    // Binds the table to a copy left over by an earlier run, keeping its changes as unsaved ones.
+    // Points the table at a copy left over by an earlier run, keeping its changes as unsaved ones.
     void ResumeWorkingCopy(store::Table& table, const QString& copyName);
 
     // The one way errors of the store and the file system reach the user: their own text, through the error sink

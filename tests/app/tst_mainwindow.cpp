@@ -427,7 +427,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
         TfrmMain main;
         main.show();
@@ -449,7 +449,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
 
         QStringList order;
@@ -488,7 +488,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
         TskMessage::setTestHook({});
         bool tipsCame = false;

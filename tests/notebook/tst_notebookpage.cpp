@@ -521,7 +521,7 @@ private slots:
     // its changes still in the file.
     void endWithoutSettling() {
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
     }
 

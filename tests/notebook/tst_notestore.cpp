@@ -179,7 +179,7 @@ private slots:
         // The program ended here without settling the copy; the next start begins anew.
         QVERIFY(data->HasWorkingCopy(QStringLiteral("tempNote")));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         beginNotebookCopy(*data);
         QCOMPARE(names(TopLevel), (QStringList{"Notes...", "Documents", "Pictures", "Musics", "Others"}));
     }

@@ -139,11 +139,7 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
 }
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {
-    return CheckDatabase(fileName, role).usable();
-}
-
-DatabaseCheck TdatMain::CheckDatabase(const QString& fileName, DatabaseRole role) const {
-    return checkDatabase(fileName, role, CheckDepth::Structure);
+    return checkDatabase(fileName, role, CheckDepth::Structure).usable();
 }
 
 void TdatMain::BeginWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {

@@ -73,10 +73,11 @@ public:
     void CreateUserDatabase(const QString& fileName, const SeedRows& seed);
     // Connects dbMain to an existing personal database and makes its lookup indexes.
     void ConnectUserDatabase(const QString& fileName);
-    // The check before a file is opened: its header, schema, tables and fields, at a cost that does not grow with the
-    // file. The engine's check of every page belongs where damage is suspected (store::checkDatabase, Whole).
+    // The check before a file is opened: store::checkDatabase to the depth of the structure (the header, schema, tables
+    // and fields, at a cost that does not grow with the file), true when it finds the file usable. Callers that must
+    // tell a damaged file from one that cannot be read now ask checkDatabase itself; the engine's check of every page
+    // (CheckDepth::Whole) belongs where damage is suspected.
     bool CheckDatabaseFile(const QString& fileName, store::DatabaseRole role) const;
-    store::DatabaseCheck CheckDatabase(const QString& fileName, store::DatabaseRole role) const;
 
     void BeginWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
     void CommitWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);

@@ -4,8 +4,8 @@
 #include "ContactFileCommands.h"
 #include "ContactList.h"
 #include "ContactListModel.h"
+#include "DialogOpeners.h"
 #include "PersonStore.h"
-#include "Seams.h"
 #include "sfrm_ContactEdit.h"
 
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"

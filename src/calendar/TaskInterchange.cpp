@@ -92,7 +92,7 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
             return result;
         }
     }
-    storeTaskUids(data, newUids);
+    writeTaskUids(data, newUids);
     transaction.commit();
     TaskStore::instance().announceTasksChanged();
     return result;
@@ -128,7 +128,7 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
         if (!e.uid.isEmpty())
             continue;
         e.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tessaly");
-        storeTaskUid(data, e.task.id, e.uid);
+        writeTaskUid(data, e.task.id, e.uid);
     }
     transaction.commit();
     if (leftOut != nullptr)

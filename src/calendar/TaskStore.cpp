@@ -140,7 +140,7 @@ void seedCalendar(TdatMain& data) {
 
 namespace {
 const QString TaskUidsSql = QStringLiteral("Select taskId, uid From TaskUid");
-const QString StoreTaskUidSql = QStringLiteral("Insert Or Replace Into TaskUid (taskId, uid) Values (:Id, :Uid)");
+const QString WriteTaskUidSql = QStringLiteral("Insert Or Replace Into TaskUid (taskId, uid) Values (:Id, :Uid)");
 const QString TaskIconsAndSoundsSql = QStringLiteral("Select Id, task_Icon, remind_Sound From Task");
 } // namespace
 
@@ -151,8 +151,8 @@ QHash<QString, qint64> loadTaskUids(TdatMain& data) {
     return uids;
 }
 
-void storeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids) {
-    store::SqlStatement statement = data.dbMain.db().prepare(StoreTaskUidSql);
+void writeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids) {
+    store::SqlStatement statement = data.dbMain.db().prepare(WriteTaskUidSql);
     for (const auto& [id, uid] : uids) {
         statement.bind(QStringLiteral(":Id"), id).bind(QStringLiteral(":Uid"), uid).run();
         statement.reset();
@@ -168,9 +168,9 @@ QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data) {
     return kept;
 }
 
-void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid) {
+void writeTaskUid(TdatMain& data, qint64 taskId, const QString& uid) {
     data.dbMain.db()
-        .prepare(StoreTaskUidSql)
+        .prepare(WriteTaskUidSql)
         .bind(QStringLiteral(":Id"), taskId)
         .bind(QStringLiteral(":Uid"), uid)
         .run();
@@ -205,7 +205,7 @@ qint64 CategoryEdit::append(TdatMain& data, const QString& name) {
     return categoryEdit(data).append(category.toRecord());
 }
 
-void CategoryEdit::store(TdatMain& data, const TaskCategory& category) {
+void CategoryEdit::writeDetails(TdatMain& data, const TaskCategory& category) {
     store::Record row = category.toRecord();
     row.remove(QStringLiteral("Sort"));
     data.tbTaskClass.update(category.id, row);
@@ -251,7 +251,7 @@ void writeAlarm(TdatMain& data, qint64 id, const store::Record& values) {
     data.tbTask.update(id, values);
     if (data.tbTask.isBoundToCopy()) {
         store::Table table(data.dbMain, store::taskTable());
-        table.bind(TaskTable);
+        table.useTable(TaskTable);
         table.open();
         table.update(id, values);
     }

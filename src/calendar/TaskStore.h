@@ -57,9 +57,9 @@ void seedCalendar(TdatMain& data);
 // The identities (UIDs) tasks carry in iCalendar files, kept in a table of our own beside Task: UID to task Id.
 QHash<QString, qint64> loadTaskUids(TdatMain& data);
 // Keeps a task's UID, replacing any other UID of that task.
-void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid);
+void writeTaskUid(TdatMain& data, qint64 taskId, const QString& uid);
 // Keeps many UIDs (task Id and UID) with one prepared statement.
-void storeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
+void writeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
 // What an import from another program leaves as it was: task Id to icon and alarm sound, for every task.
 QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data);
 
@@ -70,7 +70,7 @@ struct CategoryEdit {
     static bool ensureOne(TdatMain& data, const QString& name);
     static qint64 append(TdatMain& data, const QString& name);
     // Name, Icon, Color and Memo of one category.
-    static void store(TdatMain& data, const TaskCategory& category);
+    static void writeDetails(TdatMain& data, const TaskCategory& category);
     // Removes the category, closes the gap in the order, and deletes its tasks or leaves them without a category,
     // in one step.
     static void remove(TdatMain& data, qint64 id, bool withTasks);

@@ -474,7 +474,7 @@ void TContactCard::btnDetailOkClick() {
     const QString text = editDetail->text().left(fieldLength(EditedField));
     const qint64 id = person_->id;
     storingField_ = true;
-    const bool stored = runReported([&] { PersonStore::instance().storeField(*datMain, id, EditedField, text); });
+    const bool stored = runReported([&] { PersonStore::instance().saveField(*datMain, id, EditedField, text); });
     storingField_ = false;
     if (!stored)
         return;

@@ -448,7 +448,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
         TfrmMain main;
         main.show();
@@ -471,7 +471,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
 
         QStringList order;
@@ -510,7 +510,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
         TskMessage::setTestHook({});
         bool tipsCame = false;

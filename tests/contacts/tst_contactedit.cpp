@@ -3,10 +3,10 @@
 // relationship slots, the photo, the closing question and the Enter key.
 
 #include "contacts/ContactValidation.h"
+#include "contacts/DialogOpeners.h"
 #include "contacts/PersonRecord.h"
 #include "contacts/PersonStore.h"
 #include "contacts/Photo.h"
-#include "contacts/Seams.h"
 #include "contacts/sfrm_ContactEdit.h"
 #include "skin/Choosers.h"
 #include "skin/ContactArt.h"

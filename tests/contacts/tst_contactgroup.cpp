@@ -3,8 +3,8 @@
 // group made for an empty table, renaming at every keystroke, and the closing question.
 
 #include "contacts/ContactList.h"
+#include "contacts/DialogOpeners.h"
 #include "contacts/PersonStore.h"
-#include "contacts/Seams.h"
 #include "contacts/frame_Contacts.h"
 #include "contacts/sfrm_ContactGroup.h"
 #include "skin/SkMessage.h"

@@ -69,7 +69,7 @@ class TestGenerator : public QObject {
     const QDateTime moment{QDate(2024, 5, 15), QTime(9, 30)};
 
     QList<Record> rowsOf(Table& table) {
-        table.bind(table.def().name);
+        table.useTable(table.def().name);
         table.setActiveIndex({});
         table.open();
         return table.rows();

@@ -508,7 +508,7 @@ private slots:
     void movingBetweenNotesKeepsBodiesAndState() {
         openPage();
         const qint64 docs = seededId(QStringLiteral("Documents"));
-        QVERIFY(storeNoteText(*data, docs, QByteArray("written elsewhere"), 1));
+        QVERIFY(writeNoteText(*data, docs, QByteArray("written elsewhere"), 1));
         click(topNode(QStringLiteral("Documents")));
         click(topNode(QStringLiteral("Others")));
         click(topNode(QStringLiteral("Documents")));
@@ -521,7 +521,7 @@ private slots:
     // its changes still in the file.
     void endWithoutSettling() {
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
     }
 

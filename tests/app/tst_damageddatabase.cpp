@@ -15,6 +15,8 @@
 #include "store/Sqlite.h"
 
 #include "DamagedFile.h"
+#include "Messages.h"
+#include "ProgramFolder.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -94,26 +96,18 @@ private slots:
 
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        setProgramFolder(dir->path());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->path()));
         messages.clear();
         answers.clear();
-        TskMessage::setTestHook([this](const Message& m) {
-            messages << m.text;
-            return answers.isEmpty() ? MessageResult::Ok : answers.takeFirst();
-        });
-        TfrmMain::setTrayAvailable(true);
-        store::setErrorSink(&skin::showErrorBox);
+        recordMessages(messages, &answers);
+        enterProgramFolder(dir->path());
         data = std::make_unique<TdatMain>();
         data->ClearCurrentAccount();
-        QSettings settings(programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Tips/Enabled"), 0);
     }
 
     void cleanup() {
         data.reset();
-        TskMessage::setTestHook({});
-        TfrmMain::setTrayAvailable(std::nullopt);
+        stopRecordingMessages();
+        leaveProgramFolder();
     }
 
     // The file of a seeded database with 3,000 bytes damaged at offset 20,000 (the tasks' first page among them)

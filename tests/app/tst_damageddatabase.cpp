@@ -68,14 +68,6 @@ class TestDamagedDatabase : public QObject {
         data->LoggedIn = true;
     }
 
-    static qint64 count(const QString& path, const QString& table) {
-        SqlDatabase db;
-        db.open(path, true);
-        auto q = db.prepare(QStringLiteral("SELECT count(*) FROM ") + table);
-        q.step();
-        return q.intValue(0);
-    }
-
     void noEngineWords() const {
         for (const QString& m : messages)
             QVERIFY2(!m.contains(QLatin1String("malformed")), qPrintable(m));
@@ -137,11 +129,11 @@ private slots:
         QCOMPARE(fileHash(kept), damaged);
         QVERIFY(!QFileInfo::exists(kept + QStringLiteral("-journal")));
         QVERIFY(quickCheck(file) == QStringList{QStringLiteral("ok")});
-        QCOMPARE(count(file, QStringLiteral("TaskClass")), 3);
-        QCOMPARE(count(file, QStringLiteral("PersonClass")), 5);
-        QCOMPARE(count(file, QStringLiteral("Person")), 1);
-        QCOMPARE(count(file, QStringLiteral("Note")), 5);
-        QCOMPARE(count(file, QStringLiteral("Task")), 0);
+        QCOMPARE(rowCount(file, QStringLiteral("TaskClass")), 3);
+        QCOMPARE(rowCount(file, QStringLiteral("PersonClass")), 5);
+        QCOMPARE(rowCount(file, QStringLiteral("Person")), 1);
+        QCOMPARE(rowCount(file, QStringLiteral("Note")), 5);
+        QCOMPARE(rowCount(file, QStringLiteral("Task")), 0);
     }
 
     // Damage the structure check finds at the login (a file cut short): after "Yes" to a new database, the rows that
@@ -177,7 +169,7 @@ private slots:
                  qPrintable(messages.at(3)));
         QCOMPARE(fileHash(kept), damaged);
         // The notes on the pages that were cut off are lost; the others, the seed's folders among them, are back.
-        const qint64 notes = count(file, QStringLiteral("Note"));
+        const qint64 notes = rowCount(file, QStringLiteral("Note"));
         QVERIFY2(notes > 5 && notes < 305, qPrintable(QString::number(notes)));
         QVERIFY(messages.at(3).contains(QStringLiteral("%1 notes").arg(notes)));
     }
@@ -235,8 +227,8 @@ private slots:
                               QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept), Closing}));
         QCOMPARE(fileHash(kept), damaged);
         // Without the recovery the new database is seeded as any new one.
-        QCOMPARE(count(file, QStringLiteral("Task")), 1);
-        QCOMPARE(count(file, QStringLiteral("Person")), 1);
+        QCOMPARE(rowCount(file, QStringLiteral("Task")), 1);
+        QCOMPARE(rowCount(file, QStringLiteral("Person")), 1);
     }
 };
 

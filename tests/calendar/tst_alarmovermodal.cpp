@@ -21,10 +21,10 @@
 #include "store/Password.h"
 #include "store/Paths.h"
 
+#include "Messages.h"
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
-#include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "store/Data.h"
 #include "store/Paths.h"
 
-#include "TestSupport.h"
+#include "Messages.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -36,7 +36,7 @@ QStringList namesInOrder(TdatMain& data) {
     int expected = 1;
     for (const PersonGroup& group : loadGroups(data, QStringLiteral("Sort"))) {
         if (group.sort != expected++)
-            qFatal("the order has a gap or a double at %s", qPrintable(group.name));
+            fail(QStringLiteral("the order has a gap or a double at %1").arg(group.name));
         names << group.name;
     }
     return names;

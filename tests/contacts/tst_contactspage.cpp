@@ -110,7 +110,7 @@ class TestContactsPage : public QObject {
             none = none && !part<QAction>(page.get(), name)->isEnabled();
         }
         if (!all && !none)
-            qFatal("the contact commands are not switched together");
+            fail(QStringLiteral("the contact commands are not switched together"));
         return all;
     }
     bool maskShown() const { return part<QWidget>(page.get(), "palMask")->isVisible(); }

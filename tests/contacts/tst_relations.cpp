@@ -15,6 +15,7 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "Messages.h"
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"

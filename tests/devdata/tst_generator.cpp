@@ -10,7 +10,7 @@
 #include "store/Data.h"
 #include "store/Paths.h"
 
-#include "TestSupport.h"
+#include "Messages.h"
 
 #include <QCryptographicHash>
 #include <QImage>

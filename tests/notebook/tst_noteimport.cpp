@@ -12,6 +12,7 @@
 #include "skin/Choosers.h"
 #include "skin/Skin.h"
 
+#include "Files.h"
 #include "Parts.h"
 #include "SeededStore.h"
 
@@ -71,11 +72,6 @@ QStringList descriptions(const QList<FileType>& types) {
     for (const FileType& type : types)
         result << type.filter();
     return result;
-}
-
-bool writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QByteArray pngOf(QColor color) {

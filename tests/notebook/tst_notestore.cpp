@@ -4,6 +4,7 @@
 #include "notebook/NoteStore.h"
 #include "store/Data.h"
 
+#include "Parts.h"
 #include "SeededStore.h"
 
 #include <QtTest>
@@ -32,7 +33,8 @@ class TestNoteStore : public QObject {
         for (const NoteNode& node : loadChildren(*data, TopLevel))
             if (node.name == name)
                 return node.id;
-        qFatal("no top-level note %s", qPrintable(name));
+        testsupport::fail(QStringLiteral("no top-level note %1").arg(name));
+        return -1;
     }
 
 private slots:

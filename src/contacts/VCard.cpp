@@ -3,15 +3,17 @@
 #include "Photo.h"
 
 #include "core/Base64.h"
-#include "core/Parallel.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QStringDecoder>
+#include <QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
 #include <future>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -891,19 +893,31 @@ private:
         }
         reading_.contacts.resize(first + count);
         std::vector<VCardSkip> skips(cards.size());
-        std::vector<char> kept(cards.size());
         VCardContact* contacts = reading_.contacts.data() + first;
         const qint64 share = findingShare(taken);
-        // While the others read this part's cards, this thread tells those of the parts before.
-        const bool finished = core::forEachOnAllCores(
-            count, [&](qsizetype i) { kept[size_t(i)] = readCard(cards[size_t(i)], contacts[i], skips[size_t(i)]); },
-            [&](qsizetype done) { return report(before_ + share + (taken - share) * done / count); }, 64,
-            [&] { tellRead(first); });
-        if (!finished)
-            return false;
+        std::vector<qsizetype> indices(cards.size());
+        std::iota(indices.begin(), indices.end(), 0);
+        QFuture<bool> read = QtConcurrent::mapped(
+            indices, [&](qsizetype i) { return readCard(cards[size_t(i)], contacts[i], skips[size_t(i)]); });
+        // The pool writes into this part's places: a return or a throw before the end stops it and waits for it.
+        const auto stop = qScopeGuard([&] {
+            if (!read.isFinished()) {
+                read.cancel();
+                read.waitForFinished();
+            }
+        });
+        // While the pool reads this part's cards, this thread tells those of the parts before, then waits for the
+        // cards in their order and reports every 64.
+        tellRead(first);
+        for (qsizetype done = 0; done < count;) {
+            done = std::min(done + 64, count);
+            read.resultAt(done - 1);
+            if (!report(before_ + share + (taken - share) * done / count))
+                return false;
+        }
         qsizetype next = 0;
         for (qsizetype i = 0; i < count; ++i) {
-            if (!kept[size_t(i)])
+            if (!read.resultAt(i))
                 reading_.skipped << skips[size_t(i)];
             else if (next++ != i)
                 contacts[next - 1] = std::move(contacts[i]);
@@ -1022,11 +1036,13 @@ bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progr
     // Cards are written a batch at a time on every core, each into its own text, then joined in their order.
     constexpr qsizetype Batch = 256;
     std::vector<QByteArray> texts(Batch);
+    std::vector<qsizetype> indices(Batch);
+    std::iota(indices.begin(), indices.end(), 0);
     QByteArray batch;
     const VCardExport* items = contacts.constData();
     for (qsizetype first = 0; first < contacts.size(); first += Batch) {
         const qsizetype count = std::min(Batch, contacts.size() - first);
-        core::forEachOnAllCores(count, [&](qsizetype i) {
+        QtConcurrent::blockingMap(indices.begin(), indices.begin() + count, [&](qsizetype i) {
             texts[size_t(i)].resize(0); // keeps its room for the next batch
             appendCard(texts[size_t(i)], items[first + i]);
         });

@@ -2,15 +2,14 @@
 
 #include "PersonStore.h"
 
+#include "core/Parallel.h"
 #include "store/Data.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QUuid>
-#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <optional>
@@ -176,30 +175,16 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool m
             rows.push_back(writer.prepare(items[i]));
         return rows;
     };
-    const auto start = [&](qsizetype first) {
-        return QtConcurrent::run(prepare, first, std::min(Batch, items.size() - first));
-    };
-    // The batch being prepared reads the writer: a return or a throw before the end waits for it. A future whose
-    // result was taken is no longer valid, and waiting for it would not end.
-    QFuture<std::vector<ContactWriter::Row>> next;
-    const auto waitForNext = qScopeGuard([&] {
-        if (next.isValid())
-            next.waitForFinished();
-    });
-    if (!items.isEmpty())
-        next = start(0);
-    for (qsizetype first = 0; first < items.size(); first += Batch) {
-        const std::vector<ContactWriter::Row> rows = next.takeResult();
-        if (first + Batch < items.size())
-            next = start(first + Batch);
-        qsizetype done = first;
+    qsizetype done = 0;
+    const auto write = [&](const std::vector<ContactWriter::Row>& rows) {
         for (const ContactWriter::Row& row : rows)
             writer.store(row, items[done++]);
-        if (progress && !progress(done, items.size())) {
-            ContactImport cancelled;
-            cancelled.cancelled = true;
-            return cancelled;
-        }
+        return !progress || progress(done, items.size());
+    };
+    if (!core::inBatchesPreparedAhead(items.size(), Batch, prepare, write)) {
+        ContactImport cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
     }
     return writer.finish(reading);
 }

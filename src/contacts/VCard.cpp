@@ -3,20 +3,15 @@
 #include "Photo.h"
 
 #include "core/Base64.h"
+#include "core/Parallel.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QScopeGuard>
 #include <QStringDecoder>
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrentMap>
-#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
 #include <future>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -758,17 +753,6 @@ struct FoundCards {
     bool stopped = false; // the user cancelled
 };
 
-// The threads that read and write cards, one fewer than the cores, as the calling thread takes its share. Not Qt's
-// global pool: a photo is fitted to its frame on that pool, in stripes the card's thread waits for, and those would
-// queue behind the cards still to be read.
-QThreadPool& cardPool() {
-    struct CardPool : QThreadPool {
-        CardPool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1)); }
-    };
-    static CardPool pool;
-    return pool;
-}
-
 // Reads the cards of a file a part at a time: a first pass finds the whole cards of the part and the faults of the
 // file's structure, a second reads the cards on every core, each card with its photo. Cards are numbered through
 // the whole file, and the contacts come in its order.
@@ -907,35 +891,16 @@ private:
         }
         reading_.contacts.resize(first + count);
         std::vector<VCardSkip> skips(cards.size());
+        std::vector<char> kept(cards.size());
         VCardContact* contacts = reading_.contacts.data() + first;
         const qint64 share = findingShare(taken);
-        std::vector<char> kept(cards.size());
-        std::vector<QFuture<void>> read;
-        read.reserve(cards.size());
-        for (qsizetype i = 0; i < count; ++i) {
-            read.push_back(QtConcurrent::run(
-                &cardPool(), [&, i] { kept[size_t(i)] = readCard(cards[size_t(i)], contacts[i], skips[size_t(i)]); }));
-        }
-        // The pool writes into this part's places: a return or a throw before the end stops it and waits for it.
-        const auto stop = qScopeGuard([&] {
-            for (QFuture<void>& f : read)
-                f.cancel();
-            for (QFuture<void>& f : read) {
-                try {
-                    f.waitForFinished();
-                } catch (...) { // the first was thrown already
-                }
-            }
-        });
-        // While the pool reads this part's cards, this thread tells those of the parts before, then waits for the
-        // cards in their order (reading those not begun yet itself) and reports every 64.
-        tellRead(first);
-        for (qsizetype i = 0; i < count; ++i) {
-            read[size_t(i)].waitForFinished();
-            const qsizetype done = i + 1;
-            if ((done % 64 == 0 || done == count) && !report(before_ + share + (taken - share) * done / count))
-                return false;
-        }
+        // While the others read this part's cards, this thread tells those of the parts before.
+        const bool finished = core::forEachOnAllCores(
+            count, [&](qsizetype i) { kept[size_t(i)] = readCard(cards[size_t(i)], contacts[i], skips[size_t(i)]); },
+            [&](qsizetype done) { return report(before_ + share + (taken - share) * done / count); }, 64,
+            [&] { tellRead(first); });
+        if (!finished)
+            return false;
         qsizetype next = 0;
         for (qsizetype i = 0; i < count; ++i) {
             if (!kept[size_t(i)])
@@ -1057,13 +1022,11 @@ bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progr
     // Cards are written a batch at a time on every core, each into its own text, then joined in their order.
     constexpr qsizetype Batch = 256;
     std::vector<QByteArray> texts(Batch);
-    std::vector<qsizetype> indices(Batch);
-    std::iota(indices.begin(), indices.end(), 0);
     QByteArray batch;
     const VCardExport* items = contacts.constData();
     for (qsizetype first = 0; first < contacts.size(); first += Batch) {
         const qsizetype count = std::min(Batch, contacts.size() - first);
-        QtConcurrent::blockingMap(&cardPool(), indices.begin(), indices.begin() + count, [&](qsizetype i) {
+        core::forEachOnAllCores(count, [&](qsizetype i) {
             texts[size_t(i)].resize(0); // keeps its room for the next batch
             appendCard(texts[size_t(i)], items[first + i]);
         });

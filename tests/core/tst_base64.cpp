@@ -1,9 +1,14 @@
-// Base64 decoding of photos in contact files.
+// Base64 decoding of photos in contact files, and the helpers that spread work over several threads.
 
 #include "core/Base64.h"
+#include "core/Parallel.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 
 using namespace core;
 
@@ -49,6 +54,110 @@ private slots:
             QCOMPARE(decodeBase64(text).value_or("failed"), bytes);
             bytes += char(QRandomGenerator::global()->bounded(256));
         }
+    }
+
+    void runsEveryJobOnce() {
+        std::vector<std::atomic<int>> runs(5000);
+        qsizetype lastReport = 0;
+        QVERIFY(forEachOnAllCores(
+            qsizetype(runs.size()), [&](qsizetype i) { ++runs[size_t(i)]; },
+            [&](qsizetype done) {
+                lastReport = done;
+                return true;
+            },
+            100));
+        for (const std::atomic<int>& n : runs)
+            QCOMPARE(n.load(), 1);
+        QVERIFY(lastReport > 0 && lastReport <= qsizetype(runs.size()));
+        QVERIFY(forEachOnAllCores(0, [](qsizetype) { QFAIL("no job to run"); }));
+    }
+
+    // The helpers run every job while the caller's thread is busy with its first step: the end is still told.
+    void reportsTheEndWhenHelpersRanEveryJob() {
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("needs a helper thread");
+        std::atomic<int> ran{0};
+        bool helpersRanAll = false;
+        qsizetype lastReport = 0;
+        QVERIFY(forEachOnAllCores(
+            100, [&](qsizetype) { ++ran; },
+            [&](qsizetype done) {
+                lastReport = done;
+                return true;
+            },
+            10,
+            [&] {
+                QDeadlineTimer deadline(10000);
+                while (ran < 100 && !deadline.hasExpired())
+                    QThread::yieldCurrentThread();
+                helpersRanAll = ran == 100;
+            }));
+        QVERIFY(helpersRanAll);
+        QCOMPARE(lastReport, qsizetype(100));
+    }
+
+    void stopsWhenCancelled() {
+        std::atomic<int> begun{0};
+        const bool finished = forEachOnAllCores(
+            100000, [&](qsizetype) { ++begun; }, [](qsizetype) { return false; }, 10);
+        QVERIFY(!finished);
+        QVERIFY2(begun < 100000, qPrintable(QString::number(begun)));
+    }
+
+    void throwsWhatAJobThrew() {
+        bool thrown = false;
+        try {
+            forEachOnAllCores(1000, [](qsizetype i) {
+                if (i == 500)
+                    throw std::runtime_error("job 500");
+            });
+        } catch (const std::runtime_error& e) {
+            thrown = QByteArray(e.what()) == "job 500";
+        }
+        QVERIFY(thrown);
+    }
+
+    // Batches are made on another thread and used on this one, in order, the last one short.
+    void usesBatchesPreparedAheadInOrder() {
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<qsizetype> used;
+        bool elsewhere = true;
+        const auto prepare = [&](qsizetype first, qsizetype size) {
+            elsewhere = elsewhere && std::this_thread::get_id() != caller;
+            std::vector<qsizetype> batch;
+            for (qsizetype i = first; i < first + size; ++i)
+                batch.push_back(i);
+            return batch;
+        };
+        QVERIFY(inBatchesPreparedAhead(1000, 64, prepare, [&](const std::vector<qsizetype>& batch) {
+            used.insert(used.end(), batch.begin(), batch.end());
+            return true;
+        }));
+        QVERIFY(elsewhere);
+        QCOMPARE(used.size(), size_t(1000));
+        for (size_t i = 0; i < used.size(); ++i)
+            QCOMPARE(used[i], qsizetype(i));
+
+        int batches = 0;
+        QVERIFY(
+            !inBatchesPreparedAhead(1000, 64, prepare, [&](const std::vector<qsizetype>&) { return ++batches < 3; }));
+        QCOMPARE(batches, 3);
+        QVERIFY(inBatchesPreparedAhead(0, 64, prepare, [](const std::vector<qsizetype>&) { return false; }));
+
+        bool thrown = false;
+        try {
+            inBatchesPreparedAhead(
+                1000, 64,
+                [](qsizetype first, qsizetype) {
+                    if (first == 640)
+                        throw std::runtime_error("batch 10");
+                    return first;
+                },
+                [](qsizetype) { return true; });
+        } catch (const std::runtime_error& e) {
+            thrown = QByteArray(e.what()) == "batch 10";
+        }
+        QVERIFY(thrown);
     }
 };
 

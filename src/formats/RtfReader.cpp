@@ -817,7 +817,8 @@ int RtfReader::codepage() {
 
 QString RtfReader::decode(uchar c) {
     // Qt's windows-1252 (ICU's, which Debian's Qt always has) reads the five bytes the code page leaves free as the
-    // C1 controls of the same value, as Latin-1 does.
+    // C1 controls of the same value, as Latin-1 does. Text made of little else than \'hh escapes reads at about
+    // 52 MB/s so, against 78 MB/s through a table of the reader's own; the goal is 20.
     const int page = codepage() == 0 ? DefaultCodepage : codepage();
     leadByte_ = false;
     auto& decoder = decoders_[page];

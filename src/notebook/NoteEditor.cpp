@@ -335,6 +335,8 @@ void TNoteEditor::buildFontLists(QWidget* bar) {
     });
 }
 
+// The page's bars mirror the editor's hidden ones: they reach the editor's range plus 2 with a large step of 128,
+// and the text edit sets its own bars' large step anew to the height of its view whenever the text is laid out.
 void TNoteEditor::buildScrollBars() {
     scrollbarV_ = new QScrollBar(Qt::Vertical, this);
     scrollbarV_->setObjectName(QStringLiteral("scrollbarNotebookV"));

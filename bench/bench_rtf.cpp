@@ -1,6 +1,6 @@
 // Times RTF import and export on a text-heavy file of about 5 MB: paragraphs of short runs in changing fonts, sizes
-// and colours, some accented letters and links, as a long letter or report has them. Goal: 20 MB/s or better
-// both ways.
+// and colours, some accented letters and links, as a long letter or report has them; then the import of a text
+// written mostly in \'hh escapes. Goal: 20 MB/s or better both ways.
 // Usage: bench_rtf [repetitions]
 
 #include "BenchSupport.h"
@@ -76,5 +76,21 @@ int main(int argc, char** argv) {
     print(QStringLiteral("  export %1 MB/s, import %2 MB/s (median; goal 20 MB/s each)")
               .arg(megabytesPerSecond(rtf.size(), exported.median), 0, 'f', 1)
               .arg(megabytesPerSecond(rtf.size(), imported.median), 0, 'f', 1));
-    return failed ? 1 : 0;
+
+    // As older editors write French: accented letters and typographic marks as \'hh escapes of code page 1252.
+    const QByteArray line = "Caf\\'e9 cr\\'e8me br\\'fbl\\'e9e \\'96 \\'93d\\'e9j\\'e0 vu\\'94, na\\'efve \\'80 5, "
+                            "gar\\'e7on \\'e0 la fa\\'e7on\\par\n";
+    QByteArray escaped = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    while (escaped.size() < 5'000'000)
+        escaped += line;
+    escaped += '}';
+    bool escapesFailed = false;
+    const bench::Figures escapes =
+        measure(repetitions, [&](int) { escapesFailed = escapesFailed || !readRtf(escaped).ok(); });
+    report(QStringLiteral("import of %1 bytes, mostly \\'hh escapes").arg(escaped.size()), escapes);
+    print(QStringLiteral("  %1 MB/s (median; goal 20 MB/s)")
+              .arg(megabytesPerSecond(escaped.size(), escapes.median), 0, 'f', 1));
+    if (escapesFailed)
+        print(QStringLiteral("  import FAILED"));
+    return failed || escapesFailed ? 1 : 0;
 }

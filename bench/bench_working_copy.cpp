@@ -75,7 +75,7 @@ void runScenarios(TdatMain& data, const QString& title, int repetitions) {
               .arg(megabytes(textBytes)));
 
     store::Table& notes = data.tbNote;
-    notes.bind(NoteTable);
+    notes.useTable(NoteTable);
     notes.open();
     const QList<qint64> ids = noteIds(data);
     QByteArray document(NoteBytes, Qt::Uninitialized);

@@ -545,7 +545,7 @@ int main(int argc, char* argv[]) {
         const qint64 letters = notebook::appendNote(data, documents, QStringLiteral("Letters"));
         notebook::appendNote(data, letters, QStringLiteral("To the bank"));
         const qint64 recipes = notebook::appendNote(data, documents, QStringLiteral("Recipes"));
-        notebook::storeNoteText(data, recipes, recipeNote(), 7);
+        notebook::writeNoteText(data, recipes, recipeNote(), 7);
         notebook::appendNote(data, documents, QStringLiteral("Travel plans"));
         notebook::commitNotebookCopy(data);
         TfNotebook page(nullptr);

@@ -152,7 +152,7 @@ void TfHelp::createButtons() {
 
 void TfHelp::InitHelp() {
     const bool opened = quietly([] {
-        datMain->tbHelp.bind(QStringLiteral("Help"));
+        datMain->tbHelp.useTable(QStringLiteral("Help"));
         datMain->tbHelp.open();
         return true;
     });

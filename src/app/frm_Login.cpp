@@ -119,7 +119,8 @@ bool TfrmLogin::VerifyLogin() {
     datMain->CurrentBirthday = account->value(QStringLiteral("Birthday")).toDate();
     datMain->CurrentFilename = account->value(QStringLiteral("Filename")).toString();
     const QString fileName = datMain->CurrentFilename;
-    const store::DatabaseCheck check = datMain->CheckDatabase(fileName, store::DatabaseRole::Personal);
+    const store::DatabaseCheck check =
+        store::checkDatabase(fileName, store::DatabaseRole::Personal, store::CheckDepth::Structure);
     // A folder where the database should be cannot be opened at any later try either; like a missing file it is
     // offered a new database, and the folder is moved aside with all it holds.
     const bool folder = QFileInfo(fileName).isDir();

@@ -213,11 +213,11 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
             if (recurring && (old->date < reading.range.first || old->date > reading.range.last))
                 continue;
             data.tbTask.remove(id);
-            removeTaskPiece(data, id);
+            deleteTaskPiece(data, id);
             ++result.removed;
         }
     }
-    storeTaskUids(data, newUids);
+    writeTaskUids(data, newUids);
     transaction.commit();
     TaskStore::instance().announceTasksChanged();
     return result;
@@ -284,7 +284,7 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
         if (!e.uid.isEmpty())
             continue;
         e.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tessaly");
-        storeTaskUid(data, e.task.id, e.uid);
+        writeTaskUid(data, e.task.id, e.uid);
     }
     transaction.commit();
     if (leftOut != nullptr)
@@ -295,9 +295,9 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
 void keepExported(TdatMain& data, const QList<IcsWritten>& written) {
     store::Transaction transaction(data.dbMain.db());
     for (const IcsWritten& w : written) {
-        storeKeptItem(data, KeptItemRow{w.item.uid, w.item.kind, w.item.text, w.item.zones});
+        writeKeptItem(data, KeptItemRow{w.item.uid, w.item.kind, w.item.text, w.item.zones});
         for (const IcsKeptPiece& p : w.pieces)
-            storeTaskPiece(data, p.taskId, TaskPieceRow{w.item.uid, p.occurrence, p.view});
+            writeTaskPiece(data, p.taskId, TaskPieceRow{w.item.uid, p.occurrence, p.view});
     }
     transaction.commit();
 }

@@ -140,18 +140,18 @@ void seedCalendar(TdatMain& data) {
 
 namespace {
 const QString TaskUidsSql = QStringLiteral("Select taskId, uid From TaskUid");
-const QString StoreTaskUidSql = QStringLiteral("Insert Or Replace Into TaskUid (taskId, uid) Values (:Id, :Uid)");
+const QString WriteTaskUidSql = QStringLiteral("Insert Or Replace Into TaskUid (taskId, uid) Values (:Id, :Uid)");
 const QString TaskIconsAndSoundsSql = QStringLiteral("Select Id, task_Icon, remind_Sound From Task");
 } // namespace
 
 namespace {
 const QString KeptItemsSql = QStringLiteral("Select uid, kind, text, zones From TaskOriginal");
 const QString TaskPiecesSql = QStringLiteral("Select taskId, uid, occurrence, view From TaskPiece");
-const QString StoreKeptItemSql =
+const QString WriteKeptItemSql =
     QStringLiteral("Insert Or Replace Into TaskOriginal (uid, kind, text, zones) Values (:Uid, :Kind, :Text, :Zones)");
-const QString StoreTaskPieceSql = QStringLiteral("Insert Or Replace Into TaskPiece (taskId, uid, occurrence, view) "
+const QString WriteTaskPieceSql = QStringLiteral("Insert Or Replace Into TaskPiece (taskId, uid, occurrence, view) "
                                                  "Values (:Id, :Uid, :Occurrence, :View)");
-const QString RemoveTaskPieceSql = QStringLiteral("Delete From TaskPiece Where taskId = :Id");
+const QString DeleteTaskPieceSql = QStringLiteral("Delete From TaskPiece Where taskId = :Id");
 } // namespace
 
 QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data) {
@@ -174,9 +174,9 @@ QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data) {
     return pieces;
 }
 
-void storeKeptItem(TdatMain& data, const KeptItemRow& item) {
+void writeKeptItem(TdatMain& data, const KeptItemRow& item) {
     data.dbMain.db()
-        .prepare(StoreKeptItemSql)
+        .prepare(WriteKeptItemSql)
         .bind(QStringLiteral(":Uid"), item.uid)
         .bind(QStringLiteral(":Kind"), item.kind)
         .bind(QStringLiteral(":Text"), item.text)
@@ -184,9 +184,9 @@ void storeKeptItem(TdatMain& data, const KeptItemRow& item) {
         .run();
 }
 
-void storeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece) {
+void writeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece) {
     data.dbMain.db()
-        .prepare(StoreTaskPieceSql)
+        .prepare(WriteTaskPieceSql)
         .bind(QStringLiteral(":Id"), taskId)
         .bind(QStringLiteral(":Uid"), piece.uid)
         .bind(QStringLiteral(":Occurrence"), piece.occurrence)
@@ -194,12 +194,12 @@ void storeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece) {
         .run();
 }
 
-void removeTaskPiece(TdatMain& data, qint64 taskId) {
-    data.dbMain.db().prepare(RemoveTaskPieceSql).bind(QStringLiteral(":Id"), taskId).run();
+void deleteTaskPiece(TdatMain& data, qint64 taskId) {
+    data.dbMain.db().prepare(DeleteTaskPieceSql).bind(QStringLiteral(":Id"), taskId).run();
 }
 
 KeptItemWriter::KeptItemWriter(TdatMain& data)
-    : item_(data.dbMain.db().prepare(StoreKeptItemSql)), piece_(data.dbMain.db().prepare(StoreTaskPieceSql)) {}
+    : item_(data.dbMain.db().prepare(WriteKeptItemSql)), piece_(data.dbMain.db().prepare(WriteTaskPieceSql)) {}
 
 void KeptItemWriter::item(const KeptItemRow& item) {
     item_.bind(1, item.uid).bind(2, item.kind).bind(3, item.text).bind(4, item.zones).run();
@@ -218,8 +218,8 @@ QHash<QString, qint64> loadTaskUids(TdatMain& data) {
     return uids;
 }
 
-void storeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids) {
-    store::SqlStatement statement = data.dbMain.db().prepare(StoreTaskUidSql);
+void writeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids) {
+    store::SqlStatement statement = data.dbMain.db().prepare(WriteTaskUidSql);
     for (const auto& [id, uid] : uids) {
         statement.bind(QStringLiteral(":Id"), id).bind(QStringLiteral(":Uid"), uid).run();
         statement.reset();
@@ -235,9 +235,9 @@ QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data) {
     return kept;
 }
 
-void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid) {
+void writeTaskUid(TdatMain& data, qint64 taskId, const QString& uid) {
     data.dbMain.db()
-        .prepare(StoreTaskUidSql)
+        .prepare(WriteTaskUidSql)
         .bind(QStringLiteral(":Id"), taskId)
         .bind(QStringLiteral(":Uid"), uid)
         .run();
@@ -272,7 +272,7 @@ qint64 CategoryEdit::append(TdatMain& data, const QString& name) {
     return categoryEdit(data).append(category.toRecord());
 }
 
-void CategoryEdit::store(TdatMain& data, const TaskCategory& category) {
+void CategoryEdit::writeDetails(TdatMain& data, const TaskCategory& category) {
     store::Record row = category.toRecord();
     row.remove(QStringLiteral("Sort"));
     data.tbTaskClass.update(category.id, row);
@@ -318,7 +318,7 @@ void writeAlarm(TdatMain& data, qint64 id, const store::Record& values) {
     data.tbTask.update(id, values);
     if (data.tbTask.isBoundToCopy()) {
         store::Table table(data.dbMain, store::taskTable());
-        table.bind(TaskTable);
+        table.useTable(TaskTable);
         table.open();
         table.update(id, values);
     }

@@ -59,9 +59,9 @@ void seedCalendar(TdatMain& data);
 // The identities (UIDs) tasks carry in iCalendar files, kept in a table of our own beside Task: UID to task Id.
 QHash<QString, qint64> loadTaskUids(TdatMain& data);
 // Keeps a task's UID, replacing any other UID of that task.
-void storeTaskUid(TdatMain& data, qint64 taskId, const QString& uid);
+void writeTaskUid(TdatMain& data, qint64 taskId, const QString& uid);
 // Keeps many UIDs (task Id and UID) with one prepared statement.
-void storeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
+void writeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
 // Items of iCalendar files kept whole (TaskOriginal), by UID, and the tasks that show them (TaskPiece), by task Id.
 struct KeptItemRow {
     QString uid;
@@ -76,9 +76,9 @@ struct TaskPieceRow {
 };
 QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data);
 QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data);
-void storeKeptItem(TdatMain& data, const KeptItemRow& item);
-void storeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece);
-void removeTaskPiece(TdatMain& data, qint64 taskId);
+void writeKeptItem(TdatMain& data, const KeptItemRow& item);
+void writeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece);
+void deleteTaskPiece(TdatMain& data, qint64 taskId);
 // The same for many at once (an import), with statements prepared once.
 class KeptItemWriter {
 public:
@@ -100,7 +100,7 @@ struct CategoryEdit {
     static bool ensureOne(TdatMain& data, const QString& name);
     static qint64 append(TdatMain& data, const QString& name);
     // Name, Icon, Color and Memo of one category.
-    static void store(TdatMain& data, const TaskCategory& category);
+    static void writeDetails(TdatMain& data, const TaskCategory& category);
     // Removes the category, closes the gap in the order, and deletes its tasks or leaves them without a category,
     // in one step.
     static void remove(TdatMain& data, qint64 id, bool withTasks);

@@ -279,7 +279,7 @@ void TsfrmTaskCategory::StoreCategory() {
     category.icon = cbIcon->currentIndex();
     category.color = colorValue();
     category.memo = editMemo->text();
-    if (run([&] { calendar::CategoryEdit::store(*datMain, category); }))
+    if (run([&] { calendar::CategoryEdit::writeDetails(*datMain, category); }))
         modified_ = true;
 }
 

@@ -117,6 +117,8 @@ void TContactCard::FormCreate() {
     setObjectName(QStringLiteral("cardContact"));
     setGeometry(parentWidget()->rect());
 
+    // Not a QScrollArea: its bar sits inside the area, where this box is 270 wide with the bar beside it, and it would
+    // take the wheel, which scrolls the card 24 pixels through the page and only while the card has the focus.
     scrollboxDetail = skin::place(new QWidget(this), 1, 1, ContentWidth, ContentHeight);
     scrollboxDetail->setObjectName(QStringLiteral("scrollboxDetail"));
     scrollboxDetail->setFocusPolicy(Qt::StrongFocus);
@@ -474,7 +476,7 @@ void TContactCard::btnDetailOkClick() {
     const QString text = editDetail->text().left(fieldLength(EditedField));
     const qint64 id = person_->id;
     storingField_ = true;
-    const bool stored = runReported([&] { PersonStore::instance().storeField(*datMain, id, EditedField, text); });
+    const bool stored = runReported([&] { PersonStore::instance().saveField(*datMain, id, EditedField, text); });
     storingField_ = false;
     if (!stored)
         return;

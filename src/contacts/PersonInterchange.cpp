@@ -130,7 +130,7 @@ void ContactWriter::store(const Row& prepared, const VCardContact& item) {
         ++result_.updated;
     } else {
         id = data_.tbPerson.append(row.values);
-        storePersonUid(data_, id, item.uid);
+        writePersonUid(data_, id, item.uid);
         ++result_.added;
     }
     if (!item.uid.isEmpty())
@@ -234,7 +234,7 @@ QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId, const Progr
         QString uid = uidOf.value(person->id);
         if (uid.isEmpty()) {
             uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tessaly");
-            storePersonUid(data, person->id, uid);
+            writePersonUid(data, person->id, uid);
         }
         contacts << VCardExport{*person, uid, names.value(person->classId)};
     }

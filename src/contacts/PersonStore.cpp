@@ -104,7 +104,7 @@ store::ClassEdit groupEdit(TdatMain& data) {
                             {&data.tbPerson, QStringLiteral("Person"), QStringLiteral("TempPerson")}, AllPersons);
 }
 
-void storeGroup(TdatMain& data, const PersonGroup& group) {
+void writeGroupDetails(TdatMain& data, const PersonGroup& group) {
     store::Record row = group.toRecord();
     row.remove(QStringLiteral("Sort"));
     data.tbPersonClass.update(group.id, row);
@@ -112,7 +112,7 @@ void storeGroup(TdatMain& data, const PersonGroup& group) {
 
 namespace {
 const QString PersonUidsSql = QStringLiteral("Select personId, uid From PersonUid");
-const QString StorePersonUidSql = QStringLiteral("Insert Or Replace Into PersonUid (personId, uid) Values (:Id, :Uid)");
+const QString WritePersonUidSql = QStringLiteral("Insert Or Replace Into PersonUid (personId, uid) Values (:Id, :Uid)");
 const QString KeptByImportSql = QStringLiteral(
     "Select Id, classId, ui_Icon, rel_id1, rel_id2, rel_id3, rel_id4, rel_r1, rel_r2, rel_r3, rel_r4 From Person");
 } // namespace
@@ -140,9 +140,9 @@ QHash<qint64, KeptByImport> loadPersonsKeptByImport(TdatMain& data) {
     return kept;
 }
 
-void storePersonUid(TdatMain& data, qint64 personId, const QString& uid) {
+void writePersonUid(TdatMain& data, qint64 personId, const QString& uid) {
     data.dbMain.db()
-        .prepare(StorePersonUidSql)
+        .prepare(WritePersonUidSql)
         .bind(QStringLiteral(":Id"), personId)
         .bind(QStringLiteral(":Uid"), uid)
         .run();
@@ -185,7 +185,7 @@ qint64 PersonStore::savePerson(TdatMain& data, const PersonRecord& person) {
     return id;
 }
 
-void PersonStore::storeField(TdatMain& data, qint64 id, const QString& fieldName, const QString& value) {
+void PersonStore::saveField(TdatMain& data, qint64 id, const QString& fieldName, const QString& value) {
     const QString field = personField(fieldName);
     const bool editable =
         detailFields().contains(field) || field == QStringLiteral("ui_Title") || field == QStringLiteral("ui_Company");

@@ -1,8 +1,8 @@
 #pragma once
 
 // The contact book's record and query layer: every SQL text the contacts subsystem runs on Person and PersonClass,
-// and the one writer of each of their rows. No widgets here. Reads throw store::StoreError; the writes of
-// PersonStore announce what changed through its signals.
+// and the one writer of each of their rows. No widgets here. Reads throw store::StoreError. A write… function
+// writes without announcing; a save… of PersonStore writes and announces what changed through its signals.
 
 #include "PersonRecord.h"
 
@@ -44,13 +44,13 @@ qint64 writePerson(TdatMain& data, const PersonRecord& person);
 qint64 writeGroup(TdatMain& data, const PersonGroup& group);
 // The group manager's edits: PersonClass and Person worked on as copies and committed together.
 store::ClassEdit groupEdit(TdatMain& data);
-// Name, Icon and Memo of a group; its place in the order stays.
-void storeGroup(TdatMain& data, const PersonGroup& group);
+// Writes Name, Icon and Memo of a group; its place in the order stays.
+void writeGroupDetails(TdatMain& data, const PersonGroup& group);
 
 // The identities (UIDs) contacts carry in vCard files, kept in a table of our own beside Person: UID to contact Id.
 QHash<QString, qint64> loadPersonUids(TdatMain& data);
 // Keeps a contact's UID, replacing any other UID of that contact.
-void storePersonUid(TdatMain& data, qint64 personId, const QString& uid);
+void writePersonUid(TdatMain& data, qint64 personId, const QString& uid);
 // What an import from another program leaves as it was in a contact.
 struct KeptByImport {
     int classId = AllPersons;
@@ -71,9 +71,9 @@ public:
 
     // Writes the contact (see writePerson) and announces it; returns its Id.
     qint64 savePerson(TdatMain& data, const PersonRecord& person);
-    // Sets one text field of a contact (ui_Title, ui_Company or a detail field), cut to the field's length, and
-    // flushes it at once. Any other field name is refused with a StoreError.
-    void storeField(TdatMain& data, qint64 id, const QString& fieldName, const QString& value);
+    // Writes one text field of a contact (ui_Title, ui_Company or a detail field), cut to the field's length, and
+    // announces the contact. Any other field name is refused with a StoreError.
+    void saveField(TdatMain& data, qint64 id, const QString& fieldName, const QString& value);
     void moveToGroup(TdatMain& data, qint64 id, int groupId);
     void removePerson(TdatMain& data, qint64 id);
     // For writers of many contacts at once (the group manager, an import).

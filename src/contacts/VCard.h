@@ -7,6 +7,9 @@
 // The reader unfolds lines, decodes quoted-printable values of 2.1 and the character set a property names (UTF-8
 // when it names none), and takes photos inline, in base64 or as a data URI, scaled as the contact editor scales
 // them. Errors come as values naming the file and the entry.
+//
+// The reading of one card is in VCardReader.cpp, the reading of a file a part at a time, its cards on every core, in
+// VCardPartReader.cpp, and the writer in VCardWriter.cpp.
 
 #include "PersonRecord.h"
 

@@ -4,8 +4,8 @@
 #include "ContactFileCommands.h"
 #include "ContactList.h"
 #include "ContactListModel.h"
+#include "DialogOpeners.h"
 #include "PersonStore.h"
-#include "Seams.h"
 #include "sfrm_ContactEdit.h"
 
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
@@ -236,8 +236,8 @@ void TfContacts::watchWheels(QWidget* root) {
 
 void TfContacts::InitContacts() {
     runReported([this] {
-        datMain->tbPersonClass.bind(QStringLiteral("PersonClass"));
-        datMain->tbPerson.bind(QStringLiteral("Person"));
+        datMain->tbPersonClass.useTable(QStringLiteral("PersonClass"));
+        datMain->tbPerson.useTable(QStringLiteral("Person"));
         datMain->tbPersonClass.open();
         datMain->tbPerson.open();
     });

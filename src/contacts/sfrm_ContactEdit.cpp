@@ -1,9 +1,9 @@
 #include "sfrm_ContactEdit.h"
 
 #include "ContactValidation.h"
+#include "DialogOpeners.h"
 #include "PersonStore.h"
 #include "Photo.h"
-#include "Seams.h"
 
 #include "skin/Choosers.h"
 #include "skin/ContactEditArt.h"

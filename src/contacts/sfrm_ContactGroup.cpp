@@ -192,7 +192,7 @@ void TsfrmContactGroup::StoreGroupEditor() {
     group.name = editName->text();
     group.icon = cbIcon->currentIndex() + 1;
     group.memo = editMemo->text();
-    if (run([&] { contacts::storeGroup(*datMain, group); }))
+    if (run([&] { contacts::writeGroupDetails(*datMain, group); }))
         modified_ = true;
 }
 

@@ -9,6 +9,9 @@
 
 namespace core {
 
+// Kept over Qt Concurrent: in its place (a task per card on a pool of its own, the calling thread reporting and
+// taking the cards not begun) bench_interchange read and imported 10,000 contacts with photos 10 to 15% slower.
+
 // Runs job(0) to job(count - 1) on every core, the calling thread included. The calling thread reports the jobs
 // done so far through progress every `every` jobs (on its own thread, so a window can paint); when progress returns
 // false no further job is begun and the call returns false once the running ones end. Jobs must not share what they

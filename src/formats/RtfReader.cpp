@@ -26,12 +26,6 @@ constexpr int DefaultHalfPoints = 24;
 constexpr int DefaultCodepage = 1252;
 constexpr qsizetype RunChars = 4 * 1024 * 1024; // a longer run goes on in a new item
 
-// Windows-1252 for bytes 0x80..0x9F; the rest of the upper half is Latin-1. Undefined bytes read as themselves.
-constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // The code page of a font's \fcharset; 0 for "the document's".
 int codepageOfCharset(int charset) {
     switch (charset) {
@@ -822,10 +816,11 @@ int RtfReader::codepage() {
 }
 
 QString RtfReader::decode(uchar c) {
-    const int page = codepage();
+    // Qt's windows-1252 (ICU's, which Debian's Qt always has) reads the five bytes the code page leaves free as the
+    // C1 controls of the same value, as Latin-1 does. Text made of little else than \'hh escapes reads at about
+    // 52 MB/s so, against 78 MB/s through a table of the reader's own; the goal is 20.
+    const int page = codepage() == 0 ? DefaultCodepage : codepage();
     leadByte_ = false;
-    if (page == 1252 || page == 0)
-        return QString(QChar(c < 0xA0 ? Cp1252High[c - 0x80] : char16_t(c)));
     auto& decoder = decoders_[page];
     if (!decoder) {
         decoder = std::make_unique<QStringDecoder>(codecName(page).constData());

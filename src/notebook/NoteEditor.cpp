@@ -1,5 +1,6 @@
 #include "NoteEditor.h"
 
+#include "FindReplace.h"
 #include "LinkOpener.h"
 #include "NoteBridge.h"
 #include "formats/NoteFormat.h"
@@ -11,22 +12,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QFontDatabase>
 #include <QFrame>
-#include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -75,17 +69,6 @@ int fontSizeOf(const QString& text) {
     bool ok = false;
     const int size = text.trimmed().toInt(&ok);
     return ok && size > 0 && size <= formats::limits::FontSize ? size : 10;
-}
-
-// The selection's text up to its first line or paragraph break.
-QString firstLine(QString text) {
-    const auto breaks = [](QChar c) {
-        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator ||
-               c == QChar::LineSeparator;
-    };
-    const auto end = std::find_if(text.begin(), text.end(), breaks);
-    text.truncate(end - text.begin());
-    return text;
 }
 
 void setDocumentBackground(QTextEdit* editor, NoteColor color) {
@@ -252,9 +235,9 @@ void TNoteEditor::buildToolbar(QWidget* bar) {
     btnRedo_ = addButton(bar, "btnRedo", 131, 3, QStringLiteral("Redo"), int(EditorGlyph::Redo));
     connectTo(btnRedo_, &TNoteEditor::btnRedoClick);
     connect(addButton(bar, "btnSearch", 163, 3, QStringLiteral("Search"), int(EditorGlyph::Search)),
-            &QToolButton::clicked, this, [this] { openSearch(false); });
+            &QToolButton::clicked, this, [this] { finder_->open(false); });
     connect(addButton(bar, "btnReplace", 187, 3, QStringLiteral("Replace"), int(EditorGlyph::Replace)),
-            &QToolButton::clicked, this, [this] { openSearch(true); });
+            &QToolButton::clicked, this, [this] { finder_->open(true); });
 
     struct Unavailable {
         const char* name;
@@ -352,6 +335,8 @@ void TNoteEditor::buildFontLists(QWidget* bar) {
     });
 }
 
+// The page's bars mirror the editor's hidden ones: they reach the editor's range plus 2 with a large step of 128,
+// and the text edit sets its own bars' large step anew to the height of its view whenever the text is laid out.
 void TNoteEditor::buildScrollBars() {
     scrollbarV_ = new QScrollBar(Qt::Vertical, this);
     scrollbarV_->setObjectName(QStringLiteral("scrollbarNotebookV"));
@@ -403,6 +388,11 @@ void TNoteEditor::resizeEvent(QResizeEvent* event) {
 }
 
 void TNoteEditor::buildMenu() {
+    finder_ = new TFindReplace(this, rvNotebook_, [this](QTextCursor& cursor, const QString& text) {
+        pendingAction_ = Inserting;
+        cursor.insertText(text);
+        pendingAction_ = Typing;
+    });
     popEditor_ = new QMenu(this);
     popEditor_->setObjectName(QStringLiteral("popEditor"));
     undoItem_ = addMenuItem(QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), int(EditorGlyph::Undo));
@@ -422,12 +412,12 @@ void TNoteEditor::buildMenu() {
     popEditor_->addSeparator();
     QAction* search =
         addMenuItem(QStringLiteral("&Search"), QKeySequence(Qt::CTRL | Qt::Key_F), int(EditorGlyph::Search));
-    connect(search, &QAction::triggered, this, [this] { openSearch(false); });
+    connect(search, &QAction::triggered, this, [this] { finder_->open(false); });
     QAction* next = addMenuItem(QStringLiteral("&Find next"), QKeySequence(Qt::Key_F3), int(EditorGlyph::Search));
-    connect(next, &QAction::triggered, this, &TNoteEditor::findNext);
+    connect(next, &QAction::triggered, finder_, &TFindReplace::findNext);
     QAction* replace =
         addMenuItem(QStringLiteral("&Replace"), QKeySequence(Qt::CTRL | Qt::Key_R), int(EditorGlyph::Replace));
-    connect(replace, &QAction::triggered, this, [this] { openSearch(true); });
+    connect(replace, &QAction::triggered, this, [this] { finder_->open(true); });
     popEditor_->addSeparator();
 }
 
@@ -519,6 +509,10 @@ void TNoteEditor::setModified(bool modified) {
 
 QTextEdit* TNoteEditor::editor() const {
     return rvNotebook_;
+}
+
+QDialog* TNoteEditor::searchDialog() const {
+    return finder_->dialog();
 }
 
 void TNoteEditor::btnSelectallClick() {
@@ -841,148 +835,6 @@ bool TNoteEditor::editorKeyPress(QKeyEvent* key) {
     else
         pendingAction_ = Typing;
     return false;
-}
-
-void TNoteEditor::openSearch(bool replace) {
-    rvNotebook_->setFocus();
-    if (searchDialog_ && searchReplaces_ != replace) {
-        delete searchDialog_;
-        searchDialog_ = nullptr;
-    }
-    if (!searchDialog_)
-        buildSearchDialog(replace);
-    const QTextCursor cursor = rvNotebook_->textCursor();
-    if (cursor.hasSelection())
-        search_.editFind->setText(firstLine(cursor.selectedText()));
-    searchDialog_->show();
-    searchDialog_->raise();
-}
-
-void TNoteEditor::buildSearchDialog(bool replace) {
-    searchReplaces_ = replace;
-    searchDialog_ = new QDialog(this);
-    searchDialog_->setObjectName(replace ? QStringLiteral("dlgReplace") : QStringLiteral("dlgFind"));
-    searchDialog_->setWindowTitle(replace ? QStringLiteral("Tessaly - Replace") : QStringLiteral("Tessaly - Find"));
-    searchDialog_->setModal(false);
-    auto* grid = new QGridLayout(searchDialog_);
-    search_ = SearchControls{};
-    const auto labelled = [&](const QString& caption, const char* name, int row) {
-        auto* edit = new QLineEdit(searchDialog_);
-        edit->setObjectName(QString::fromLatin1(name));
-        auto* label = new QLabel(caption, searchDialog_);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
-        return edit;
-    };
-    search_.editFind = labelled(QStringLiteral("Fi&nd what:"), "editFindText", 0);
-    search_.editFind->setText(findText_);
-    if (replace)
-        search_.editReplace = labelled(QStringLiteral("Re&place with:"), "editReplaceText", 1);
-    search_.chkMatchCase = new QCheckBox(QStringLiteral("Match &case"), searchDialog_);
-    search_.chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
-    search_.chkWholeWord = new QCheckBox(QStringLiteral("Match &whole word only"), searchDialog_);
-    search_.chkWholeWord->setObjectName(QStringLiteral("chkWholeWord"));
-    auto* rbUp = new QRadioButton(QStringLiteral("&Up"), searchDialog_);
-    rbUp->setObjectName(QStringLiteral("rbUp"));
-    search_.rbDown = new QRadioButton(QStringLiteral("&Down"), searchDialog_);
-    search_.rbDown->setObjectName(QStringLiteral("rbDown"));
-    search_.rbDown->setChecked(true);
-    grid->addWidget(search_.chkMatchCase, 2, 0, 1, 2);
-    grid->addWidget(search_.chkWholeWord, 3, 0, 1, 2);
-    grid->addWidget(rbUp, 4, 0);
-    grid->addWidget(search_.rbDown, 4, 1);
-    connect(search_.editFind, &QLineEdit::textChanged, this, [this](const QString& text) { findText_ = text; });
-
-    const auto addCommand = [&](const QString& caption, const char* name, int row) {
-        auto* button = new QPushButton(caption, searchDialog_);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        grid->addWidget(button, row, 2);
-        return button;
-    };
-    QPushButton* find = addCommand(QStringLiteral("&Find Next"), "btnFindNext", 0);
-    find->setDefault(true);
-    connect(find, &QPushButton::clicked, this, [this] {
-        if (!searchOnce())
-            showNotFound();
-    });
-    if (replace) {
-        connect(addCommand(QStringLiteral("&Replace"), "btnReplaceOne", 1), &QPushButton::clicked, this,
-                &TNoteEditor::replaceOnce);
-        connect(addCommand(QStringLiteral("Replace &All"), "btnReplaceAll", 2), &QPushButton::clicked, this,
-                &TNoteEditor::replaceAll);
-    }
-    connect(addCommand(QStringLiteral("Cancel"), "btnCancel", replace ? 3 : 1), &QPushButton::clicked, searchDialog_,
-            &QDialog::close);
-}
-
-void TNoteEditor::findNext() {
-    if (searchDialog_ && !findText_.isEmpty()) {
-        if (!searchOnce())
-            showNotFound();
-        return;
-    }
-    openSearch(false);
-}
-
-bool TNoteEditor::searchOnce() {
-    QTextDocument::FindFlags flags;
-    if (search_.chkMatchCase->isChecked())
-        flags |= QTextDocument::FindCaseSensitively;
-    if (search_.chkWholeWord->isChecked())
-        flags |= QTextDocument::FindWholeWords;
-    if (!search_.rbDown->isChecked())
-        flags |= QTextDocument::FindBackward;
-    if (findText_.isEmpty())
-        return false;
-    const QTextCursor found = rvNotebook_->document()->find(findText_, rvNotebook_->textCursor(), flags);
-    if (found.isNull())
-        return false;
-    rvNotebook_->setTextCursor(found);
-    return true;
-}
-
-// Replaces the selection when it is the find text; searching backwards goes on before the replacement, so that a
-// replacement holding the find text is not found again.
-bool TNoteEditor::replaceSelection() {
-    const QTextCursor cursor = rvNotebook_->textCursor();
-    if (!cursor.hasSelection() || cursor.selectedText() != findText_)
-        return false;
-    replaceFound();
-    return true;
-}
-
-void TNoteEditor::replaceFound() {
-    QTextCursor cursor = rvNotebook_->textCursor();
-    const int start = cursor.selectionStart();
-    pendingAction_ = Inserting;
-    cursor.insertText(search_.editReplace ? search_.editReplace->text() : QString());
-    pendingAction_ = Typing;
-    if (!search_.rbDown->isChecked())
-        cursor.setPosition(start);
-    rvNotebook_->setTextCursor(cursor);
-}
-
-void TNoteEditor::replaceOnce() {
-    replaceSelection();
-    if (!searchOnce())
-        showNotFound();
-}
-
-void TNoteEditor::replaceAll() {
-    int count = replaceSelection() ? 1 : 0;
-    while (searchOnce()) {
-        replaceFound();
-        ++count;
-    }
-    skin::skMessage.MessageDlg(QStringLiteral("There were %1 replacements.").arg(count), MessageKind::Information,
-                               MessageButtons::Ok);
-}
-
-void TNoteEditor::showNotFound() {
-    skin::skMessage.MessageDlg(QStringLiteral("Search string \"") + findText_ + QStringLiteral("\" not found."),
-                               MessageKind::Information, MessageButtons::Ok);
 }
 
 } // namespace notebook

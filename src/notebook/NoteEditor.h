@@ -12,19 +12,19 @@
 #include <QWidget>
 
 class QAction;
-class QCheckBox;
 class QComboBox;
 class QDialog;
 class QKeyEvent;
 class QScrollBar;
 class QLineEdit;
 class QMenu;
-class QRadioButton;
 class QTextDocument;
 class QTextEdit;
 class QToolButton;
 
 namespace notebook {
+
+class TFindReplace;
 
 class TNoteEditor : public QWidget {
     Q_OBJECT
@@ -50,7 +50,7 @@ public:
     const formats::StyleSheet& styleSheet() const { return styles_; }
     QMenu* contextMenu() const { return popEditor_; }
     // The find or replace dialog while it is open, else nullptr.
-    QDialog* searchDialog() const { return searchDialog_; }
+    QDialog* searchDialog() const;
 
 signals:
     // The user changed the document.
@@ -63,14 +63,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct SearchControls {
-        QLineEdit* editFind = nullptr;
-        QLineEdit* editReplace = nullptr;
-        QCheckBox* chkMatchCase = nullptr;
-        QCheckBox* chkWholeWord = nullptr;
-        QRadioButton* rbDown = nullptr;
-    };
-
     void buildToolbar(QWidget* palEditTool);
     QToolButton* addButton(QWidget* bar, const char* name, int left, int top, const QString& hint, int glyph);
     void buildFontLists(QWidget* palEditTool);
@@ -113,18 +105,6 @@ private:
     void showDocument(QTextDocument* document);
     void placeEditor();
 
-    // Find and replace.
-    void openSearch(bool replace);
-    void buildSearchDialog(bool replace);
-    bool replaceSelection();
-    void replaceFound();
-    void findNext();
-    bool searchOnce();
-    void replaceOnce();
-    void replaceAll();
-    void showNotFound();
-    void openLinkAt(const QPoint& position);
-
     QTextEdit* rvNotebook_ = nullptr;
     QMenu* popEditor_ = nullptr;
     QToolButton* btnCut_ = nullptr;
@@ -161,10 +141,7 @@ private:
     QStringList redoNames_;
     QString pendingAction_;
 
-    QDialog* searchDialog_ = nullptr;
-    bool searchReplaces_ = false;
-    SearchControls search_;
-    QString findText_;
+    TFindReplace* finder_ = nullptr;
 };
 
 } // namespace notebook

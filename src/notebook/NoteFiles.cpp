@@ -125,20 +125,11 @@ formats::NoteDocument plainTextNote(const QString& text) {
     return note;
 }
 
-// Windows-1252 at 0x80..0x9F; the five codes it leaves free keep their Latin-1 meaning, as browsers read them.
-constexpr char16_t Windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// Qt's windows-1252 (ICU's, which Debian's Qt always has) keeps the Latin-1 meaning of the five codes the code page
+// leaves free, as browsers read them.
 QString fromWindows1252(const QByteArray& data) {
-    QString text(data.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : data) {
-        const auto c = static_cast<uchar>(byte);
-        *out++ = c >= 0x80 && c < 0xA0 ? QChar(Windows1252High[c - 0x80]) : QChar(c);
-    }
-    return text;
+    QStringDecoder windows1252("windows-1252");
+    return windows1252.decode(data);
 }
 
 struct DecodedText {

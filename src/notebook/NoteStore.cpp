@@ -188,7 +188,7 @@ std::optional<int> noteIcon(TdatMain& data, qint64 id) {
     return rows.first().value(QStringLiteral("Icon")).toInt();
 }
 
-bool storeNoteText(TdatMain& data, qint64 id, const QByteArray& text, int icon) {
+bool writeNoteText(TdatMain& data, qint64 id, const QByteArray& text, int icon) {
     if (!noteIcon(data, id))
         return false;
     data.tbNote.update(id, {{QStringLiteral("Text"), text}, {QStringLiteral("Icon"), icon}});

@@ -67,7 +67,7 @@ void setNoteIcon(TdatMain& data, qint64 id, int icon);
 // The icon of an item, read without its body; nothing when there is no such row.
 std::optional<int> noteIcon(TdatMain& data, qint64 id);
 // Writes the body and the icon of an item; false when there is no such row (nothing is written then).
-bool storeNoteText(TdatMain& data, qint64 id, const QByteArray& text, int icon);
+bool writeNoteText(TdatMain& data, qint64 id, const QByteArray& text, int icon);
 
 // A body waiting to be written with the next save.
 struct NoteBody {

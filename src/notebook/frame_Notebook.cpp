@@ -479,7 +479,7 @@ void TfNotebook::StoreNoteText(qint64 id) {
     bool stored = false;
     runReported([&] {
         if (const std::optional<NoteBody> body = pendingBody(id))
-            stored = storeNoteText(*datMain, body->id, body->text, body->icon);
+            stored = writeNoteText(*datMain, body->id, body->text, body->icon);
     });
     if (stored)
         setNotebookModified(true);

@@ -44,7 +44,7 @@ bool ClassEdit::discard(bool report) {
     // Even when dropping a copy failed, the table objects go back to the tables.
     for (const Part* part : {&classes_, &members_})
         if (part->table->isBoundToCopy()) {
-            part->table->bind(part->name);
+            part->table->useTable(part->name);
             ok = step([part] { part->table->open(); }) && ok;
         }
     return ok;

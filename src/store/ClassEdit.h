@@ -26,7 +26,7 @@ public:
 
     void begin();
     void commit();
-    // Drops the copies that are still bound and binds the table objects to the tables again; true when nothing
+    // Drops the copies that are still bound and points the table objects at the tables again; true when nothing
     // failed. Without report, failures are not shown: the cleanup after an error the user has seen (a full disk)
     // would only repeat it, and a copy left in the file is dropped by the next begin.
     bool discard(bool report = true);

@@ -18,15 +18,6 @@ TdatMain* datMain = nullptr;
 
 namespace {
 
-void createSchema(SqlDatabase& db, const QList<const TableDef*>& tables) {
-    for (const TableDef* table : tables) {
-        db.exec(table->createSql(table->name));
-        for (const QString& sql : table->createIndexSql(table->name))
-            db.exec(sql);
-    }
-    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
-}
-
 void removeFile(const QString& path) {
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw StoreError(QStringLiteral("Cannot delete %1.").arg(path));
@@ -89,72 +80,14 @@ void TdatMain::ClearCurrentAccount() {
 }
 
 TdatMain::AccountsFile TdatMain::OpenAccounts() {
-    damagedAccountsCopy_.clear();
-    const QString path = accountsPath();
-    const DatabaseCheck check = CheckDatabase(path, DatabaseRole::Accounts);
-    switch (check.state) {
-    case DatabaseState::Missing:
-        return AccountsFile::NoAccounts;
-    case DatabaseState::Unavailable:
-        ShowError(unavailableText(QStringLiteral("The accounts file"), path, check));
-        return AccountsFile::Unavailable;
-    case DatabaseState::Damaged:
-        return keepDamagedAccounts(path) ? AccountsFile::NoAccounts : AccountsFile::Unavailable;
-    case DatabaseState::Usable:
-        break;
-    }
-    try {
-        dbUsers.setPath(path);
-        dbUsers.connect();
-        tbUsers.bind(usersTable().name);
-        tbUsers.open();
-        return tbUsers.count() > 0 ? AccountsFile::HasAccounts : AccountsFile::NoAccounts;
-    } catch (const StoreError& error) {
-        // Found sound a moment ago; whatever stops it now (another program took it) is no reason to start afresh.
-        tbUsers.close();
-        dbUsers.disconnect();
-        ShowError(QStringLiteral("The accounts file \"%1\" cannot be opened now: %2\r\nIt has not been changed.")
-                      .arg(path, error.text()));
-        return AccountsFile::Unavailable;
-    }
-}
-
-bool TdatMain::keepDamagedAccounts(const QString& path) {
-    QString kept;
-    try {
-        kept = keepFileAside(path, QStringLiteral(".damaged"));
-    } catch (const StoreError& error) {
-        ShowError(
-            QStringLiteral("The accounts file \"%1\" is damaged and cannot be renamed: %2").arg(path, error.text()));
-        return false;
-    }
-    damagedAccountsCopy_ = kept;
-    ShowError(QStringLiteral("The accounts file is damaged.\r\nIt has been kept as \"%1\"; a new accounts file "
-                             "will be created.")
-                  .arg(kept));
-    return true;
+    const OpenedAccounts opened = openAccountsFile(dbUsers, tbUsers, accountsPath());
+    damagedAccountsCopy_ = opened.damagedCopy;
+    return opened.state;
 }
 
 void TdatMain::AddAccount(const QString& fullName, const QString& fileName, const QDate& birthday,
                           const QString& passwordHash) {
-    const QString path = accountsPath();
-    if (!dbUsers.connected() || dbUsers.path() != path) {
-        // A new accounts file is private to its owner from the moment it exists.
-        createPrivateFile(path);
-        dbUsers.setPath(path);
-        dbUsers.connect();
-    }
-    if (!dbUsers.db().hasTable(usersTable().name)) {
-        Transaction transaction(dbUsers.db());
-        createSchema(dbUsers.db(), {&usersTable()});
-        transaction.commit();
-    }
-    tbUsers.bind(usersTable().name);
-    tbUsers.open();
-    CurrentId = tbUsers.append({{QStringLiteral("Fullname"), fullName},
-                                {QStringLiteral("Birthday"), birthday},
-                                {QStringLiteral("Filename"), fileName},
-                                {QStringLiteral("Password"), passwordHash}});
+    CurrentId = addAccount(dbUsers, tbUsers, accountsPath(), fullName, fileName, birthday, passwordHash);
     CurrentFullname = fullName;
     CurrentBirthday = birthday;
     CurrentFilename = fileName;
@@ -177,7 +110,7 @@ void TdatMain::CreateUserDatabase(const QString& fileName, const SeedRows& seed)
         Transaction transaction(dbMain.db());
         createSchema(dbMain.db(), personalTables());
         for (Table* table : {&tbTaskClass, &tbTask, &tbPersonClass, &tbPerson, &tbNote}) {
-            table->bind(table->def().name);
+            table->useTable(table->def().name);
             table->setActiveIndex(table->def().activeIndex);
             table->open();
         }
@@ -206,18 +139,14 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
 }
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {
-    return CheckDatabase(fileName, role).usable();
-}
-
-DatabaseCheck TdatMain::CheckDatabase(const QString& fileName, DatabaseRole role) const {
-    return checkDatabase(fileName, role, CheckDepth::Structure);
+    return checkDatabase(fileName, role, CheckDepth::Structure).usable();
 }
 
 void TdatMain::BeginWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
     table.close();
-    table.bind(tableName);
+    table.useTable(tableName);
     beginCopy(table.connection().db(), table.def(), copyName);
-    table.bind(copyName);
+    table.useTable(copyName);
     table.open();
 }
 
@@ -238,7 +167,7 @@ void TdatMain::CommitWorkingCopies(const QList<WorkingCopyOfTable>& copies) {
         transaction.commit();
     }
     for (const WorkingCopyOfTable& c : copies) {
-        c.table->bind(c.tableName);
+        c.table->useTable(c.tableName);
         c.table->open();
     }
 }
@@ -246,7 +175,7 @@ void TdatMain::CommitWorkingCopies(const QList<WorkingCopyOfTable>& copies) {
 void TdatMain::DiscardWorkingCopy(Table& table, const QString& tableName, const QString& copyName) {
     table.close();
     discardCopy(table.connection().db(), copyName);
-    table.bind(tableName);
+    table.useTable(tableName);
     table.open();
 }
 
@@ -260,7 +189,7 @@ bool TdatMain::WorkingCopyHoldsChanges(const QString& copyName) {
 
 void TdatMain::ResumeWorkingCopy(Table& table, const QString& copyName) {
     table.close();
-    table.bind(copyName);
+    table.useTable(copyName);
     table.open();
     resumeCopy(table.connection().db(), table.def(), copyName);
 }

@@ -4,6 +4,7 @@
 // logged-in account. One instance lives from start to end of the
 // program; it is reached through datMain.
 
+#include "AccountsFile.h"
 #include "DatabaseCheck.h"
 #include "Errors.h"
 #include "Table.h"
@@ -55,11 +56,7 @@ public:
     // serve as an account's database; links and relative names are followed.
     static bool isProgramFile(const QString& path);
 
-    enum class AccountsFile {
-        HasAccounts, // open, holding at least one account
-        NoAccounts,  // missing, empty or damaged (then kept aside): the first account is to be made
-        Unavailable, // there, but it cannot be opened now; the user has been told and nothing was changed
-    };
+    using AccountsFile = store::AccountsFile;
 
     void ClearCurrentAccount();
     // Opens "Users.dat". A damaged file is kept under a new name and the user is told; the first account is then to
@@ -76,10 +73,11 @@ public:
     void CreateUserDatabase(const QString& fileName, const SeedRows& seed);
     // Connects dbMain to an existing personal database and makes its lookup indexes.
     void ConnectUserDatabase(const QString& fileName);
-    // The check before a file is opened: its header, schema, tables and fields, at a cost that does not grow with the
-    // file. The engine's check of every page belongs where damage is suspected (store::checkDatabase, Whole).
+    // The check before a file is opened: store::checkDatabase to the depth of the structure (the header, schema, tables
+    // and fields, at a cost that does not grow with the file), true when it finds the file usable. Callers that must
+    // tell a damaged file from one that cannot be read now ask checkDatabase itself; the engine's check of every page
+    // (CheckDepth::Whole) belongs where damage is suspected.
     bool CheckDatabaseFile(const QString& fileName, store::DatabaseRole role) const;
-    store::DatabaseCheck CheckDatabase(const QString& fileName, store::DatabaseRole role) const;
 
     void BeginWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
     void CommitWorkingCopy(store::Table& table, const QString& tableName, const QString& copyName);
@@ -90,7 +88,7 @@ public:
     bool HasWorkingCopy(const QString& copyName);
     // True when a copy left by a run that ended without settling it holds changed rows.
     bool WorkingCopyHoldsChanges(const QString& copyName);
-    // Binds the table to a copy left over by an earlier run, keeping its changes as unsaved ones.
+    // Points the table at a copy left over by an earlier run, keeping its changes as unsaved ones.
     void ResumeWorkingCopy(store::Table& table, const QString& copyName);
 
     // The one way errors of the store and the file system reach the user: their own text, through the error sink
@@ -101,7 +99,6 @@ public:
     const QString& damagedAccountsCopy() const { return damagedAccountsCopy_; }
 
 private:
-    bool keepDamagedAccounts(const QString& path);
     QString damagedAccountsCopy_;
 };
 

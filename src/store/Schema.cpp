@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "Sqlite.h"
+
 namespace store {
 
 namespace {
@@ -214,6 +216,15 @@ const TableDef* tableDef(const QString& name) {
         if (t->name.compare(name, Qt::CaseInsensitive) == 0)
             return t;
     return nullptr;
+}
+
+void createSchema(SqlDatabase& db, const QList<const TableDef*>& tables) {
+    for (const TableDef* table : tables) {
+        db.exec(table->createSql(table->name));
+        for (const QString& sql : table->createIndexSql(table->name))
+            db.exec(sql);
+    }
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
 }
 
 } // namespace store

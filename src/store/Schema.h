@@ -62,4 +62,8 @@ QStringList interchangeTableSql();
 // Schema version written to every database we create (PRAGMA user_version).
 constexpr int SchemaVersion = 1;
 
+class SqlDatabase;
+// Creates the tables with their indexes and writes the schema version, inside the caller's transaction.
+void createSchema(SqlDatabase& db, const QList<const TableDef*>& tables);
+
 } // namespace store

@@ -59,7 +59,7 @@ SqlDatabase& Table::db() {
     return connection_.db();
 }
 
-void Table::bind(const QString& tableName) {
+void Table::useTable(const QString& tableName) {
     bound_ = tableName;
     writeTexts_.clear();
     open_ = false;

@@ -54,7 +54,8 @@ public:
     Connection& connection() { return connection_; }
     const TableDef& def() const { return def_; }
 
-    void bind(const QString& tableName);
+    // Points the table object at a table or its working copy (a view of the same fields), closed.
+    void useTable(const QString& tableName);
     const QString& boundName() const { return bound_; }
     bool isBoundToCopy() const { return bound_.compare(def_.name, Qt::CaseInsensitive) != 0; }
 

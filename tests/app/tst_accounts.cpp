@@ -11,7 +11,9 @@
 #include "store/Paths.h"
 #include "store/Sqlite.h"
 
+#include "Messages.h"
 #include "Modal.h"
+#include "Parts.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -24,6 +26,7 @@
 
 using namespace skin;
 using namespace store;
+using testsupport::part;
 
 class TestAccounts : public QObject {
     Q_OBJECT
@@ -33,25 +36,18 @@ class TestAccounts : public QObject {
     QList<Message> messages;
     QList<MessageResult> answers; // given in order; Ok when none is left
 
-    template <typename W = QLineEdit> static W* field(QWidget* dialog, const char* name) {
-        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
-        if (w == nullptr)
-            qFatal("no control %s", name);
-        return w;
-    }
-
     static void type(QWidget* dialog, const char* name, const QString& text) {
-        auto* box = field(dialog, name);
+        auto* box = part<QLineEdit>(dialog, name);
         box->clear();
         QTest::keyClicks(box, text);
     }
 
     static void click(QWidget* dialog, const char* name) {
-        QTest::mouseClick(field<QPushButton>(dialog, name), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(dialog, name), Qt::LeftButton);
     }
 
     static void setSpin(QWidget* dialog, const char* name, int value) {
-        auto* spin = field<QSpinBox>(dialog, name);
+        auto* spin = part<QSpinBox>(dialog, name);
         spin->setFocus();
         spin->selectAll();
         QTest::keyClicks(spin, QString::number(value));
@@ -82,10 +78,7 @@ private slots:
         setProgramFolder(dir->path());
         messages.clear();
         answers.clear();
-        TskMessage::setTestHook([this](const Message& m) {
-            messages << m;
-            return answers.isEmpty() ? MessageResult::Ok : answers.takeFirst();
-        });
+        testsupport::recordMessages(messages, &answers);
         store::setErrorSink(&skin::showErrorBox);
         data = std::make_unique<TdatMain>();
         data->ClearCurrentAccount();
@@ -93,7 +86,7 @@ private slots:
 
     void cleanup() {
         data.reset();
-        TskMessage::setTestHook({});
+        testsupport::stopRecordingMessages();
     }
 
     void accountDialogLayout() {
@@ -101,13 +94,13 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Tessaly - Create new account"));
         QCOMPARE(dialog.size(), QSize(381, 463));
-        QCOMPARE(field(&dialog, "editFileName")->text(), programFolder() + QStringLiteral("Default.dat"));
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->text(), QStringLiteral("1970"));
-        QCOMPARE(field<QSpinBox>(&dialog, "editMonth")->text(), QStringLiteral("01"));
-        QCOMPARE(field(&dialog, "editFullName")->maxLength(), 32);
-        QCOMPARE(field(&dialog, "editPassword")->maxLength(), 64);
-        QCOMPARE(field(&dialog, "editFullName")->accessibleName(), QStringLiteral("Full name"));
-        QTRY_COMPARE(QApplication::focusWidget(), field(&dialog, "editFullName"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editFileName")->text(), programFolder() + QStringLiteral("Default.dat"));
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->text(), QStringLiteral("1970"));
+        QCOMPARE(part<QSpinBox>(&dialog, "editMonth")->text(), QStringLiteral("01"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editFullName")->maxLength(), 32);
+        QCOMPARE(part<QLineEdit>(&dialog, "editPassword")->maxLength(), 64);
+        QCOMPARE(part<QLineEdit>(&dialog, "editFullName")->accessibleName(), QStringLiteral("Full name"));
+        QTRY_COMPARE(QApplication::focusWidget(), part<QLineEdit>(&dialog, "editFullName"));
         // Enter walks the fields in tab order.
         const char* order[] = {"editMonth",    "editDay",     "editYear", "editFileName",
                                "editPassword", "editConfirm", "btnOk"};
@@ -273,7 +266,7 @@ private slots:
                                                      "is missing.\r\nPlease choose another file name.")
                                           .arg(file)});
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.focusWidget(), field(&dialog, "editFileName"));
+        QCOMPARE(dialog.focusWidget(), part<QLineEdit>(&dialog, "editFileName"));
         QVERIFY(!QFileInfo::exists(file));
         QCOMPARE(data->tbUsers.count(), 1);
     }
@@ -328,7 +321,7 @@ private slots:
         QVERIFY2(texts().first().contains(QStringLiteral("is a file that Tessaly keeps for itself")),
                  qPrintable(texts().first()));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.focusWidget(), field(&dialog, "editFileName"));
+        QCOMPARE(dialog.focusWidget(), part<QLineEdit>(&dialog, "editFileName"));
         QFile accounts(TdatMain::accountsPath());
         QVERIFY(accounts.open(QIODevice::ReadOnly));
         QCOMPARE(accounts.readAll(), before);
@@ -367,7 +360,7 @@ private slots:
         messages.clear();
         TfrmAccount dialog;
         dialog.show();
-        QTest::keyClick(field(&dialog, "editFullName"), Qt::Key_Escape);
+        QTest::keyClick(part<QLineEdit>(&dialog, "editFullName"), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QVERIFY(messages.isEmpty());
     }
@@ -390,28 +383,7 @@ private slots:
         TfrmAccount account;
         account.show();
         QVERIFY(QTest::qWaitForWindowExposed(&account));
-        const struct {
-            const char* name;
-            QSize size;
-        } boxes[] = {{"editMonth", {33, 20}}, {"editDay", {33, 20}}, {"editYear", {49, 20}}};
-        for (const auto& b : boxes) {
-            auto* box = account.findChild<QSpinBox*>(QString::fromLatin1(b.name));
-            QVERIFY(box != nullptr);
-            QCOMPARE(box->size(), b.size);
-            QCOMPARE(box->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
-            auto* edit = box->findChild<QLineEdit*>();
-            QVERIFY(edit != nullptr);
-            int widest = 0;
-            for (int value = box->minimum(); value <= box->maximum(); ++value) {
-                box->setValue(value);
-                widest = std::max(widest, edit->fontMetrics().horizontalAdvance(edit->text()));
-            }
-            // A line edit keeps 2 pixels on either side of its text.
-            QVERIFY2(edit->contentsRect().width() - 4 >= widest, qPrintable(QStringLiteral("%1: %2 pixels for %3")
-                                                                                .arg(QLatin1String(b.name))
-                                                                                .arg(edit->contentsRect().width() - 4)
-                                                                                .arg(widest)));
-        }
+        testsupport::verifyBirthdayBoxesShowTheirNumbersWhole(&account);
     }
 
     void loginLayout() {
@@ -419,16 +391,16 @@ private slots:
         login.show();
         QCOMPARE(login.windowTitle(), QStringLiteral("Tessaly - Login"));
         QCOMPARE(login.size(), QSize(494, 283));
-        QCOMPARE(field<QPushButton>(&login, "btnCreate")->focusPolicy() & Qt::TabFocus, 0);
-        QCOMPARE(field<QPushButton>(&login, "btnOk")->toolTip(), QStringLiteral("Login..."));
-        QCOMPARE(field(&login, "editPassword")->echoMode(), QLineEdit::Password);
-        QCOMPARE(field(&login, "editFullname")->accessibleName(), QStringLiteral("Full name"));
+        QCOMPARE(part<QPushButton>(&login, "btnCreate")->focusPolicy() & Qt::TabFocus, 0);
+        QCOMPARE(part<QPushButton>(&login, "btnOk")->toolTip(), QStringLiteral("Login..."));
+        QCOMPARE(part<QLineEdit>(&login, "editPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(part<QLineEdit>(&login, "editFullname")->accessibleName(), QStringLiteral("Full name"));
         // A long name typed in full is cut alike where the account is made and where it logs in.
         TfrmAccount account;
         const QString typed(40, QLatin1Char('n'));
-        QTest::keyClicks(field(&account, "editFullName"), typed);
-        QTest::keyClicks(field(&login, "editFullname"), typed);
-        QCOMPARE(field(&login, "editFullname")->text(), field(&account, "editFullName")->text());
+        QTest::keyClicks(part<QLineEdit>(&account, "editFullName"), typed);
+        QTest::keyClicks(part<QLineEdit>(&login, "editFullname"), typed);
+        QCOMPARE(part<QLineEdit>(&login, "editFullname")->text(), part<QLineEdit>(&account, "editFullName")->text());
     }
 
     void loginMatchesExactly_data() {
@@ -463,10 +435,10 @@ private slots:
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         type(&login, "editFullname", name);
-        QTest::keyClick(field(&login, "editFullname"), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), field(&login, "editPassword"));
-        QTest::keyClicks(field(&login, "editPassword"), password);
-        QTest::keyClick(field(&login, "editPassword"), Qt::Key_Return);
+        QTest::keyClick(part<QLineEdit>(&login, "editFullname"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(&login, "editPassword"));
+        QTest::keyClicks(part<QLineEdit>(&login, "editPassword"), password);
+        QTest::keyClick(part<QLineEdit>(&login, "editPassword"), Qt::Key_Return);
         QCOMPARE(login.result() == QDialog::Accepted, accepted);
         if (accepted) {
             QCOMPARE(data->CurrentFilename, dir->filePath(file));
@@ -475,9 +447,9 @@ private slots:
         } else {
             QCOMPARE(texts(), QStringList{"Incorrect login information!"});
             QCOMPARE(messages.first().kind, MessageKind::Warning);
-            QVERIFY(field(&login, "editFullname")->text().isEmpty());
-            QVERIFY(field(&login, "editPassword")->text().isEmpty());
-            QCOMPARE(QApplication::focusWidget(), field(&login, "editFullname"));
+            QVERIFY(part<QLineEdit>(&login, "editFullname")->text().isEmpty());
+            QVERIFY(part<QLineEdit>(&login, "editPassword")->text().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(&login, "editFullname"));
         }
     }
 
@@ -682,38 +654,38 @@ private slots:
         int attemptsBack = -1;
         QString nameBack;
         QString passwordBack;
-        QVERIFY(testsupport::withModal<TfrmLogin>([&] { ShowLoginDialog(*data); },
-                                                  [&](TfrmLogin* login) {
-                                                      click(login, "btnOk"); // one failed attempt
-                                                      QCOMPARE(login->failedAttempts(), 1);
-                                                      type(login, "editFullname", QStringLiteral("typed"));
-                                                      type(login, "editPassword", QStringLiteral("half"));
-                                                      QVERIFY(testsupport::withModal<TfrmAccount>(
-                                                          [&] { click(login, "btnCreate"); },
-                                                          [&](TfrmAccount* account) {
-                                                              loginHidden = !login->isVisible();
-                                                              if (way == QLatin1String("Esc")) {
-                                                                  QTest::keyClick(field(account, "editFullName"),
-                                                                                  Qt::Key_Escape);
-                                                              } else if (way == QLatin1String("Cancel")) {
-                                                                  click(account, "btnCancel");
-                                                              } else {
-                                                                  answers = {MessageResult::Yes};
-                                                                  account->close();
-                                                              }
-                                                          }));
-                                                      // The rest runs from the login's own loop, once the account
-                                                      // dialog's end has reached it.
-                                                      QTimer::singleShot(50, login, [&, login] {
-                                                          cameBack = login->isVisible();
-                                                          attemptsBack = login->failedAttempts();
-                                                          nameBack = field(login, "editFullname")->text();
-                                                          passwordBack = field(login, "editPassword")->text();
-                                                          type(login, "editFullname", QStringLiteral("Sam"));
-                                                          type(login, "editPassword", QStringLiteral("one"));
-                                                          click(login, "btnOk");
-                                                      });
-                                                  }));
+        QVERIFY(testsupport::withModal<TfrmLogin>(
+            [&] { ShowLoginDialog(*data); },
+            [&](TfrmLogin* login) {
+                click(login, "btnOk"); // one failed attempt
+                QCOMPARE(login->failedAttempts(), 1);
+                type(login, "editFullname", QStringLiteral("typed"));
+                type(login, "editPassword", QStringLiteral("half"));
+                QVERIFY(testsupport::withModal<TfrmAccount>(
+                    [&] { click(login, "btnCreate"); },
+                    [&](TfrmAccount* account) {
+                        loginHidden = !login->isVisible();
+                        if (way == QLatin1String("Esc")) {
+                            QTest::keyClick(part<QLineEdit>(account, "editFullName"), Qt::Key_Escape);
+                        } else if (way == QLatin1String("Cancel")) {
+                            click(account, "btnCancel");
+                        } else {
+                            answers = {MessageResult::Yes};
+                            account->close();
+                        }
+                    }));
+                // The rest runs from the login's own loop, once the account
+                // dialog's end has reached it.
+                QTimer::singleShot(50, login, [&, login] {
+                    cameBack = login->isVisible();
+                    attemptsBack = login->failedAttempts();
+                    nameBack = part<QLineEdit>(login, "editFullname")->text();
+                    passwordBack = part<QLineEdit>(login, "editPassword")->text();
+                    type(login, "editFullname", QStringLiteral("Sam"));
+                    type(login, "editPassword", QStringLiteral("one"));
+                    click(login, "btnOk");
+                });
+            }));
         QVERIFY(loginHidden);
         QVERIFY(cameBack);
         QCOMPARE(attemptsBack, 1);
@@ -749,7 +721,7 @@ private slots:
         QCOMPARE(messages.first().kind, MessageKind::Warning);
         QCOMPARE(login.failedAttempts(), 0);
         QVERIFY(login.isVisible());
-        QCOMPARE(field(&login, "editFullname")->text(), QStringLiteral("Sam"));
+        QCOMPARE(part<QLineEdit>(&login, "editFullname")->text(), QStringLiteral("Sam"));
         click(&login, "btnOk");
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(texts().size(), 1);

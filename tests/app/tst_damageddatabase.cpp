@@ -15,7 +15,9 @@
 #include "store/Sqlite.h"
 
 #include "DamagedFile.h"
+#include "Messages.h"
 #include "Parts.h"
+#include "ProgramFolder.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -67,14 +69,6 @@ class TestDamagedDatabase : public QObject {
         data->LoggedIn = true;
     }
 
-    static qint64 count(const QString& path, const QString& table) {
-        SqlDatabase db;
-        db.open(path, true);
-        auto q = db.prepare(QStringLiteral("SELECT count(*) FROM ") + table);
-        q.step();
-        return q.intValue(0);
-    }
-
     void noEngineWords() const {
         for (const QString& m : messages)
             QVERIFY2(!m.contains(QLatin1String("malformed")), qPrintable(m));
@@ -95,26 +89,18 @@ private slots:
 
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        setProgramFolder(dir->path());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->path()));
         messages.clear();
         answers.clear();
-        TskMessage::setTestHook([this](const Message& m) {
-            messages << m.text;
-            return answers.isEmpty() ? MessageResult::Ok : answers.takeFirst();
-        });
-        TfrmMain::setTrayAvailable(true);
-        store::setErrorSink(&skin::showErrorBox);
+        recordMessages(messages, &answers);
+        enterProgramFolder(dir->path());
         data = std::make_unique<TdatMain>();
         data->ClearCurrentAccount();
-        QSettings settings(programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Tips/Enabled"), 0);
     }
 
     void cleanup() {
         data.reset();
-        TskMessage::setTestHook({});
-        TfrmMain::setTrayAvailable(std::nullopt);
+        stopRecordingMessages();
+        leaveProgramFolder();
     }
 
     // The file of a seeded database with 3,000 bytes damaged at offset 20,000 (the tasks' first page among them)
@@ -144,11 +130,11 @@ private slots:
         QCOMPARE(fileHash(kept), damaged);
         QVERIFY(!QFileInfo::exists(kept + QStringLiteral("-journal")));
         QVERIFY(quickCheck(file) == QStringList{QStringLiteral("ok")});
-        QCOMPARE(count(file, QStringLiteral("TaskClass")), 3);
-        QCOMPARE(count(file, QStringLiteral("PersonClass")), 5);
-        QCOMPARE(count(file, QStringLiteral("Person")), 1);
-        QCOMPARE(count(file, QStringLiteral("Note")), 5);
-        QCOMPARE(count(file, QStringLiteral("Task")), 0);
+        QCOMPARE(rowCount(file, QStringLiteral("TaskClass")), 3);
+        QCOMPARE(rowCount(file, QStringLiteral("PersonClass")), 5);
+        QCOMPARE(rowCount(file, QStringLiteral("Person")), 1);
+        QCOMPARE(rowCount(file, QStringLiteral("Note")), 5);
+        QCOMPARE(rowCount(file, QStringLiteral("Task")), 0);
     }
 
     // Damage the structure check finds at the login (a file cut short): after "Yes" to a new database, the rows that
@@ -184,7 +170,7 @@ private slots:
                  qPrintable(messages.at(3)));
         QCOMPARE(fileHash(kept), damaged);
         // The notes on the pages that were cut off are lost; the others, the seed's folders among them, are back.
-        const qint64 notes = count(file, QStringLiteral("Note"));
+        const qint64 notes = rowCount(file, QStringLiteral("Note"));
         QVERIFY2(notes > 5 && notes < 305, qPrintable(QString::number(notes)));
         QVERIFY(messages.at(3).contains(QStringLiteral("%1 notes").arg(notes)));
     }
@@ -242,8 +228,8 @@ private slots:
                               QStringLiteral("The damaged database has been kept as \"%1\".").arg(kept), Closing}));
         QCOMPARE(fileHash(kept), damaged);
         // Without the recovery the new database is seeded as any new one.
-        QCOMPARE(count(file, QStringLiteral("Task")), 1);
-        QCOMPARE(count(file, QStringLiteral("Person")), 1);
+        QCOMPARE(rowCount(file, QStringLiteral("Task")), 1);
+        QCOMPARE(rowCount(file, QStringLiteral("Person")), 1);
     }
 };
 

@@ -1,8 +1,8 @@
 // The manual as the build makes it: "Help.exe" beside the program, a help database that the help page reads, with
 // every topic of the sources in their tree, each a sound note, and the pictures in it.
 
+#include "Messages.h"
 #include "Parts.h"
-#include "TestSupport.h"
 
 #include "app/frame_Help.h"
 #include "formats/NoteFormat.h"

@@ -3,8 +3,8 @@
 // the data module's read-only help connection, as in the program.
 
 #include "Heard.h"
+#include "Messages.h"
 #include "Parts.h"
-#include "TestSupport.h"
 
 #include "app/frame_Help.h"
 #include "formats/NoteFormat.h"
@@ -141,13 +141,10 @@ private slots:
     void initTestCase() {
         testsupport::isolateEnvironment();
         applySkin(*qApp);
-        TskMessage::setTestHook([this](const Message& message) {
-            messages_.append(message);
-            return MessageResult::Ok;
-        });
+        testsupport::recordMessages(messages_);
     }
 
-    void cleanupTestCase() { TskMessage::setTestHook({}); }
+    void cleanupTestCase() { testsupport::stopRecordingMessages(); }
 
     void init() {
         folder_ = std::make_unique<QTemporaryDir>();

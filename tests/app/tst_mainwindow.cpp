@@ -18,8 +18,10 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "Messages.h"
 #include "Modal.h"
 #include "Parts.h"
+#include "ProgramFolder.h"
 #include "TestSupport.h"
 #include "store/Password.h"
 #include "store/Paths.h"
@@ -47,6 +49,7 @@
 
 using namespace skin;
 using namespace store;
+using testsupport::setTipsAtStart;
 
 using testsupport::command;
 using testsupport::part;
@@ -91,11 +94,6 @@ class TestMainWindow : public QObject {
         data->LoggedIn = true;
     }
 
-    void setTipsAtStart(bool on) {
-        QSettings settings(programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Tips/Enabled"), on ? 1 : 0);
-    }
-
     static QString helpFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Help.exe"); }
 
     static QStringList trayItems(QMenu* menu) {
@@ -110,26 +108,18 @@ private slots:
 
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        setProgramFolder(dir->path());
-        // Exit stores the autostart choice: in the test's folder, never in the desktop's own settings.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->path()));
         messages.clear();
-        TskMessage::setTestHook([this](const Message& m) {
-            messages << m.text;
-            return MessageResult::Ok;
-        });
-        TfrmMain::setTrayAvailable(true);
-        store::setErrorSink(&skin::showErrorBox);
+        testsupport::recordMessages(messages);
+        testsupport::enterProgramFolder(dir->path());
         data = std::make_unique<TdatMain>();
         data->ClearCurrentAccount();
-        setTipsAtStart(false);
     }
 
     void cleanup() {
         data.reset();
         QFile::remove(helpFile());
-        TskMessage::setTestHook({});
-        TfrmMain::setTrayAvailable(std::nullopt);
+        testsupport::stopRecordingMessages();
+        testsupport::leaveProgramFolder();
     }
 
     void tabsAndSplashWithoutHelp() {
@@ -448,7 +438,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
         TfrmMain main;
         main.show();
@@ -471,7 +461,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
 
         QStringList order;
@@ -510,7 +500,7 @@ private slots:
         notebook::beginNotebookCopy(*data);
         notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Never saved"));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
         TskMessage::setTestHook({});
         bool tipsCame = false;
@@ -673,10 +663,7 @@ private slots:
 
     void firstStartAsksForAnAccount() {
         QStringList seen;
-        TskMessage::setTestHook([&](const Message& m) {
-            seen << m.text;
-            return MessageResult::Ok;
-        });
+        testsupport::recordMessages(seen);
         bool dialogAfterMessage = false;
         TfrmMain* main = nullptr;
         QVERIFY(testsupport::withModal<TfrmAccount>([&] { main = StartProgram(*data); },

@@ -3,6 +3,7 @@
 // own configuration folder, so the entry and the accounts are whatever the test made.
 
 #include "Heard.h"
+#include "Messages.h"
 #include "Modal.h"
 #include "Parts.h"
 #include "TestSupport.h"
@@ -185,16 +186,13 @@ private slots:
     void initTestCase() {
         testsupport::isolateEnvironment();
         applySkin(*qApp);
-        TskMessage::setTestHook([this](const Message& message) {
-            messages_.append(message);
-            if (!answers_.isEmpty())
-                return answers_.takeFirst();
+        testsupport::recordMessages(messages_, &answers_, [](const Message& message) {
             return message.buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
         });
     }
 
     void cleanupTestCase() {
-        TskMessage::setTestHook({});
+        testsupport::stopRecordingMessages();
         store::setProgramFolder(QString());
     }
 
@@ -806,28 +804,7 @@ private slots:
     void birthdayBoxesShowTheirNumbersWhole() {
         addAccount(QStringLiteral("Ann"), database(), QDate(1980, 1, 1), QString());
         const auto page = shownPage();
-        const struct {
-            const char* name;
-            QSize size;
-        } boxes[] = {{"editMonth", {33, 20}}, {"editDay", {33, 20}}, {"editYear", {49, 20}}};
-        for (const auto& b : boxes) {
-            auto* box = page->findChild<QSpinBox*>(QString::fromLatin1(b.name));
-            QVERIFY(box != nullptr);
-            QCOMPARE(box->size(), b.size);
-            QCOMPARE(box->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
-            auto* edit = box->findChild<QLineEdit*>();
-            QVERIFY(edit != nullptr);
-            int widest = 0;
-            for (int value = box->minimum(); value <= box->maximum(); ++value) {
-                box->setValue(value);
-                widest = std::max(widest, edit->fontMetrics().horizontalAdvance(edit->text()));
-            }
-            // A line edit keeps 2 pixels on either side of its text.
-            QVERIFY2(edit->contentsRect().width() - 4 >= widest, qPrintable(QStringLiteral("%1: %2 pixels for %3")
-                                                                                .arg(QLatin1String(b.name))
-                                                                                .arg(edit->contentsRect().width() - 4)
-                                                                                .arg(widest)));
-        }
+        testsupport::verifyBirthdayBoxesShowTheirNumbersWhole(page.get());
     }
 };
 

@@ -3,6 +3,8 @@
 // browser starts and no message box waits for an answer.
 
 #include "Heard.h"
+#include "Messages.h"
+#include "Parts.h"
 #include "TestSupport.h"
 #include "app/UrlOpener.h"
 #include "app/frm_About.h"
@@ -74,13 +76,6 @@ private:
         return Tips.indexOf(dialog.findChild<QLabel*>(QStringLiteral("lblTips"))->text());
     }
 
-    template <typename T> static T* control(const QWidget& dialog, const char* name) {
-        auto* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr)
-            qFatal("control %s is missing", name);
-        return widget;
-    }
-
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<TdatMain> data_;
     QList<QUrl> opened_;
@@ -103,10 +98,7 @@ private slots:
         // The skin's font decides whether texts fit their boxes.
         skin::applySkin(*qApp);
         data_ = std::make_unique<TdatMain>();
-        skin::TskMessage::setTestHook([this](const skin::Message& message) {
-            messages_.append(message);
-            return skin::MessageResult::Ok;
-        });
+        testsupport::recordMessages(messages_);
         app::setUrlOpener([this](const QUrl& url) {
             opened_.append(url);
             return true;
@@ -115,7 +107,7 @@ private slots:
 
     void cleanupTestCase() {
         app::setUrlOpener({});
-        skin::TskMessage::setTestHook({});
+        testsupport::stopRecordingMessages();
         store::setProgramFolder(QString());
     }
 
@@ -353,9 +345,9 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(shownTip(dialog), start);
-        auto* btnPre = control<QPushButton>(dialog, "btnPre");
-        auto* btnNext = control<QPushButton>(dialog, "btnNext");
-        auto* lblTips = control<QLabel>(dialog, "lblTips");
+        auto* btnPre = testsupport::part<QPushButton>(&dialog, "btnPre");
+        auto* btnNext = testsupport::part<QPushButton>(&dialog, "btnNext");
+        auto* lblTips = testsupport::part<QLabel>(&dialog, "lblTips");
         for (QChar click : clicks) {
             QTest::mouseClick(click == QLatin1Char('p') ? btnPre : btnNext, Qt::LeftButton);
             const int now = shownTip(dialog);
@@ -396,9 +388,9 @@ private slots:
         TfrmTips dialog;
         QCOMPARE(shownTip(dialog), shown);
         QCOMPARE(dialog.showAtStart(), checked);
-        QCOMPARE(control<QCheckBox>(dialog, "chkShow")->isChecked(), checked);
-        QCOMPARE(control<QPushButton>(dialog, "btnPre")->isEnabled(), shown != 0);
-        QCOMPARE(control<QPushButton>(dialog, "btnNext")->isEnabled(), shown != 11);
+        QCOMPARE(testsupport::part<QCheckBox>(&dialog, "chkShow")->isChecked(), checked);
+        QCOMPARE(testsupport::part<QPushButton>(&dialog, "btnPre")->isEnabled(), shown != 0);
+        QCOMPARE(testsupport::part<QPushButton>(&dialog, "btnNext")->isEnabled(), shown != 11);
     }
 
     void closeWrites_data() {
@@ -435,13 +427,13 @@ private slots:
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             for (int i = 0; i < steps; ++i)
-                QTest::mouseClick(control<QPushButton>(dialog, "btnNext"), Qt::LeftButton);
+                QTest::mouseClick(testsupport::part<QPushButton>(&dialog, "btnNext"), Qt::LeftButton);
             if (toggle)
-                QTest::mouseClick(control<QCheckBox>(dialog, "chkShow"), Qt::LeftButton);
+                QTest::mouseClick(testsupport::part<QCheckBox>(&dialog, "chkShow"), Qt::LeftButton);
             QCOMPARE(dialog.showAtStart(), enabled);
 
             if (how == QLatin1String("click")) {
-                QTest::mouseClick(control<QPushButton>(dialog, "btnClose"), Qt::LeftButton);
+                QTest::mouseClick(testsupport::part<QPushButton>(&dialog, "btnClose"), Qt::LeftButton);
             } else {
                 const QStringList parts = how.split(QLatin1Char(':'));
                 auto* target = dialog.findChild<QWidget*>(parts[1]);
@@ -473,8 +465,8 @@ private slots:
             TfrmTips dialog;
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-            QTest::mouseClick(control<QPushButton>(dialog, "btnNext"), Qt::LeftButton);
-            QTest::mouseClick(control<QPushButton>(dialog, "btnClose"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::part<QPushButton>(&dialog, "btnNext"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::part<QPushButton>(&dialog, "btnClose"), Qt::LeftButton);
         }
         QSettings written(settingsPath(), QSettings::IniFormat);
         QCOMPARE(written.value(QStringLiteral("Window/Left")).toString(), QStringLiteral("40"));
@@ -508,7 +500,7 @@ private slots:
         QVERIFY(dialog.showAtStart());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::mouseClick(control<QPushButton>(dialog, "btnClose"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::part<QPushButton>(&dialog, "btnClose"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_[0].kind, skin::MessageKind::Error);
@@ -574,7 +566,7 @@ private slots:
         TfrmAbout dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto* btnOk = control<QPushButton>(dialog, "btnOk");
+        auto* btnOk = testsupport::part<QPushButton>(&dialog, "btnOk");
         if (how == QLatin1String("click"))
             QTest::mouseClick(btnOk, Qt::LeftButton);
         else

@@ -3,6 +3,8 @@
 // a slip in either shows up.
 
 #include "Heard.h"
+#include "Messages.h"
+#include "Parts.h"
 #include "TestSupport.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
 #include "skin/Skin.h"
@@ -193,10 +195,8 @@ Shown analyse(const QString& name, const QDate& birthday, const QDate& date, Qt:
             shown.nameless = testsupport::namelessControls(&dialog, shown.reached);
             const QImage picture = dialog.grab().toImage();
             for (int i = 0; i < 3; ++i) {
-                auto* text = dialog.findChild<QLabel*>(QString::fromLatin1(TextNames[i]));
-                auto* bar = dialog.findChild<QLabel*>(QString::fromLatin1(BarNames[i]));
-                if (text == nullptr || bar == nullptr)
-                    qFatal("the dialog lacks %s or %s", TextNames[i], BarNames[i]);
+                auto* text = testsupport::part<QLabel>(&dialog, TextNames[i]);
+                auto* bar = testsupport::part<QLabel>(&dialog, BarNames[i]);
                 shown.texts[i] = text->text();
                 shown.textsFit = shown.textsFit && text->heightForWidth(text->width()) <= text->height();
                 shown.widths[i] = bar->width();

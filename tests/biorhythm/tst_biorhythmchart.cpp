@@ -3,8 +3,8 @@
 // connection from dateSelected back to setCurrentDate, as the page's date setter makes it.
 
 #include "Heard.h"
+#include "Messages.h"
 #include "Modal.h"
-#include "TestSupport.h"
 #include "biorhythm/Biorhythm.h"
 #include "biorhythm/BiorhythmChart.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"

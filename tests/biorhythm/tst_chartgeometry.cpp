@@ -1,7 +1,7 @@
 // The arithmetic of the monthly biorhythm chart. Expected values are worked out by hand from the chart's rules; the
 // cases with negative slopes and offsets tell truncation toward zero from rounding down.
 
-#include "TestSupport.h"
+#include "Messages.h"
 #include "biorhythm/ChartGeometry.h"
 #include "skin/Skin.h"
 

@@ -9,6 +9,8 @@
 #include "store/Data.h"
 
 #include "Heard.h"
+#include "Messages.h"
+#include "Parts.h"
 #include "SeededStore.h"
 #include "TestSupport.h"
 
@@ -27,6 +29,7 @@
 
 using namespace calendar;
 using namespace skin;
+using testsupport::part;
 
 namespace {
 
@@ -40,13 +43,6 @@ class TestAlarm : public QObject {
     std::unique_ptr<testsupport::SeededStore> seeded;
     TdatMain* data = nullptr;
     QList<int> sounds;
-
-    template <typename W> static W* field(QWidget* window, const char* name) {
-        W* w = window->findChild<W*>(QString::fromLatin1(name));
-        if (w == nullptr)
-            qFatal("no control %s", name);
-        return w;
-    }
 
     qint64 addTask(int begin, int end, const QString& title, const QString& content) {
         return data->tbTask.append({{QStringLiteral("classId"), 1},
@@ -145,28 +141,28 @@ private slots:
         QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(window.windowFlags().testFlags(skin::fixedDialogFlags()));
         QVERIFY(!window.isModal());
-        auto* pages = field<QTabWidget>(&window, "pgAlarms");
+        auto* pages = part<QTabWidget>(&window, "pgAlarms");
         QCOMPARE(pages->count(), 1);
         QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("tabGeneral"));
         QCOMPARE(pages->tabText(0), QStringLiteral("        Alarm     "));
-        QCOMPARE(field<QWidget>(&window, "titleTitle")->accessibleName(), QStringLiteral("Task title"));
-        QCOMPARE(field<QWidget>(&window, "titleContent")->accessibleName(), QStringLiteral("Content"));
-        QCOMPARE(field<QLabel>(&window, "constDate")->text(), QStringLiteral("Date time"));
-        auto* snooze = field<QCheckBox>(&window, "chkSnooze");
+        QCOMPARE(part<QWidget>(&window, "titleTitle")->accessibleName(), QStringLiteral("Task title"));
+        QCOMPARE(part<QWidget>(&window, "titleContent")->accessibleName(), QStringLiteral("Content"));
+        QCOMPARE(part<QLabel>(&window, "constDate")->text(), QStringLiteral("Date time"));
+        auto* snooze = part<QCheckBox>(&window, "chkSnooze");
         QCOMPARE(snooze->text(), QStringLiteral("Remind once again in"));
         QVERIFY(snooze->isChecked());
-        auto* before = field<QSpinBox>(&window, "editBefore");
+        auto* before = part<QSpinBox>(&window, "editBefore");
         QCOMPARE(before->value(), 5);
         QCOMPARE(before->minimum(), 1);
         QCOMPARE(before->maximum(), 60);
         QCOMPARE(before->toolTip(), QStringLiteral("Alarm before"));
-        auto* unit = field<QComboBox>(&window, "cbBeforeUnit");
+        auto* unit = part<QComboBox>(&window, "cbBeforeUnit");
         QCOMPARE(unit->currentText(), QStringLiteral("Minutes"));
         QCOMPARE(unit->count(), 3);
         QCOMPARE(unit->itemText(1), QStringLiteral("Hours"));
         QCOMPARE(unit->itemText(2), QStringLiteral("Days"));
         QCOMPARE(unit->toolTip(), QStringLiteral("Unit"));
-        QCOMPARE(field<QPushButton>(&window, "btnClose")->text(), QStringLiteral("&Close"));
+        QCOMPARE(part<QPushButton>(&window, "btnClose")->text(), QStringLiteral("&Close"));
     }
 
     void texts_data() {
@@ -190,16 +186,16 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->taskId(), id);
         QCOMPARE(sounds, QList<int>{7});
-        QCOMPARE(field<QLabel>(window, "lblTitle")->text(), QStringLiteral("Dentist\nDr. Miller"));
-        QCOMPARE(field<QLabel>(window, "lblDateTime")->text(),
+        QCOMPARE(part<QLabel>(window, "lblTitle")->text(), QStringLiteral("Dentist\nDr. Miller"));
+        QCOMPARE(part<QLabel>(window, "lblDateTime")->text(),
                  QLocale::system().toString(QDate(2026, 4, 18), QLocale::ShortFormat) + QStringLiteral("  ") + span);
-        auto* text = field<QLabel>(window, "lblContent");
+        auto* text = part<QLabel>(window, "lblContent");
         QCOMPARE(text->text(), QString(content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(text->textFormat(), Qt::PlainText);
         QCOMPARE(text->pos(), QPoint(8, 8));
         QCOMPARE(text->width(), 337);
         // Twenty-one lines do not fit the panel: the content scrolls.
-        auto* area = field<QScrollArea>(window, "palContent");
+        auto* area = part<QScrollArea>(window, "palContent");
         QVERIFY(area->widget()->height() > area->viewport()->height());
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
         window->close();
@@ -245,7 +241,7 @@ private slots:
             addTask(33, 53, QStringLiteral("Dentist\r\nDr. Miller"), QStringLiteral("Bring the card.\r\nThen pay."));
         QPointer<TfrmAlarm> window = new TfrmAlarm;
         QVERIFY(window->ShowAlarm(id));
-        QWidget* widget = field<QWidget>(window, qPrintable(control));
+        QWidget* widget = part<QWidget>(window, qPrintable(control));
         QCOMPARE(widget->toolTip(), description);
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             QCOMPARE(label->text(), name);
@@ -304,13 +300,13 @@ private slots:
         QVERIFY(!row(id).value(QStringLiteral("remind_Need")).toBool()); // the tick has disarmed it
         QSignalSpy closed(window.data(), &TfrmAlarm::closed);
 
-        field<QCheckBox>(window, "chkSnooze")->setChecked(checked);
-        field<QSpinBox>(window, "editBefore")->setValue(count);
-        field<QComboBox>(window, "cbBeforeUnit")->setCurrentIndex(unit);
+        part<QCheckBox>(window, "chkSnooze")->setChecked(checked);
+        part<QSpinBox>(window, "editBefore")->setValue(count);
+        part<QComboBox>(window, "cbBeforeUnit")->setCurrentIndex(unit);
         const QDateTime closing = Start.addSecs(17 * 60 + 3);
         seeded->clock = closing;
         if (way == QLatin1String("button"))
-            QTest::mouseClick(field<QPushButton>(window, "btnClose"), Qt::LeftButton);
+            QTest::mouseClick(part<QPushButton>(window, "btnClose"), Qt::LeftButton);
         else if (way == QLatin1String("escape"))
             QTest::keyClick(window, Qt::Key_Escape);
         else
@@ -333,7 +329,7 @@ private slots:
         QSignalSpy closed(window.data(), &TfrmAlarm::closed);
         data->tbTask.remove(id);
         const int rows = data->tbTask.count();
-        QTest::mouseClick(field<QPushButton>(window, "btnClose"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(window, "btnClose"), Qt::LeftButton);
         QCOMPARE(closed.size(), 1);
         QTRY_VERIFY(window.isNull());
         QCOMPARE(data->tbTask.count(), rows);

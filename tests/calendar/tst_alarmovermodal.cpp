@@ -21,10 +21,11 @@
 #include "store/Password.h"
 #include "store/Paths.h"
 
+#include "Messages.h"
 #include "Modal.h"
 #include "Parts.h"
+#include "ProgramFolder.h"
 #include "SeededStore.h"
-#include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,14 +203,10 @@ private slots:
     // The first start: the demonstration task is due at once, and the tip of the day opens at the first paint.
     void overTheTipOfTheDayAtTheFirstStart() {
         QTemporaryDir dir;
-        store::setProgramFolder(dir.path());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-        QSettings(store::programFolder() + QStringLiteral("Setting.dat"), QSettings::IniFormat)
-            .setValue(QStringLiteral("Tips/Enabled"), 1);
+        testsupport::enterProgramFolder(dir.path());
+        testsupport::setTipsAtStart(true);
         core::setClock([] { return Start; });
         skin::TskMessage::setTestHook([](const skin::Message&) { return skin::MessageResult::Ok; });
-        store::setErrorSink(&skin::showErrorBox);
-        TfrmMain::setTrayAvailable(true);
         {
             TdatMain data;
             data.ClearCurrentAccount();
@@ -241,7 +238,7 @@ private slots:
             QVERIFY(seen.isNull() || !seen->isVisible());
             main.reset();
         }
-        TfrmMain::setTrayAvailable(std::nullopt);
+        testsupport::leaveProgramFolder();
         skin::TskMessage::setTestHook({});
         core::setClock({});
     }

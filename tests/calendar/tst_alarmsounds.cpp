@@ -2,7 +2,7 @@
 // The WAVs are written by tools/make_sounds (`make_sounds resources/sounds`); when a format check fails, mend the
 // generator and run it again rather than editing the files. The player tests need no audio device.
 
-#include "TestSupport.h"
+#include "Messages.h"
 #include "calendar/AlarmSounds.h"
 
 #include <QElapsedTimer>

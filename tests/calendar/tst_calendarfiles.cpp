@@ -11,6 +11,8 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "CalendarParts.h"
+#include "Files.h"
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"
@@ -52,11 +54,7 @@ class TestCalendarFiles : public QObject {
     QTemporaryDir dir;
 
     QString writeFile(const char* name, const QByteArray& text) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return testsupport::writeFile(QDir(dir.path()), QString::fromLatin1(name), text);
     }
 
     QList<TaskRecord> tasksTitled(const QString& title) {

@@ -13,6 +13,7 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "CalendarParts.h"
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"

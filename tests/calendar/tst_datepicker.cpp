@@ -13,6 +13,7 @@
 #include "calendar/HintPanel.h"
 #include "calendar/HintText.h"
 
+#include "CalendarParts.h"
 #include "Heard.h"
 #include "Modal.h"
 #include "Parts.h"

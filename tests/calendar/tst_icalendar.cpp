@@ -10,8 +10,8 @@
 #include "core/Clock.h"
 #include "store/Data.h"
 
+#include "Messages.h"
 #include "SeededStore.h"
-#include "TestSupport.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -11,6 +11,7 @@
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
 
+#include "CalendarParts.h"
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"

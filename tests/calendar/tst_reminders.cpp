@@ -9,8 +9,8 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "Messages.h"
 #include "SeededStore.h"
-#include "TestSupport.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -10,7 +10,9 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "Messages.h"
 #include "Modal.h"
+#include "Parts.h"
 #include "SeededStore.h"
 #include "TestSupport.h"
 
@@ -24,6 +26,7 @@
 #include <QtTest>
 
 using namespace skin;
+using testsupport::part;
 
 namespace {
 
@@ -58,14 +61,7 @@ class TestTaskCategory : public QObject {
     std::unique_ptr<testsupport::SeededStore> seeded;
     TdatMain* data = nullptr;
 
-    template <typename W> static W* field(QWidget* dialog, const char* name) {
-        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
-        if (w == nullptr)
-            qFatal("no control %s", name);
-        return w;
-    }
-
-    static QTreeWidget* tree(QWidget* dialog) { return field<QTreeWidget>(dialog, "tvGroup"); }
+    static QTreeWidget* tree(QWidget* dialog) { return part<QTreeWidget>(dialog, "tvGroup"); }
 
     static QStringList nodeTexts(QWidget* dialog) {
         QStringList texts;
@@ -82,12 +78,12 @@ class TestTaskCategory : public QObject {
     }
 
     static void click(QWidget* dialog, const char* name) {
-        QTest::mouseClick(field<QPushButton>(dialog, name), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(dialog, name), Qt::LeftButton);
     }
 
     // Chooses an entry in the open list with the keyboard: Home, Down to the entry, Enter.
     static void choose(QWidget* dialog, const char* name, int index) {
-        auto* box = field<QComboBox>(dialog, name);
+        auto* box = part<QComboBox>(dialog, name);
         box->setFocus();
         box->showPopup();
         QAbstractItemView* list = box->view();
@@ -165,18 +161,17 @@ private slots:
         show(dialog);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Tessaly - Task Category Information"));
         QCOMPARE(dialog.size(), QSize(537, 332));
-        auto* pages = field<QTabWidget>(&dialog, "pgTaskCategory");
+        auto* pages = part<QTabWidget>(&dialog, "pgTaskCategory");
         QCOMPARE(pages->geometry(), QRect(16, 16, 497, 289));
         QCOMPARE(pages->tabText(0), QStringLiteral("Category Editor   "));
-        QCOMPARE(field<QPushButton>(&dialog, "btnAdd")->geometry(), QRect(32, 198, 33, 25));
-        QCOMPARE(field<QPushButton>(&dialog, "btnDelete")->toolTip(), QStringLiteral("Delete selected category"));
-        QCOMPARE(field<QPushButton>(&dialog, "btnCancel")->toolTip(),
-                 QStringLiteral("Cancel changes and close window"));
-        QCOMPARE(field<QLineEdit>(&dialog, "editName")->geometry(), QRect(80, 16, 121, 20));
-        QCOMPARE(field<QLineEdit>(&dialog, "editName")->accessibleName(), QStringLiteral("Name"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->count(), 10);
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->accessibleName(), QStringLiteral("Panel color"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->itemText(0), QStringLiteral("Custom..."));
+        QCOMPARE(part<QPushButton>(&dialog, "btnAdd")->geometry(), QRect(32, 198, 33, 25));
+        QCOMPARE(part<QPushButton>(&dialog, "btnDelete")->toolTip(), QStringLiteral("Delete selected category"));
+        QCOMPARE(part<QPushButton>(&dialog, "btnCancel")->toolTip(), QStringLiteral("Cancel changes and close window"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editName")->geometry(), QRect(80, 16, 121, 20));
+        QCOMPARE(part<QLineEdit>(&dialog, "editName")->accessibleName(), QStringLiteral("Name"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->count(), 10);
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->accessibleName(), QStringLiteral("Panel color"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbColor")->itemText(0), QStringLiteral("Custom..."));
 
         // The copies are what the dialog reads and writes.
         QCOMPARE(data->tbTaskClass.boundName(), QStringLiteral("TempTaskClass"));
@@ -185,10 +180,10 @@ private slots:
         QCOMPARE(tree(&dialog)->topLevelItem(2)->data(0, Qt::UserRole).toLongLong(), qint64(3));
         // The first node is selected and shown: Office, icon 1, maroon.
         QCOMPARE(dialog.selectedId(), qint64(1));
-        QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Office"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 1);
-        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Maroon"));
-        QCOMPARE(field<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), 2);
+        QCOMPARE(part<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Office"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->currentIndex(), 1);
+        QCOMPARE(part<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Maroon"));
+        QCOMPARE(part<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), 2);
         QVERIFY(!dialog.isModified());
         click(&dialog, "btnCancel");
         QVERIFY(!dialog.isVisible());
@@ -201,7 +196,7 @@ private slots:
     void everyControlHasAName() {
         TsfrmTaskCategory dialog;
         show(dialog);
-        testsupport::verifyEveryControlNamed(&dialog, 6, field<QTabWidget>(&dialog, "pgTaskCategory"));
+        testsupport::verifyEveryControlNamed(&dialog, 6, part<QTabWidget>(&dialog, "pgTaskCategory"));
         click(&dialog, "btnCancel");
         QVERIFY(dialog.FinishCategories());
     }
@@ -304,7 +299,7 @@ private slots:
         QCOMPARE(seeded->messages.size(), 6);
         click(&dialog, "btnDelete");
         QCOMPARE(seeded->messages.size(), 6);
-        auto* name = field<QLineEdit>(&dialog, "editName");
+        auto* name = part<QLineEdit>(&dialog, "editName");
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("x"));
         QVERIFY(categoryRows(QStringLiteral("TempTaskClass")).isEmpty());
@@ -318,7 +313,7 @@ private slots:
         TsfrmTaskCategory dialog;
         show(dialog);
         clickNode(&dialog, 1);
-        auto* name = field<QLineEdit>(&dialog, "editName");
+        auto* name = part<QLineEdit>(&dialog, "editName");
         name->setFocus();
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Delete);
@@ -345,11 +340,11 @@ private slots:
         show(dialog);
         for (int row : {1, 2, 0, 2}) {
             clickNode(&dialog, row);
-            QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), tree(&dialog)->topLevelItem(row)->text(0));
+            QCOMPARE(part<QLineEdit>(&dialog, "editName")->text(), tree(&dialog)->topLevelItem(row)->text(0));
         }
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 9);
-        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Olive"));
-        QCOMPARE(field<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), 10);
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->currentIndex(), 9);
+        QCOMPARE(part<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Olive"));
+        QCOMPARE(part<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), 10);
         QVERIFY(!dialog.isModified());
         QCOMPARE(categoryRows(QStringLiteral("TempTaskClass")), before);
         // Without a change, closing asks nothing and drops the copies.
@@ -368,13 +363,13 @@ private slots:
         click(&dialog, "btnAdd");
         QCOMPARE(nodeTexts(&dialog), QStringList({"Office", "Home", "Others", "Untitled"}));
         QCOMPARE(tree(&dialog)->currentItem(), tree(&dialog)->topLevelItem(3));
-        QCOMPARE(QApplication::focusWidget(), field<QLineEdit>(&dialog, "editName"));
-        QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Untitled"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 1);
-        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Black"));
+        QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(&dialog, "editName"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Untitled"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->currentIndex(), 1);
+        QCOMPARE(part<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("Black"));
         QVERIFY(dialog.isModified());
         // The focus is in the name with "Untitled" selected: typing names the new category at once.
-        QCOMPARE(field<QLineEdit>(&dialog, "editName")->selectedText(), QStringLiteral("Untitled"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editName")->selectedText(), QStringLiteral("Untitled"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sport"));
         QCOMPARE(tree(&dialog)->currentItem()->text(0), QStringLiteral("Sport"));
         click(&dialog, "btnSave");
@@ -419,9 +414,9 @@ private slots:
         QCOMPARE(home.color, color);
         QCOMPARE(home.name, QStringLiteral("Home"));
         QCOMPARE(dialog.isModified(), modified);
-        QCOMPARE(field<QComboBox>(&dialog, "cbColor")->currentData().toInt(), color);
-        QCOMPARE(field<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), icon + 1);
-        auto* example = field<QLabel>(&dialog, "lblExample");
+        QCOMPARE(part<QComboBox>(&dialog, "cbColor")->currentData().toInt(), color);
+        QCOMPARE(part<QWidget>(&dialog, "palExample")->property("panelStyle").toInt(), icon + 1);
+        auto* example = part<QLabel>(&dialog, "lblExample");
         example->ensurePolished();
         QCOMPARE(example->palette().color(QPalette::WindowText), colorFromValue(color));
         // The node shows the picture of the panel colour.
@@ -434,7 +429,7 @@ private slots:
     void memoIsStored() {
         TsfrmTaskCategory dialog;
         show(dialog);
-        auto* memo = field<QLineEdit>(&dialog, "editMemo");
+        auto* memo = part<QLineEdit>(&dialog, "editMemo");
         memo->setFocus();
         QTest::keyClicks(memo, QStringLiteral("work"));
         QCOMPARE(categoryRows(QStringLiteral("TempTaskClass")).at(0), QStringLiteral("1:1:Office:1:128:work"));
@@ -456,7 +451,7 @@ private slots:
         QFETCH(QString, storedName);
         TsfrmTaskCategory dialog;
         show(dialog);
-        auto* name = field<QLineEdit>(&dialog, "editName");
+        auto* name = part<QLineEdit>(&dialog, "editName");
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Work"));
@@ -490,7 +485,7 @@ private slots:
         QFETCH(QByteArray, to);
         TsfrmTaskCategory dialog;
         show(dialog);
-        auto* start = field<QWidget>(&dialog, from.constData());
+        auto* start = part<QWidget>(&dialog, from.constData());
         start->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), start);
         QTest::keyClick(start, Qt::Key_Return);

@@ -9,6 +9,8 @@
 #include "skin/SkMessage.h"
 #include "store/Data.h"
 
+#include "Messages.h"
+#include "Parts.h"
 #include "SeededStore.h"
 #include "TestSupport.h"
 
@@ -27,6 +29,7 @@
 
 using namespace calendar;
 using namespace skin;
+using testsupport::part;
 
 namespace {
 
@@ -55,15 +58,8 @@ class TestTaskEdit : public QObject {
     std::unique_ptr<testsupport::SeededStore> seeded;
     TdatMain* data = nullptr;
 
-    template <typename W> static W* field(QWidget* dialog, const char* name) {
-        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
-        if (w == nullptr)
-            qFatal("no control %s", name);
-        return w;
-    }
-
     static void typeSubject(QWidget* dialog, const QString& text) {
-        auto* box = field<QPlainTextEdit>(dialog, "editSubject");
+        auto* box = part<QPlainTextEdit>(dialog, "editSubject");
         box->setFocus();
         box->selectAll();
         if (text.isEmpty())
@@ -73,8 +69,8 @@ class TestTaskEdit : public QObject {
     }
 
     static void setSpin(QWidget* dialog, const char* name, int value) {
-        auto* spin = field<QSpinBox>(dialog, name);
-        field<QTabWidget>(dialog, "pgTaskEditor")->setCurrentIndex(1);
+        auto* spin = part<QSpinBox>(dialog, name);
+        part<QTabWidget>(dialog, "pgTaskEditor")->setCurrentIndex(1);
         spin->setFocus();
         spin->selectAll();
         QTest::keyClicks(spin, QString::number(value));
@@ -82,7 +78,7 @@ class TestTaskEdit : public QObject {
 
     // Chooses an entry as the keyboard does in a closed list: Home, then Down to the entry.
     static void choose(QWidget* dialog, const char* name, int index) {
-        auto* box = field<QComboBox>(dialog, name);
+        auto* box = part<QComboBox>(dialog, name);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Home);
         for (int i = 0; i < index; ++i)
@@ -91,7 +87,7 @@ class TestTaskEdit : public QObject {
     }
 
     static void click(QWidget* dialog, const char* name) {
-        QTest::mouseClick(field<QPushButton>(dialog, name), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(dialog, name), Qt::LeftButton);
     }
 
     static void mouseAt(QWidget* target, QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -134,7 +130,7 @@ private slots:
     void everyControlHasAName() {
         TsfrmTaskEdit dialog;
         showNew(dialog);
-        testsupport::verifyEveryControlNamed(&dialog, 11, field<QTabWidget>(&dialog, "pgTaskEditor"));
+        testsupport::verifyEveryControlNamed(&dialog, 11, part<QTabWidget>(&dialog, "pgTaskEditor"));
     }
 
     void layout() {
@@ -142,57 +138,57 @@ private slots:
         showNew(dialog);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Tessaly - Task Information"));
         QCOMPARE(dialog.size(), QSize(506, 398));
-        auto* pages = field<QTabWidget>(&dialog, "pgTaskEditor");
+        auto* pages = part<QTabWidget>(&dialog, "pgTaskEditor");
         QCOMPARE(pages->geometry(), QRect(16, 16, 465, 353));
         QCOMPARE(pages->tabText(0), QStringLiteral("General  "));
         QCOMPARE(pages->tabText(1), QStringLiteral("Detail   "));
-        QCOMPARE(field<QPushButton>(&dialog, "btnSave")->geometry(), QRect(280, 320, 75, 25));
-        QCOMPARE(field<QPushButton>(&dialog, "btnSave")->toolTip(),
+        QCOMPARE(part<QPushButton>(&dialog, "btnSave")->geometry(), QRect(280, 320, 75, 25));
+        QCOMPARE(part<QPushButton>(&dialog, "btnSave")->toolTip(),
                  QStringLiteral("Save changes to database and close window"));
-        QCOMPARE(field<QPushButton>(&dialog, "btnCancel")->toolTip(), QStringLiteral("Cancel change and close window"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->geometry(), QRect(64, 16, 105, 20));
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->count(), TaskIconCount);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->count(), data->tbTaskClass.count());
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->count(), 96);
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->itemText(95), QStringLiteral("23:45"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeEnd")->itemText(95), QStringLiteral("24:00"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbSound")->count(), 16);
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->accessibleName(), QStringLiteral("From"));
-        QCOMPARE(field<QCheckBox>(&dialog, "chkRemind")->text(), QStringLiteral("Remind at the time of"));
-        QCOMPARE(field<QFrame>(&dialog, "prgPrority2")->toolTip(), QStringLiteral("Task prority"));
-        QCOMPARE(field<QLabel>(&dialog, "prgPrority")->geometry(), QRect(67, 19, 50, 15));
+        QCOMPARE(part<QPushButton>(&dialog, "btnCancel")->toolTip(), QStringLiteral("Cancel change and close window"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->geometry(), QRect(64, 16, 105, 20));
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->count(), TaskIconCount);
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->count(), data->tbTaskClass.count());
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeBegin")->count(), 96);
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeBegin")->itemText(95), QStringLiteral("23:45"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeEnd")->itemText(95), QStringLiteral("24:00"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbSound")->count(), 16);
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeBegin")->accessibleName(), QStringLiteral("From"));
+        QCOMPARE(part<QCheckBox>(&dialog, "chkRemind")->text(), QStringLiteral("Remind at the time of"));
+        QCOMPARE(part<QFrame>(&dialog, "prgPrority2")->toolTip(), QStringLiteral("Task prority"));
+        QCOMPARE(part<QLabel>(&dialog, "prgPrority")->geometry(), QRect(67, 19, 50, 15));
         // The owner-drawn lists give their lines the height of their pictures.
         pages->setCurrentIndex(0);
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->view()->sizeHintForRow(0), 22);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->view()->sizeHintForRow(0), 20);
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->view()->sizeHintForRow(0), 22);
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->view()->sizeHintForRow(0), 20);
     }
 
     void proposal() {
         TsfrmTaskEdit dialog;
         showNew(dialog, 40, QDate(2026, 3, 10));
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("10:00"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeEnd")->currentText(), QStringLiteral("10:30"));
-        QVERIFY(field<QCheckBox>(&dialog, "chkRemind")->isChecked());
-        QCOMPARE(field<QSpinBox>(&dialog, "editBefore")->value(), 10);
-        QCOMPARE(field<QComboBox>(&dialog, "cbBeforeUnit")->currentText(), QStringLiteral("Minutes"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbSound")->currentText(), QStringLiteral("Default"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("10:00"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeEnd")->currentText(), QStringLiteral("10:30"));
+        QVERIFY(part<QCheckBox>(&dialog, "chkRemind")->isChecked());
+        QCOMPARE(part<QSpinBox>(&dialog, "editBefore")->value(), 10);
+        QCOMPARE(part<QComboBox>(&dialog, "cbBeforeUnit")->currentText(), QStringLiteral("Minutes"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbSound")->currentText(), QStringLiteral("Default"));
         const QDateTime moment(QDate(2026, 3, 10), QTime(9, 50));
         QCOMPARE(dialog.pendingRemindTime(), moment);
-        QCOMPARE(field<QLabel>(&dialog, "lblRemindtime")->text(), RemindMomentText(moment));
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->value(), 2026);
-        QCOMPARE(field<QSpinBox>(&dialog, "editMonth")->value(), 3);
-        QCOMPARE(field<QSpinBox>(&dialog, "editDay")->value(), 10);
+        QCOMPARE(part<QLabel>(&dialog, "lblRemindtime")->text(), RemindMomentText(moment));
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->value(), 2026);
+        QCOMPARE(part<QSpinBox>(&dialog, "editMonth")->value(), 3);
+        QCOMPARE(part<QSpinBox>(&dialog, "editDay")->value(), 10);
         QCOMPARE(dialog.priority(), 50);
-        QCOMPARE(field<QLabel>(&dialog, "prgProgress")->text(), QStringLiteral("50%"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 0);
+        QCOMPARE(part<QLabel>(&dialog, "prgProgress")->text(), QStringLiteral("50%"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->currentIndex(), 0);
         QCOMPARE(dialog.taskId(), qint64(-1));
         // A begin at midnight reminds at 23:50 of the day before, and the label names that day: it shows the moment
         // the alarm comes, which is the moment stored.
         dialog.PrepareNewTask(0, QDate(2026, 3, 10));
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("0:00"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("0:00"));
         QCOMPARE(dialog.pendingRemindTime(), QDateTime(QDate(2026, 3, 9), QTime(23, 50)));
-        QCOMPARE(field<QLabel>(&dialog, "lblRemindtime")->text(), QStringLiteral("March 9, 2026  23:50:00"));
+        QCOMPARE(part<QLabel>(&dialog, "lblRemindtime")->text(), QStringLiteral("March 9, 2026  23:50:00"));
     }
 
     void checkOrder_data() {
@@ -317,14 +313,14 @@ private slots:
         typeSubject(&dialog, QStringLiteral("Buy milk"));
         choose(&dialog, "cbGroup", 2);
         choose(&dialog, "cbIcon", 7);
-        mouseAt(field<QFrame>(&dialog, "prgProgress2"), QEvent::MouseButtonPress, 83, Qt::LeftButton, Qt::LeftButton);
-        field<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
+        mouseAt(part<QFrame>(&dialog, "prgProgress2"), QEvent::MouseButtonPress, 83, Qt::LeftButton, Qt::LeftButton);
+        part<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
         choose(&dialog, "cbSound", 4);
-        field<QCheckBox>(&dialog, "chkRemind")->click();
-        QVERIFY(!field<QSpinBox>(&dialog, "editBefore")->isEnabled());
-        QVERIFY(!field<QComboBox>(&dialog, "cbBeforeUnit")->isEnabled());
-        QVERIFY(!field<QComboBox>(&dialog, "cbSound")->isEnabled());
-        QVERIFY(!field<QPushButton>(&dialog, "btnPlay")->isEnabled());
+        part<QCheckBox>(&dialog, "chkRemind")->click();
+        QVERIFY(!part<QSpinBox>(&dialog, "editBefore")->isEnabled());
+        QVERIFY(!part<QComboBox>(&dialog, "cbBeforeUnit")->isEnabled());
+        QVERIFY(!part<QComboBox>(&dialog, "cbSound")->isEnabled());
+        QVERIFY(!part<QPushButton>(&dialog, "btnPlay")->isEnabled());
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -351,8 +347,8 @@ private slots:
         const QString stored = QStringLiteral("Call\u00a0Bob\u2028at home\r\nsecond line");
         TsfrmTaskEdit dialog;
         showNew(dialog, 40, QDate(2026, 3, 10));
-        field<QPlainTextEdit>(&dialog, "editSubject")->setPlainText(typed);
-        field<QPlainTextEdit>(&dialog, "editContent")->setPlainText(typed);
+        part<QPlainTextEdit>(&dialog, "editSubject")->setPlainText(typed);
+        part<QPlainTextEdit>(&dialog, "editContent")->setPlainText(typed);
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(loadTask(*data, dialog.taskId())->title, stored);
@@ -385,7 +381,7 @@ private slots:
         TsfrmTaskEdit dialog;
         showNew(dialog, 10, change); // 2:30, reminded ten minutes before
         QCOMPARE(dialog.pendingRemindTime(), QDateTime(change, QTime(3, 0)));
-        QVERIFY(!field<QLabel>(&dialog, "lblRemindtime")->text().isEmpty());
+        QVERIFY(!part<QLabel>(&dialog, "lblRemindtime")->text().isEmpty());
         typeSubject(&dialog, QStringLiteral("In the gap"));
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
@@ -398,7 +394,7 @@ private slots:
         TsfrmTaskEdit dialog;
         showNew(dialog, 40, far);
         typeSubject(&dialog, QStringLiteral("Far"));
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->value(), 2150);
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->value(), 2150);
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(loadTask(*data, dialog.taskId())->date, far);
@@ -420,7 +416,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         typeSubject(&dialog, QStringLiteral("Changed"));
         if (escape)
-            QTest::keyClick(field<QPlainTextEdit>(&dialog, "editSubject"), Qt::Key_Escape);
+            QTest::keyClick(part<QPlainTextEdit>(&dialog, "editSubject"), Qt::Key_Escape);
         else
             click(&dialog, "btnCancel");
         QVERIFY(!dialog.isVisible());
@@ -475,9 +471,9 @@ private slots:
         QFETCH(int, value);
         TsfrmTaskEdit dialog;
         showNew(dialog);
-        field<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
-        auto* frame = field<QFrame>(&dialog, "prgPrority2");
-        auto* bar = field<QLabel>(&dialog, "prgPrority");
+        part<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
+        auto* frame = part<QFrame>(&dialog, "prgPrority2");
+        auto* bar = part<QLabel>(&dialog, "prgPrority");
         mouseAt(frame, QEvent::MouseButtonPress, value + 3, Qt::LeftButton, Qt::LeftButton);
         QCOMPARE(dialog.priority(), value);
         QCOMPARE(bar->text(), QString::number(value) + QLatin1Char('%'));
@@ -525,12 +521,12 @@ private slots:
         QFETCH(int, priority);
         TsfrmTaskEdit dialog;
         showNew(dialog);
-        field<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
-        auto* widget = field<QWidget>(&dialog, target.constData());
+        part<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
+        auto* widget = part<QWidget>(&dialog, target.constData());
         // Any button sets the value on a press.
         mouseAt(widget, QEvent::MouseButtonPress, x, Qt::RightButton, Qt::RightButton);
         QCOMPARE(dialog.priority(), priority);
-        QCOMPARE(field<QLabel>(&dialog, "prgPrority")->text(), QString::number(priority) + QLatin1Char('%'));
+        QCOMPARE(part<QLabel>(&dialog, "prgPrority")->text(), QString::number(priority) + QLatin1Char('%'));
         QCOMPARE(dialog.progress(), 50);
         // A move counts only while the left button is held.
         mouseAt(widget, QEvent::MouseMove, 30, Qt::NoButton, Qt::RightButton);
@@ -546,20 +542,20 @@ private slots:
         QVERIFY(dialog.PrepareEditTask(id));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(field<QPlainTextEdit>(&dialog, "editSubject")->toPlainText(), QStringLiteral("Dentist"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("9:00"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeEnd")->currentText(), QStringLiteral("10:00"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbBeforeUnit")->currentText(), QStringLiteral("Hours"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbSound")->currentIndex(), 6);
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 5);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->currentData().toInt(), 2);
+        QCOMPARE(part<QPlainTextEdit>(&dialog, "editSubject")->toPlainText(), QStringLiteral("Dentist"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("9:00"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeEnd")->currentText(), QStringLiteral("10:00"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbBeforeUnit")->currentText(), QStringLiteral("Hours"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbSound")->currentIndex(), 6);
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->currentIndex(), 5);
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->currentData().toInt(), 2);
         QCOMPARE(dialog.priority(), 30);
         QCOMPARE(dialog.pendingRemindTime(), stored);
-        QCOMPARE(field<QLabel>(&dialog, "lblRemindtime")->text(), RemindMomentText(stored));
+        QCOMPARE(part<QLabel>(&dialog, "lblRemindtime")->text(), RemindMomentText(stored));
 
-        field<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
+        part<QTabWidget>(&dialog, "pgTaskEditor")->setCurrentIndex(1);
         choose(&dialog, "cbTimeBegin", 48);
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeEnd")->currentText(), QStringLiteral("12:30"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeEnd")->currentText(), QStringLiteral("12:30"));
         setSpin(&dialog, "editDay", 12);
         QCOMPARE(dialog.pendingRemindTime(), stored);
         click(&dialog, "btnSave");
@@ -580,7 +576,7 @@ private slots:
         QCOMPARE(again.pendingRemindTime(), QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
         choose(&again, "cbBeforeUnit", 0);
         QCOMPARE(again.pendingRemindTime(), QDateTime(QDate(2026, 3, 12), QTime(11, 57)));
-        QCOMPARE(field<QLabel>(&again, "lblRemindtime")->text(), RemindMomentText(again.pendingRemindTime()));
+        QCOMPARE(part<QLabel>(&again, "lblRemindtime")->text(), RemindMomentText(again.pendingRemindTime()));
     }
 
     void damagedRowOpensAndMends() {
@@ -595,9 +591,9 @@ private slots:
         QVERIFY(dialog.PrepareEditTask(id));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
-        QVERIFY(field<QComboBox>(&dialog, "cbIcon")->currentIndex() >= 0);
-        QCOMPARE(field<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("0:00"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
+        QVERIFY(part<QComboBox>(&dialog, "cbIcon")->currentIndex() >= 0);
+        QCOMPARE(part<QComboBox>(&dialog, "cbTimeBegin")->currentText(), QStringLiteral("0:00"));
         QVERIFY(dialog.priority() <= 100);
         click(&dialog, "btnSave");
         QVERIFY(seeded->messages.isEmpty());
@@ -626,8 +622,8 @@ private slots:
         QFETCH(QByteArray, to);
         TsfrmTaskEdit dialog;
         showNew(dialog);
-        auto* start = field<QWidget>(&dialog, from.constData());
-        auto* pages = field<QTabWidget>(&dialog, "pgTaskEditor");
+        auto* start = part<QWidget>(&dialog, from.constData());
+        auto* pages = part<QTabWidget>(&dialog, "pgTaskEditor");
         pages->setCurrentIndex(pages->widget(0)->isAncestorOf(start) ? 0 : 1);
         start->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), start);

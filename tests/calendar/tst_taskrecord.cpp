@@ -8,7 +8,7 @@
 #include "store/Data.h"
 #include "store/Paths.h"
 
-#include "TestSupport.h"
+#include "Messages.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +57,7 @@ class TestTaskRecord : public QObject {
     void openSeededDatabase() {
         data->CreateUserDatabase(dir->filePath(QStringLiteral("Default.dat")), seedPersonalDatabase);
         for (store::Table* table : {&data->tbTask, &data->tbTaskClass}) {
-            table->bind(table->def().name);
+            table->useTable(table->def().name);
             table->setActiveIndex(table->def().activeIndex);
             table->open();
         }

@@ -2,7 +2,7 @@
 
 #include "calendar/TaskSlots.h"
 
-#include "TestSupport.h"
+#include "Messages.h"
 
 #include <QtTest>
 

@@ -4,8 +4,8 @@
 #include "calendar/TaskStore.h"
 #include "store/Data.h"
 
+#include "Messages.h"
 #include "SeededStore.h"
-#include "TestSupport.h"
 
 #include <QSignalSpy>
 #include <QtTest>

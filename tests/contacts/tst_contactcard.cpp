@@ -12,9 +12,9 @@
 #include "store/Data.h"
 
 #include "Heard.h"
+#include "Messages.h"
 #include "Parts.h"
 #include "SeededStore.h"
-#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QFrame>

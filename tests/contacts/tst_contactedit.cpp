@@ -3,10 +3,10 @@
 // relationship slots, the photo, the closing question and the Enter key.
 
 #include "contacts/ContactValidation.h"
+#include "contacts/DialogOpeners.h"
 #include "contacts/PersonRecord.h"
 #include "contacts/PersonStore.h"
 #include "contacts/Photo.h"
-#include "contacts/Seams.h"
 #include "contacts/sfrm_ContactEdit.h"
 #include "skin/Choosers.h"
 #include "skin/ContactArt.h"
@@ -16,7 +16,9 @@
 #include "store/Data.h"
 #include "store/Sqlite.h"
 
+#include "Messages.h"
 #include "Modal.h"
+#include "Parts.h"
 #include "SeededStore.h"
 #include "TestSupport.h"
 
@@ -39,6 +41,7 @@
 
 using namespace contacts;
 using namespace skin;
+using testsupport::part;
 
 namespace {
 
@@ -91,22 +94,15 @@ class TestContactEdit : public QObject {
     TdatMain* data = nullptr;
     std::unique_ptr<QSignalSpy> saves; // the contacts the store announces saved
 
-    template <typename W> static W* field(QWidget* dialog, const QString& name) {
-        W* w = dialog->findChild<W*>(name);
-        if (w == nullptr)
-            qFatal("no control %s", qPrintable(name));
-        return w;
-    }
-
     static void showPageOf(QWidget* dialog, QWidget* control) {
-        auto* pages = field<QTabWidget>(dialog, "pgContactEditor");
+        auto* pages = part<QTabWidget>(dialog, "pgContactEditor");
         for (int i = 0; i < pages->count(); ++i)
             if (pages->widget(i)->isAncestorOf(control))
                 pages->setCurrentIndex(i);
     }
 
     static void type(QWidget* dialog, const QString& name, const QString& text) {
-        auto* box = field<QLineEdit>(dialog, name);
+        auto* box = part<QLineEdit>(dialog, name);
         showPageOf(dialog, box);
         box->setFocus();
         box->selectAll();
@@ -117,7 +113,7 @@ class TestContactEdit : public QObject {
     }
 
     static void setSpin(QWidget* dialog, const char* name, int value) {
-        auto* spin = field<QSpinBox>(dialog, name);
+        auto* spin = part<QSpinBox>(dialog, name);
         showPageOf(dialog, spin);
         spin->setFocus();
         spin->selectAll();
@@ -126,7 +122,7 @@ class TestContactEdit : public QObject {
 
     // Chooses an entry as the keyboard does in a closed list: Home, then Down to the entry.
     static void choose(QWidget* dialog, const char* name, int index) {
-        auto* box = field<QComboBox>(dialog, name);
+        auto* box = part<QComboBox>(dialog, name);
         showPageOf(dialog, box);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Home);
@@ -136,12 +132,12 @@ class TestContactEdit : public QObject {
     }
 
     static void click(QWidget* dialog, const QString& name) {
-        auto* button = field<QPushButton>(dialog, name);
+        auto* button = part<QPushButton>(dialog, name);
         showPageOf(dialog, button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    static QString text(QWidget* dialog, const QString& name) { return field<QLabel>(dialog, name)->text(); }
+    static QString text(QWidget* dialog, const QString& name) { return part<QLabel>(dialog, name)->text(); }
 
     QStringList texts() const {
         QStringList t;
@@ -221,7 +217,7 @@ private slots:
     void everyControlHasAName() {
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);
-        testsupport::verifyEveryControlNamed(&dialog, 21, field<QTabWidget>(&dialog, "pgContactEditor"));
+        testsupport::verifyEveryControlNamed(&dialog, 21, part<QTabWidget>(&dialog, "pgContactEditor"));
     }
 
     void layout() {
@@ -229,7 +225,7 @@ private slots:
         showNew(dialog);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Tessaly - Contact Information"));
         QCOMPARE(dialog.size(), QSize(602, 430));
-        auto* pages = field<QTabWidget>(&dialog, "pgContactEditor");
+        auto* pages = part<QTabWidget>(&dialog, "pgContactEditor");
         QCOMPARE(pages->geometry(), QRect(16, 16, 561, 385));
         const QStringList captions{"General ", "Personal ", "Business ", "Relation ", "Memo "};
         const QStringList names{"tabGeneral", "tabPersonal", "tabBusiness", "tabRelation", "tabMemo"};
@@ -249,44 +245,44 @@ private slots:
                        {"btnSave", "&Save", "Save changes to database and close window", 368},
                        {"btnCancel", "&Cancel", "Cancel change and close window", 456}};
         for (const auto& b : buttons) {
-            auto* button = field<QPushButton>(&dialog, b.name);
+            auto* button = part<QPushButton>(&dialog, b.name);
             QCOMPARE(button->geometry(), QRect(b.x, 352, 75, 25));
             QCOMPARE(button->text(), QString::fromLatin1(b.caption));
             QCOMPARE(button->toolTip(), QString::fromLatin1(b.hint));
         }
-        QCOMPARE(field<QLineEdit>(&dialog, "editCompany")->width(), 281);
-        QCOMPARE(field<QWidget>(&dialog, "palPhoto")->size(), QSize(65, 73));
-        QCOMPARE(field<QLabel>(&dialog, "imgPhoto")->size(), QSize(57, 65));
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->count(), 18);
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->view()->sizeHintForRow(0), 22);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->view()->sizeHintForRow(0), 20);
-        auto* gender = field<QComboBox>(&dialog, "cbGendar");
+        QCOMPARE(part<QLineEdit>(&dialog, "editCompany")->width(), 281);
+        QCOMPARE(part<QWidget>(&dialog, "palPhoto")->size(), QSize(65, 73));
+        QCOMPARE(part<QLabel>(&dialog, "imgPhoto")->size(), QSize(57, 65));
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->count(), 18);
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->view()->sizeHintForRow(0), 22);
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->view()->sizeHintForRow(0), 20);
+        auto* gender = part<QComboBox>(&dialog, "cbGendar");
         QCOMPARE(gender->count(), 3);
         QCOMPARE(gender->itemText(2), QStringLiteral("Unknow"));
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->maximum(), 2099);
-        QCOMPARE(field<QSpinBox>(&dialog, "editMonth")->maximum(), 12);
-        QCOMPARE(field<QSpinBox>(&dialog, "editDay")->maximum(), 31);
-        QCOMPARE(field<QCheckBox>(&dialog, "chkBirthday")->toolTip(), QStringLiteral("Check to enable birthday"));
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->maximum(), 2099);
+        QCOMPARE(part<QSpinBox>(&dialog, "editMonth")->maximum(), 12);
+        QCOMPARE(part<QSpinBox>(&dialog, "editDay")->maximum(), 31);
+        QCOMPARE(part<QCheckBox>(&dialog, "chkBirthday")->toolTip(), QStringLiteral("Check to enable birthday"));
         for (const auto& [name, fieldName] : detailEdits())
-            QCOMPARE(field<QLineEdit>(&dialog, name)->maxLength(),
+            QCOMPARE(part<QLineEdit>(&dialog, name)->maxLength(),
                      fieldName.endsWith(QStringLiteral("Zip")) || fieldName.endsWith(QStringLiteral("State")) ? 16
                                                                                                               : 32);
 
         // The relation page: its buttons and connectors where the layout puts them, inside the selector box.
         const QPoint buttonAt[] = {{56, 32}, {136, 40}, {304, 40}, {384, 32}};
         for (int n = 1; n <= 4; ++n) {
-            auto* button = field<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n));
+            auto* button = part<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n));
             QCOMPARE(button->geometry(), QRect(buttonAt[n - 1], QSize(65, 73)));
             QCOMPARE(button->toolTip(), QStringLiteral("Set relationship..."));
-            QCOMPARE(field<QLabel>(&dialog, QStringLiteral("txtRel%1").arg(n))->toolTip(),
+            QCOMPARE(part<QLabel>(&dialog, QStringLiteral("txtRel%1").arg(n))->toolTip(),
                      QStringLiteral("The relationship of this person"));
         }
-        QCOMPARE(field<QWidget>(&dialog, "palPhoto2")->geometry(), QRect(216, 8, 73, 81));
-        QCOMPARE(field<QLabel>(&dialog, "imgLink1")->geometry(), QRect(76, 8, 143, 23));
-        QCOMPARE(field<QLabel>(&dialog, "imgLink2")->geometry(), QRect(286, 8, 143, 23));
-        QCOMPARE(field<QLabel>(&dialog, "imgLink3")->geometry(), QRect(202, 68, 17, 13));
-        QCOMPARE(field<QLabel>(&dialog, "imgLink4")->geometry(), QRect(286, 68, 17, 13));
-        QCOMPARE(field<QPlainTextEdit>(&dialog, "editMemo")->size(), QSize(473, 209));
+        QCOMPARE(part<QWidget>(&dialog, "palPhoto2")->geometry(), QRect(216, 8, 73, 81));
+        QCOMPARE(part<QLabel>(&dialog, "imgLink1")->geometry(), QRect(76, 8, 143, 23));
+        QCOMPARE(part<QLabel>(&dialog, "imgLink2")->geometry(), QRect(286, 8, 143, 23));
+        QCOMPARE(part<QLabel>(&dialog, "imgLink3")->geometry(), QRect(202, 68, 17, 13));
+        QCOMPARE(part<QLabel>(&dialog, "imgLink4")->geometry(), QRect(286, 68, 17, 13));
+        QCOMPARE(part<QPlainTextEdit>(&dialog, "editMemo")->size(), QSize(473, 209));
     }
 
     // Every control of every page lies inside the page control and clear of the command buttons below it, and no
@@ -294,10 +290,10 @@ private slots:
     void controlsStayInsideTheirSheet() {
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);
-        auto* pages = field<QTabWidget>(&dialog, "pgContactEditor");
+        auto* pages = part<QTabWidget>(&dialog, "pgContactEditor");
         QList<QRect> commands;
         for (const char* name : {"btnAddNew", "btnSave", "btnCancel"})
-            commands << field<QPushButton>(&dialog, name)->geometry();
+            commands << part<QPushButton>(&dialog, name)->geometry();
         int checked = 0;
         for (int i = 0; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
@@ -343,16 +339,16 @@ private slots:
             ++controls;
         }
         QVERIFY(controls >= 40);
-        QCOMPARE(field<QLineEdit>(&dialog, "editName")->accessibleName(), QStringLiteral("Full name"));
-        QCOMPARE(field<QLineEdit>(&dialog, "editPersonZipcode")->accessibleName(), QStringLiteral("Zipcode"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbGendar")->accessibleName(), QStringLiteral("Gendar"));
-        QCOMPARE(field<QCheckBox>(&dialog, "chkBirthday")->accessibleName(), QStringLiteral("Birthday"));
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->accessibleName(), QStringLiteral("Year"));
-        QCOMPARE(field<QLineEdit>(&dialog, "editBusinessAddress2")->accessibleName(),
+        QCOMPARE(part<QLineEdit>(&dialog, "editName")->accessibleName(), QStringLiteral("Full name"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editPersonZipcode")->accessibleName(), QStringLiteral("Zipcode"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbGendar")->accessibleName(), QStringLiteral("Gendar"));
+        QCOMPARE(part<QCheckBox>(&dialog, "chkBirthday")->accessibleName(), QStringLiteral("Birthday"));
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->accessibleName(), QStringLiteral("Year"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editBusinessAddress2")->accessibleName(),
                  QStringLiteral("Address, second line"));
-        QCOMPARE(field<QPushButton>(&dialog, "btnSave")->accessibleName(), QStringLiteral("Save"));
-        QCOMPARE(field<QPushButton>(&dialog, "btnRel1")->accessibleName(), QStringLiteral("Select"));
-        auto* sentence = field<QLabel>(&dialog, "txtRel3");
+        QCOMPARE(part<QPushButton>(&dialog, "btnSave")->accessibleName(), QStringLiteral("Save"));
+        QCOMPARE(part<QPushButton>(&dialog, "btnRel1")->accessibleName(), QStringLiteral("Select"));
+        auto* sentence = part<QLabel>(&dialog, "txtRel3");
         QCOMPARE(sentence->accessibleName(), sentence->text());
     }
 
@@ -395,10 +391,10 @@ private slots:
         QVERIFY(testsupport::withModal<TsfrmContactEdit>([&] { result = dialog.AddContact(groupId); },
                                                          [&](TsfrmContactEdit* d) {
                                                              reached = true;
-                                                             auto* groups = field<QComboBox>(d, "cbGroup");
+                                                             auto* groups = part<QComboBox>(d, "cbGroup");
                                                              QCOMPARE(groups->currentText(), group);
                                                              shownGroup = groups->currentData().toLongLong();
-                                                             QCOMPARE(field<QComboBox>(d, "cbIcon")->currentIndex(), 0);
+                                                             QCOMPARE(part<QComboBox>(d, "cbIcon")->currentIndex(), 0);
                                                              click(d, "btnCancel");
                                                          }));
         QVERIFY(reached);
@@ -436,7 +432,7 @@ private slots:
         QFETCH(QList<qint64>, ids);
         TsfrmContactEdit dialog(nullptr, order);
         showNew(dialog);
-        auto* groups = field<QComboBox>(&dialog, "cbGroup");
+        auto* groups = part<QComboBox>(&dialog, "cbGroup");
         QStringList shown;
         QList<qint64> data;
         for (int i = 0; i < groups->count(); ++i) {
@@ -466,7 +462,7 @@ private slots:
         skin::applySkin(*qApp);
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog, 40);
-        auto* groups = field<QComboBox>(&dialog, "cbGroup");
+        auto* groups = part<QComboBox>(&dialog, "cbGroup");
         QCOMPARE(groups->count(), 60);
         QCOMPARE(groups->currentData().toLongLong(), 40);
         showPageOf(&dialog, groups);
@@ -489,21 +485,21 @@ private slots:
     void newContactIsCleared() {
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGendar")->currentText(), QStringLiteral("Male"));
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->value(), 1970);
-        QCOMPARE(field<QSpinBox>(&dialog, "editMonth")->value(), 1);
-        QCOMPARE(field<QSpinBox>(&dialog, "editDay")->value(), 1);
-        QVERIFY(field<QCheckBox>(&dialog, "chkBirthday")->isChecked());
-        QVERIFY(field<QSpinBox>(&dialog, "editYear")->isEnabled());
-        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), placeholderImage());
-        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto2")), placeholderImage());
+        QCOMPARE(part<QComboBox>(&dialog, "cbGendar")->currentText(), QStringLiteral("Male"));
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->value(), 1970);
+        QCOMPARE(part<QSpinBox>(&dialog, "editMonth")->value(), 1);
+        QCOMPARE(part<QSpinBox>(&dialog, "editDay")->value(), 1);
+        QVERIFY(part<QCheckBox>(&dialog, "chkBirthday")->isChecked());
+        QVERIFY(part<QSpinBox>(&dialog, "editYear")->isEnabled());
+        QCOMPARE(shown(part<QLabel>(&dialog, "imgPhoto")), placeholderImage());
+        QCOMPARE(shown(part<QLabel>(&dialog, "imgPhoto2")), placeholderImage());
         for (int n = 1; n <= 4; ++n) {
             QCOMPARE(text(&dialog, QStringLiteral("txtRel%1").arg(n)),
                      QStringLiteral("%1.No relationship selected.").arg(n));
-            QCOMPARE(field<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n))->text(), QStringLiteral("Select"));
-            QVERIFY(field<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n))->icon().isNull());
+            QCOMPARE(part<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n))->text(), QStringLiteral("Select"));
+            QVERIFY(part<QPushButton>(&dialog, QStringLiteral("btnRel%1").arg(n))->icon().isNull());
         }
-        QCOMPARE(dialog.focusWidget(), field<QWidget>(&dialog, "editName"));
+        QCOMPARE(dialog.focusWidget(), part<QWidget>(&dialog, "editName"));
         // Saved, it is a contact without relations and with the placeholder photo.
         type(&dialog, "editName", QStringLiteral("Nora"));
         click(&dialog, "btnSave");
@@ -597,16 +593,16 @@ private slots:
         const int before = data->tbPerson.count();
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->count(), noGroups ? 0 : 5);
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->count(), noGroups ? 0 : 5);
         type(&dialog, "editName", name);
         setSpin(&dialog, "editMonth", month);
         setSpin(&dialog, "editDay", day);
         setSpin(&dialog, "editYear", year);
         if (!birthday)
-            QTest::mouseClick(field<QCheckBox>(&dialog, "chkBirthday"), Qt::LeftButton);
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->isEnabled(), birthday);
+            QTest::mouseClick(part<QCheckBox>(&dialog, "chkBirthday"), Qt::LeftButton);
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->isEnabled(), birthday);
         // Leave the General page, so that a failed check has to bring its field back.
-        field<QTabWidget>(&dialog, "pgContactEditor")->setCurrentIndex(4);
+        part<QTabWidget>(&dialog, "pgContactEditor")->setCurrentIndex(4);
         click(&dialog, "btnSave");
         if (message.isEmpty()) {
             QVERIFY(seeded->messages.isEmpty());
@@ -627,7 +623,7 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(saves->isEmpty());
         QCOMPARE(data->tbPerson.count(), before);
-        QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), name);
+        QCOMPARE(part<QLineEdit>(&dialog, "editName")->text(), name);
     }
 
     void birthdayBox() {
@@ -637,14 +633,14 @@ private slots:
         const qint64 id = addPerson(none);
         TsfrmContactEdit dialog(nullptr);
         showEdit(dialog, id);
-        auto* box = field<QCheckBox>(&dialog, "chkBirthday");
+        auto* box = part<QCheckBox>(&dialog, "chkBirthday");
         QVERIFY(!box->isChecked());
         for (const char* name : {"editYear", "editMonth", "editDay"})
-            QVERIFY(!field<QSpinBox>(&dialog, name)->isEnabled());
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->value(), 1970);
+            QVERIFY(!part<QSpinBox>(&dialog, name)->isEnabled());
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->value(), 1970);
         QTest::mouseClick(box, Qt::LeftButton);
         for (const char* name : {"editYear", "editMonth", "editDay"})
-            QVERIFY(field<QSpinBox>(&dialog, name)->isEnabled());
+            QVERIFY(part<QSpinBox>(&dialog, name)->isEnabled());
         setSpin(&dialog, "editDay", 24);
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
@@ -658,21 +654,21 @@ private slots:
         const store::Record before = row(id);
         TsfrmContactEdit dialog(nullptr);
         showEdit(dialog, id);
-        QCOMPARE(field<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Ann"));
-        QCOMPARE(field<QLineEdit>(&dialog, "editTitle")->text(), QStringLiteral("Nurse"));
-        QCOMPARE(field<QLineEdit>(&dialog, "editCompany")->text(), QStringLiteral("City Hospital"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->currentText(), QStringLiteral("Office"));
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), 6);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGendar")->currentText(), QStringLiteral("Female"));
-        QCOMPARE(field<QSpinBox>(&dialog, "editYear")->value(), 1984);
-        QCOMPARE(field<QSpinBox>(&dialog, "editMonth")->value(), 5);
-        QCOMPARE(field<QSpinBox>(&dialog, "editDay")->value(), 17);
-        QVERIFY(field<QCheckBox>(&dialog, "chkBirthday")->isChecked());
-        QCOMPARE(field<QPlainTextEdit>(&dialog, "editMemo")->toPlainText(), QStringLiteral("First line\nsecond line"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editName")->text(), QStringLiteral("Ann"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editTitle")->text(), QStringLiteral("Nurse"));
+        QCOMPARE(part<QLineEdit>(&dialog, "editCompany")->text(), QStringLiteral("City Hospital"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->currentText(), QStringLiteral("Office"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->currentIndex(), 6);
+        QCOMPARE(part<QComboBox>(&dialog, "cbGendar")->currentText(), QStringLiteral("Female"));
+        QCOMPARE(part<QSpinBox>(&dialog, "editYear")->value(), 1984);
+        QCOMPARE(part<QSpinBox>(&dialog, "editMonth")->value(), 5);
+        QCOMPARE(part<QSpinBox>(&dialog, "editDay")->value(), 17);
+        QVERIFY(part<QCheckBox>(&dialog, "chkBirthday")->isChecked());
+        QCOMPARE(part<QPlainTextEdit>(&dialog, "editMemo")->toPlainText(), QStringLiteral("First line\nsecond line"));
         for (const auto& [name, fieldName] : detailEdits())
-            QCOMPARE(field<QLineEdit>(&dialog, name)->text(), ann(bobId).detail(fieldName));
-        QCOMPARE(field<QLabel>(&dialog, "imgPhoto")->pixmap().size(), QSize(50, 60));
-        QCOMPARE(field<QLabel>(&dialog, "imgPhoto2")->pixmap().size(), QSize(50, 60));
+            QCOMPARE(part<QLineEdit>(&dialog, name)->text(), ann(bobId).detail(fieldName));
+        QCOMPARE(part<QLabel>(&dialog, "imgPhoto")->pixmap().size(), QSize(50, 60));
+        QCOMPARE(part<QLabel>(&dialog, "imgPhoto2")->pixmap().size(), QSize(50, 60));
         QCOMPARE(text(&dialog, "txtRel1"), QStringLiteral("1.Ann is Bob's Sister"));
         QVERIFY(saves->isEmpty());
         click(&dialog, "btnSave");
@@ -723,8 +719,8 @@ private slots:
                 click(d, "btnAddNew");
                 QVERIFY(seeded->messages.isEmpty());
                 QVERIFY(d->isVisible());
-                QCOMPARE(field<QLineEdit>(d, "editName")->text(), QString());
-                QCOMPARE(d->focusWidget(), field<QWidget>(d, "editName"));
+                QCOMPARE(part<QLineEdit>(d, "editName")->text(), QString());
+                QCOMPARE(d->focusWidget(), part<QWidget>(d, "editName"));
                 QCOMPARE(lastSaved(), annId);
                 QCOMPARE(loadPerson(*data, annId)->title, QStringLiteral("Doctor"));
                 QCOMPARE(data->tbPerson.count(), before);
@@ -798,8 +794,8 @@ private slots:
         QCOMPARE(opened, 1);
         QCOMPARE(offered, qint64(NoPerson));
         QCOMPARE(text(&dialog, "txtRel2"), QStringLiteral("2.Ann is Bob's Sister"));
-        QCOMPARE(field<QLabel>(&dialog, "txtRel2")->accessibleName(), QStringLiteral("2.Ann is Bob's Sister"));
-        auto* button = field<QPushButton>(&dialog, "btnRel2");
+        QCOMPARE(part<QLabel>(&dialog, "txtRel2")->accessibleName(), QStringLiteral("2.Ann is Bob's Sister"));
+        auto* button = part<QPushButton>(&dialog, "btnRel2");
         QCOMPARE(button->text(), QString());
         QVERIFY(!button->icon().isNull());
         QCOMPARE(button->accessibleName(), QStringLiteral("Bob"));
@@ -830,8 +826,8 @@ private slots:
         QCOMPARE(text(&dialog, "txtRel1"), QStringLiteral("1.Ann is Bob's Sister"));
         click(&dialog, "btnRel1");
         QCOMPARE(text(&dialog, "txtRel1"), QStringLiteral("1.No relationship selected."));
-        QCOMPARE(field<QPushButton>(&dialog, "btnRel1")->text(), QStringLiteral("Select"));
-        QVERIFY(field<QPushButton>(&dialog, "btnRel1")->icon().isNull());
+        QCOMPARE(part<QPushButton>(&dialog, "btnRel1")->text(), QStringLiteral("Select"));
+        QVERIFY(part<QPushButton>(&dialog, "btnRel1")->icon().isNull());
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(loadPerson(*data, annId)->relations[0].id, qint64(NoPerson));
@@ -848,7 +844,7 @@ private slots:
         showEdit(dialog, annId);
         QCOMPARE(text(&dialog, "txtRel3"), QStringLiteral("3.No relationship selected."));
         QCOMPARE(text(&dialog, "txtRel1"), QStringLiteral("1.No relationship selected."));
-        QCOMPARE(field<QPushButton>(&dialog, "btnRel3")->text(), QStringLiteral("Select"));
+        QCOMPARE(part<QPushButton>(&dialog, "btnRel3")->text(), QStringLiteral("Select"));
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
         const PersonRecord saved = *loadPerson(*data, annId);
@@ -921,7 +917,7 @@ private slots:
         type(&dialog, "editName", QStringLiteral("Wide"));
         setNextFileNames({file});
         if (doubleClick)
-            QTest::mouseDClick(field<QLabel>(&dialog, "imgPhoto"), Qt::LeftButton);
+            QTest::mouseDClick(part<QLabel>(&dialog, "imgPhoto"), Qt::LeftButton);
         else
             click(&dialog, "btnAddPhoto");
         QVERIFY(seeded->messages.isEmpty());
@@ -932,8 +928,8 @@ private slots:
         QCOMPARE(chosen.width(), 57);
         QVERIFY2(qAbs(chosen.height() * 200 - 57 * 100) <= 200, qPrintable(QString::number(chosen.height())));
         QCOMPARE(chosen.pixelColor(28, chosen.height() / 2), QColor(Qt::green));
-        QCOMPARE(field<QLabel>(&dialog, "imgPhoto")->pixmap().size(), chosen.size());
-        QCOMPARE(field<QLabel>(&dialog, "imgPhoto2")->pixmap().size(), chosen.size());
+        QCOMPARE(part<QLabel>(&dialog, "imgPhoto")->pixmap().size(), chosen.size());
+        QCOMPARE(part<QLabel>(&dialog, "imgPhoto2")->pixmap().size(), chosen.size());
     }
 
     void photoRefusedOrCancelled() {
@@ -958,14 +954,14 @@ private slots:
         QVERIFY(seeded->messages.first().text.contains(QStringLiteral("notes.png")));
         QCOMPARE(seeded->messages.first().buttons, MessageButtons::Ok);
         const QImage beforeShown = photoInFrame(before).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), beforeShown);
-        QCOMPARE(field<QLabel>(&dialog, "imgPhoto")->pixmap().size(), QSize(30, 40));
+        QCOMPARE(shown(part<QLabel>(&dialog, "imgPhoto")), beforeShown);
+        QCOMPARE(part<QLabel>(&dialog, "imgPhoto")->pixmap().size(), QSize(30, 40));
         // Cancelling the file dialog changes nothing and says nothing.
         seeded->messages.clear();
         setNextFileNames({QString()});
         click(&dialog, "btnAddPhoto");
         QVERIFY(seeded->messages.isEmpty());
-        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), beforeShown);
+        QCOMPARE(shown(part<QLabel>(&dialog, "imgPhoto")), beforeShown);
         click(&dialog, "btnSave");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(loadPerson(*data, id)->photo, before);
@@ -1001,7 +997,7 @@ private slots:
         QCOMPARE(texts(),
                  QStringList{QStringLiteral("The picture \"huge.png\" is too large for a photo (%1).").arg(why)});
         QCOMPARE(seeded->messages.first().kind, MessageKind::Warning);
-        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), placeholderImage());
+        QCOMPARE(shown(part<QLabel>(&dialog, "imgPhoto")), placeholderImage());
     }
 
     // Without a photo of its own a contact stores the placeholder: a new one, one cleared with "x", one whose stored
@@ -1034,11 +1030,11 @@ private slots:
         if (stored.isNull())
             type(&dialog, "editName", QStringLiteral("Gil"));
         if (clear) {
-            QCOMPARE(field<QLabel>(&dialog, "imgPhoto")->pixmap().size(), QSize(20, 20));
+            QCOMPARE(part<QLabel>(&dialog, "imgPhoto")->pixmap().size(), QSize(20, 20));
             click(&dialog, "btnClearPhoto");
         }
-        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto")), placeholderImage());
-        QCOMPARE(shown(field<QLabel>(&dialog, "imgPhoto2")), placeholderImage());
+        QCOMPARE(shown(part<QLabel>(&dialog, "imgPhoto")), placeholderImage());
+        QCOMPARE(shown(part<QLabel>(&dialog, "imgPhoto2")), placeholderImage());
         click(&dialog, "btnSave");
         QVERIFY(seeded->messages.isEmpty());
         QVERIFY(!dialog.isVisible());
@@ -1065,16 +1061,16 @@ private slots:
                                                  {QStringLiteral("rel_id2"), -40}});
         TsfrmContactEdit dialog(nullptr);
         showEdit(dialog, id);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
-        QCOMPARE(field<QComboBox>(&dialog, "cbIcon")->currentIndex(), shownIndex);
-        QCOMPARE(field<QComboBox>(&dialog, "cbGendar")->currentText(), QStringLiteral("Unknow"));
+        QCOMPARE(part<QComboBox>(&dialog, "cbGroup")->currentIndex(), 0);
+        QCOMPARE(part<QComboBox>(&dialog, "cbIcon")->currentIndex(), shownIndex);
+        QCOMPARE(part<QComboBox>(&dialog, "cbGendar")->currentText(), QStringLiteral("Unknow"));
         QCOMPARE(text(&dialog, "txtRel2"), QStringLiteral("2.No relationship selected."));
         click(&dialog, "btnSave");
         if (shownIndex < 0) {
             QCOMPARE(texts(), QStringList{"Please choice a icon for the contact."});
             QCOMPARE(seeded->messages.first().kind, MessageKind::Information);
             QVERIFY(dialog.isVisible());
-            QCOMPARE(dialog.focusWidget(), field<QWidget>(&dialog, "cbIcon"));
+            QCOMPARE(dialog.focusWidget(), part<QWidget>(&dialog, "cbIcon"));
             QCOMPARE(row(id).value(QStringLiteral("ui_Icon")).toInt(), storedIcon);
             seeded->messages.clear();
             choose(&dialog, "cbIcon", 4);
@@ -1140,7 +1136,7 @@ private slots:
                                                              reached = true;
                                                              type(d, "editName", QStringLiteral("Changed"));
                                                              if (escape)
-                                                                 QTest::keyClick(field<QLineEdit>(d, "editName"),
+                                                                 QTest::keyClick(part<QLineEdit>(d, "editName"),
                                                                                  Qt::Key_Escape);
                                                              else
                                                                  click(d, "btnCancel");
@@ -1218,7 +1214,7 @@ private slots:
         QFETCH(QString, to);
         TsfrmContactEdit dialog(nullptr);
         showNew(dialog);
-        auto* start = field<QWidget>(&dialog, from);
+        auto* start = part<QWidget>(&dialog, from);
         showPageOf(&dialog, start);
         start->setFocus();
         QCOMPARE(dialog.focusWidget(), start);

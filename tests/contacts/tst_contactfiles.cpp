@@ -10,6 +10,7 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "Files.h"
 #include "Parts.h"
 #include "SeededStore.h"
 
@@ -47,11 +48,7 @@ class TestContactFiles : public QObject {
     QTemporaryDir dir;
 
     QString writeFile(const char* name, const QByteArray& text) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return testsupport::writeFile(QDir(dir.path()), QString::fromLatin1(name), text);
     }
 
     TGroupTree* tree() const { return part<TGroupTree>(page.get(), "tvGroup"); }

@@ -3,8 +3,8 @@
 // group made for an empty table, renaming at every keystroke, and the closing question.
 
 #include "contacts/ContactList.h"
+#include "contacts/DialogOpeners.h"
 #include "contacts/PersonStore.h"
-#include "contacts/Seams.h"
 #include "contacts/frame_Contacts.h"
 #include "contacts/sfrm_ContactGroup.h"
 #include "skin/SkMessage.h"
@@ -36,7 +36,7 @@ QStringList namesInOrder(TdatMain& data) {
     int expected = 1;
     for (const PersonGroup& group : loadGroups(data, QStringLiteral("Sort"))) {
         if (group.sort != expected++)
-            qFatal("the order has a gap or a double at %s", qPrintable(group.name));
+            fail(QStringLiteral("the order has a gap or a double at %1").arg(group.name));
         names << group.name;
     }
     return names;

@@ -6,9 +6,9 @@
 #include "contacts/ContactCard.h"
 #include "contacts/ContactList.h"
 #include "contacts/ContactListModel.h"
+#include "contacts/DialogOpeners.h"
 #include "contacts/PersonStore.h"
 #include "contacts/Photo.h"
-#include "contacts/Seams.h"
 #include "contacts/frame_Contacts.h"
 #include "contacts/sfrm_ContactEdit.h"
 #include "core/Clock.h"
@@ -110,7 +110,7 @@ class TestContactsPage : public QObject {
             none = none && !part<QAction>(page.get(), name)->isEnabled();
         }
         if (!all && !none)
-            qFatal("the contact commands are not switched together");
+            fail(QStringLiteral("the contact commands are not switched together"));
         return all;
     }
     bool maskShown() const { return part<QWidget>(page.get(), "palMask")->isVisible(); }

@@ -162,14 +162,14 @@ private slots:
     void aFieldIsStoredInPlaceWithinItsLength() {
         const qint64 id = writePerson(*data, person(QStringLiteral("Ann"), 1));
         QSignalSpy saved(&PersonStore::instance(), &PersonStore::personSaved);
-        PersonStore::instance().storeField(*data, id, QStringLiteral("home_state"), QString(20, QLatin1Char('s')));
-        PersonStore::instance().storeField(*data, id, QStringLiteral("com_Mobile"), QStringLiteral("0170"));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("home_state"), QString(20, QLatin1Char('s')));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("com_Mobile"), QStringLiteral("0170"));
         QCOMPARE(saved.size(), 2);
         const std::optional<PersonRecord> read = loadPerson(*data, id);
         QCOMPARE(read->detail(QStringLiteral("home_State")), QString(16, QLatin1Char('s')));
         QCOMPARE(read->detail(QStringLiteral("com_Mobile")), QStringLiteral("0170"));
         QVERIFY_THROWS_EXCEPTION(store::StoreError,
-                                 PersonStore::instance().storeField(*data, id, QStringLiteral("classId"), "3"));
+                                 PersonStore::instance().saveField(*data, id, QStringLiteral("classId"), "3"));
         QCOMPARE(loadPerson(*data, id)->classId, 1);
     }
 

@@ -3,11 +3,11 @@
 // shows around a contact, and walking it with Back, Forward and Reset, also past the length of its history. One test
 // goes through the contact editor's slot button to the real relationship editor.
 
+#include "contacts/DialogOpeners.h"
 #include "contacts/PersonRecord.h"
 #include "contacts/PersonStore.h"
 #include "contacts/Photo.h"
 #include "contacts/RelationQueries.h"
-#include "contacts/Seams.h"
 #include "contacts/sfrm_ContactEdit.h"
 #include "contacts/sfrm_RelationEdit.h"
 #include "contacts/sfrm_RelationshipNetwork.h"
@@ -15,6 +15,7 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 
+#include "Messages.h"
 #include "Modal.h"
 #include "Parts.h"
 #include "SeededStore.h"

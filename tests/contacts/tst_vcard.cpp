@@ -9,6 +9,7 @@
 #include "contacts/VCard.h"
 #include "store/Data.h"
 
+#include "Messages.h"
 #include "SeededStore.h"
 #include "TestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "store/Data.h"
 #include "store/Paths.h"
 
-#include "TestSupport.h"
+#include "Messages.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -69,7 +69,7 @@ class TestGenerator : public QObject {
     const QDateTime moment{QDate(2024, 5, 15), QTime(9, 30)};
 
     QList<Record> rowsOf(Table& table) {
-        table.bind(table.def().name);
+        table.useTable(table.def().name);
         table.setActiveIndex({});
         table.open();
         return table.rows();

@@ -195,6 +195,9 @@ void TestRtf::readsCharacters_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");
     QTest::newRow("default code page 1252") << QByteArray("\\'93q\\'94 \\'e9\\'9f") << QStringLiteral("“q” éŸ");
+    QTest::newRow("bytes left free by code page 1252")
+        << QByteArray("a\\'81\\'8d\\'8f\\'90\\'9d\\'80") << QStringLiteral("a\u0081\u008D\u008F\u0090\u009D€");
+    QTest::newRow("code page 0 as 1252") << QByteArray("\\ansicpg0 \\'93q\\'94") << QStringLiteral("“q”");
     QTest::newRow("document code page") << QByteArray("\\ansicpg1251 \\'c4\\'e0") << QStringLiteral("Да");
     QTest::newRow("font charset over code page")
         << QByteArray("{\\fonttbl{\\f5\\fcharset161 Greek;}}\\f5\\'e1\\'e2\\f0\\'e1") << QStringLiteral("αβá");

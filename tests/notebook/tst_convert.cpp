@@ -4,9 +4,13 @@
 #include "formats/NoteFormat.h"
 #include "formats/Rtf.h"
 
+#include "Files.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using testsupport::writeFile;
 
 namespace {
 
@@ -18,11 +22,6 @@ formats::NoteDocument sampleNote() {
             0, {formats::textItem(1, QStringLiteral("Heading")), formats::textItem(0, QStringLiteral(" and café"))}},
         formats::NoteParagraph{1, {formats::textItem(3, QStringLiteral("Second"))}}};
     return note;
-}
-
-bool writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QByteArray readFile(const QString& path) {

@@ -93,7 +93,8 @@ class TestNotebookPage : public QObject {
         for (int i = 0; i < tree()->topLevelItemCount(); ++i)
             if (tree()->topLevelItem(i)->text(0) == caption)
                 return tree()->topLevelItem(i);
-        qFatal("no top-level node %s", qPrintable(caption));
+        testsupport::fail(QStringLiteral("no top-level node %1").arg(caption));
+        return new QTreeWidgetItem(testsupport::standIn<QTreeWidget>());
     }
     static qint64 idOf(const QTreeWidgetItem* node) { return node->data(0, Qt::UserRole).toLongLong(); }
 
@@ -144,7 +145,8 @@ class TestNotebookPage : public QObject {
         for (const store::Record& row : data->tbNote.rows())
             if (row.value(QStringLiteral("Name")).toString() == name)
                 return row.value(QStringLiteral("Id")).toLongLong();
-        qFatal("no note %s", qPrintable(name));
+        testsupport::fail(QStringLiteral("no note %1").arg(name));
+        return -1;
     }
 
 private slots:
@@ -508,7 +510,7 @@ private slots:
     void movingBetweenNotesKeepsBodiesAndState() {
         openPage();
         const qint64 docs = seededId(QStringLiteral("Documents"));
-        QVERIFY(storeNoteText(*data, docs, QByteArray("written elsewhere"), 1));
+        QVERIFY(writeNoteText(*data, docs, QByteArray("written elsewhere"), 1));
         click(topNode(QStringLiteral("Documents")));
         click(topNode(QStringLiteral("Others")));
         click(topNode(QStringLiteral("Documents")));
@@ -521,7 +523,7 @@ private slots:
     // its changes still in the file.
     void endWithoutSettling() {
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         data->tbNote.open();
     }
 

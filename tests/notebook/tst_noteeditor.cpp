@@ -9,6 +9,9 @@
 #include "skin/Choosers.h"
 #include "skin/SkMessage.h"
 
+#include "Messages.h"
+#include "Parts.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCheckBox>
@@ -64,7 +67,8 @@ TextStyle savedStyleOf(const TNoteEditor& editor, const QString& text, int* numb
             }
         }
     }
-    qFatal("no run holds the text");
+    testsupport::fail(QStringLiteral("no run holds the text %1").arg(text));
+    return {};
 }
 
 } // namespace
@@ -77,11 +81,8 @@ class TestNoteEditor : public QObject {
     QList<skin::Message> messages_;
     QList<skin::MessageResult> answers_;
 
-    QToolButton* button(const char* name) {
-        auto* found = editor_->findChild<QToolButton*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no button %s", name);
-        return found;
+    QToolButton* button(const char* name, std::source_location where = std::source_location::current()) {
+        return testsupport::part<QToolButton>(editor_, name, where);
     }
     QTextEdit* rv() { return editor_->editor(); }
     void type(const QString& text) {
@@ -92,17 +93,15 @@ class TestNoteEditor : public QObject {
         for (QAction* item : editor_->contextMenu()->actions())
             if (item->text().startsWith(prefix))
                 return item;
-        qFatal("no menu item");
+        testsupport::fail(QStringLiteral("no menu item begins with %1").arg(prefix));
+        return testsupport::standIn<QAction>();
     }
 
 private slots:
     void init() {
         messages_.clear();
         answers_.clear();
-        skin::TskMessage::setTestHook([this](const skin::Message& message) {
-            messages_.append(message);
-            return answers_.isEmpty() ? skin::MessageResult::Ok : answers_.takeFirst();
-        });
+        testsupport::recordMessages(messages_, &answers_);
         panel_ = new QWidget;
         panel_->resize(433, 265);
         editor_ = new TNoteEditor(panel_);
@@ -111,7 +110,7 @@ private slots:
     }
     void cleanup() {
         delete panel_;
-        skin::TskMessage::setTestHook({});
+        testsupport::stopRecordingMessages();
         skin::setNextColors({});
     }
 

@@ -12,6 +12,7 @@
 #include "skin/Choosers.h"
 #include "skin/Skin.h"
 
+#include "Files.h"
 #include "Parts.h"
 #include "SeededStore.h"
 
@@ -71,11 +72,6 @@ QStringList descriptions(const QList<FileType>& types) {
     for (const FileType& type : types)
         result << type.filter();
     return result;
-}
-
-bool writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QByteArray pngOf(QColor color) {
@@ -596,19 +592,25 @@ private slots:
         }
     }
 
-    // The program's own table of Windows-1252 agrees with the system's converter, where Qt has one (with ICU).
-    void windows1252AgreesWithTheSystem() {
-        QStringDecoder system("windows-1252");
-        if (!system.isValid())
-            QSKIP("this Qt has no Windows-1252 converter to compare with");
+    // The upper half of Windows-1252 as the import reads it, through Qt's converter, which comes with ICU.
+    void windows1252IsReadByItsTable() {
+        QVERIFY2(QStringDecoder("windows-1252").isValid(), "this Qt has no Windows-1252 converter (built without ICU)");
+        constexpr char16_t High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
         QByteArray bytes;
-        for (int c = 0x80; c <= 0xFF; ++c)
-            if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) // left free by the code page
+        QString expected;
+        for (int c = 0x80; c <= 0xFF; ++c) {
+            if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) { // left free by the code page
                 bytes.append(char(c));
+                expected.append(QChar(c < 0xA0 ? High[c - 0x80] : char16_t(c)));
+            }
+        }
         QVERIFY(writeFile(file(QStringLiteral("all.txt")), bytes));
         importFrom(file(QStringLiteral("all.txt")));
         QCOMPARE(seeded->messages.size(), 1);
-        QCOMPARE(editor()->editor()->document()->toRawText(), system.decode(bytes)); // no space for U+00A0
+        QCOMPARE(editor()->editor()->document()->toRawText(), expected); // no space for U+00A0
     }
 
     // 20,000 nested elements took Qt's reader seconds to minutes; the import flattens them below the limit and keeps

@@ -4,6 +4,7 @@
 #include "notebook/NoteStore.h"
 #include "store/Data.h"
 
+#include "Parts.h"
 #include "SeededStore.h"
 
 #include <QtTest>
@@ -32,7 +33,8 @@ class TestNoteStore : public QObject {
         for (const NoteNode& node : loadChildren(*data, TopLevel))
             if (node.name == name)
                 return node.id;
-        qFatal("no top-level note %s", qPrintable(name));
+        testsupport::fail(QStringLiteral("no top-level note %1").arg(name));
+        return -1;
     }
 
 private slots:
@@ -86,10 +88,10 @@ private slots:
     void bodiesAndIconsAreStoredTogether() {
         const qint64 notes = idOf(QStringLiteral("Notes..."));
         QCOMPARE(noteText(*data, notes), std::optional<QByteArray>(QByteArray()));
-        QVERIFY(storeNoteText(*data, notes, QByteArray("body\0bytes", 10), 12));
+        QVERIFY(writeNoteText(*data, notes, QByteArray("body\0bytes", 10), 12));
         QCOMPARE(noteText(*data, notes), std::optional<QByteArray>(QByteArray("body\0bytes", 10)));
         QCOMPARE(loadNote(*data, notes)->icon, 12);
-        QVERIFY(!storeNoteText(*data, 9999, QByteArray("lost"), 1));
+        QVERIFY(!writeNoteText(*data, 9999, QByteArray("lost"), 1));
         QVERIFY(!noteText(*data, 9999).has_value());
     }
 
@@ -155,7 +157,7 @@ private slots:
     void savingWritesTheBodyWithTheChanges() {
         QFETCH(bool, deleted);
         const qint64 draft = appendNote(*data, TopLevel, QStringLiteral("Draft"));
-        QVERIFY(storeNoteText(*data, draft, QByteArray("typed earlier"), 3));
+        QVERIFY(writeNoteText(*data, draft, QByteArray("typed earlier"), 3));
         if (deleted)
             deleteNoteSubtree(*data, draft);
         saveNotebookCopy(*data, NoteBody{draft, QByteArray("typed last"), 7});
@@ -179,7 +181,7 @@ private slots:
         // The program ended here without settling the copy; the next start begins anew.
         QVERIFY(data->HasWorkingCopy(QStringLiteral("tempNote")));
         data->tbNote.close();
-        data->tbNote.bind(QStringLiteral("Note"));
+        data->tbNote.useTable(QStringLiteral("Note"));
         beginNotebookCopy(*data);
         QCOMPARE(names(TopLevel), (QStringList{"Notes...", "Documents", "Pictures", "Musics", "Others"}));
     }

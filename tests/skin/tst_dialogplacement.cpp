@@ -5,7 +5,9 @@
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
 
+#include "FixedDialog.h"
 #include "Modal.h"
+#include "Placement.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -13,38 +15,14 @@
 #include <QtTest>
 
 using namespace skin;
+using Dialog = testsupport::FixedDialog;
+using testsupport::centredOn;
+using testsupport::describe;
 
 namespace {
 
-// A fixed dialog as the program's dialogs are made.
-class Dialog : public QDialog {
-    Q_OBJECT
-public:
-    Dialog(QWidget* parent, int w, int h) : QDialog(parent) {
-        fixedDialog(this, "dialog", QStringLiteral("Tessaly - Test"), w, h);
-    }
-};
-
 QRect available() {
     return QGuiApplication::primaryScreen()->availableGeometry();
-}
-
-// The distance between two frames' centres, at most one pixel in each direction when one is centred on the other.
-bool centredOn(const QRect& frame, const QRect& owner) {
-    const QPoint d = frame.center() - owner.center();
-    return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
-}
-
-QString describe(const QRect& frame, const QRect& owner) {
-    return QStringLiteral("frame %1,%2 %3x%4 centre %5,%6; owner centre %7,%8")
-        .arg(frame.x())
-        .arg(frame.y())
-        .arg(frame.width())
-        .arg(frame.height())
-        .arg(frame.center().x())
-        .arg(frame.center().y())
-        .arg(owner.center().x())
-        .arg(owner.center().y());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "skin/ImageList.h"
 #include "skin/PanelStyle.h"
 
+#include "Parts.h"
+
 #include <QPainter>
 #include <QtTest>
 
@@ -19,7 +21,8 @@ const ImageList& listNamed(const QString& name) {
          {&lists.TaskClass, &lists.Task, &lists.PersonClass, &lists.Person, &lists.Outline, &lists.ToolBar})
         if (list->name() == name)
             return *list;
-    qFatal("no image list named %s", qPrintable(name));
+    testsupport::fail(QStringLiteral("no image list named %1").arg(name));
+    return lists.TaskClass;
 }
 
 const QStringList kListNames{QStringLiteral("TaskClass"), QStringLiteral("Task"),    QStringLiteral("PersonClass"),

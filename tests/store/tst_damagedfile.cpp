@@ -71,14 +71,6 @@ class TestDamagedFile : public QObject {
                  qPrintable(found.join(QLatin1Char('\n'))));
     }
 
-    static qint64 count(const QString& path, const QString& table) {
-        SqlDatabase db;
-        db.open(path, true);
-        auto q = db.prepare(QStringLiteral("SELECT count(*) FROM ") + table);
-        q.step();
-        return q.intValue(0);
-    }
-
 private slots:
     void cleanup() { seeded.reset(); }
 
@@ -149,7 +141,7 @@ private slots:
         }
         db.close();
         QCOMPARE(fileHash(file), before);
-        QCOMPARE(count(file, QStringLiteral("Note WHERE Name = 'never'")), 0);
+        QCOMPARE(rowCount(file, QStringLiteral("Note WHERE Name = 'never'")), 0);
     }
 
     void pageCheckFindsDamage_data() {
@@ -223,7 +215,7 @@ private slots:
         if (damaged)
             QVERIFY2(end.result.reason.contains(QLatin1String("page")), qPrintable(end.result.reason));
         writer.close();
-        QCOMPARE(count(file, QStringLiteral("Note WHERE Name = 'during'")), written);
+        QCOMPARE(rowCount(file, QStringLiteral("Note WHERE Name = 'during'")), written);
     }
 
     // Saves that come more often than a large table takes to check: the table is read by its rows instead, and

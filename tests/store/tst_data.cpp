@@ -26,7 +26,7 @@ class TestData : public QObject {
     QString personalPath() const { return dir->filePath(QStringLiteral("a/b/Default.dat")); }
 
     QList<Record> rowsOf(Table& table) {
-        table.bind(table.def().name);
+        table.useTable(table.def().name);
         table.setActiveIndex({});
         table.open();
         return table.rows();

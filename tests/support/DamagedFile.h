@@ -44,6 +44,15 @@ inline qint64 rootPage(const QString& file, const QString& name) {
     return q.step() ? q.intValue(0) : 0;
 }
 
+// How many rows a file's table holds; `from` may go on with a condition ("Note WHERE Name = 'x'").
+inline qint64 rowCount(const QString& file, const QString& from) {
+    store::SqlDatabase db;
+    db.open(file, true);
+    auto q = db.prepare(QStringLiteral("SELECT count(*) FROM ") + from);
+    q.step();
+    return q.intValue(0);
+}
+
 // What the engine's check of every page says of the file ("ok" for a sound one).
 inline QStringList quickCheck(const QString& file) {
     QStringList found;

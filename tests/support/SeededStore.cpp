@@ -1,10 +1,13 @@
 #include "SeededStore.h"
 
+#include "Messages.h"
+
 #include "app/Seed.h"
 #include "calendar/TaskStore.h"
 
 #include "core/Clock.h"
 #include "skin/SkMessage.h"
+#include "store/Errors.h"
 #include "store/Paths.h"
 
 namespace testsupport {
@@ -15,10 +18,7 @@ SeededStore::SeededStore(const QDateTime& start) : clock(start), dir_(std::make_
         core::setClock([this] { return clock; });
         ownsClock_ = true;
     }
-    skin::TskMessage::setTestHook([this](const skin::Message& m) {
-        messages << m;
-        return answers.isEmpty() ? answer : answers.takeFirst();
-    });
+    recordMessages(messages, &answers, [this](const skin::Message&) { return answer; });
     store::setErrorSink(&skin::showErrorBox);
     data_ = std::make_unique<TdatMain>();
     data_->CreateUserDatabase(dir_->filePath(QStringLiteral("Default.dat")), seedPersonalDatabase);
@@ -29,7 +29,7 @@ SeededStore::SeededStore(const QDateTime& start) : clock(start), dir_(std::make_
 
 SeededStore::~SeededStore() {
     data_.reset();
-    skin::TskMessage::setTestHook({});
+    stopRecordingMessages();
     store::setErrorSink({});
     if (ownsClock_)
         core::setClock({});

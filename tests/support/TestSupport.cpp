@@ -1,23 +1,15 @@
 #include "TestSupport.h"
 
-#include "skin/SkMessage.h"
-#include "store/Errors.h"
-
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QStandardPaths>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
 #include <QtTest>
 
 namespace testsupport {
-
-void isolateEnvironment() {
-    QStandardPaths::setTestModeEnabled(true);
-    // Errors of the store reach the message box, as in the program, where tests answer them.
-    store::setErrorSink(&skin::showErrorBox);
-}
 
 QStringList namelessControls(QWidget* root, int& reached) {
     QStringList nameless;
@@ -56,6 +48,31 @@ void verifyEveryControlNamed(QWidget* root, int atLeast, QTabWidget* pages) {
         pages != nullptr ? namelessControlsOnPages(root, pages, reached) : namelessControls(root, reached);
     QVERIFY2(reached >= atLeast, qPrintable(QStringLiteral("only %1 controls reached").arg(reached)));
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
+}
+
+void verifyBirthdayBoxesShowTheirNumbersWhole(QWidget* root) {
+    const struct {
+        const char* name;
+        QSize size;
+    } boxes[] = {{"editMonth", {33, 20}}, {"editDay", {33, 20}}, {"editYear", {49, 20}}};
+    for (const auto& b : boxes) {
+        auto* box = root->findChild<QSpinBox*>(QString::fromLatin1(b.name));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->size(), b.size);
+        QCOMPARE(box->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
+        auto* edit = box->findChild<QLineEdit*>();
+        QVERIFY(edit != nullptr);
+        int widest = 0;
+        for (int value = box->minimum(); value <= box->maximum(); ++value) {
+            box->setValue(value);
+            widest = std::max(widest, edit->fontMetrics().horizontalAdvance(edit->text()));
+        }
+        // A line edit keeps 2 pixels on either side of its text.
+        QVERIFY2(edit->contentsRect().width() - 4 >= widest, qPrintable(QStringLiteral("%1: %2 pixels for %3")
+                                                                            .arg(QLatin1String(b.name))
+                                                                            .arg(edit->contentsRect().width() - 4)
+                                                                            .arg(widest)));
+    }
 }
 
 QByteArray pngHeaderClaiming(quint32 width, quint32 height) {

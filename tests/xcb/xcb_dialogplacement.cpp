@@ -7,7 +7,9 @@
 #include "skin/SkMessage.h"
 #include "skin/Skin.h"
 
+#include "FixedDialog.h"
 #include "Modal.h"
+#include "Placement.h"
 #include "SeededStore.h"
 
 #include <QDialog>
@@ -20,37 +22,11 @@
 #include <xcb/xcb.h>
 
 using namespace skin;
+using Dialog = testsupport::FixedDialog;
+using testsupport::centredOn;
+using testsupport::describe;
 
 namespace {
-
-class Dialog : public QDialog {
-    Q_OBJECT
-public:
-    Dialog(QWidget* parent, int w, int h) : QDialog(parent) {
-        fixedDialog(this, "dialog", QStringLiteral("Tessaly - Test"), w, h);
-    }
-};
-
-bool centredOn(const QRect& frame, const QRect& owner) {
-    const QPoint d = frame.center() - owner.center();
-    return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
-}
-
-QString describe(const QRect& frame, const QRect& owner) {
-    return QStringLiteral("frame %1,%2 %3x%4 centre %5,%6; owner frame %7,%8 %9x%10 centre %11,%12")
-        .arg(frame.x())
-        .arg(frame.y())
-        .arg(frame.width())
-        .arg(frame.height())
-        .arg(frame.center().x())
-        .arg(frame.center().y())
-        .arg(owner.x())
-        .arg(owner.y())
-        .arg(owner.width())
-        .arg(owner.height())
-        .arg(owner.center().x())
-        .arg(owner.center().y());
-}
 
 // The frame once the window manager (if any) has framed the window and it stopped moving.
 QRect settledFrame(QWidget* window) {

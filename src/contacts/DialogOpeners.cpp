@@ -1,4 +1,4 @@
-#include "Seams.h"
+#include "DialogOpeners.h"
 
 #include "sfrm_ContactGroup.h"
 #include "sfrm_RelationEdit.h"

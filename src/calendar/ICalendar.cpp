@@ -792,7 +792,9 @@ QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fie
     const auto offGrid = [](const QDateTime& t) {
         return t.time().minute() % SlotMinutes != 0 || t.time().second() != 0;
     };
-    if (!times.allDay && offGrid(times.start))
+    // A to-do with a due time alone has no start of its own to round.
+    const bool ownStart = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY) != nullptr;
+    if (!times.allDay && ownStart && offGrid(times.start))
         parts << QStringLiteral("start rounded to the quarter hour");
     if (!times.allDay && times.end > times.start && offGrid(times.end))
         parts << QStringLiteral("end rounded to the quarter hour");

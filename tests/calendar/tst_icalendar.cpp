@@ -865,6 +865,11 @@ private slots:
                               importTasks(*data, readICalendar(fixture("google.ics"), {}, Year2026)), Year2026);
         QVERIFY2(google.contains(QStringLiteral("In entry 1 (\"Design review\"): 2 attendees not shown.")),
                  qPrintable(google));
+        // A to-do due at 17:05 has no start of its own: only its end was rounded.
+        const IcsReading todo = readICalendar(
+            ics("BEGIN:VTODO\r\nUID:due\r\nDUE:20260721T170500\r\nSUMMARY:Due\r\nEND:VTODO\r\n"), {}, Year2026);
+        QCOMPARE(todo.notes.size(), 1);
+        QCOMPARE(todo.notes[0].parts, QStringList{QStringLiteral("end rounded to the quarter hour")});
         // A category of the file that the database does not have is named with the one the task went to.
         QByteArray travel = fixture("google.ics");
         travel.replace("SUMMARY:Design review", "SUMMARY:Trip\r\nCATEGORIES:Travel");

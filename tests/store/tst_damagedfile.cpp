@@ -164,7 +164,11 @@ private slots:
         QCOMPARE(end.result.state, damaged ? DatabaseState::Damaged : DatabaseState::Usable);
         QCOMPARE(state->damaged(), damaged);
         if (damaged)
-            QVERIFY2(end.result.reason.contains(QLatin1String("btreeInitPage")), qPrintable(end.result.reason));
+            // The engine names the fault of the first damaged page it meets; which one that is depends on how the
+            // schema's tables lie in the file.
+            QVERIFY2(end.result.reason.contains(QLatin1String("btreeInitPage")) ||
+                         end.result.reason.contains(QLatin1String("Extends off end of page")),
+                     qPrintable(end.result.reason));
         QCOMPARE(fileHash(file), before);
     }
 

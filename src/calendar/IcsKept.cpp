@@ -479,6 +479,12 @@ QList<RawComponent> rawComponents(const QByteArray& text, int depth) {
 
 QSet<QByteArray> namedZones(const QByteArray& text) {
     QSet<QByteArray> zones;
+    // Most items name no zone (UTC, floating, dates): a look for the parameter's name costs no copy.
+    bool named = false;
+    for (qsizetype at = text.indexOf(';'); at >= 0 && !named; at = text.indexOf(';', at + 1))
+        named = text.size() - at > 5 && qstrnicmp(text.constData() + at + 1, "TZID=", 5) == 0;
+    if (!named && !text.contains("\n T") && !text.contains("\n t"))
+        return zones;
     QByteArray unfolded = text;
     if (unfolded.contains("\n ") || unfolded.contains("\n\t"))
         unfolded.replace("\r\n ", "").replace("\n ", "").replace("\r\n\t", "").replace("\n\t", "");
@@ -515,33 +521,36 @@ QString contentUid(const QByteArray& text) {
 
 namespace {
 
-void jsonString(QString& out, const QString& text) {
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+void jsonString(QByteArray& out, const QString& text) {
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        switch (c) {
         case '"':
-            out += QStringLiteral("\\\"");
+            out += "\\\"";
             break;
         case '\\':
-            out += QStringLiteral("\\\\");
+            out += "\\\\";
             break;
         case '\n':
-            out += QStringLiteral("\\n");
+            out += "\\n";
             break;
         case '\r':
-            out += QStringLiteral("\\r");
+            out += "\\r";
             break;
         case '\t':
-            out += QStringLiteral("\\t");
+            out += "\\t";
             break;
         default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
+            if (uchar(c) < 0x20) {
+                out += "\\u00";
+                out += "0123456789abcdef"[uchar(c) >> 4];
+                out += "0123456789abcdef"[uchar(c) & 0xF];
+            } else {
                 out += c;
+            }
         }
     }
-    out += QLatin1Char('"');
+    out += '"';
 }
 
 } // namespace
@@ -549,32 +558,37 @@ void jsonString(QString& out, const QString& text) {
 // Written by hand in the order of its keys, as QJsonDocument would write it: a view is made for every task an
 // import brings.
 QString taskView(const TaskRecord& t) {
-    QString out;
-    out.reserve(160 + t.title.size() + t.content.size());
+    QByteArray out;
+    out.reserve(200 + t.title.size() + t.content.size());
     const auto number = [&out](const char* key, int value) {
-        out +=
-            QLatin1Char('"') + QLatin1String(key) + QStringLiteral("\":") + QString::number(value) + QLatin1Char(',');
+        out += '"';
+        out += key;
+        out += "\":";
+        out += QByteArray::number(value);
+        out += ',';
     };
+    out += '{';
     number("before", t.remindBefore);
     number("begin", t.beginSlot);
     number("class", t.classId);
-    out += QStringLiteral("\"content\":");
+    out += "\"content\":";
     jsonString(out, t.content);
-    out += QStringLiteral(",\"date\":");
-    jsonString(out, t.date.toString(Qt::ISODate));
-    out += QLatin1Char(',');
+    out += ",\"date\":\"";
+    if (t.date.isValid())
+        out += t.date.toString(Qt::ISODate).toLatin1();
+    out += "\",";
     number("end", t.endSlot);
     number("icon", t.icon);
     number("priority", t.priority);
     number("progress", t.progress);
-    out += QStringLiteral("\"remind\":") + (t.remindNeed ? QStringLiteral("true,") : QStringLiteral("false,"));
+    out += t.remindNeed ? "\"remind\":true," : "\"remind\":false,";
     number("sound", t.remindSound);
-    out += QStringLiteral("\"title\":");
+    out += "\"title\":";
     jsonString(out, t.title);
-    out += QLatin1Char(',');
+    out += ',';
     number("unit", t.remindBeforeUnit);
-    out.chop(1);
-    return QLatin1Char('{') + out + QLatin1Char('}');
+    out.back() = '}';
+    return QString::fromUtf8(out);
 }
 
 TaskRecord taskOfView(const QString& view) {

@@ -1114,6 +1114,42 @@ private slots:
         QCOMPARE(tasksOfItem(uid).size(), 3);
     }
 
+    // An item read again that brings fewer tasks (the night shift now ends before midnight) removes the rest, and
+    // the summary says so.
+    void tasksAnItemNoLongerBringsAreRemoved() {
+        const QByteArray file = fixture("radicale.ics");
+        importText(file);
+        const QString uid = QStringLiteral("night-shift-2026@radicale");
+        QCOMPARE(tasksOfItem(uid).size(), 2);
+        QByteArray shorter = file;
+        shorter.replace("DTEND:20260726T013000", "DTEND:20260725T233000");
+        const IcsReading reading = readICalendar(shorter, QStringLiteral("radicale.ics"), Year2026);
+        const TaskImport result = importTasks(*data, reading);
+        QCOMPARE(result.removed, 1);
+        QCOMPARE(result.added, 0);
+        const QList<TaskRecord> left = tasksOfItem(uid);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].endSlot, 95);
+        QVERIFY(importSummaryText(QStringLiteral("radicale.ics"), reading, result, Year2026)
+                    .contains(QStringLiteral("1 tasks that the file no longer holds were removed.")));
+    }
+
+    // Tasks an older version imported (known by UID and start in TaskUid, with no kept item) are found again.
+    void tasksImportedByAnOlderVersionAreFoundAgain() {
+        const QByteArray file = fixture("radicale.ics");
+        importText(file);
+        const QList<TaskRecord> night = tasksOfItem(QStringLiteral("night-shift-2026@radicale"));
+        QCOMPARE(night.size(), 2);
+        data->dbMain.db().exec(QStringLiteral("DELETE FROM TaskPiece"));
+        data->dbMain.db().exec(QStringLiteral("DELETE FROM TaskOriginal"));
+        QVERIFY(loadTaskUids(*data).contains(QStringLiteral("night-shift-2026@radicale#20260725T2200")));
+        const TaskImport again = importText(file);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, 5);
+        QCOMPARE(tasksOfItem(QStringLiteral("night-shift-2026@radicale")).size(), 2);
+        QCOMPARE(tasksOfItem(QStringLiteral("night-shift-2026@radicale"))[0].id, night[0].id);
+    }
+
     // A task made here gets a kept item at its first export, so the next export of it is the same bytes and a
     // peer's changed copy finds it again.
     void aTaskMadeHereIsKeptAtItsFirstExport() {

@@ -337,7 +337,8 @@ struct Span {
 struct EntryState {
     EntryFields fields;
     QString uid;
-    QString name; // how messages name the entry
+    QString olderUid; // the UID older versions kept its tasks under
+    QString name;     // how messages name the entry
     bool allDay = false;
     // The occurrences not written yet: overlapping ones (an event longer than its repetition) join into one
     // stretch, so that they bring each day once, not one copy of each day per occurrence.
@@ -430,7 +431,7 @@ public:
             IcsTask task;
             task.uid = state.uid;
             task.occurrence = occurrence;
-            task.legacyKey = keyed ? state.uid + QLatin1Char('#') + pieceStamp(piece) : state.uid;
+            task.legacyKey = keyed ? state.olderUid + QLatin1Char('#') + pieceStamp(piece) : state.olderUid;
             task.categoryName = state.fields.category;
             task.noCategory = state.fields.noCategory;
             task.task = piece;
@@ -633,6 +634,17 @@ QString entryUid(icalcomponent* c, const QByteArray& raw) {
     const QString made = contentUid(QByteArray(text));
     icalmemory_free_buffer(text);
     return made;
+}
+
+// The identity older versions gave an entry without UID (its start and summary), to find what they imported.
+QString olderUid(icalcomponent* c) {
+    const QString uid = fromUtf8(icalcomponent_get_uid(c)).trimmed();
+    if (!uid.isEmpty())
+        return uid;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(icaltime_as_ical_string(icalcomponent_get_dtstart(c)));
+    hash.addData(QByteArrayView(icalcomponent_get_summary(c) != nullptr ? icalcomponent_get_summary(c) : ""));
+    return QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
 }
 
 QString stampOf(const QDateTime& t) {
@@ -894,6 +906,7 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
         EntryState state;
         state.fields = readFields(e.component);
         state.uid = e.uid;
+        state.olderUid = olderUid(e.component);
         state.name = e.name;
         state.allDay = times->allDay;
         std::optional<Span> clip;

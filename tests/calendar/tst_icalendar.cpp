@@ -1143,6 +1143,11 @@ private slots:
         data->dbMain.db().exec(QStringLiteral("DELETE FROM TaskPiece"));
         data->dbMain.db().exec(QStringLiteral("DELETE FROM TaskOriginal"));
         QVERIFY(loadTaskUids(*data).contains(QStringLiteral("night-shift-2026@radicale#20260725T2200")));
+        // The summer camp, without UID, was kept under a hash of its start and summary.
+        int older = 0;
+        for (const QString& key : loadTaskUids(*data).keys())
+            older += int(key.startsWith(QStringLiteral("tessaly-")) && key.contains(QLatin1Char('#')));
+        QCOMPARE(older, 3);
         const TaskImport again = importText(file);
         QCOMPARE(again.added, 0);
         QCOMPARE(again.updated, 5);

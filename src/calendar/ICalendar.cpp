@@ -56,15 +56,20 @@ char* nextPiece(char* out, size_t size, void* d) {
         return nullptr;
     const char* begin = source->bytes->constData() + source->pos;
     const qint64 room = qint64(size) - 1;
+    // libical takes each piece as a C string: a NUL byte (never part of iCalendar text) would end the line there
+    // and join the rest of the file's next line to it, so what an entry holds would depend on what follows it.
     qint64 n = 0;
-    while (n < left && n < room) {
-        if (begin[n++] == '\n')
+    qint64 written = 0;
+    while (n < left && written < room) {
+        const char c = begin[n++];
+        if (c != '\0')
+            out[written++] = c;
+        if (c == '\n')
             break;
     }
-    std::memcpy(out, begin, size_t(n));
-    out[n] = '\0';
+    out[written] = '\0';
     source->pos += n;
-    return out;
+    return written > 0 ? out : nextPiece(out, size, d);
 }
 
 // What the reader learns of the entries from the lines themselves, to name them in messages even when libical

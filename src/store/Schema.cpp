@@ -116,7 +116,13 @@ QStringList interchangeTableSql() {
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskUid\" (\"taskId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT NULL "
                        "UNIQUE)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonUid\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT "
-                       "NULL UNIQUE)")};
+                       "NULL UNIQUE)"),
+        // The card a contact came in or last went out as, byte for byte, and what the row held of it then.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonOriginal\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT "
+                       "NOT NULL, \"version\" TEXT NOT NULL, \"text\" BLOB NOT NULL, \"view\" TEXT NOT NULL)"),
+        // The group cards (KIND:group) groups came in as.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonClassOriginal\" (\"classId\" INTEGER PRIMARY KEY, \"uid\" "
+                       "TEXT NOT NULL UNIQUE, \"version\" TEXT NOT NULL, \"text\" BLOB NOT NULL)")};
 }
 
 const TableDef& usersTable() {

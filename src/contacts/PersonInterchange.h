@@ -96,8 +96,8 @@ private:
     TdatMain& data_;
     store::Transaction transaction_;
     bool createGroups_;
-    QHash<QString, qint64> known_;  // the groups the book had, by case-folded name
-    QHash<QString, qint64> groups_; // and those made since
+    QHash<QString, qint64> known_;      // the groups the book had, by case-folded name
+    QHash<QString, qint64> groups_;     // and those made since
     QHash<qint64, QString> groupNames_; // every group's name by its Id
     QHash<QString, qint64> groupCards_; // the groups of the group cards kept, by the cards' UIDs
     struct Members {
@@ -116,8 +116,8 @@ private:
         KeptByImport kept;
     };
     QHash<QString, ByUid> thisImport_;
-    std::vector<Written> written_;      // one for each contact given, in their order (Id 0 for a group card)
-    QHash<qint64, size_t> writtenAt_;  // the last place of each contact written
+    std::vector<Written> written_;    // one for each contact given, in their order (Id 0 for a group card)
+    QHash<qint64, size_t> writtenAt_; // the last place of each contact written
     ContactImport result_;
 };
 

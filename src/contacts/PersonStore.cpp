@@ -149,8 +149,7 @@ void writePersonUid(TdatMain& data, qint64 personId, const QString& uid) {
 }
 
 namespace {
-const QString KeptCardSql =
-    QStringLiteral("Select version, text, view From PersonOriginal Where personId = :Id");
+const QString KeptCardSql = QStringLiteral("Select version, text, view From PersonOriginal Where personId = :Id");
 const QString WriteKeptCardSql = QStringLiteral("Insert Or Replace Into PersonOriginal (personId, uid, version, text, "
                                                 "view) Values (:Id, :Uid, :Version, :Text, :View)");
 const QString WriteKeptViewSql = QStringLiteral("Update PersonOriginal Set view = :View Where personId = :Id");

@@ -1,8 +1,8 @@
 #pragma once
 
-// Contacts in vCard files: versions 2.1, 3.0 and 4.0 are read, 4.0 (RFC 6350) or 3.0 (RFC 2426) is written. No widgets and no store
-// here: a file is read into the contacts it brings, each with the identity (UID) it is kept under, and contacts are
-// written into a file; PersonInterchange puts them into the database and takes them out.
+// Contacts in vCard files: versions 2.1, 3.0 and 4.0 are read, 4.0 (RFC 6350) or 3.0 (RFC 2426) is written. No widgets
+// and no store here: a file is read into the contacts it brings, each with the identity (UID) it is kept under, and
+// contacts are written into a file; PersonInterchange puts them into the database and takes them out.
 //
 // The reader unfolds lines, decodes quoted-printable values of 2.1 and the character set a property names (UTF-8
 // when it names none), and takes photos inline, in base64 or as a data URI, scaled as the contact editor scales

@@ -38,6 +38,7 @@ struct Property {
     QByteArray charset;      // as given
     QByteArray valueType;    // VALUE=, lower case
     QByteArray mediaType;    // MEDIATYPE= or the TYPE of a photo in 3.0 ("JPEG")
+    QByteArray omitYear;     // X-APPLE-OMIT-YEAR= of a birthday: the year written for a birthday without one
     // The value as it stands in the card, folds included: a photo is decoded as it stands, never copied whole.
     QByteArrayView value;
     QByteArray joined; // the line, joined, when its folds had to be taken out before it could be read
@@ -123,6 +124,8 @@ std::optional<Property> parseProperty(QByteArrayView line, bool quotedPrintable)
             p.valueType = value.toLower();
         } else if (key == "MEDIATYPE") {
             p.mediaType = value;
+        } else if (key == "X-APPLE-OMIT-YEAR") {
+            p.omitYear = value;
         }
     }
     // 2.1 writes the encoding as a bare parameter.
@@ -263,7 +266,9 @@ PhotoResult readPhoto(const Property& p) {
             return {{}, QStringLiteral("photo not shown: a data URI that is not in base64")};
         data = data.sliced(comma + 1);
     } else if (p.encoding != "B" && p.encoding != "BASE64" && !looksLikeBase64Picture(data)) {
-        return {}; // a link to a picture elsewhere is not fetched
+        if (data.trimmed().isEmpty())
+            return {}; // an empty photo is no photo: a server may empty a photo it cannot read
+        return {{}, QStringLiteral("photo not shown: it is a link to a picture elsewhere")};
     }
     // Base64 takes four characters for three bytes: a photo too large is refused before it is decoded.
     qint64 decodedSize = qint64(data.size()) / 4 * 3;
@@ -279,8 +284,15 @@ PhotoResult readPhoto(const Property& p) {
     if (decoded->isEmpty())
         return {}; // an empty photo is no photo: a server may empty a photo it cannot read
     const PhotoFile photo = photoFromBytes(*decoded);
-    if (photo.bytes.isEmpty())
-        return {{}, QStringLiteral("photo not shown: ") + photo.error};
+    if (photo.bytes.isEmpty()) {
+        // The editor's sentence, as a part of the summary's line.
+        QString why = photo.error;
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        if (!why.isEmpty())
+            why[0] = why[0].toLower();
+        return {{}, QStringLiteral("photo not shown: ") + why};
+    }
     return {photo.bytes, {}};
 }
 
@@ -300,9 +312,9 @@ bool isVolatile(const QByteArray& name) {
 
 // The properties a card may hold that our row has no place for yet need no word: the card's frame and identity.
 bool needsNoWord(const QByteArray& name) {
-    return name == "VERSION" || name == "UID" || name == "N" || name == "REV" || name == "PRODID" ||
-           name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND" || name == "MEMBER" ||
-           name == "X-ADDRESSBOOKSERVER-MEMBER" || name == "BEGIN" || name == "END";
+    return name == "VERSION" || name == "UID" || name == "N" || name == "REV" || name == "PRODID" || name == "KIND" ||
+           name == "X-ADDRESSBOOKSERVER-KIND" || name == "MEMBER" || name == "X-ADDRESSBOOKSERVER-MEMBER" ||
+           name == "BEGIN" || name == "END";
 }
 
 QString withoutUrnUuid(const QString& value) {
@@ -328,7 +340,7 @@ public:
         else if (n == "VERSION")
             card_.version = p.raw().trimmed();
         else if (n == "BDAY")
-            readBirthday(textValue(p));
+            readBirthday(textValue(p), p.omitYear);
         else if (n == "TEL")
             readTel(p);
         else if (n == "EMAIL")
@@ -424,7 +436,8 @@ private:
             const int slot = slotOf(field);
             card_.lines[size_t(slot)] = line_;
             if (slot != wanted)
-                note(QStringLiteral("%1 %2 stored as the %3").arg(ordinal(ofWanted), slotLabel(wanted), slotLabel(slot)));
+                note(QStringLiteral("%1 %2 stored as the %3")
+                         .arg(ordinal(ofWanted), slotLabel(wanted), slotLabel(slot)));
             return;
         }
         note(QStringLiteral("%1 %2 not shown").arg(ordinal(count), QLatin1String(kind)));
@@ -520,10 +533,11 @@ private:
             readMessenger(p, value.left(colon).toLower(), value.mid(colon + 1));
     }
 
-    void readBirthday(const QString& value) {
+    void readBirthday(const QString& value, const QByteArray& omitYear) {
         card_.lines[BirthdaySlot] = line_;
         const QString v = value.trimmed();
-        if (v.startsWith(QStringLiteral("--"))) {
+        if (v.startsWith(QStringLiteral("--")) ||
+            (!omitYear.isEmpty() && v.startsWith(QString::fromLatin1(omitYear)))) {
             // A day without a year cannot be a birthday the biorhythm counts from; the card keeps it.
             card_.person.birthday = {};
             note(QStringLiteral("birthday without a year not shown"));
@@ -573,18 +587,20 @@ private:
         photo_ = readPhoto(p);
     }
 
-    // The text fields our row holds fewer characters of than the card gave.
+    // The text fields our row holds fewer characters of than the card gave, named first.
     void noteCuts() {
+        QStringList cuts;
         const auto cut = [&](int slot, const QString& value) {
             const int length = fieldLength(slotField(slot));
             if (length > 0 && value.size() > length)
-                note(QStringLiteral("%1 cut to %2 characters").arg(slotLabel(slot)).arg(length));
+                cuts << QStringLiteral("%1 cut to %2 characters").arg(slotLabel(slot)).arg(length);
         };
         cut(NameSlot, card_.person.name);
         cut(TitleSlot, card_.person.title);
         cut(CompanySlot, card_.person.company);
         for (int slot = 0; slot < NameSlot; ++slot)
             cut(slot, card_.person.detail(detailFields()[slot]));
+        notes_ = cuts + notes_;
     }
 
     // Without a UID, the card's lines identify it (all but those that change with every save, REV and PRODID), so

@@ -181,7 +181,8 @@ QByteArray freshLine(int slot, const PersonRecord& p, const QString& group, Form
         if (value.isEmpty())
             return {};
         if (const char* scheme = messengerScheme(slot))
-            return lineOf(form, headWith(form, "IMPP", {where}), QLatin1String(scheme) + QLatin1Char(':') + escaped(value));
+            return lineOf(form, headWith(form, "IMPP", {where}),
+                          QLatin1String(scheme) + QLatin1Char(':') + escaped(value));
         if (field.endsWith(QStringLiteral("_Email")))
             return lineOf(form, headWith(form, "EMAIL", {where}), escaped(value));
         if (field.endsWith(QStringLiteral("_Homepage")))
@@ -198,7 +199,8 @@ QByteArray freshLine(int slot, const PersonRecord& p, const QString& group, Form
     case SexSlot:
         if (form == Form::V40)
             return QByteArray("GENDER:") + (p.sex == Sex::Male ? "M" : p.sex == Sex::Female ? "F" : "U");
-        return p.sex == Sex::Unknown ? QByteArray() : QByteArray("X-GENDER:") + (p.sex == Sex::Male ? "Male" : "Female");
+        return p.sex == Sex::Unknown ? QByteArray()
+                                     : QByteArray("X-GENDER:") + (p.sex == Sex::Male ? "Male" : "Female");
     case BirthdaySlot:
         return p.birthday.isValid() ? "BDAY:" + birthdayValue(form, p.birthday) : QByteArray();
     case TitleSlot:
@@ -421,10 +423,10 @@ public:
                                          : QByteArray();
         if (name == "X-TESSALY-ICON")
             return lineOf(form_, head, QString::number(p_.icon));
-        const QString value = slot < NameSlot ? p_.detail(slotField(slot))
-                              : slot == NameSlot ? p_.name
+        const QString value = slot < NameSlot     ? p_.detail(slotField(slot))
+                              : slot == NameSlot  ? p_.name
                               : slot == TitleSlot ? p_.title
-                              : p_.memo;
+                                                  : p_.memo;
         if (value.isEmpty())
             return {};
         if (name == "IMPP") {
@@ -519,8 +521,7 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
         if (patch.changed(slot))
             changedSlots.push_back(slot);
     const std::vector<KeptLine> lines = keptLines(c.kept.text);
-    const bool hasUid =
-        std::any_of(lines.begin(), lines.end(), [](const KeptLine& l) { return l.name == "UID"; });
+    const bool hasUid = std::any_of(lines.begin(), lines.end(), [](const KeptLine& l) { return l.name == "UID"; });
     if ((changedSlots.empty() && !to30) || lines.size() < 2) {
         out += c.kept.text;
         view = c.kept.view;

@@ -57,7 +57,7 @@ inline QString vcardBroken(const QByteArray& bytes) {
 
     QList<VCardExport> out;
     for (const VCardContact& contact : whole.contacts)
-        out << VCardExport{contact.person, contact.uid, contact.categories.value(0)};
+        out << VCardExport{contact.person, contact.uid, contact.categories.value(0), {}};
     const VCardReading again = readVCards(writeVCards(out), QStringLiteral("again.vcf"));
     if (!again.error.isEmpty())
         return QStringLiteral("what it wrote does not read: ") + again.error;

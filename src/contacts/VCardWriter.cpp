@@ -520,13 +520,17 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
     for (int slot = 0; slot < KeptSlotCount; ++slot)
         if (patch.changed(slot))
             changedSlots.push_back(slot);
-    const std::vector<KeptLine> lines = keptLines(c.kept.text);
-    const bool hasUid = std::any_of(lines.begin(), lines.end(), [](const KeptLine& l) { return l.name == "UID"; });
-    if ((changedSlots.empty() && !to30) || lines.size() < 2) {
+    const auto asItStood = [&] {
         out += c.kept.text;
         view = c.kept.view;
         return false;
-    }
+    };
+    if (changedSlots.empty() && !to30)
+        return asItStood(); // the common case: the card is not looked through
+    const std::vector<KeptLine> lines = keptLines(c.kept.text);
+    if (lines.size() < 2)
+        return asItStood();
+    const bool hasUid = std::any_of(lines.begin(), lines.end(), [](const KeptLine& l) { return l.name == "UID"; });
     const auto lineCount = int(lines.size());
     const int endLine = lineCount - 1;
     // What becomes of each line: nothing (kept), a new text, or an empty text (taken out).

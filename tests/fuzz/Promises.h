@@ -40,7 +40,8 @@ inline QString describe(const calendar::IcsReading& reading) {
 } // namespace detail
 
 // Read whole and read in parts of a few bytes, a vCard file gives the same contacts, skips and error; the contacts
-// it gives are written as cards that read back as the same contacts.
+// it gives are written as cards that read back as the same contacts; each contact's card is kept as it stood in the
+// file, and written back unchanged, byte for byte.
 inline QString vcardBroken(const QByteArray& bytes) {
     using namespace contacts;
     const QString name = QStringLiteral("fuzz.vcf");
@@ -66,6 +67,21 @@ inline QString vcardBroken(const QByteArray& bytes) {
     const QString back = detail::vcardDifference(whole, again, false);
     if (!back.isEmpty())
         return QStringLiteral("what it wrote reads otherwise: ") + back;
+
+    QList<VCardExport> kept;
+    QByteArray originals;
+    for (const VCardContact& contact : whole.contacts) {
+        if (!bytes.contains(contact.original))
+            return QStringLiteral("a card is not kept as it stood: ") + contact.entry;
+        kept << VCardExport{contact.person,
+                            contact.uid,
+                            {},
+                            KeptCard{contact.original, contact.version, cardView(contact.person, {}, contact.lines)}};
+        originals += contact.original;
+    }
+    QList<WrittenCard> written;
+    if (writeVCards(kept, VCardVersion::V40, &written) != originals || !written.isEmpty())
+        return QStringLiteral("unchanged kept cards are not written as they stood");
     return {};
 }
 

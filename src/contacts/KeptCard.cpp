@@ -141,6 +141,10 @@ std::array<QString, KeptSlotCount> keptValues(const PersonRecord& person, const 
     return values;
 }
 
+QByteArray cardDigest(QByteArrayView text) {
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha1);
+}
+
 CardView cardView(const PersonRecord& person, const QString& groupName, const CardLines& lines) {
     return {lines, keptValues(person, groupName)};
 }

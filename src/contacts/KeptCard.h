@@ -66,4 +66,7 @@ struct KeptCard {
     bool isEmpty() const { return text.isEmpty(); }
 };
 
+// What tells a kept card from another without reading it: an import that brings the same card again writes nothing.
+QByteArray cardDigest(QByteArrayView text);
+
 } // namespace contacts

@@ -83,7 +83,7 @@ void keepWrittenCards(TdatMain& data, const QList<VCardExport>& contacts, const 
 
 ContactWriter::ContactWriter(TdatMain& data, bool createGroups)
     : data_(data), transaction_(data.dbMain.db()), createGroups_(createGroups), uids_(loadPersonUids(data)),
-      kept_(loadPersonsKeptByImport(data)) {
+      kept_(loadPersonsKeptByImport(data)), keptCards_(loadKeptCardSummaries(data)) {
     for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort"))) {
         if (!known_.contains(g.name.toCaseFolded()))
             known_.insert(g.name.toCaseFolded(), g.id);
@@ -131,6 +131,19 @@ void ContactWriter::moveToGroup(qint64 personId, qint64 groupId) {
     w.classId = int(groupId);
     w.view.values[GroupSlot] = groupNames_.value(groupId);
     writeKeptCardView(data_, personId, w.view);
+    if (const auto kept = keptCards_.find(personId); kept != keptCards_.end())
+        kept->view = viewText(w.view);
+}
+
+// A card read again as it was kept, with the row as it was, is not written again: a large book read again would
+// otherwise write all its cards (and photos) anew.
+void ContactWriter::keepCard(qint64 id, const VCardContact& item, const CardView& view) {
+    KeptCardSummary now{item.originalDigest, viewText(view)};
+    const auto stored = keptCards_.find(id);
+    if (stored != keptCards_.end() && stored->digest == now.digest && stored->view == now.view)
+        return;
+    writeKeptCard(data_, id, item.uid, KeptCard{item.original, item.version, view}, now.digest);
+    keptCards_.insert(id, std::move(now));
 }
 
 void ContactWriter::giveMembersTheirGroups() {
@@ -219,7 +232,7 @@ void ContactWriter::store(const Row& prepared, const VCardContact& item) {
     if (!item.uid.isEmpty())
         thisImport_.insert(item.uid, {id, row.kept});
     if (!item.original.isEmpty())
-        writeKeptCard(data_, id, item.uid, KeptCard{item.original, item.version, row.view});
+        keepCard(id, item, row.view);
     writtenAt_.insert(id, written_.size());
     written_.push_back({id, row.classId, row.view});
 }

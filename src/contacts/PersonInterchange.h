@@ -86,6 +86,7 @@ private:
     void storeGroupCard(const VCardContact& item);
     void giveMembersTheirGroups();
     void moveToGroup(qint64 personId, qint64 groupId);
+    void keepCard(qint64 id, const VCardContact& item, const CardView& view);
     Row rowFor(const VCardContact& item, qint64 known, const KeptByImport* stored) const;
 
     struct Written {
@@ -108,6 +109,7 @@ private:
     int lastSort_ = 0;
     QHash<QString, qint64> uids_;
     QHash<qint64, KeptByImport> kept_;
+    QHash<qint64, KeptCardSummary> keptCards_; // the cards kept, as this import leaves them
     // The contacts this import wrote, by UID, with what they keep: a later card of the same UID updates its contact
     // as a second import of the file would. Only store() reads and changes it, on the writing thread; prepare() may
     // run ahead on another thread and knows only the contacts the book held before.

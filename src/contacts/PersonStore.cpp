@@ -150,8 +150,10 @@ void writePersonUid(TdatMain& data, qint64 personId, const QString& uid) {
 
 namespace {
 const QString KeptCardSql = QStringLiteral("Select version, text, view From PersonOriginal Where personId = :Id");
-const QString WriteKeptCardSql = QStringLiteral("Insert Or Replace Into PersonOriginal (personId, uid, version, text, "
-                                                "view) Values (:Id, :Uid, :Version, :Text, :View)");
+const QString WriteKeptCardSql =
+    QStringLiteral("Insert Or Replace Into PersonOriginal (personId, uid, version, digest, view, text) Values (:Id, "
+                   ":Uid, :Version, :Digest, :View, :Text)");
+const QString KeptCardSummariesSql = QStringLiteral("Select personId, digest, view From PersonOriginal");
 const QString WriteKeptViewSql = QStringLiteral("Update PersonOriginal Set view = :View Where personId = :Id");
 const QString GroupCardUidsSql = QStringLiteral("Select classId, uid From PersonClassOriginal");
 const QString WriteGroupCardSql = QStringLiteral(
@@ -170,15 +172,25 @@ std::optional<KeptCard> loadKeptCard(TdatMain& data, qint64 personId) {
     return card;
 }
 
-void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card) {
+void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card,
+                   const QByteArray& digest) {
     data.dbMain.db()
         .prepare(WriteKeptCardSql)
         .bind(QStringLiteral(":Id"), personId)
         .bind(QStringLiteral(":Uid"), uid)
         .bind(QStringLiteral(":Version"), QString::fromLatin1(card.version))
-        .bind(QStringLiteral(":Text"), card.text)
+        .bind(QStringLiteral(":Digest"), digest.isEmpty() ? cardDigest(card.text) : digest)
         .bind(QStringLiteral(":View"), viewText(card.view))
+        .bind(QStringLiteral(":Text"), card.text)
         .run();
+}
+
+QHash<qint64, KeptCardSummary> loadKeptCardSummaries(TdatMain& data) {
+    QHash<qint64, KeptCardSummary> kept;
+    store::SqlStatement query = data.dbMain.db().prepare(KeptCardSummariesSql);
+    while (query.step())
+        kept.insert(query.intValue(0), {query.value(1).toByteArray(), query.textValue(2)});
+    return kept;
 }
 
 void writeKeptCardView(TdatMain& data, qint64 personId, const CardView& view) {

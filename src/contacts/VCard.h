@@ -40,6 +40,7 @@ struct VCardContact {
     QString entry;        // how messages name the entry: its number in the file and its name
     // The card as it stood in the file, from its BEGIN line to the line end of its END line, and its version.
     QByteArray original;
+    QByteArray originalDigest; // cardDigest of the original, made while the cards are read on every core
     QByteArray version;
     CardLines lines = noCardLines(); // the line each field came from
     // What the row cannot hold, in plain words: "name cut to 32 characters", "3rd phone not shown".

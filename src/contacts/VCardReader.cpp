@@ -405,6 +405,7 @@ public:
         card_.notes = notes_;
         card_.uid = uid_.isEmpty() ? derivedUid(text.text) : uid_;
         card_.original = text.whole.toByteArray();
+        card_.originalDigest = cardDigest(card_.original);
         if (card_.version.isEmpty())
             card_.version = "3.0";
         contact = std::move(card_);

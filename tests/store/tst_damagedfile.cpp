@@ -163,8 +163,11 @@ private slots:
         QTRY_VERIFY(end.finished());
         QCOMPARE(end.result.state, damaged ? DatabaseState::Damaged : DatabaseState::Usable);
         QCOMPARE(state->damaged(), damaged);
+        // The reason is one of the engine's own findings, whichever table the damaged page holds.
         if (damaged)
-            QVERIFY2(end.result.reason.contains(QLatin1String("btreeInitPage")), qPrintable(end.result.reason));
+            QVERIFY2(!end.result.reason.isEmpty() &&
+                         quickCheck(file).join(QLatin1Char('\n')).contains(end.result.reason),
+                     qPrintable(end.result.reason));
         QCOMPARE(fileHash(file), before);
     }
 

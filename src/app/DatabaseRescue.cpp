@@ -25,7 +25,8 @@ void fillFromDamaged(TdatMain& data, const QString& damaged, store::SalvagedRows
     QStringList tables;
     for (const store::TableDef* table : store::personalTables())
         tables << table->name;
-    tables << QStringLiteral("TaskUid") << QStringLiteral("PersonUid");
+    tables << QStringLiteral("TaskUid") << QStringLiteral("PersonUid") << QStringLiteral("TaskOriginal")
+           << QStringLiteral("TaskPiece");
     saved = store::salvageRows(damaged, db, tables);
     if (saved.value(TaskClass) == 0 && saved.value(Task) == 0)
         calendar::seedCalendar(data);

@@ -1,5 +1,6 @@
 #include "ICalendar.h"
 
+#include "IcsKept.h"
 #include "TaskSlots.h"
 
 #include "core/Clock.h"
@@ -126,6 +127,19 @@ bool isRealTime(const icaltimetype& t) {
            (t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 60);
 }
 
+// The moment a zone's wall-clock time names, given the zone's offset from UTC at any moment. A time the clocks
+// skip (the spring-forward gap) is read with the offset before the gap, as RFC 5545 says: 02:30 in a gap of one
+// hour at 02:00 is 03:30. A time that comes twice (the fall-back hour) is its first coming.
+template <typename OffsetAt> qint64 wallMoment(qint64 wallAsUtc, const OffsetAt& offsetAt) {
+    const qint64 before = wallAsUtc - offsetAt(wallAsUtc - 86400);
+    if (before + offsetAt(before) == wallAsUtc)
+        return before;
+    const qint64 after = wallAsUtc - offsetAt(before);
+    if (after + offsetAt(after) == wallAsUtc)
+        return after;
+    return before;
+}
+
 // A time of the file on the local clock: zoned and UTC times are converted, floating times and dates taken as they
 // are. A TZID without VTIMEZONE is looked up among the zones the system knows.
 QDateTime localTime(const icaltimetype& t, icalproperty* property) {
@@ -136,13 +150,21 @@ QDateTime localTime(const icaltimetype& t, icalproperty* property) {
         return QDateTime(date, QTime(0, 0));
     // A leap second (:60) is the last second of its minute on our clock.
     const QTime clock(t.hour, t.minute, std::min(t.second, 59));
-    const icaltimezone* zone = icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : icaltime_get_timezone(t);
-    if (zone != nullptr)
-        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, zone)));
+    const qint64 wallAsUtc = QDateTime(date, clock, Qt::UTC).toSecsSinceEpoch();
+    if (icaltime_is_utc(t))
+        return QDateTime::fromSecsSinceEpoch(wallAsUtc);
+    if (icaltimezone* zone = const_cast<icaltimezone*>(icaltime_get_timezone(t))) {
+        return QDateTime::fromSecsSinceEpoch(wallMoment(wallAsUtc, [zone](qint64 at) {
+            icaltimetype utc = icaltime_from_timet_with_zone(time_t(at), 0, icaltimezone_get_utc_timezone());
+            return qint64(icaltimezone_get_utc_offset_of_utc_time(zone, &utc, nullptr));
+        }));
+    }
     if (const char* tzid = tzidOf(property)) {
         const QTimeZone known{QByteArray(tzid)};
         if (known.isValid())
-            return QDateTime(date, clock, known).toLocalTime();
+            return QDateTime::fromSecsSinceEpoch(wallMoment(wallAsUtc, [&known](qint64 at) {
+                return qint64(known.offsetFromUtc(QDateTime::fromSecsSinceEpoch(at, Qt::UTC)));
+            }));
     }
     return QDateTime(date, clock);
 }
@@ -214,7 +236,8 @@ struct Alarm {
     bool present = false;
     bool absolute = false;
     QDateTime moment;      // absolute trigger, or the moment the file kept beside a relative one
-    qint64 beforeSecs = 0; // relative trigger: how long before the start
+    qint64 beforeSecs = 0; // relative trigger: how long before the start (or the end)
+    bool fromEnd = false;  // relative to the end (RELATED=END)
     std::optional<int> sound;
 };
 
@@ -244,6 +267,8 @@ Alarm readAlarm(icalcomponent* entry) {
         alarm.moment = localTime(t.time, trigger);
     } else {
         alarm.beforeSecs = -qint64(icaldurationtype_as_int(t.duration));
+        if (icalparameter* related = icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER))
+            alarm.fromEnd = icalparameter_get_related(related) == ICAL_RELATED_END;
     }
     const QString kept = xValue(valarm, "X-TESSALY-REMIND-TIME");
     if (!kept.isEmpty())
@@ -312,12 +337,16 @@ struct Span {
 struct EntryState {
     EntryFields fields;
     QString uid;
-    QString name; // how messages name the entry
+    QString olderUid; // the UID older versions kept its tasks under
+    QString name;     // how messages name the entry
     bool allDay = false;
     // The occurrences not written yet: overlapping ones (an event longer than its repetition) join into one
     // stretch, so that they bring each day once, not one copy of each day per occurrence.
     std::optional<Span> pending;
-    QDateTime pendingStart; // the first joined occurrence's own start, for its alarm
+    QDateTime pendingStart;       // the first joined occurrence's own start, for its alarm
+    QDateTime pendingEnd;         // and its own end
+    QString pendingRid;           // and its RECURRENCE-ID value; empty for a plain entry
+    bool pendingMultiDay = false; // one of the joined occurrences touches more than one day
     bool pendingKeyed = false;
     QSet<QString> keys; // the identities its tasks took
     int repeated = 0;   // tasks left out because an earlier entry's task has their identity
@@ -335,7 +364,7 @@ public:
     // window is taken. keyed: every task's identity carries its day and begin, as an entry that brings several tasks
     // needs. False when no part of it lies in the window.
     bool addOccurrence(EntryState& state, const QDateTime& start, QDateTime end, bool keyed,
-                       const std::optional<Span>& window) {
+                       const std::optional<Span>& window, const QString& rid) {
         if (end < start)
             end = start;
         Span part{start, end};
@@ -349,14 +378,21 @@ public:
             if (part.start != start || part.end != end)
                 state.clippedToRange = true;
         }
+        // An occurrence cut to the range still keys its pieces by day when it touches several days; one not cut
+        // does so by its own pieces.
+        const bool multiDay = (part.start != start || part.end != end) && touchesSeveralDays(start, end, state.allDay);
         if (state.pending && part.start < state.pending->end) {
             state.pending->end = std::max(state.pending->end, part.end);
             state.pendingKeyed = state.pendingKeyed || keyed;
+            state.pendingMultiDay = true;
             return true;
         }
         flush(state, window);
         state.pending = part;
         state.pendingStart = start;
+        state.pendingEnd = end;
+        state.pendingRid = rid;
+        state.pendingMultiDay = multiDay;
         state.pendingKeyed = keyed;
         return true;
     }
@@ -379,9 +415,11 @@ public:
         // The alarm belongs to the occurrence's start; a stretch clipped at its start has none.
         bool first = part.start == state.pendingStart;
         for (TaskRecord& piece : pieces) {
-            applyFields(piece, state.fields, first ? &state.pendingStart : nullptr);
+            applyFields(piece, state.fields, first ? &state.pendingStart : nullptr, state.pendingEnd);
             first = false;
-            const QString key = keyed ? state.uid + QLatin1Char('#') + pieceStamp(piece) : state.uid;
+            const QString occurrence =
+                occurrenceKey(state.pendingRid, state.pendingMultiDay || pieces.size() > 1 ? piece.date : QDate());
+            const QString key = state.uid + QLatin1Char('\n') + occurrence;
             if (state.keys.contains(key))
                 continue; // the entry brought this task already
             if (keys_.contains(key)) {
@@ -391,7 +429,9 @@ public:
             keys_.insert(key);
             state.keys.insert(key);
             IcsTask task;
-            task.uid = key;
+            task.uid = state.uid;
+            task.occurrence = occurrence;
+            task.legacyKey = keyed ? state.olderUid + QLatin1Char('#') + pieceStamp(piece) : state.olderUid;
             task.categoryName = state.fields.category;
             task.noCategory = state.fields.noCategory;
             task.task = piece;
@@ -422,6 +462,15 @@ public:
     }
 
 private:
+    static bool touchesSeveralDays(const QDateTime& start, const QDateTime& end, bool allDay) {
+        if (allDay)
+            return start.date().daysTo(end.date()) > 1;
+        QDate last = end.date();
+        if (end.time() == QTime(0, 0) && last > start.date())
+            last = last.addDays(-1);
+        return last > start.date();
+    }
+
     static QString pieceStamp(const TaskRecord& t) {
         if (t.isHeaderItem())
             return t.date.toString(QStringLiteral("yyyyMMdd"));
@@ -479,7 +528,8 @@ private:
     }
 
     // The entry's fields on one task; the alarm goes with the first task of an occurrence only.
-    void applyFields(TaskRecord& t, const EntryFields& f, const QDateTime* occurrenceStart) {
+    void applyFields(TaskRecord& t, const EntryFields& f, const QDateTime* occurrenceStart,
+                     const QDateTime& occurrenceEnd) {
         t.title = f.title;
         t.content = f.content;
         t.priority = f.priority;
@@ -493,10 +543,12 @@ private:
             moment = f.alarm.moment;
             setBefore(t, moment.secsTo(*occurrenceStart));
         } else {
-            setBefore(t, f.alarm.beforeSecs);
-            moment = f.alarm.moment.isValid() ? f.alarm.moment
-                                              : ComputeRemindTime(t.date, BeginIndexFromSlot(t.beginSlot),
-                                                                  t.remindBefore, t.remindBeforeUnit);
+            // The alarm rings at its own moment, from the occurrence's exact start (or end), not from the start
+            // rounded to the quarter hour.
+            const QDateTime& from = f.alarm.fromEnd ? occurrenceEnd : *occurrenceStart;
+            setBefore(t, f.alarm.fromEnd ? occurrenceStart->secsTo(occurrenceEnd) + f.alarm.beforeSecs
+                                         : f.alarm.beforeSecs);
+            moment = f.alarm.moment.isValid() ? f.alarm.moment : from.addSecs(-f.alarm.beforeSecs);
         }
         if (!moment.isValid())
             return;
@@ -570,11 +622,25 @@ std::optional<Times> entryTimes(icalcomponent* c) {
     return times;
 }
 
-QString entryUid(icalcomponent* c) {
+// Without a UID, the entry's own lines identify it (less those every copy changes), so that reading the file again
+// finds it again.
+QString entryUid(icalcomponent* c, const QByteArray& raw) {
     const QString uid = fromUtf8(icalcomponent_get_uid(c)).trimmed();
     if (!uid.isEmpty())
         return uid;
-    // Without a UID, the entry's start and summary identify it, so that reading the file again finds it again.
+    if (!raw.isEmpty())
+        return contentUid(raw);
+    char* text = icalcomponent_as_ical_string_r(c);
+    const QString made = contentUid(QByteArray(text));
+    icalmemory_free_buffer(text);
+    return made;
+}
+
+// The identity older versions gave an entry without UID (its start and summary), to find what they imported.
+QString olderUid(icalcomponent* c) {
+    const QString uid = fromUtf8(icalcomponent_get_uid(c)).trimmed();
+    if (!uid.isEmpty())
+        return uid;
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(icaltime_as_ical_string(icalcomponent_get_dtstart(c)));
     hash.addData(QByteArrayView(icalcomponent_get_summary(c) != nullptr ? icalcomponent_get_summary(c) : ""));
@@ -663,7 +729,8 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
             if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
                 replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
                 continue;
-            if (reader.addOccurrence(state, start, end, true, window))
+            if (reader.addOccurrence(state, start, end, true, window,
+                                     QString::fromLatin1(icaltime_as_ical_string(next))))
                 ++count;
             // Once the stretch reaches the range's end, later occurrences, which begin later, lie inside it.
             if (state.pending && state.pending->end >= window.end)
@@ -673,12 +740,41 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
         // Each rule's occurrences come in order of their start; another rule starts again from the first.
         reader.flush(state, window);
     }
+    // Occurrences named one by one (RDATE), and the start itself when no rule brings it; a date that a rule brought
+    // already is not brought again.
+    QList<std::pair<QDateTime, QString>> named;
+    if (icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) == nullptr)
+        named << std::pair{times.start, QString::fromLatin1(icaltime_as_ical_string(dtstart))};
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype d = icalproperty_get_rdate(p);
+        if (icaltime_is_null_time(d.time) || !isRealTime(d.time))
+            continue;
+        const icaltimetype at = zonedTime(c, p, d.time);
+        named << std::pair{localTime(at, tzidOf(p) != nullptr ? p : startProperty),
+                           QString::fromLatin1(icaltime_as_ical_string(at))};
+    }
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [start, rid] : named) {
+        if (!start.isValid() || count == MaxOccurrences)
+            continue;
+        const QDateTime end = start.addSecs(length);
+        if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
+            replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
+            continue;
+        if (reader.addOccurrence(state, start, end, true, window, rid))
+            ++count;
+    }
+    reader.flush(state, window);
     reading.occurrences += count;
 }
 
 struct Entry {
     icalcomponent* component;
     QString name;
+    QByteArray raw;     // its lines as they stood in the file
+    QString recurrence; // its RECURRENCE-ID value: an overridden instance of a series
+    QString uid;
 };
 
 // The occurrences that entries of their own replace (RECURRENCE-ID), as uid#start.
@@ -689,9 +785,102 @@ QSet<QString> replacedOccurrences(const QList<Entry>& entries) {
         if (p == nullptr)
             continue;
         const QDateTime at = localTime(zonedTime(e.component, p, icalproperty_get_recurrenceid(p)), p);
-        replaced.insert(entryUid(e.component) + QLatin1Char('#') + stampOf(at));
+        replaced.insert(e.uid + QLatin1Char('#') + stampOf(at));
     }
     return replaced;
+}
+
+int countOf(icalcomponent* c, icalproperty_kind kind) {
+    return icalcomponent_count_properties(c, kind);
+}
+
+QString plural(int n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
+// What the rows of an entry cannot show, in the words of the summary; the kept item holds all of it.
+QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fields) {
+    QStringList parts;
+    const auto offGrid = [](const QDateTime& t) {
+        return t.time().minute() % SlotMinutes != 0 || t.time().second() != 0;
+    };
+    // A to-do with a due time alone has no start of its own to round.
+    const bool ownStart = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY) != nullptr;
+    if (!times.allDay && ownStart && offGrid(times.start))
+        parts << QStringLiteral("start rounded to the quarter hour");
+    if (!times.allDay && times.end > times.start && offGrid(times.end))
+        parts << QStringLiteral("end rounded to the quarter hour");
+    QString summary = fromUtf8(icalcomponent_get_summary(c));
+    summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (fields.title != summary.replace(QLatin1Char('\n'), QStringLiteral("\r\n")))
+        parts << QStringLiteral("control characters left out of the title");
+    if (icalproperty* location = icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY);
+        location != nullptr && !fromUtf8(icalproperty_get_location(location)).trimmed().isEmpty())
+        parts << QStringLiteral("location not shown");
+    int categories = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY))
+        categories += int(fromUtf8(icalproperty_get_categories(p)).split(QLatin1Char(',')).size());
+    if (categories > 1)
+        parts << plural(categories - 1, "more category", "more categories") + QStringLiteral(" not shown");
+    if (const int n = countOf(c, ICAL_ATTENDEE_PROPERTY); n > 0)
+        parts << plural(n, "attendee", "attendees") + QStringLiteral(" not shown");
+    if (countOf(c, ICAL_URL_PROPERTY) > 0)
+        parts << QStringLiteral("link not shown");
+    if (const int n = countOf(c, ICAL_ATTACH_PROPERTY); n > 0)
+        parts << plural(n, "attachment", "attachments") + QStringLiteral(" not shown");
+    if (const int n = icalcomponent_count_components(c, ICAL_VALARM_COMPONENT); n > 1)
+        parts << plural(n - 1, "more alarm", "more alarms") + QStringLiteral(" not shown");
+    return parts;
+}
+
+// The items the tasks came from: each UID's series (or plain entry) first, then its overridden instances, with the
+// VTIMEZONEs their lines name.
+void keepItems(IcsReading& reading, const QList<Entry>& entries, const QHash<QByteArray, QByteArray>& zones) {
+    QSet<QString> brought;
+    for (const IcsTask& t : reading.tasks)
+        brought.insert(t.uid);
+    QHash<QString, int> index;
+    QHash<QString, QByteArrayList> instances;
+    for (const Entry& e : entries) {
+        if (!brought.contains(e.uid))
+            continue;
+        if (!e.recurrence.isEmpty()) {
+            instances[e.uid] << e.raw;
+            continue;
+        }
+        if (index.contains(e.uid))
+            continue; // a second entry of the same UID was refused
+        index.insert(e.uid, int(reading.items.size()));
+        IcsItem item;
+        item.uid = e.uid;
+        item.kind =
+            icalcomponent_isa(e.component) == ICAL_VTODO_COMPONENT ? QStringLiteral("VTODO") : QStringLiteral("VEVENT");
+        item.text = e.raw;
+        item.recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr ||
+                         icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) != nullptr;
+        reading.items << item;
+    }
+    // Instances whose series is not in the file make an item of their own.
+    for (const Entry& e : entries) {
+        if (e.recurrence.isEmpty() || !brought.contains(e.uid) || index.contains(e.uid))
+            continue;
+        index.insert(e.uid, int(reading.items.size()));
+        IcsItem item;
+        item.uid = e.uid;
+        item.kind =
+            icalcomponent_isa(e.component) == ICAL_VTODO_COMPONENT ? QStringLiteral("VTODO") : QStringLiteral("VEVENT");
+        item.recurring = true;
+        reading.items << item;
+    }
+    for (IcsItem& item : reading.items) {
+        for (const QByteArray& instance : instances.value(item.uid))
+            item.text += instance;
+        QList<QByteArray> named = namedZones(item.text).values();
+        std::sort(named.begin(), named.end());
+        for (const QByteArray& tzid : named)
+            item.zones += zones.value(tzid);
+    }
 }
 
 void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRange& range) {
@@ -711,11 +900,13 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
                                                               : QStringLiteral("its times cannot be read: ") + lint};
             continue;
         }
-        const bool recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr;
+        const bool recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr ||
+                               icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) != nullptr;
         const bool replacement = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
         EntryState state;
         state.fields = readFields(e.component);
-        state.uid = entryUid(e.component);
+        state.uid = e.uid;
+        state.olderUid = olderUid(e.component);
         state.name = e.name;
         state.allDay = times->allDay;
         std::optional<Span> clip;
@@ -737,9 +928,14 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
                                 .arg(times->start.date().toString(Qt::ISODate), times->end.date().toString(Qt::ISODate),
                                      range.first.toString(Qt::ISODate), range.last.toString(Qt::ISODate))};
             else
-                reader.addOccurrence(state, times->start, times->end, replacement, clip);
+                reader.addOccurrence(state, times->start, times->end, replacement, clip, e.recurrence);
         }
         reader.finishEntry(state, clip);
+        if (state.added > 0) {
+            const QStringList parts = notHeld(e.component, *times, state.fields);
+            if (!parts.isEmpty())
+                reading.notes << IcsNote{e.name, parts};
+        }
     }
 }
 
@@ -758,9 +954,36 @@ int icalPriority(int percent) {
 }
 
 bool hasRecurringEvents(const QByteArray& text) {
-    for (qsizetype at = text.indexOf("RRULE"); at >= 0; at = text.indexOf("RRULE", at + 1)) {
-        if (at == 0 || text.at(at - 1) == '\n')
+    // An entry's own RRULE or RDATE: a line directly inside a VEVENT or VTODO that lies directly inside the
+    // calendar, not the rest of a folded line, nor a line of its alarms or of a VTIMEZONE.
+    int depth = 0;
+    bool inEntry = false;
+    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        end = end < 0 ? text.size() : end + 1;
+        const QByteArrayView line(text.constData() + at, end - at);
+        at = end;
+        if (line.isEmpty() || line[0] == ' ' || line[0] == '\t')
+            continue;
+        const auto starts = [&](const char* name) {
+            const qsizetype n = qsizetype(std::strlen(name));
+            return line.size() > n && qstrnicmp(line.data(), name, n) == 0;
+        };
+        if (starts("BEGIN:")) {
+            ++depth;
+            if (depth == 2) {
+                const QByteArray kind = line.sliced(6).trimmed().toByteArray().toUpper();
+                inEntry = kind == "VEVENT" || kind == "VTODO";
+            }
+        } else if (starts("END:")) {
+            if (depth == 2)
+                inEntry = false;
+            depth = std::max(0, depth - 1);
+        } else if (inEntry && depth == 2 &&
+                   (starts("RRULE:") || starts("RRULE;") || starts("RDATE:") || starts("RDATE;"))) {
             return true;
+        }
     }
     return false;
 }
@@ -810,6 +1033,16 @@ IcsReading readICalendar(const QByteArray& text, const QString& fileName, const 
         return reading;
     }
 
+    // The entries' own lines, in the order libical gives the entries; should the two disagree, an entry is kept as
+    // libical writes it.
+    QList<RawComponent> rawEntries;
+    QHash<QByteArray, QByteArray> zones;
+    for (const RawComponent& raw : rawComponents(body, 1)) {
+        if (raw.kind == "VEVENT" || raw.kind == "VTODO")
+            rawEntries << raw;
+        else if (raw.kind == "VTIMEZONE" && !raw.tzid.isEmpty() && !zones.contains(raw.tzid))
+            zones.insert(raw.tzid, raw.text);
+    }
     QList<Entry> entries;
     for (const Component& root : roots) {
         for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c != nullptr;
@@ -819,10 +1052,26 @@ IcsReading readICalendar(const QByteArray& text, const QString& fileName, const 
                 continue;
             const int number = int(entries.size()) + 1;
             const QString summary = number <= names.summaries.size() ? names.summaries[number - 1] : QString();
-            entries << Entry{c, entryName(number, summary)};
+            Entry entry{c, entryName(number, summary), {}, {}, {}};
+            const QByteArray uid = QByteArray(icalcomponent_get_uid(c) != nullptr ? icalcomponent_get_uid(c) : "");
+            if (rawEntries.size() >= number &&
+                rawEntries[number - 1].kind == (kind == ICAL_VTODO_COMPONENT ? "VTODO" : "VEVENT") &&
+                (uid.isEmpty() || rawEntries[number - 1].text.contains(uid.left(40)))) {
+                entry.raw = rawEntries[number - 1].text;
+            } else {
+                char* text = icalcomponent_as_ical_string_r(c);
+                entry.raw = QByteArray(text);
+                icalmemory_free_buffer(text);
+            }
+            if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+                entry.recurrence = fromUtf8(icalproperty_get_value_as_string(rid));
+            entry.uid = entryUid(c, entry.raw);
+            entries << entry;
         }
     }
+    reading.range = range;
     readEntries(reading, entries, range);
+    keepItems(reading, entries, zones);
     return reading;
 }
 
@@ -885,7 +1134,72 @@ icalcomponent* alarmComponent(const TaskRecord& task) {
     return alarm;
 }
 
-icalcomponent* eventComponent(const IcsExport& e, const icaltimetype& stamp) {
+// The system's zone as files name it. Without one (the system's zone is UTC, or libical does not know it) times go
+// out in UTC.
+struct LocalZone {
+    QByteArray tzid;
+    bool utc = false; // the system's zone is UTC: the wall clock is UTC
+    bool known() const { return !tzid.isEmpty(); }
+};
+
+LocalZone localZone() {
+    LocalZone local;
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    // UTC under another name is written as UTC.
+    static const QSet<QByteArray> utcNames{
+        "UTC",      "Etc/UTC", "Etc/Universal", "Universal", "Etc/Zulu",      "Zulu",      "GMT",     "Etc/GMT",
+        "Etc/GMT0", "GMT0",    "Etc/GMT+0",     "Etc/GMT-0", "Etc/Greenwich", "Greenwich", "Etc/UCT", "UCT"};
+    if (id.isEmpty() || utcNames.contains(id)) {
+        local.utc = !id.isEmpty();
+        return local;
+    }
+    icaltimezone* zone = icaltimezone_get_builtin_timezone(id.constData());
+    if (zone == nullptr || zone == icaltimezone_get_utc_timezone() || icaltimezone_get_component(zone) == nullptr)
+        return local;
+    local.tzid = id;
+    return local;
+}
+
+// The VTIMEZONE libical makes of a zone it carries, from the day `from` on (the zone's history before it is not
+// needed), named as files name it; empty for a zone it does not know.
+QByteArray zoneDefinition(const QByteArray& tzid, const QDate& from) {
+    icaltimezone* zone = icaltimezone_get_builtin_timezone(tzid.constData());
+    icalcomponent* definition = zone != nullptr ? icaltimezone_get_component(zone) : nullptr;
+    if (definition == nullptr || zone == icaltimezone_get_utc_timezone())
+        return {};
+    Component copy(icalcomponent_new_clone(definition));
+    // libical names the zones it carries with a prefix of its own.
+    if (icalproperty* name = icalcomponent_get_first_property(copy.get(), ICAL_TZID_PROPERTY))
+        icalproperty_set_tzid(name, tzid.constData());
+    if (from.isValid()) {
+        icaltimetype start = dateOnly(from.addDays(-1));
+        start.is_date = 0;
+        start = icaltime_set_timezone(&start, icaltimezone_get_utc_timezone());
+        icaltimezone_truncate_vtimezone(copy.get(), start, icaltime_null_time(), 0);
+    }
+    char* text = icalcomponent_as_ical_string_r(copy.get());
+    const QByteArray out(text);
+    icalmemory_free_buffer(text);
+    return out;
+}
+
+// A start or end of a task made here: the local wall clock with the local zone's TZID, or UTC.
+icalproperty* timeProperty(bool start, const QDate& date, int minutes, const LocalZone& zone) {
+    icaltimetype t = floatingTime(date, minutes);
+    if (zone.utc) {
+        t = icaltime_set_timezone(&t, icaltimezone_get_utc_timezone());
+    } else if (!zone.known()) {
+        const QDateTime wall = QDateTime(date, QTime(0, 0)).addSecs(qint64(minutes) * 60);
+        const QDateTime moment = LocalWallMoment(wall.date(), wall.time());
+        t = icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+    }
+    icalproperty* p = start ? icalproperty_new_dtstart(t) : icalproperty_new_dtend(t);
+    if (zone.known())
+        icalproperty_add_parameter(p, icalparameter_new_tzid(zone.tzid.constData()));
+    return p;
+}
+
+icalcomponent* eventComponent(const IcsExport& e, const icaltimetype& stamp, const LocalZone& zone) {
     const TaskRecord& t = e.task;
     icalcomponent* ev = icalcomponent_new_vevent();
     icalcomponent_add_property(ev, icalproperty_new_uid(e.uid.toUtf8().constData()));
@@ -894,8 +1208,8 @@ icalcomponent* eventComponent(const IcsExport& e, const icaltimetype& stamp) {
         icalcomponent_add_property(ev, icalproperty_new_dtstart(dateOnly(t.date)));
         icalcomponent_add_property(ev, icalproperty_new_dtend(dateOnly(t.date.addDays(1))));
     } else {
-        icalcomponent_add_property(ev, icalproperty_new_dtstart(floatingTime(t.date, SlotToMinutes(t.beginSlot))));
-        icalcomponent_add_property(ev, icalproperty_new_dtend(floatingTime(t.date, SlotToMinutes(t.endSlot))));
+        icalcomponent_add_property(ev, timeProperty(true, t.date, SlotToMinutes(t.beginSlot), zone));
+        icalcomponent_add_property(ev, timeProperty(false, t.date, SlotToMinutes(t.endSlot), zone));
     }
     QString title = t.title;
     icalcomponent_add_property(
@@ -917,7 +1231,111 @@ icalcomponent* eventComponent(const IcsExport& e, const icaltimetype& stamp) {
 
 } // namespace
 
-QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress) {
+namespace {
+
+// A moment of a task's row on the local clock.
+QDateTime rowMoment(const QDate& date, int slot) {
+    const QDateTime wall = QDateTime(date, QTime(0, 0)).addSecs(qint64(SlotToMinutes(slot)) * 60);
+    return LocalWallMoment(wall.date(), wall.time());
+}
+
+// A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
+// the pieces of an item split at midnight change its start by the first piece and its end by the last. Empty
+// when nothing changed.
+QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp) {
+    QMap<QString, QList<const IcsExport*>> changed;
+    for (const IcsExport* e : pieces)
+        if (changedFields(taskOfView(e->view), e->task).any())
+            changed[occurrenceRid(e->occurrence)] << e;
+    QList<RawComponent> components = rawComponents(item.text, 0);
+    // Occurrences deleted here are left out of the series, and instances of them go.
+    bool excluded = false;
+    if (!item.removed.isEmpty()) {
+        QList<QByteArray> rids;
+        for (const QString& rid : item.removed)
+            rids << rid.toLatin1();
+        for (RawComponent& c : components) {
+            if (!c.recurrence.isEmpty())
+                continue;
+            const QByteArray text = withoutOccurrences(c.text, rids);
+            if (text != c.text) {
+                c.text = text;
+                excluded = true;
+            }
+        }
+        if (excluded)
+            components.removeIf([&](const RawComponent& c) { return rids.contains(c.recurrence); });
+    }
+    if (changed.isEmpty() && !excluded)
+        return {};
+    for (auto it = changed.begin(); it != changed.end(); ++it) {
+        QList<const IcsExport*> group = pieces;
+        group.removeIf([&](const IcsExport* e) { return occurrenceRid(e->occurrence) != it.key(); });
+        std::sort(group.begin(), group.end(),
+                  [](const IcsExport* a, const IcsExport* b) { return a->task.date < b->task.date; });
+        const IcsExport* first = group.first();
+        const IcsExport* last = group.last();
+        const IcsExport* source = it.value().first();
+        const bool split = group.size() > 1 || first->occurrence.contains(QLatin1Char('/'));
+        ItemChange change;
+        change.row = source->task;
+        change.categoryName = source->categoryName;
+        change.changed = changedFields(taskOfView(source->view), source->task);
+        const TaskRecord firstView = taskOfView(first->view);
+        const TaskRecord lastView = taskOfView(last->view);
+        // A piece that begins at midnight or ends at midnight is a part of its item; its own begin or end is not
+        // the item's.
+        change.changed.start =
+            changedFields(firstView, first->task).start && (!split || firstView.beginSlot != FirstSlot);
+        change.changed.end = changedFields(lastView, last->task).end && (!split || lastView.endSlot != LastSlot);
+        change.allDay = first->task.isHeaderItem();
+        if (change.allDay) {
+            change.start = QDateTime(first->task.date, QTime(0, 0));
+            change.end = QDateTime(last->task.date.addDays(1), QTime(0, 0));
+            change.changed.start = firstView.date != first->task.date;
+            change.changed.end = lastView.date != last->task.date;
+        } else {
+            change.start = rowMoment(first->task.date, first->task.beginSlot);
+            change.end = rowMoment(last->task.date, last->task.endSlot);
+        }
+        if (!change.changed.any())
+            continue;
+        const QByteArray rid = it.key().toLatin1();
+        qsizetype target = -1;
+        for (qsizetype i = 0; i < components.size(); ++i)
+            if (components[i].recurrence == rid)
+                target = i;
+        if (target < 0) {
+            qsizetype series = -1;
+            for (qsizetype i = 0; i < components.size() && series < 0; ++i)
+                if (components[i].recurrence.isEmpty())
+                    series = i;
+            if (series < 0)
+                continue;
+            components << RawComponent{components[series].kind, instanceOf(components[series].text, rid), {}, rid};
+            target = components.size() - 1;
+        }
+        components[target].text = patchComponent(components[target].text, change, item.zones, stamp);
+    }
+    QByteArray text;
+    for (const RawComponent& c : components)
+        text += c.text;
+    return text;
+}
+
+// The VTIMEZONEs of a text, each once for the whole file.
+void addZones(QByteArray& out, QSet<QByteArray>& written, const QByteArray& zones) {
+    for (const RawComponent& zone : rawComponents(zones, 0)) {
+        if (zone.tzid.isEmpty() || written.contains(zone.tzid))
+            continue;
+        written.insert(zone.tzid);
+        out += zone.text;
+    }
+}
+
+} // namespace
+
+QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress, QList<IcsWritten>* written) {
     initLibical();
     Component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -928,21 +1346,71 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
     const QByteArray end("END:VCALENDAR\r\n");
     QByteArray out = frame.left(frame.size() - end.size());
 
+    const QDateTime now = core::now();
     const icaltimetype stamp =
-        icaltime_from_timet_with_zone(time_t(core::now().toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+        icaltime_from_timet_with_zone(time_t(now.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+    std::optional<LocalZone> local;
+    QHash<QString, QList<const IcsExport*>> items;
+    for (const IcsExport& e : tasks)
+        if (e.kept)
+            items[e.kept->uid] << &e;
+
+    QByteArray zones;
+    QSet<QByteArray> zonesWritten;
+    QByteArray events;
+    QSet<QString> itemsWritten;
+    QSet<QByteArray> needed; // zones the items name
+    QDate earliest;
     qint64 done = 0;
     for (const IcsExport& e : tasks) {
         // A day outside the years a file can write would come out as a day of zeros that no program reads.
         if (!e.task.date.isValid() || !isFileYear(e.task.date.year()))
             continue;
-        Component event(eventComponent(e, stamp));
-        char* text = icalcomponent_as_ical_string_r(event.get());
-        out += text;
-        icalmemory_free_buffer(text);
+        if (!earliest.isValid() || e.task.date < earliest)
+            earliest = e.task.date;
+        if (e.kept) {
+            if (itemsWritten.contains(e.kept->uid))
+                continue;
+            itemsWritten.insert(e.kept->uid);
+            const QList<const IcsExport*>& pieces = items[e.kept->uid];
+            const QByteArray patched = patchedItem(*e.kept, pieces, now);
+            events += patched.isEmpty() ? e.kept->text : patched;
+            addZones(zones, zonesWritten, e.kept->zones);
+            // An item made here names the zone it was written in and keeps no definition of its own.
+            if (e.kept->zones.isEmpty())
+                for (const QByteArray& tzid : namedZones(e.kept->text))
+                    needed.insert(tzid);
+
+            if (!patched.isEmpty() && written != nullptr) {
+                IcsWritten w{*e.kept, {}};
+                w.item.text = patched;
+                for (const IcsExport* p : pieces)
+                    w.pieces << IcsKeptPiece{p->task.id, p->occurrence, taskView(p->task)};
+                *written << w;
+            }
+        } else {
+            if (!local)
+                local = localZone();
+            Component event(eventComponent(e, stamp, *local));
+            char* text = icalcomponent_as_ical_string_r(event.get());
+            const QByteArray component(text);
+            icalmemory_free_buffer(text);
+            events += component;
+            const bool zoned = local->known() && !e.task.isHeaderItem();
+            if (zoned)
+                needed.insert(local->tzid);
+            if (written != nullptr)
+                *written << IcsWritten{IcsItem{e.uid, QStringLiteral("VEVENT"), component, QByteArray(), false},
+                                       {IcsKeptPiece{e.task.id, QString(), taskView(e.task)}}};
+        }
         if (progress && ++done % 256 == 0)
             progress(done, tasks.size());
     }
-    out += end;
+    // A zone a kept item brought is written as it came; libical's definition only where none did.
+    for (const QByteArray& tzid : needed)
+        if (!zonesWritten.contains(tzid))
+            zones += zoneDefinition(tzid, earliest);
+    out += zones + events + end;
     return out;
 }
 

@@ -10,6 +10,10 @@
 // header item of each of its days. A recurring event brings its occurrences inside a range of days, clipped to it;
 // occurrences of one event that overlap make one stretch of days. An entry whose times name no real date (month
 // 99) is left out with its reason.
+//
+// Every entry is also kept as the item it is (IcsItem): its lines as they stood, with its overridden instances and
+// the VTIMEZONEs it names, so that an export gives back what the row cannot hold (IcsKept.h). Each task names its
+// item's UID and which occurrence or piece of it it shows.
 
 #include "TaskRecord.h"
 
@@ -17,8 +21,10 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace calendar {
 
@@ -39,8 +45,10 @@ inline constexpr int MaxOccurrences = 10000;
 
 // One task a file brings.
 struct IcsTask {
-    QString uid;          // the identity it is kept under: the entry's UID, and its start when it brings several tasks
-    QString categoryName; // the first of its CATEGORIES; empty when it names none
+    QString uid;             // its item's UID (made from the entry's lines when it has none)
+    QString occurrence;      // which occurrence or piece of the item it is (occurrenceKey)
+    QString legacyKey;       // the identity older versions kept it under: the UID, and its start for one of several
+    QString categoryName;    // the first of its CATEGORIES; empty when it names none
     bool noCategory = false; // written by us for a task without a category, which then stays without one
     TaskRecord task;      // classId is HeaderItem for an all-day event, otherwise NoCategory until the import decides
     bool hasIcon = false; // the file gave the task's icon and alarm sound, which other programs do not know
@@ -54,9 +62,40 @@ struct IcsSkip {
     QString reason;
 };
 
+// What the rows of an entry could not hold ("location not shown"); the kept item holds it.
+struct IcsNote {
+    QString entry;
+    QStringList parts;
+};
+
+// An item as it stood in the file: a VEVENT or VTODO with the instances of its series that RECURRENCE-ID overrides
+// after it, and the VTIMEZONEs they name.
+struct IcsItem {
+    QString uid;
+    QString kind; // VEVENT or VTODO
+    QByteArray text;
+    QByteArray zones;
+    bool recurring = false;
+    QStringList removed = {}; // occurrences of the series whose tasks were deleted here (for an export)
+};
+
+// A task's place in a kept item, as an export leaves it.
+struct IcsKeptPiece {
+    qint64 taskId = 0;
+    QString occurrence;
+    QString view; // taskView of the row as written
+};
+struct IcsWritten {
+    IcsItem item;
+    QList<IcsKeptPiece> pieces;
+};
+
 struct IcsReading {
     QList<IcsTask> tasks;
+    QList<IcsItem> items; // every item a task came from, once
     QList<IcsSkip> skipped;
+    QList<IcsNote> notes;
+    IcsRange range;
     int recurring = 0;   // recurring events read
     int occurrences = 0; // their occurrences inside the range
     int split = 0;       // events that run over midnight, split into one task per day
@@ -70,16 +109,23 @@ struct IcsReading {
 // Reads an iCalendar file's text; fileName only names the file in messages.
 IcsReading readICalendar(const QByteArray& text, const QString& fileName, const IcsRange& range,
                          const Progress& progress = {});
-// True when the text holds a recurring event, so that a range is worth asking for.
+// True when the text holds a recurring event or to-do (RRULE or RDATE), so that a range is worth asking for; the
+// rules of a VTIMEZONE do not count.
 bool hasRecurringEvents(const QByteArray& text);
 
-// A task as it is written to a file.
+// A task as it is written to a file. A task of a kept item goes out as its item: once for all its tasks, byte for
+// byte while every row agrees with its view, otherwise with the changed fields written anew.
 struct IcsExport {
     TaskRecord task;
     QString uid;
-    QString categoryName; // empty for a task without a category
+    QString categoryName;                          // empty for a task without a category
+    std::shared_ptr<const IcsItem> kept = nullptr; // null for a task made here and never exported
+    QString occurrence = {};
+    QString view = {};
 };
-QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress = {});
+// written, when given, receives each item the file wrote anew (a task made here, a changed item), to be kept.
+QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress = {},
+                          QList<IcsWritten>* written = nullptr);
 
 // iCalendar PRIORITY (1 highest ... 9 lowest, 0 none) and the task's priority in percent.
 int priorityPercent(int icalPriority);

@@ -82,11 +82,15 @@ void exportTasksCommand(QWidget* parent, const QDate& current) {
     int leftOut = 0;
     if (!runReported([&] { tasks = tasksForExport(*datMain, range, &leftOut); }))
         return;
-    const QString error = saveExportFile(path, writeICalendar(tasks));
+    QList<IcsWritten> written;
+    const QString error = saveExportFile(path, writeICalendar(tasks, {}, &written));
     if (!error.isEmpty()) {
         tell(error, skin::MessageKind::Error);
         return;
     }
+    // What the file holds is what a later import of the peer's copy is compared with.
+    if (!runReported([&] { keepExported(*datMain, written); }))
+        return;
     QString done =
         QStringLiteral("%1 tasks were exported to \"%2\".").arg(tasks.size()).arg(QFileInfo(path).fileName());
     if (leftOut > 0)

@@ -1,5 +1,6 @@
 #include "TaskInterchange.h"
 
+#include "IcsKept.h"
 #include "TaskStore.h"
 
 #include "store/Data.h"
@@ -58,38 +59,162 @@ FileText readImportFile(const QString& path, qint64 maxBytes) {
     return {file.readAll(), {}};
 }
 
+namespace {
+
+// The tasks an item brought before and the ones it brings now, paired: by occurrence first; then, in order of day
+// and begin, the ones left of each (a series moved by an hour keeps its tasks); then, for files imported before
+// items were kept, by the UID the task was kept under.
+struct ItemMatch {
+    QList<qint64> ids;       // per task of the item in the reading: the task it updates, or 0
+    QList<qint64> unmatched; // tasks the item brought before and brings no more
+};
+
+ItemMatch matchItem(const QList<const IcsTask*>& incoming, QList<std::pair<qint64, TaskPieceRow>> before,
+                    const QHash<QString, qint64>& legacy, const QHash<qint64, QPair<int, int>>& existing,
+                    const QHash<qint64, TaskPieceRow>& pieces, QSet<qint64>& taken) {
+    ItemMatch match;
+    match.ids.fill(0, incoming.size());
+    before.removeIf([&](const auto& p) { return !existing.contains(p.first) || taken.contains(p.first); });
+    QHash<QString, qint64> byOccurrence;
+    for (const auto& [id, piece] : before)
+        byOccurrence.insert(piece.occurrence, id);
+    for (qsizetype i = 0; i < incoming.size(); ++i) {
+        const qint64 id = byOccurrence.value(incoming[i]->occurrence, 0);
+        if (id > 0 && !taken.contains(id)) {
+            match.ids[i] = id;
+            taken.insert(id);
+        }
+    }
+    for (qsizetype i = 0; i < incoming.size(); ++i) {
+        if (match.ids[i] != 0)
+            continue;
+        const qint64 id = legacy.value(incoming[i]->legacyKey, 0);
+        if (id > 0 && existing.contains(id) && !taken.contains(id) && !pieces.contains(id)) {
+            match.ids[i] = id;
+            taken.insert(id);
+        }
+    }
+    before.removeIf([&](const auto& p) { return taken.contains(p.first); });
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < incoming.size() && next < before.size(); ++i) {
+        if (match.ids[i] != 0)
+            continue;
+        match.ids[i] = before[next].first;
+        taken.insert(before[next].first);
+        ++next;
+    }
+    for (; next < before.size(); ++next)
+        match.unmatched << before[next].first;
+    return match;
+}
+
+bool sameKeptItem(const KeptItemRow& kept, const IcsItem& item) {
+    return kept.uid == item.uid && kept.kind == item.kind && kept.text == item.text && kept.zones == item.zones;
+}
+
+void addNote(QList<IcsNote>& notes, const QString& entry, const QString& part) {
+    for (IcsNote& n : notes) {
+        if (n.entry == entry) {
+            if (!n.parts.contains(part))
+                n.parts << part;
+            return;
+        }
+    }
+    notes << IcsNote{entry, {part}};
+}
+
+} // namespace
+
 TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress& progress) {
     TaskImport result;
     result.skipped = reading.skipped;
+    result.notes = reading.notes;
     store::Transaction transaction(data.dbMain.db());
-    const CategoryMatch categories(loadCategories(data));
+    const QList<TaskCategory> categoryList = loadCategories(data);
+    const CategoryMatch categories(categoryList);
     const QHash<QString, qint64> uids = loadTaskUids(data);
     const QHash<qint64, QPair<int, int>> kept = loadTaskIconsAndSounds(data);
-    QList<QPair<qint64, QString>> newUids;
-    qint64 done = 0;
+    const QHash<qint64, TaskPieceRow> pieces = loadTaskPieces(data);
+    QHash<QString, QList<std::pair<qint64, TaskPieceRow>>> piecesOf;
+    for (auto it = pieces.begin(); it != pieces.end(); ++it)
+        piecesOf[it->uid] << std::pair{it.key(), it.value()};
+    for (auto& list : piecesOf)
+        std::sort(list.begin(), list.end(), [&](const auto& a, const auto& b) { return a.first < b.first; });
+
+    QHash<QString, QList<const IcsTask*>> tasksOf;
+    QStringList order;
     for (const IcsTask& item : reading.tasks) {
-        TaskRecord task = item.task;
-        if (!task.isHeaderItem())
-            task.classId = item.noCategory ? NoCategory : categories.classId(item.categoryName);
-        const qint64 known = uids.value(item.uid, 0);
-        const auto stored = kept.constFind(known);
-        if (known > 0 && stored != kept.constEnd()) {
-            // What other programs do not know stays as it was.
-            task.id = known;
-            if (!item.hasIcon)
-                task.icon = stored->first;
-            if (!item.hasSound)
-                task.remindSound = stored->second;
-            writeTask(data, task);
-            ++result.updated;
-        } else {
-            task.id = 0;
-            newUids.append({writeTask(data, task), item.uid});
-            ++result.added;
+        if (!tasksOf.contains(item.uid))
+            order << item.uid;
+        tasksOf[item.uid] << &item;
+    }
+    QHash<QString, const IcsItem*> itemOf;
+    for (const IcsItem& item : reading.items)
+        itemOf.insert(item.uid, &item);
+
+    // What is kept already is not written again: reading a file a second time costs little more than the first.
+    const QHash<QString, KeptItemRow> keptItems = loadKeptItems(data);
+    KeptItemWriter writer(data);
+    // The UID table keeps each new task's own key too, as before items were kept, so that a database whose kept
+    // items were lost (a salvage) still finds its tasks again.
+    QList<QPair<qint64, QString>> newUids;
+    QSet<qint64> taken;
+    qint64 done = 0;
+    for (const QString& uid : order) {
+        const QList<const IcsTask*>& incoming = tasksOf[uid];
+        const IcsItem* item = itemOf.value(uid);
+        if (item != nullptr && !sameKeptItem(keptItems.value(uid), *item))
+            writer.item(KeptItemRow{item->uid, item->kind, item->text, item->zones});
+        const ItemMatch match = matchItem(incoming, piecesOf.value(uid), uids, kept, pieces, taken);
+        for (qsizetype i = 0; i < incoming.size(); ++i) {
+            const IcsTask& in = *incoming[i];
+            TaskRecord task = in.task;
+            if (!task.isHeaderItem()) {
+                task.classId = in.noCategory ? NoCategory : categories.classId(in.categoryName);
+                if (!in.categoryName.isEmpty() && findCategory(categoryList, task.classId) != nullptr &&
+                    findCategory(categoryList, task.classId)->name.compare(in.categoryName, Qt::CaseInsensitive) != 0)
+                    addNote(result.notes, in.entry,
+                            QStringLiteral("category \"%1\" not found, put in \"%2\"")
+                                .arg(in.categoryName, findCategory(categoryList, task.classId)->name));
+            }
+            const qint64 known = match.ids[i];
+            const auto stored = kept.constFind(known);
+            if (known > 0 && stored != kept.constEnd()) {
+                // What other programs do not know stays as it was.
+                task.id = known;
+                if (!in.hasIcon)
+                    task.icon = stored->first;
+                if (!in.hasSound)
+                    task.remindSound = stored->second;
+                writeTask(data, task);
+                ++result.updated;
+            } else {
+                task.id = writeTask(data, task);
+                newUids.append({task.id, in.legacyKey});
+                ++result.added;
+            }
+            const TaskPieceRow piece{uid, in.occurrence, taskView(task)};
+            const auto had = pieces.constFind(task.id);
+            if (had == pieces.constEnd() || had->uid != piece.uid || had->occurrence != piece.occurrence ||
+                had->view != piece.view)
+                writer.piece(task.id, piece);
+            if (progress && ++done % 200 == 0 && !progress(done, reading.tasks.size())) {
+                result.cancelled = true;
+                return result;
+            }
         }
-        if (progress && ++done % 200 == 0 && !progress(done, reading.tasks.size())) {
-            result.cancelled = true;
-            return result;
+        // Tasks of the item that its new text no longer brings go; of a series, only those inside the range read,
+        // since the others were not looked for.
+        const bool recurring = item != nullptr && item->recurring;
+        for (const qint64 id : match.unmatched) {
+            const std::optional<TaskRecord> old = loadTask(data, id);
+            if (!old)
+                continue;
+            if (recurring && (old->date < reading.range.first || old->date > reading.range.last))
+                continue;
+            data.tbTask.remove(id);
+            deleteTaskPiece(data, id);
+            ++result.removed;
         }
     }
     writeTaskUids(data, newUids);
@@ -107,17 +232,48 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
     const QHash<QString, qint64> uids = loadTaskUids(data);
     for (auto it = uids.begin(); it != uids.end(); ++it)
         uidOf.insert(it.value(), it.key());
+    const QHash<qint64, TaskPieceRow> pieces = loadTaskPieces(data);
 
     QList<IcsExport> tasks;
+    QSet<qint64> alive;
     for (const store::Record& row : data.tbTask.rows()) {
         const TaskRecord task = TaskRecord::fromRecord(row);
+        alive.insert(task.id);
         if (!writableDay(task.date)) {
             ++unwritable;
             continue;
         }
         if (range && (task.date < range->first || task.date > range->last))
             continue;
-        tasks << IcsExport{task, uidOf.value(task.id), names.value(task.classId)};
+        tasks << IcsExport{task, uidOf.value(task.id), names.value(task.classId), nullptr, {}, {}};
+    }
+
+    // The occurrences of series whose tasks were all deleted here.
+    QHash<QString, QSet<QString>> shown, removed;
+    for (auto it = pieces.begin(); it != pieces.end(); ++it) {
+        const QString rid = occurrenceRid(it->occurrence);
+        if (!rid.isEmpty())
+            (alive.contains(it.key()) ? shown : removed)[it->uid].insert(rid);
+    }
+    QHash<QString, std::shared_ptr<const IcsItem>> items;
+    for (const KeptItemRow& row : loadKeptItems(data)) {
+        IcsItem item{row.uid, row.kind, row.text, row.zones, false};
+        for (const QString& rid : removed.value(row.uid))
+            if (!shown.value(row.uid).contains(rid))
+                item.removed << rid;
+        item.removed.sort();
+        items.insert(row.uid, std::make_shared<const IcsItem>(item));
+    }
+    for (IcsExport& e : tasks) {
+        const auto piece = pieces.constFind(e.task.id);
+        if (piece == pieces.constEnd())
+            continue;
+        if (const std::shared_ptr<const IcsItem> item = items.value(piece->uid)) {
+            e.uid = piece->uid;
+            e.kept = item;
+            e.occurrence = piece->occurrence;
+            e.view = piece->view;
+        }
     }
     std::stable_sort(tasks.begin(), tasks.end(), [](const IcsExport& a, const IcsExport& b) {
         return std::make_pair(a.task.date, a.task.beginSlot) < std::make_pair(b.task.date, b.task.beginSlot);
@@ -134,6 +290,16 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
     if (leftOut != nullptr)
         *leftOut = unwritable;
     return tasks;
+}
+
+void keepExported(TdatMain& data, const QList<IcsWritten>& written) {
+    store::Transaction transaction(data.dbMain.db());
+    for (const IcsWritten& w : written) {
+        writeKeptItem(data, KeptItemRow{w.item.uid, w.item.kind, w.item.text, w.item.zones});
+        for (const IcsKeptPiece& p : w.pieces)
+            writeTaskPiece(data, p.taskId, TaskPieceRow{w.item.uid, p.occurrence, p.view});
+    }
+    transaction.commit();
 }
 
 QString saveExportFile(const QString& path, const QByteArray& bytes) {
@@ -172,6 +338,16 @@ QString importSummaryText(const QString& fileName, const IcsReading& reading, co
                      .arg(MaxOccurrences);
     if (reading.pastAlarms > 0)
         lines << QStringLiteral("%1 reminders whose moment had passed were left off.").arg(reading.pastAlarms);
+    if (result.removed > 0)
+        lines << QStringLiteral("%1 tasks that the file no longer holds were removed.").arg(result.removed);
+    constexpr int ShownNotes = 10;
+    for (int i = 0; i < std::min<int>(ShownNotes, int(result.notes.size())); ++i)
+        lines << QStringLiteral("In %1: %2.")
+                     .arg(result.notes[i].entry, result.notes[i].parts.join(QStringLiteral("; ")));
+    if (result.notes.size() > ShownNotes)
+        lines << QStringLiteral("... and %1 more entries with parts not shown.").arg(result.notes.size() - ShownNotes);
+    if (!result.notes.isEmpty())
+        lines << QStringLiteral("What is not shown is kept and goes out again on export.");
     constexpr int ShownReasons = 10;
     for (int i = 0; i < std::min<int>(ShownReasons, int(result.skipped.size())); ++i)
         lines << QStringLiteral("Skipped %1: %2.").arg(result.skipped[i].entry, result.skipped[i].reason);

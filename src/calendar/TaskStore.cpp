@@ -144,6 +144,73 @@ const QString WriteTaskUidSql = QStringLiteral("Insert Or Replace Into TaskUid (
 const QString TaskIconsAndSoundsSql = QStringLiteral("Select Id, task_Icon, remind_Sound From Task");
 } // namespace
 
+namespace {
+const QString KeptItemsSql = QStringLiteral("Select uid, kind, text, zones From TaskOriginal");
+const QString TaskPiecesSql = QStringLiteral("Select taskId, uid, occurrence, view From TaskPiece");
+const QString WriteKeptItemSql =
+    QStringLiteral("Insert Or Replace Into TaskOriginal (uid, kind, text, zones) Values (:Uid, :Kind, :Text, :Zones)");
+const QString WriteTaskPieceSql = QStringLiteral("Insert Or Replace Into TaskPiece (taskId, uid, occurrence, view) "
+                                                 "Values (:Id, :Uid, :Occurrence, :View)");
+const QString DeleteTaskPieceSql = QStringLiteral("Delete From TaskPiece Where taskId = :Id");
+} // namespace
+
+QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data) {
+    QHash<QString, KeptItemRow> items;
+    store::SqlStatement statement = data.dbMain.db().prepare(KeptItemsSql);
+    while (statement.step()) {
+        KeptItemRow row{statement.textValue(0), statement.textValue(1), statement.value(2).toByteArray(),
+                        statement.value(3).toByteArray()};
+        items.insert(row.uid, row);
+    }
+    return items;
+}
+
+QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data) {
+    QHash<qint64, TaskPieceRow> pieces;
+    store::SqlStatement statement = data.dbMain.db().prepare(TaskPiecesSql);
+    while (statement.step())
+        pieces.insert(statement.intValue(0),
+                      TaskPieceRow{statement.textValue(1), statement.textValue(2), statement.textValue(3)});
+    return pieces;
+}
+
+void writeKeptItem(TdatMain& data, const KeptItemRow& item) {
+    data.dbMain.db()
+        .prepare(WriteKeptItemSql)
+        .bind(QStringLiteral(":Uid"), item.uid)
+        .bind(QStringLiteral(":Kind"), item.kind)
+        .bind(QStringLiteral(":Text"), item.text)
+        .bind(QStringLiteral(":Zones"), item.zones)
+        .run();
+}
+
+void writeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece) {
+    data.dbMain.db()
+        .prepare(WriteTaskPieceSql)
+        .bind(QStringLiteral(":Id"), taskId)
+        .bind(QStringLiteral(":Uid"), piece.uid)
+        .bind(QStringLiteral(":Occurrence"), piece.occurrence)
+        .bind(QStringLiteral(":View"), piece.view)
+        .run();
+}
+
+void deleteTaskPiece(TdatMain& data, qint64 taskId) {
+    data.dbMain.db().prepare(DeleteTaskPieceSql).bind(QStringLiteral(":Id"), taskId).run();
+}
+
+KeptItemWriter::KeptItemWriter(TdatMain& data)
+    : item_(data.dbMain.db().prepare(WriteKeptItemSql)), piece_(data.dbMain.db().prepare(WriteTaskPieceSql)) {}
+
+void KeptItemWriter::item(const KeptItemRow& item) {
+    item_.bind(1, item.uid).bind(2, item.kind).bind(3, item.text).bind(4, item.zones).run();
+    item_.reset();
+}
+
+void KeptItemWriter::piece(qint64 taskId, const TaskPieceRow& piece) {
+    piece_.bind(1, taskId).bind(2, piece.uid).bind(3, piece.occurrence).bind(4, piece.view).run();
+    piece_.reset();
+}
+
 QHash<QString, qint64> loadTaskUids(TdatMain& data) {
     QHash<QString, qint64> uids;
     for (const store::QueryRow& row : data.queryTask.run(TaskUidsSql))

@@ -6,6 +6,8 @@
 
 #include "TaskRecord.h"
 
+#include "store/Sqlite.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -60,6 +62,34 @@ QHash<QString, qint64> loadTaskUids(TdatMain& data);
 void writeTaskUid(TdatMain& data, qint64 taskId, const QString& uid);
 // Keeps many UIDs (task Id and UID) with one prepared statement.
 void writeTaskUids(TdatMain& data, const QList<QPair<qint64, QString>>& uids);
+// Items of iCalendar files kept whole (TaskOriginal), by UID, and the tasks that show them (TaskPiece), by task Id.
+struct KeptItemRow {
+    QString uid;
+    QString kind;
+    QByteArray text;
+    QByteArray zones;
+};
+struct TaskPieceRow {
+    QString uid;
+    QString occurrence;
+    QString view;
+};
+QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data);
+QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data);
+void writeKeptItem(TdatMain& data, const KeptItemRow& item);
+void writeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece);
+void deleteTaskPiece(TdatMain& data, qint64 taskId);
+// The same for many at once (an import), with statements prepared once.
+class KeptItemWriter {
+public:
+    explicit KeptItemWriter(TdatMain& data);
+    void item(const KeptItemRow& item);
+    void piece(qint64 taskId, const TaskPieceRow& piece);
+
+private:
+    store::SqlStatement item_;
+    store::SqlStatement piece_;
+};
 // What an import from another program leaves as it was: task Id to icon and alarm sound, for every task.
 QHash<qint64, QPair<int, int>> loadTaskIconsAndSounds(TdatMain& data);
 

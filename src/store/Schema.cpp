@@ -117,6 +117,12 @@ QStringList interchangeTableSql() {
                        "UNIQUE)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonUid\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT "
                        "NULL UNIQUE)"),
+        // Items of iCalendar files kept whole (their bytes as read or written), and the tasks that show them.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskOriginal\" (\"uid\" TEXT PRIMARY KEY, \"kind\" TEXT NOT NULL, "
+                       "\"text\" BLOB NOT NULL, \"zones\" BLOB NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS \"TaskPiece\" (\"taskId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT NULL, "
+            "\"occurrence\" TEXT NOT NULL, \"view\" TEXT NOT NULL)"),
         // The card a contact came in or last went out as, byte for byte, and what the row held of it then. The card
         // comes last: the columns before it are read without the card's pages.
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonOriginal\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT "

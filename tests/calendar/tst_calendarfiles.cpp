@@ -220,6 +220,9 @@ private slots:
         QCOMPARE(text.count("BEGIN:VEVENT"), count);
         QVERIFY(text.contains("SUMMARY:Dentist"));
         QVERIFY(text.contains("SUMMARY:Later"));
+        // The local clock of the tests is UTC: times go out as UTC, never floating, and need no VTIMEZONE.
+        QVERIFY2(text.contains("DTSTART:20310310T094500Z\r\n"), text.constData());
+        QVERIFY(!text.contains("VTIMEZONE"));
     }
 
     void exportOfTheProposedWeek() {
@@ -235,6 +238,55 @@ private slots:
                                           }));
         QTRY_COMPARE(seeded->messages.size(), 1);
         QCOMPARE(seeded->messages.first().text, QStringLiteral("1 tasks were exported to \"week.ics\"."));
+    }
+
+    // Another program's event goes in and out through the commands: the summary names what the task cannot show,
+    // and the exported file holds the event and its zone exactly as they came.
+    void anImportedEventGoesOutAsItCame() {
+        QFile fixture(QStringLiteral(TESSALY_SOURCE_DIR "/tests/calendar/ics/khal.ics"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray original = fixture.readAll();
+        skin::setNextFileNames({writeFile("khal.ics", original)});
+        command(page.get(), "Importtasks1");
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        const QString summary = seeded->messages.first().text;
+        QVERIFY2(summary.startsWith(QStringLiteral("Imported from \"khal.ics\": 1 added, 0 updated, 0 skipped.")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("In entry 1 (\"Zahnarzt\"): start rounded to the quarter hour; end "
+                                                 "rounded to the quarter hour; location not shown; 1 more category "
+                                                 "not shown.")),
+                 qPrintable(summary));
+        QCOMPARE(tasksTitled(QStringLiteral("Zahnarzt")).size(), 1);
+
+        seeded->messages.clear();
+        const QString path = dir.filePath(QStringLiteral("back.ics"));
+        skin::setNextFileNames({path});
+        QVERIFY(withModal<TsfrmTaskRange>([&] { command(page.get(), "Exporttasks1"); },
+                                          [](TsfrmTaskRange* dialog) {
+                                              QTest::mouseClick(part<QCheckBox>(dialog, "chkAllDays"), Qt::LeftButton);
+                                              QTest::mouseClick(part<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+                                          }));
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const QByteArray event = original.mid(original.indexOf("BEGIN:VEVENT"),
+                                              original.indexOf("END:VCALENDAR") - original.indexOf("BEGIN:VEVENT"));
+        const QByteArray zone = original.mid(original.indexOf("BEGIN:VTIMEZONE"),
+                                             original.indexOf("BEGIN:VEVENT") - original.indexOf("BEGIN:VTIMEZONE"));
+        QVERIFY(event.endsWith("END:VEVENT\r\n"));
+        QVERIFY(zone.endsWith("END:VTIMEZONE\r\n"));
+        QVERIFY2(text.contains(event), text.constData());
+        QVERIFY(text.contains(zone));
+
+        // The peer's copy read back updates the one task.
+        seeded->messages.clear();
+        skin::setNextFileNames({path});
+        command(page.get(), "Importtasks1");
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        QVERIFY2(seeded->messages.first().text.contains(QStringLiteral(" 0 added, ")),
+                 qPrintable(seeded->messages.first().text));
+        QCOMPARE(tasksTitled(QStringLiteral("Zahnarzt")).size(), 1);
     }
 
     void shortcutsAreTheirOwn() {

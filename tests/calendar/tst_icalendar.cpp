@@ -3,9 +3,11 @@
 // file imported twice, and damaged files. The local clock of these tests is Berlin's.
 
 #include "calendar/ICalendar.h"
+#include "calendar/IcsKept.h"
 #include "calendar/TaskInterchange.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/TaskStore.h"
+#include "core/Clock.h"
 #include "store/Data.h"
 
 #include "Messages.h"
@@ -123,6 +125,54 @@ const char* Weekly = "BEGIN:VEVENT\r\n"
                      "SUMMARY:Team meeting (moved)\r\n"
                      "END:VEVENT\r\n";
 
+// A file as another program wrote it (tests/calendar/ics).
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(TESSALY_SOURCE_DIR "/tests/calendar/ics/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+// A component's content lines, unfolded, without their line ends.
+QByteArrayList contentLines(const QByteArray& text) {
+    QByteArray unfolded = text;
+    unfolded.replace("\r\n ", "").replace("\n ", "").replace("\r\n\t", "").replace("\n\t", "");
+    unfolded.replace("\r\n", "\n");
+    QByteArrayList lines = unfolded.split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+QByteArray lineNamed(const QByteArrayList& lines, const QByteArray& prefix) {
+    for (const QByteArray& l : lines)
+        if (l.startsWith(prefix))
+            return l;
+    return {};
+}
+
+// The components of a file that carry a UID, the series before its instances.
+QList<RawComponent> componentsOf(const QByteArray& file, const QByteArray& uid) {
+    QList<RawComponent> found;
+    for (const RawComponent& c : rawComponents(file, 1))
+        if (contentLines(c.text).contains("UID:" + uid))
+            found << c;
+    return found;
+}
+
+// Switches the process's local zone for the life of the object, and back.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) : old_(qgetenv("TZ")) { set(zone); }
+    ~LocalZone() { set(old_.constData()); }
+
+private:
+    static void set(const char* zone) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    QByteArray old_;
+};
+
 } // namespace
 
 class TestICalendar : public QObject {
@@ -158,6 +208,46 @@ class TestICalendar : public QObject {
             if (c.name == name)
                 return int(c.id);
         return NoCategory;
+    }
+
+    int countTitled(const QString& title) {
+        int n = 0;
+        for (const TaskRecord& t : allTasks())
+            n += int(t.title == title);
+        return n;
+    }
+
+    // What an import leaves in TaskOriginal and TaskPiece, read back.
+    QList<TaskRecord> tasksOfItem(const QString& uid) {
+        QList<TaskRecord> tasks;
+        const QHash<qint64, TaskPieceRow> pieces = loadTaskPieces(*data);
+        for (auto it = pieces.begin(); it != pieces.end(); ++it)
+            if (it->uid == uid)
+                if (const std::optional<TaskRecord> t = loadTask(*data, it.key()))
+                    tasks << *t;
+        std::sort(tasks.begin(), tasks.end(), [](const TaskRecord& a, const TaskRecord& b) { return a.date < b.date; });
+        return tasks;
+    }
+
+    TaskImport importText(const QByteArray& text, const IcsRange& range = Year2026) {
+        const IcsReading reading = readICalendar(text, QStringLiteral("peer.ics"), range);
+        [&] { QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error)); }();
+        return importTasks(*data, reading);
+    }
+
+    // Exports every task as the command does, keeping what was written.
+    QByteArray exportAll() {
+        QList<IcsWritten> written;
+        const QByteArray text = writeICalendar(tasksForExport(*data, std::nullopt), {}, &written);
+        keepExported(*data, written);
+        return text;
+    }
+
+    void saveTitle(const QString& uid, int index, const QString& title) {
+        TaskRecord t = tasksOfItem(uid).value(index);
+        [&] { QVERIFY(t.id > 0); }();
+        t.title = title;
+        TaskStore::instance().saveTask(*data, t);
     }
 
 private slots:
@@ -327,7 +417,10 @@ private slots:
         for (int i : {0, 1}) {
             QCOMPARE(reading.tasks[i].task.classId, HeaderItem);
             QCOMPARE(reading.tasks[i].task.date, QDate(2026, 7, 14).addDays(i));
-            QVERIFY(reading.tasks[i].uid.startsWith(QStringLiteral("A1B2C3D4-0001#")));
+            // One item, one piece per day.
+            QCOMPARE(reading.tasks[i].uid, QStringLiteral("A1B2C3D4-0001"));
+            QCOMPARE(reading.tasks[i].occurrence,
+                     QStringLiteral("/") + QDate(2026, 7, 14).addDays(i).toString(Qt::ISODate));
         }
         // 8:00 in London is 9:00 in Berlin; 50 minutes round outward to the 10:00 line.
         const TaskRecord& call = reading.tasks[2].task;
@@ -352,7 +445,9 @@ private slots:
         QCOMPARE(reading.tasks[1].task.date, QDate(2026, 7, 26));
         QCOMPARE(reading.tasks[1].task.beginSlot, 1);
         QCOMPARE(reading.tasks[1].task.endSlot, 7);
-        QVERIFY(reading.tasks[0].uid != reading.tasks[1].uid);
+        QCOMPARE(reading.tasks[0].uid, reading.tasks[1].uid);
+        QCOMPARE(reading.tasks[0].occurrence, QStringLiteral("/2026-07-25"));
+        QCOMPARE(reading.tasks[1].occurrence, QStringLiteral("/2026-07-26"));
         const QString summary = importSummaryText(QStringLiteral("night.ics"), reading, {}, Year2026);
         QVERIFY2(summary.contains(QStringLiteral("1 events that run over midnight were split")), qPrintable(summary));
     }
@@ -419,10 +514,12 @@ private slots:
         // Every day of the range, each once.
         QCOMPARE(perDay.size(), int(spring.first.daysTo(spring.last)) + 1);
         QCOMPARE(reading.tasks.size(), perDay.size());
-        QSet<QString> uids;
-        for (const IcsTask& t : reading.tasks)
-            uids.insert(t.uid);
-        QCOMPARE(uids.size(), reading.tasks.size());
+        QSet<QString> occurrences;
+        for (const IcsTask& t : reading.tasks) {
+            QCOMPARE(t.uid, QStringLiteral("era@example.com"));
+            occurrences.insert(t.occurrence);
+        }
+        QCOMPARE(occurrences.size(), reading.tasks.size());
 
         const TaskImport result = importTasks(*data, reading);
         QCOMPARE(result.added, reading.tasks.size());
@@ -666,6 +763,482 @@ private slots:
         const IcsTask t = onlyTask(readICalendar(ics(old), {}, Year2026));
         QVERIFY(!t.task.remindNeed);
         QCOMPARE(t.task.remindBefore, 1);
+    }
+
+    // Every component of another program's file goes out again as it came, its zones with it, folded lines, X-
+    // properties and line ends included, as long as nobody changed its task here.
+    void anUnchangedItemExportsByteForByte_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("components");
+        QTest::newRow("khal") << fixture("khal.ics") << 2;
+        QTest::newRow("Thunderbird series") << fixture("thunderbird.ics") << 3;
+        QTest::newRow("Google") << fixture("google.ics") << 1;
+        QTest::newRow("Apple, a VTODO") << fixture("apple.ics") << 3;
+        QTest::newRow("radicale, line feeds") << fixture("radicale.ics") << 2;
+    }
+    void anUnchangedItemExportsByteForByte() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, components);
+        const TaskImport result = importText(file);
+        QVERIFY(result.added > 0);
+        const QByteArray out = exportAll();
+        int checked = 0;
+        for (const RawComponent& c : rawComponents(file, 1)) {
+            QVERIFY2(out.contains(c.text), c.text.constData());
+            ++checked;
+        }
+        QCOMPARE(checked, components);
+        // A second export writes the same again.
+        QCOMPARE(exportAll(), out);
+    }
+
+    // A changed title rewrites the SUMMARY line alone, with its parameters; every other line stays as it stood,
+    // unknown X- properties, parameters and the cut start (9:10 on a grid of quarter hours) included.
+    void aChangedTitleRewritesOnlyItsLine_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("uid");
+        QTest::addColumn<QByteArray>("summary");
+        QTest::newRow("khal") << fixture("khal.ics") << QByteArray("5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal")
+                              << QByteArray("SUMMARY;LANGUAGE=de:New\\, and better");
+        QTest::newRow("Google") << fixture("google.ics") << QByteArray("0f3kq8v1l5u7a2bq9m4r6s8t0c@google.com")
+                                << QByteArray("SUMMARY:New\\, and better");
+        QTest::newRow("Apple VTODO") << fixture("apple.ics") << QByteArray("6E1C5B2A-3F4D-4E8A-9B7C-1D2E3F4A5B6C")
+                                     << QByteArray("SUMMARY:New\\, and better");
+        QTest::newRow("Apple event") << fixture("apple.ics") << QByteArray("A7F3D2C1-0B9E-4D8C-A6B5-4E3D2C1B0A99")
+                                     << QByteArray("SUMMARY:New\\, and better");
+    }
+    void aChangedTitleRewritesOnlyItsLine() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, uid);
+        QFETCH(QByteArray, summary);
+        importText(file);
+        saveTitle(QString::fromLatin1(uid), 0, QStringLiteral("New, and better"));
+        const QByteArray out = exportAll();
+        const QList<RawComponent> before = componentsOf(file, uid);
+        const QList<RawComponent> after = componentsOf(out, uid);
+        QCOMPARE(before.size(), 1);
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after[0].kind, before[0].kind);
+        const QByteArrayList was = contentLines(before[0].text);
+        const QByteArrayList is = contentLines(after[0].text);
+        QCOMPARE(is.size(), was.size());
+        int kept = 0;
+        for (qsizetype i = 0; i < was.size(); ++i) {
+            if (was[i].startsWith("SUMMARY")) {
+                QCOMPARE(is[i], summary);
+            } else if (was[i].startsWith("DTSTAMP") || was[i].startsWith("LAST-MODIFIED")) {
+                QVERIFY(is[i].startsWith(was[i].left(was[i].indexOf(':') + 1)));
+            } else {
+                QCOMPARE(is[i], was[i]);
+                ++kept;
+            }
+        }
+        QVERIFY(kept >= 5);
+        // The changed file reads back with the new title.
+        const IcsReading back = readICalendar(out, {}, Year2026);
+        bool found = false;
+        for (const IcsTask& t : back.tasks)
+            found = found || (t.uid == QString::fromLatin1(uid) && t.task.title == QStringLiteral("New, and better"));
+        QVERIFY(found);
+    }
+
+    // khal's event at 9:10 to 9:50 Berlin with an alarm 30 minutes before: the row shows 9:00 to 10:00, the alarm
+    // rings at 8:40, and the summary names what the row could not hold.
+    void whatTheRowCannotHoldIsNamed() {
+        const QByteArray file = fixture("khal.ics");
+        const IcsReading reading = readICalendar(file, QStringLiteral("khal.ics"), Year2026);
+        const IcsTask t = onlyTask(reading);
+        QCOMPARE(t.task.beginSlot, 37);
+        QCOMPARE(t.task.endSlot, 41);
+        QVERIFY(t.task.remindNeed);
+        QCOMPARE(t.task.remindTime, QDateTime(QDate(2026, 7, 10), QTime(8, 40)));
+        QCOMPARE(t.task.remindBefore, 30);
+        const TaskImport result = importTasks(*data, reading);
+        const QString summary = importSummaryText(QStringLiteral("khal.ics"), reading, result, Year2026);
+        QVERIFY2(summary.contains(QStringLiteral("In entry 1 (\"Zahnarzt\"): start rounded to the quarter hour; end "
+                                                 "rounded to the quarter hour; location not shown; 1 more category not "
+                                                 "shown.\nWhat is not shown is kept and goes out again on export.")),
+                 qPrintable(summary));
+
+        const QString google =
+            importSummaryText(QStringLiteral("google.ics"), readICalendar(fixture("google.ics"), {}, Year2026),
+                              importTasks(*data, readICalendar(fixture("google.ics"), {}, Year2026)), Year2026);
+        QVERIFY2(google.contains(QStringLiteral("In entry 1 (\"Design review\"): 2 attendees not shown.")),
+                 qPrintable(google));
+        // A to-do due at 17:05 has no start of its own: only its end was rounded.
+        const IcsReading todo = readICalendar(
+            ics("BEGIN:VTODO\r\nUID:due\r\nDUE:20260721T170500\r\nSUMMARY:Due\r\nEND:VTODO\r\n"), {}, Year2026);
+        QCOMPARE(todo.notes.size(), 1);
+        QCOMPARE(todo.notes[0].parts, QStringList{QStringLiteral("end rounded to the quarter hour")});
+        // A category of the file that the database does not have is named with the one the task went to.
+        QByteArray travel = fixture("google.ics");
+        travel.replace("SUMMARY:Design review", "SUMMARY:Trip\r\nCATEGORIES:Travel");
+        travel.replace("@google.com", "@other");
+        const IcsReading trip = readICalendar(travel, {}, Year2026);
+        const QString moved = importSummaryText({}, trip, importTasks(*data, trip), Year2026);
+        QVERIFY2(moved.contains(QStringLiteral("category \"Travel\" not found, put in \"Office\"")), qPrintable(moved));
+    }
+
+    // A task made here at 9:00 in Berlin goes out with Berlin's TZID and VTIMEZONE, and a reader in New York sees
+    // it at 3:00; the Thunderbird series, kept with its New York zone, reads at 9:00 there.
+    void aZonedEventReadsTheSameMomentInBerlinAndNewYork() {
+        seeded->addTask(QDate(2026, 7, 14), 37, 41, QStringLiteral("Made here"));
+        importText(fixture("thunderbird.ics"));
+        const QByteArray out = exportAll();
+        QVERIFY2(out.contains("DTSTART;TZID=Europe/Berlin:20260714T090000"), out.constData());
+        QVERIFY(out.contains("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"));
+        QVERIFY(out.contains("TZID:America/New_York"));
+
+        LocalZone newYork("America/New_York");
+        QCOMPARE(QDateTime(QDate(2026, 7, 14), QTime(12, 0)).offsetFromUtc(), -4 * 3600);
+        const IcsReading back = readICalendar(out, {}, Year2026);
+        int seen = 0;
+        for (const IcsTask& t : back.tasks) {
+            if (t.task.title == QStringLiteral("Made here")) {
+                QCOMPARE(t.task.date, QDate(2026, 7, 14));
+                QCOMPARE(t.task.beginSlot, 13); // 3:00
+                ++seen;
+            } else if (t.task.title == QStringLiteral("Weekly sync")) {
+                QCOMPARE(t.task.beginSlot, 37); // 9:00
+                ++seen;
+            }
+        }
+        QCOMPARE(seen, 5);
+    }
+
+    // A file without zones (floating times) keeps them floating; only a zone the file names goes out.
+    void aFloatingItemStaysFloating() {
+        importText(fixture("radicale.ics"));
+        const QByteArray out = exportAll();
+        QVERIFY(out.contains("DTSTART:20260725T220000\n"));
+        saveTitle(QStringLiteral("night-shift-2026@radicale"), 0, QStringLiteral("Late shift"));
+        TaskRecord second = tasksOfItem(QStringLiteral("night-shift-2026@radicale")).value(1);
+        second.endSlot = 9; // 2:00
+        TaskStore::instance().saveTask(*data, second);
+        const QByteArray changed = exportAll();
+        const QList<RawComponent> night = componentsOf(changed, "night-shift-2026@radicale");
+        QCOMPARE(night.size(), 1);
+        const QByteArrayList lines = contentLines(night[0].text);
+        QCOMPARE(lineNamed(lines, "SUMMARY"), QByteArray("SUMMARY:Late shift"));
+        QCOMPARE(lineNamed(lines, "DTSTART"), QByteArray("DTSTART:20260725T220000"));
+        QCOMPARE(lineNamed(lines, "DTEND"), QByteArray("DTEND:20260726T020000"));
+        QVERIFY(night[0].text.contains("X-RADICALE-NAME:night-shift-2026.ics\n"));
+        QVERIFY(!night[0].text.contains("\r\n"));
+    }
+
+    // RFC 5545: a local time the clocks skip is read with the offset before the gap, so 2:30 on the morning the
+    // clocks go forward in Berlin is 3:30.
+    void aStartInTheGapReadsAfterIt_data() {
+        QTest::addColumn<QByteArray>("zones");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<int>("slot");
+        QByteArray berlin = fixture("khal.ics");
+        berlin = berlin.mid(berlin.indexOf("BEGIN:VTIMEZONE"));
+        berlin.truncate(berlin.indexOf("BEGIN:VEVENT"));
+        QTest::newRow("its VTIMEZONE") << berlin << QByteArray("DTSTART;TZID=Europe/Berlin:20260329T023000") << 15;
+        QTest::newRow("a zone the system knows")
+            << QByteArray() << QByteArray("DTSTART;TZID=Europe/Berlin:20260329T023000") << 15;
+        QTest::newRow("after the gap") << berlin << QByteArray("DTSTART;TZID=Europe/Berlin:20260329T040000") << 17;
+        QTest::newRow("UTC") << QByteArray() << QByteArray("DTSTART:20260329T013000Z") << 15;
+    }
+    void aStartInTheGapReadsAfterIt() {
+        QFETCH(QByteArray, zones);
+        QFETCH(QByteArray, start);
+        QFETCH(int, slot);
+        const IcsTask t = onlyTask(readICalendar(
+            ics((zones + "BEGIN:VEVENT\r\nUID:gap\r\n" + start + "\r\nDURATION:PT30M\r\nSUMMARY:Gap\r\nEND:VEVENT\r\n")
+                    .constData()),
+            {}, Year2026));
+        QCOMPARE(t.task.date, QDate(2026, 3, 29));
+        QCOMPARE(t.task.beginSlot, slot);
+    }
+
+    // A weekly series read twice, the second time moved by an hour, stays one series: the same tasks, moved; the
+    // export writes it once, its instance after it, as the file last brought it.
+    void aSeriesImportedTwiceStaysOneSeries() {
+        const QString uid = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
+        const QByteArray file = fixture("thunderbird.ics");
+        const TaskImport first = importText(file);
+        QCOMPARE(first.added, 5);
+        QList<qint64> ids;
+        for (const TaskRecord& t : tasksOfItem(uid))
+            ids << t.id;
+        QCOMPARE(ids.size(), 5);
+
+        QByteArray moved = file;
+        moved.replace("T090000", "T100000").replace("20260706T093000", "20260706T103000");
+        const TaskImport second = importText(moved);
+        QCOMPARE(second.added, 0);
+        QCOMPARE(second.updated, 5);
+        QCOMPARE(second.removed, 0);
+        const QList<TaskRecord> tasks = tasksOfItem(uid);
+        QList<qint64> again;
+        for (const TaskRecord& t : tasks) {
+            again << t.id;
+            // 10:00 in New York is 16:00 in Berlin; the moved instance stays at 11:00 (17:00).
+            QCOMPARE(t.beginSlot, t.date == QDate(2026, 7, 20) ? 69 : 65);
+        }
+        std::sort(ids.begin(), ids.end());
+        std::sort(again.begin(), again.end());
+        QCOMPARE(again, ids);
+        QCOMPARE(countTitled(QStringLiteral("Weekly sync")), 4);
+
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        const QList<RawComponent> read = componentsOf(moved, uid.toLatin1());
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(written[0].text, read[0].text);
+        QCOMPARE(written[1].text, read[1].text);
+    }
+
+    // One occurrence of a series changed here goes out as an instance of its own (RECURRENCE-ID); the series stays
+    // as it came.
+    void aChangedOccurrenceGoesOutAsAnInstance() {
+        const QString uid = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
+        const QByteArray file = fixture("thunderbird.ics");
+        importText(file);
+        const QList<TaskRecord> tasks = tasksOfItem(uid);
+        QCOMPARE(tasks[2].date, QDate(2026, 7, 27));
+        saveTitle(uid, 2, QStringLiteral("Sync, with guests"));
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        const QList<RawComponent> read = componentsOf(file, uid.toLatin1());
+        QCOMPARE(written.size(), 3);
+        QCOMPARE(written[0].text, read[0].text);
+        QCOMPARE(written[1].text, read[1].text);
+        const QByteArrayList instance = contentLines(written[2].text);
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"),
+                 QByteArray("RECURRENCE-ID;TZID=America/New_York:20260727T090000"));
+        QCOMPARE(lineNamed(instance, "DTSTART"), QByteArray("DTSTART;TZID=America/New_York:20260727T090000"));
+        QCOMPARE(lineNamed(instance, "DTEND"), QByteArray("DTEND;TZID=America/New_York:20260727T093000"));
+        QCOMPARE(lineNamed(instance, "SUMMARY"), QByteArray("SUMMARY:Sync\\, with guests"));
+        QVERIFY(lineNamed(instance, "RRULE").isEmpty());
+        QVERIFY(instance.contains("X-MOZ-GENERATION:3"));
+
+        // Read back, that occurrence alone has the new title, and the series still brings the others.
+        const IcsReading back = readICalendar(out, {}, Year2026);
+        QStringList titles;
+        for (const IcsTask& t : back.tasks)
+            if (t.uid == uid)
+                titles << t.task.title;
+        QCOMPARE(titles.size(), 5);
+        QCOMPARE(titles.count(QStringLiteral("Sync, with guests")), 1);
+        QCOMPARE(titles.count(QStringLiteral("Weekly sync")), 3);
+    }
+
+    // An occurrence deleted here is left out of the series on the way out (EXDATE), and an instance of it goes;
+    // the next export writes the same again.
+    void aDeletedOccurrenceIsLeftOutOfTheSeries() {
+        const QString uid = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
+        importText(fixture("thunderbird.ics"));
+        const QList<TaskRecord> tasks = tasksOfItem(uid);
+        QCOMPARE(tasks[1].date, QDate(2026, 7, 20)); // the moved instance
+        QCOMPARE(tasks[2].date, QDate(2026, 7, 27));
+        TaskStore::instance().removeTask(*data, tasks[1].id);
+        TaskStore::instance().removeTask(*data, tasks[2].id);
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        QCOMPARE(written.size(), 1);
+        const QByteArrayList lines = contentLines(written[0].text);
+        QVERIFY(lines.contains("EXDATE;TZID=America/New_York:20260713T090000"));
+        QVERIFY(lines.contains("EXDATE;TZID=America/New_York:20260720T090000"));
+        QVERIFY(lines.contains("EXDATE;TZID=America/New_York:20260727T090000"));
+        QVERIFY(lines.contains("RRULE:FREQ=WEEKLY;COUNT=6"));
+        QCOMPARE(exportAll(), out);
+        // Read back, the series brings the three occurrences left.
+        int count = 0;
+        for (const IcsTask& t : readICalendar(out, {}, Year2026).tasks)
+            count += int(t.uid == uid);
+        QCOMPARE(count, 3);
+    }
+
+    // A to-do stays a to-do; a changed progress rewrites PERCENT-COMPLETE and keeps Apple's own lines.
+    void aTodoStaysATodo() {
+        importText(fixture("apple.ics"));
+        TaskRecord todo = tasksOfItem(QStringLiteral("6E1C5B2A-3F4D-4E8A-9B7C-1D2E3F4A5B6C")).value(0);
+        QCOMPARE(todo.beginSlot, 68); // due at 17:00, shown from 16:45
+        todo.progress = 75;
+        TaskStore::instance().saveTask(*data, todo);
+        const QByteArray out = exportAll();
+        const QList<RawComponent> c = componentsOf(out, "6E1C5B2A-3F4D-4E8A-9B7C-1D2E3F4A5B6C");
+        QCOMPARE(c.size(), 1);
+        QCOMPARE(c[0].kind, QByteArray("VTODO"));
+        const QByteArrayList lines = contentLines(c[0].text);
+        QCOMPARE(lineNamed(lines, "PERCENT-COMPLETE"), QByteArray("PERCENT-COMPLETE:75"));
+        QCOMPARE(lineNamed(lines, "DUE"), QByteArray("DUE;TZID=Europe/Berlin:20260721T170000"));
+        QVERIFY(lineNamed(lines, "DTSTART").isEmpty());
+        QVERIFY(lines.contains("X-APPLE-SORT-ORDER:730890123"));
+    }
+
+    // A moved task writes its start and end in the item's own zone.
+    void aMovedTaskKeepsItsZone() {
+        importText(fixture("khal.ics"));
+        TaskRecord t = tasksOfItem(QStringLiteral("5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal")).value(0);
+        t.beginSlot = 45; // 11:00
+        t.endSlot = 49;
+        TaskStore::instance().saveTask(*data, t);
+        const QByteArrayList lines =
+            contentLines(componentsOf(exportAll(), "5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal")[0].text);
+        QCOMPARE(lineNamed(lines, "DTSTART"), QByteArray("DTSTART;TZID=Europe/Berlin:20260710T110000"));
+        QCOMPARE(lineNamed(lines, "DTEND"), QByteArray("DTEND;TZID=Europe/Berlin:20260710T120000"));
+        QCOMPARE(lineNamed(lines, "TRIGGER"), QByteArray("TRIGGER:-PT30M"));
+        QCOMPARE(lineNamed(lines, "CATEGORIES"), QByteArray("CATEGORIES:Home,Health"));
+        QCOMPARE(lineNamed(lines, "LOCATION"), QByteArray("LOCATION:Hauptstraße 5\\, Berlin"));
+    }
+
+    // The alarm of a task whose reminder has rung stays in the original: the item goes out as it came.
+    void anAlarmThatRangStaysInTheOriginal() {
+        const QByteArray file = fixture("khal.ics");
+        importText(file);
+        const TaskRecord t = tasksOfItem(QStringLiteral("5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal")).value(0);
+        QVERIFY(t.remindNeed);
+        TaskStore::instance().setAlarm(*data, t.id, false);
+        QVERIFY(!loadTask(*data, t.id)->remindNeed);
+        const QByteArray out = exportAll();
+        QVERIFY(out.contains(componentsOf(file, "5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal")[0].text));
+    }
+
+    // An event without UID is known again by its lines: the same file read twice updates it.
+    void anEventWithoutUidIsFoundAgain() {
+        const QByteArray file = fixture("radicale.ics");
+        const TaskImport first = importText(file);
+        QCOMPARE(first.added, 2 + 3);
+        QByteArray restamped = file;
+        restamped.replace("DTSTAMP:20260601T120000Z", "DTSTAMP:20260901T080000Z");
+        const TaskImport second = importText(restamped);
+        QCOMPARE(second.added, 0);
+        QCOMPARE(second.updated, 5);
+        QCOMPARE(countTitled(QStringLiteral("Summer camp")), 3);
+        const QString uid = readICalendar(file, {}, Year2026).tasks.last().uid;
+        QVERIFY(uid.startsWith(QStringLiteral("tessaly-")));
+        QCOMPARE(tasksOfItem(uid).size(), 3);
+    }
+
+    // An item read again that brings fewer tasks (the night shift now ends before midnight) removes the rest, and
+    // the summary says so.
+    void tasksAnItemNoLongerBringsAreRemoved() {
+        const QByteArray file = fixture("radicale.ics");
+        importText(file);
+        const QString uid = QStringLiteral("night-shift-2026@radicale");
+        QCOMPARE(tasksOfItem(uid).size(), 2);
+        QByteArray shorter = file;
+        shorter.replace("DTEND:20260726T013000", "DTEND:20260725T233000");
+        const IcsReading reading = readICalendar(shorter, QStringLiteral("radicale.ics"), Year2026);
+        const TaskImport result = importTasks(*data, reading);
+        QCOMPARE(result.removed, 1);
+        QCOMPARE(result.added, 0);
+        const QList<TaskRecord> left = tasksOfItem(uid);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].endSlot, 95);
+        QVERIFY(importSummaryText(QStringLiteral("radicale.ics"), reading, result, Year2026)
+                    .contains(QStringLiteral("1 tasks that the file no longer holds were removed.")));
+    }
+
+    // Tasks an older version imported (known by UID and start in TaskUid, with no kept item) are found again.
+    void tasksImportedByAnOlderVersionAreFoundAgain() {
+        const QByteArray file = fixture("radicale.ics");
+        importText(file);
+        const QList<TaskRecord> night = tasksOfItem(QStringLiteral("night-shift-2026@radicale"));
+        QCOMPARE(night.size(), 2);
+        data->dbMain.db().exec(QStringLiteral("DELETE FROM TaskPiece"));
+        data->dbMain.db().exec(QStringLiteral("DELETE FROM TaskOriginal"));
+        QVERIFY(loadTaskUids(*data).contains(QStringLiteral("night-shift-2026@radicale#20260725T2200")));
+        // The summer camp, without UID, was kept under a hash of its start and summary.
+        int older = 0;
+        for (const QString& key : loadTaskUids(*data).keys())
+            older += int(key.startsWith(QStringLiteral("tessaly-")) && key.contains(QLatin1Char('#')));
+        QCOMPARE(older, 3);
+        const TaskImport again = importText(file);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, 5);
+        QCOMPARE(tasksOfItem(QStringLiteral("night-shift-2026@radicale")).size(), 2);
+        QCOMPARE(tasksOfItem(QStringLiteral("night-shift-2026@radicale"))[0].id, night[0].id);
+    }
+
+    // A task made here gets a kept item at its first export, so the next export of it is the same bytes and a
+    // peer's changed copy finds it again.
+    void aTaskMadeHereIsKeptAtItsFirstExport() {
+        const qint64 id = seeded->addTask(QDate(2026, 7, 14), 37, 41, QStringLiteral("Made here"));
+        const QByteArray first = exportAll();
+        const TaskPieceRow piece = loadTaskPieces(*data).value(id);
+        QVERIFY(!piece.uid.isEmpty());
+        const QList<RawComponent> made = componentsOf(first, piece.uid.toLatin1());
+        QCOMPARE(made.size(), 1);
+        core::setClock([] { return Now.addDays(1); });
+        QVERIFY(exportAll().contains(made[0].text));
+        QByteArray peer = first;
+        peer.replace("SUMMARY:Made here", "SUMMARY:Changed by the peer\r\nLOCATION:Room 4");
+        const TaskImport back = importText(peer);
+        QCOMPARE(back.added, 0);
+        QCOMPARE(loadTask(*data, id)->title, QStringLiteral("Changed by the peer"));
+    }
+
+    // Occurrences named one by one (RDATE) come in beside the start, each keyed to the one series.
+    void namedOccurrencesComeInAsASeries() {
+        const QByteArray text = ics("BEGIN:VEVENT\r\nUID:dates@example.com\r\nDTSTART:20260105T100000\r\n"
+                                    "DTEND:20260105T110000\r\nRDATE:20260110T100000,20260120T100000\r\n"
+                                    "RDATE:20270101T100000\r\nSUMMARY:Dates\r\nEND:VEVENT\r\n");
+        const IcsReading reading = readICalendar(text, {}, Year2026);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QCOMPARE(reading.recurring, 1);
+        QStringList occurrences;
+        for (const IcsTask& t : reading.tasks) {
+            QCOMPARE(t.uid, QStringLiteral("dates@example.com"));
+            QCOMPARE(t.task.beginSlot, 41);
+            occurrences << t.occurrence;
+        }
+        QCOMPARE(occurrences, (QStringList{"20260105T100000", "20260110T100000", "20260120T100000"}));
+        QCOMPARE(reading.items.size(), 1);
+        QVERIFY(reading.items[0].recurring);
+    }
+
+    // A row's view reads back as the same fields, whatever its texts hold, so an unchanged row is never taken for
+    // a changed one.
+    void aViewReadsBackAsItsRow() {
+        TaskRecord t;
+        t.classId = 7;
+        t.icon = 20;
+        t.title = QStringLiteral("Quotes \" and \\ backslash,\r\nlines\ttab \x01 and ä €");
+        t.content = QStringLiteral("{\"json\": [1, 2]}\n");
+        t.priority = 56;
+        t.progress = 40;
+        t.date = QDate(2026, 7, 10);
+        t.beginSlot = 37;
+        t.endSlot = 41;
+        t.remindNeed = true;
+        t.remindBefore = 30;
+        t.remindBeforeUnit = RemindHours;
+        t.remindSound = 15;
+        const TaskRecord back = taskOfView(taskView(t));
+        QVERIFY(!changedFields(back, t).any());
+        QCOMPARE(back.title, t.title);
+        QCOMPARE(back.content, t.content);
+        QCOMPARE(back.remindNeed, true);
+        QCOMPARE(back.remindBeforeUnit, int(RemindHours));
+        t.title += QLatin1Char('!');
+        QVERIFY(changedFields(back, t).title);
+    }
+
+    // Only an entry's own RRULE or RDATE asks for the range; a VTIMEZONE's rules do not.
+    void hasRecurringEvents_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("recurring");
+        QTest::newRow("zone rules only") << fixture("khal.ics") << false;
+        QTest::newRow("Outlook zone") << ics(OutlookEvent) << false;
+        QTest::newRow("weekly") << ics(Weekly) << true;
+        QTest::newRow("Thunderbird series") << fixture("thunderbird.ics") << true;
+        QTest::newRow("RDATE") << ics("BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260105T100000\r\nRDATE:20260110T100000\r\n"
+                                      "END:VEVENT\r\n")
+                               << true;
+        QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF") + ics(Weekly) << true;
+        QTest::newRow("RRULE in a description") << ics("BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260105T100000\r\n"
+                                                       "DESCRIPTION:see\r\n RRULE:FREQ=DAILY\r\nEND:VEVENT\r\n")
+                                                << false;
+    }
+    void hasRecurringEvents() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, recurring);
+        QCOMPARE(calendar::hasRecurringEvents(text), recurring);
     }
 
     void priorityScale_data() {

@@ -99,7 +99,7 @@ inline QString icalBroken(const QByteArray& bytes) {
         if (!t.date.isValid() || t.date.year() < 1 || t.date.year() > 3000 || t.beginSlot < 1 ||
             t.endSlot <= t.beginSlot || t.endSlot > 97)
             return QStringLiteral("a task that cannot be written: ") + task.entry;
-        out << IcsExport{t, task.uid, task.categoryName};
+        out << IcsExport{t, task.uid + task.occurrence, task.categoryName};
     }
     const IcsReading again = readICalendar(writeICalendar(out), QStringLiteral("again.ics"), range);
     if (!again.error.isEmpty())

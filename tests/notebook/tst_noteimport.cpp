@@ -421,20 +421,23 @@ private slots:
         auto* bar = part<QProgressBar>(page.get(), "prgConvert");
         QWidget* panel = part<QWidget>(page.get(), "palConvert");
         QVERIFY(!panel->isVisible());
+        // Every value the bar takes while it is shown, and how often a timer of the window ticked meanwhile.
         QList<int> seen;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, [&] {
+        connect(bar, &QProgressBar::valueChanged, [&](int value) {
             if (panel->isVisible())
-                seen << bar->value();
+                seen << value;
         });
+        int ticks = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] { ticks += panel->isVisible() ? 1 : 0; });
         watch.start(20);
 
         QVERIFY(writeFile(file(QStringLiteral("letter.docx")), "not really a document"));
         importFrom(file(QStringLiteral("letter.docx")));
         QCOMPARE(formats::plainText(shown()), QStringLiteral("From the office"));
         QVERIFY(seeded->messages.isEmpty());
-        QVERIFY2(seen.size() >= 3, "the window processed events while the converter worked");
-        QVERIFY(seen.last() > seen.first());
+        QVERIFY2(ticks >= 3, "the window processed events while the converter worked");
+        QVERIFY2(seen.size() >= 2 && seen.last() > seen.first(), "the bar moved while the converter worked");
         QVERIFY(!panel->isVisible());
 
         showNote(richNote());

@@ -163,10 +163,11 @@ private slots:
         QTRY_VERIFY(end.finished());
         QCOMPARE(end.result.state, damaged ? DatabaseState::Damaged : DatabaseState::Usable);
         QCOMPARE(state->damaged(), damaged);
-        // The reason is one of the engine's own findings, whichever table the damaged page holds.
         if (damaged)
-            QVERIFY2(!end.result.reason.isEmpty() &&
-                         quickCheck(file).join(QLatin1Char('\n')).contains(end.result.reason),
+            // The engine names the fault of the first damaged page it meets; which one that is depends on how the
+            // schema's tables lie in the file.
+            QVERIFY2(end.result.reason.contains(QLatin1String("btreeInitPage")) ||
+                         end.result.reason.contains(QLatin1String("Extends off end of page")),
                      qPrintable(end.result.reason));
         QCOMPARE(fileHash(file), before);
     }

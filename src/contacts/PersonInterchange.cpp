@@ -186,7 +186,9 @@ void ContactWriter::createGroupsFor(const QList<VCardContact>& contacts) {
 }
 
 ContactWriter::Row ContactWriter::prepare(const VCardContact& item) const {
-    const qint64 known = uids_.value(item.uid, 0);
+    qint64 known = uids_.value(item.uid, 0);
+    if (known == 0 && !item.legacyUid.isEmpty())
+        known = uids_.value(item.legacyUid, 0);
     const auto stored = kept_.constFind(known);
     return rowFor(item, known, known > 0 && stored != kept_.constEnd() ? &*stored : nullptr);
 }
@@ -223,6 +225,8 @@ void ContactWriter::store(const Row& prepared, const VCardContact& item) {
     qint64 id = row.id;
     if (id > 0) {
         data_.tbPerson.update(id, row.values);
+        if (!item.legacyUid.isEmpty() && uids_.value(item.uid, 0) != id)
+            writePersonUid(data_, id, item.uid); // found by the key of an older version: kept under the new one
         ++result_.updated;
     } else {
         id = data_.tbPerson.append(row.values);

@@ -34,6 +34,9 @@ inline constexpr qint64 MaxVCardPhotoBytes = 10LL * 1024 * 1024;
 
 struct VCardContact {
     QString uid;
+    // A card without UID: the key an older version gave it (a digest of its name and details), so that a contact it
+    // imported is found again.
+    QString legacyUid;
     PersonRecord person; // classId AllPersons; the import decides the group
     QStringList categories;
     bool hasIcon = false; // the file gave the contact's icon, which other programs do not know

@@ -404,6 +404,8 @@ public:
             note(QStringLiteral("not shown (kept for export): ") + unshown_.join(QStringLiteral(", ")));
         card_.notes = notes_;
         card_.uid = uid_.isEmpty() ? derivedUid(text.text) : uid_;
+        if (uid_.isEmpty())
+            card_.legacyUid = legacyUid(name);
         card_.original = text.whole.toByteArray();
         card_.originalDigest = cardDigest(card_.original);
         if (card_.version.isEmpty())
@@ -624,6 +626,15 @@ private:
             hash.addData(joined);
             hash.addData("\n");
         }
+        return QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
+    }
+
+    // The key older versions gave a card without UID: its name and the details as read.
+    QString legacyUid(const QString& name) const {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(name.toUtf8());
+        for (const QString& field : detailFields())
+            hash.addData(card_.person.detail(field).toUtf8() + '\n');
         return QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
     }
 

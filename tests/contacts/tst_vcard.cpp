@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -1484,6 +1485,31 @@ private slots:
         const ContactImport back = importText(card);
         QCOMPARE(back.updated, 1);
         QCOMPARE(personCount(), before);
+    }
+
+    // A contact an older version imported from a card without UID, under the key it made of the name and details,
+    // is found again, and is kept under the new key from then on.
+    void aCardWithoutUidImportedByAnOlderVersionIsFoundAgain() {
+        const QByteArray text = peerFile(QStringLiteral("android.vcf"));
+        const VCardContact card = onlyContact(text);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(QString::fromUtf8("Lena Åberg").toUtf8());
+        for (const QString& field : detailFields())
+            hash.addData(card.person.detail(field).toUtf8() + '\n');
+        const QString oldKey = QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
+        QCOMPARE(card.legacyUid, oldKey);
+        PersonRecord before = card.person;
+        before.photo.clear();
+        const qint64 id = writePerson(*data, before);
+        writePersonUid(*data, id, oldKey);
+        const int count = personCount();
+        const ContactImport result = importText(text);
+        QCOMPARE(result.updated, 1);
+        QCOMPARE(result.added, 0);
+        QCOMPARE(personCount(), count);
+        QCOMPARE(loadPersonUids(*data).key(id), card.uid);
+        QCOMPARE(loadPerson(*data, id)->photo, card.person.photo);
+        QCOMPARE(importText(text).updated, 1);
     }
 
     // A line that cannot be read and a parameter left open are left out with a word; the card comes in.

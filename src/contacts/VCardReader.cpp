@@ -17,6 +17,34 @@ QString entryName(int number, const QString& name) {
     return QStringLiteral("entry %1 (\"%2\")").arg(number).arg(name.left(60));
 }
 
+QByteArray decodeQuotedPrintable(const QByteArray& in) {
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '=') {
+            out += in[i];
+            continue;
+        }
+        if (i + 2 < in.size() && in[i + 1] == '\r' && in[i + 2] == '\n') {
+            i += 2;
+            continue;
+        }
+        if (i + 1 < in.size() && in[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        const int byte = i + 2 < in.size() ? in.mid(i + 1, 2).toInt(&ok, 16) : 0;
+        if (ok) {
+            out += char(byte);
+            i += 2;
+        } else {
+            out += '=';
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -138,34 +166,6 @@ std::optional<Property> parseProperty(QByteArrayView line, bool quotedPrintable)
 
 bool hasType(const Property& p, const char* type) {
     return p.types.contains(QByteArray(type));
-}
-
-QByteArray decodeQuotedPrintable(const QByteArray& in) {
-    QByteArray out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] != '=') {
-            out += in[i];
-            continue;
-        }
-        if (i + 2 < in.size() && in[i + 1] == '\r' && in[i + 2] == '\n') {
-            i += 2;
-            continue;
-        }
-        if (i + 1 < in.size() && in[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        bool ok = false;
-        const int byte = i + 2 < in.size() ? in.mid(i + 1, 2).toInt(&ok, 16) : 0;
-        if (ok) {
-            out += char(byte);
-            i += 2;
-        } else {
-            out += '=';
-        }
-    }
-    return out;
 }
 
 // The text of a value: quoted-printable undone, then decoded from its character set (UTF-8 unless named; bytes

@@ -109,6 +109,10 @@ inline bool isBareBase64(QByteArrayView span) {
 // How messages name an entry: its number in the file and its name, when it has one.
 QString entryName(int number, const QString& name);
 
+// A quoted-printable value of 2.1 decoded; a soft line break is dropped, an '=' before anything but two hex digits
+// is kept.
+QByteArray decodeQuotedPrintable(const QByteArray& in);
+
 // Reads a card into contact; when it is left out, false, and skip names the entry and why.
 bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip);
 

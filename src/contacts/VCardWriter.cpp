@@ -6,6 +6,7 @@
 #include "core/Parallel.h"
 
 #include <QBuffer>
+#include <QStringDecoder>
 
 #include <vector>
 
@@ -339,12 +340,33 @@ QByteArray plainHead(QByteArrayView head) {
     QList<QByteArray> params = head.toByteArray().split(';');
     QByteArray out = params.takeFirst();
     for (const QByteArray& param : params) {
-        const QByteArray key = param.left(param.indexOf('=')).trimmed().toUpper();
+        const qsizetype eq = param.indexOf('=');
+        const QByteArray key = (eq < 0 ? param : param.left(eq)).trimmed().toUpper();
         if (key == "ENCODING" || key == "CHARSET" || key == "QUOTED-PRINTABLE" || key == "BASE64" || key == "8BIT")
             continue;
         out += ';' + param;
     }
     return out;
+}
+
+// A value as UTF-8 without the encoding and character set its head names, so that the parts of it a rewritten
+// line keeps (the units of ORG, the parts of ADR) read as they did under the head without them.
+QByteArray plainValue(QByteArrayView head, const QByteArray& value) {
+    const QByteArray upper = head.toByteArray().toUpper();
+    const QByteArray bytes = upper.contains("QUOTED-PRINTABLE") ? vcard::decodeQuotedPrintable(value) : value;
+    const qsizetype at = upper.indexOf("CHARSET=");
+    if (at < 0)
+        return bytes;
+    QByteArray charset = head.toByteArray().mid(at + 8);
+    if (const qsizetype end = charset.indexOf(';'); end >= 0)
+        charset.truncate(end);
+    charset = charset.trimmed();
+    charset.replace('"', "");
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        return bytes;
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? bytes : text.toUtf8();
 }
 
 // Splits a value as it stands at separators that no backslash escapes; the parts keep their escapes.
@@ -389,8 +411,9 @@ public:
     QByteArray rewritten(QByteArrayView text, const QByteArray& name, const std::vector<int>& fields) const {
         const QByteArray joined = joinedLine(text);
         const qsizetype colon = colonOutsideQuotes(joined);
-        const QByteArray head = plainHead(QByteArrayView(joined).first(std::max<qsizetype>(colon, 0)));
-        const QByteArray oldValue = colon < 0 ? QByteArray() : joined.mid(colon + 1);
+        const QByteArrayView fullHead = QByteArrayView(joined).first(std::max<qsizetype>(colon, 0));
+        const QByteArray head = plainHead(fullHead);
+        const QByteArray oldValue = plainValue(fullHead, colon < 0 ? QByteArray() : joined.mid(colon + 1));
         const int slot = fields.front();
         const auto line = [&](const QString& value) {
             return value.isEmpty() ? QByteArray() : lineOf(form_, head, value);

@@ -1300,6 +1300,32 @@ private slots:
         QCOMPARE(exportedCard(uid), card);
     }
 
+    // A 2.1 line in quoted-printable and another character set keeps the parts of it that did not change, now as
+    // plain UTF-8.
+    void aQuotedPrintableLineKeepsItsOtherParts() {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:qp\r\nFN:Uwe Kurz\r\n"
+                                "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;Berlin;BE;10115;Germany\r\n"
+                                "ORG;CHARSET=ISO-8859-1:M\xfcller AG;Verk\xe4ufe\r\n"
+                                "TITLE;QUOTED-PRINTABLE:Gesch=C3=A4ftsf=C3=BChrer\r\nEND:VCARD\r\n";
+        importText(card);
+        const qint64 id = idNamed(QStringLiteral("Uwe Kurz"));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("com_Zip"), QStringLiteral("10117"));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("ui_Company"), QStringLiteral("Kurz GmbH"));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("ui_Title"), QStringLiteral("Chef"));
+        const QByteArray out = exportedCard(QStringLiteral("qp"));
+        QVERIFY2(out.contains("\r\nADR;WORK;CHARSET=UTF-8:;;Hauptstra\xc3\x9f"
+                              "e 1;Berlin;BE;10117;Germany\r\n"),
+                 out.constData());
+        QVERIFY2(out.contains("\r\nORG;CHARSET=UTF-8:Kurz GmbH;Verk\xc3\xa4"
+                              "ufe\r\n"),
+                 out.constData());
+        QVERIFY2(out.contains("\r\nTITLE:Chef\r\n"), out.constData()); // the bare encoding parameter of 2.1 goes
+        const VCardContact back = onlyContact(out);
+        QCOMPARE(back.person.detail(QStringLiteral("com_Addr1")), QString::fromUtf8("Hauptstraße 1"));
+        QCOMPARE(back.person.detail(QStringLiteral("com_Zip")), QStringLiteral("10117"));
+        QCOMPARE(back.person.company, QStringLiteral("Kurz GmbH"));
+    }
+
     // A value our row had to cut is given back whole while it is unchanged; the summary names each cut.
     void aCutValueComesBackWholeAndTheSummaryNamesIt() {
         const QByteArray text = peerFile(QStringLiteral("khard.vcf"));

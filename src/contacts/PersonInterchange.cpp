@@ -123,8 +123,10 @@ void ContactWriter::storeGroupCard(const VCardContact& item) {
 }
 
 void ContactWriter::moveToGroup(qint64 personId, qint64 groupId) {
-    data_.tbPerson.update(personId, {{QStringLiteral("classId"), groupId}});
     const auto at = writtenAt_.constFind(personId);
+    if (at != writtenAt_.constEnd() && written_[*at].classId == int(groupId))
+        return; // written there already: the card is not written again for nothing
+    data_.tbPerson.update(personId, {{QStringLiteral("classId"), groupId}});
     if (at == writtenAt_.constEnd())
         return;
     Written& w = written_[*at];

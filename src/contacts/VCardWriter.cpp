@@ -553,7 +553,12 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
     const std::vector<KeptLine> lines = keptLines(c.kept.text);
     if (lines.size() < 2)
         return asItStood();
-    const bool hasUid = std::any_of(lines.begin(), lines.end(), [](const KeptLine& l) { return l.name == "UID"; });
+    const bool hasUid = std::any_of(lines.begin(), lines.end(), [](const KeptLine& l) {
+        if (l.name != "UID")
+            return false;
+        const QByteArray joined = joinedLine(l.text);
+        return !joined.mid(colonOutsideQuotes(joined) + 1).trimmed().isEmpty();
+    });
     const auto lineCount = int(lines.size());
     const int endLine = lineCount - 1;
     // What becomes of each line: nothing (kept), a new text, or an empty text (taken out).
@@ -583,6 +588,21 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
             if (!photo.isEmpty())
                 now[size_t(i)] = photo;
         }
+    }
+    // The reader takes the last of the lines of a field that has one value: the others of a field changed here go,
+    // or they would be read in its place.
+    for (const int slot : changedSlots) {
+        const std::vector<QByteArray> family = slot == NameSlot       ? std::vector<QByteArray>{"FN"}
+                                               : slot == TitleSlot    ? std::vector<QByteArray>{"TITLE"}
+                                               : slot == MemoSlot     ? std::vector<QByteArray>{"NOTE"}
+                                               : slot == CompanySlot  ? std::vector<QByteArray>{"ORG"}
+                                               : slot == BirthdaySlot ? std::vector<QByteArray>{"BDAY"}
+                                               : slot == SexSlot      ? std::vector<QByteArray>{"GENDER", "X-GENDER"}
+                                                                      : std::vector<QByteArray>{};
+        const int own = c.kept.view.lines[size_t(slot)];
+        for (int i = 1; i < endLine; ++i)
+            if (i != own && std::find(family.begin(), family.end(), lines[size_t(i)].name) != family.end())
+                now[size_t(i)] = QByteArray();
     }
     std::vector<int> newIndex(lines.size(), -1);
     int next = 0;

@@ -22,11 +22,13 @@ QString escaped(QString text) {
         .replace(QLatin1Char(';'), QStringLiteral("\\;"));
 }
 
-// Lines longer than 75 octets are folded, never inside a UTF-8 character. The line's room is made once: a photo's
-// line has hundreds of folds. A kept card's new lines end as its other lines do.
+// Lines longer than 75 octets are folded, never inside a UTF-8 character: a fold moves back over at most three
+// continuation bytes, so that a kept line of other bytes than UTF-8 is folded too, and every piece holds at least 71
+// octets. The line's room is made once: a photo's line has hundreds of folds. A kept card's new lines end as its
+// other lines do.
 void appendFolded(QByteArray& out, QByteArrayView line, QByteArrayView eol = "\r\n") {
     const qsizetype from = out.size();
-    out.resize(from + line.size() + line.size() / 74 * (eol.size() + 1) + eol.size() + 3);
+    out.resize(from + line.size() + (line.size() / 71 + 2) * (eol.size() + 1) + eol.size());
     char* o = out.data() + from;
     auto put = [&o](QByteArrayView piece) {
         memcpy(o, piece.data(), size_t(piece.size()));
@@ -36,8 +38,10 @@ void appendFolded(QByteArray& out, QByteArrayView line, QByteArrayView eol = "\r
     int limit = 75;
     while (line.size() - start > limit) {
         qsizetype cut = start + limit;
-        while (cut > start && (uchar(line[cut]) & 0xC0) == 0x80)
+        for (int back = 0; back < 3 && (uchar(line[cut]) & 0xC0) == 0x80; ++back)
             --cut;
+        if ((uchar(line[cut]) & 0xC0) == 0x80)
+            cut = start + limit; // no character starts near: not UTF-8, cut where the octets end
         put(line.sliced(start, cut - start));
         put(eol);
         put(" ");

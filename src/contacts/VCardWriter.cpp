@@ -557,12 +557,12 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
     const std::vector<KeptLine> lines = keptLines(c.kept.text);
     if (lines.size() < 2)
         return asItStood();
-    const bool hasUid = std::any_of(lines.begin(), lines.end(), [](const KeptLine& l) {
-        if (l.name != "UID")
-            return false;
-        const QByteArray joined = joinedLine(l.text);
+    // The reader takes the last UID line: a card whose last one is empty was kept under a UID made of its lines.
+    const auto lastUid = std::find_if(lines.rbegin(), lines.rend(), [](const KeptLine& l) { return l.name == "UID"; });
+    const bool hasUid = lastUid != lines.rend() && [&] {
+        const QByteArray joined = joinedLine(lastUid->text);
         return !joined.mid(colonOutsideQuotes(joined) + 1).trimmed().isEmpty();
-    });
+    }();
     const auto lineCount = int(lines.size());
     const int endLine = lineCount - 1;
     // What becomes of each line: nothing (kept), a new text, or an empty text (taken out).

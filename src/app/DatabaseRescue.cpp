@@ -26,7 +26,7 @@ void fillFromDamaged(TdatMain& data, const QString& damaged, store::SalvagedRows
     for (const store::TableDef* table : store::personalTables())
         tables << table->name;
     tables << QStringLiteral("TaskUid") << QStringLiteral("PersonUid") << QStringLiteral("TaskOriginal")
-           << QStringLiteral("TaskPiece");
+           << QStringLiteral("TaskPiece") << QStringLiteral("PersonOriginal") << QStringLiteral("PersonClassOriginal");
     saved = store::salvageRows(damaged, db, tables);
     if (saved.value(TaskClass) == 0 && saved.value(Task) == 0)
         calendar::seedCalendar(data);

@@ -17,6 +17,9 @@ namespace contacts {
 namespace {
 
 const QString FileFilter = QStringLiteral("vCard files (*.vcf *.vcard);;All files (*)");
+// Some peers (servers that read cards again before they keep them) empty the data URI of a 4.0 photo; 3.0 keeps it.
+const QString Version30Filter = QStringLiteral("vCard 3.0 (*.vcf)");
+const QString ExportFilter = QStringLiteral("vCard files (*.vcf *.vcard);;%1;;All files (*)").arg(Version30Filter);
 
 void tell(const QString& text, skin::MessageKind kind) {
     skin::skMessage.MessageDlg(text, kind, skin::MessageButtons::Ok);
@@ -70,8 +73,11 @@ void importContactsCommand(QWidget* parent) {
 }
 
 void exportContactsCommand(QWidget* parent, qint64 groupId) {
-    QString path = skin::chooseSaveFile(parent, QStringLiteral("Tessaly - Export contacts"),
-                                        QDir::home().filePath(QStringLiteral("contacts.vcf")), FileFilter);
+    QString chosenFilter;
+    QString path =
+        skin::chooseSaveFile(parent, QStringLiteral("Tessaly - Export contacts"),
+                             QDir::home().filePath(QStringLiteral("contacts.vcf")), ExportFilter, &chosenFilter);
+    const VCardVersion version = chosenFilter == Version30Filter ? VCardVersion::V30 : VCardVersion::V40;
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -89,7 +95,8 @@ void exportContactsCommand(QWidget* parent, qint64 groupId) {
     if (!runReported([&] { contacts = contactsForExport(*datMain, groupId, watched(progress.step(0, 500))); }) ||
         cancelled)
         return;
-    const QString error = saveVcfFile(path, contacts, watched(progress.step(500, 1000)));
+    QList<WrittenCard> written;
+    const QString error = saveVcfFile(path, contacts, watched(progress.step(500, 1000)), version, &written);
     progress.close();
     if (cancelled)
         return;
@@ -97,6 +104,8 @@ void exportContactsCommand(QWidget* parent, qint64 groupId) {
         tell(error, skin::MessageKind::Error);
         return;
     }
+    if (!runReported([&] { keepWrittenCards(*datMain, contacts, written); }))
+        return;
     tell(QStringLiteral("%1 contacts were exported to \"%2\".").arg(contacts.size()).arg(QFileInfo(path).fileName()),
          skin::MessageKind::Information);
 }

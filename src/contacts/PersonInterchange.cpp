@@ -48,7 +48,8 @@ VcfFile openVcfFile(const QString& path) {
     return {std::move(file), {}};
 }
 
-QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress) {
+QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress,
+                    VCardVersion version, QList<WrittenCard>* written) {
     QSaveFile file(path);
     const auto failed = [&] {
         return QStringLiteral("The file \"%1\" cannot be written: %2")
@@ -56,38 +57,129 @@ QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, con
     };
     if (!file.open(QIODevice::WriteOnly))
         return failed();
-    if (!writeVCards(file, contacts, progress)) {
+    QList<WrittenCard> cards;
+    if (!writeVCards(file, contacts, progress, version, written ? &cards : nullptr)) {
         if (file.error() != QFileDevice::NoError)
             return failed();
         file.cancelWriting(); // stopped by the user: the file is left as it was
         return {};
     }
-    return file.commit() ? QString() : failed();
+    if (!file.commit())
+        return failed();
+    if (written)
+        *written = std::move(cards);
+    return {};
+}
+
+void keepWrittenCards(TdatMain& data, const QList<VCardExport>& contacts, const QList<WrittenCard>& written) {
+    store::Transaction transaction(data.dbMain.db());
+    for (const WrittenCard& w : written) {
+        const VCardExport& c = contacts.at(w.index);
+        if (c.person.id > 0)
+            writeKeptCard(data, c.person.id, c.uid, w.card);
+    }
+    transaction.commit();
 }
 
 ContactWriter::ContactWriter(TdatMain& data, bool createGroups)
     : data_(data), transaction_(data.dbMain.db()), createGroups_(createGroups), uids_(loadPersonUids(data)),
-      kept_(loadPersonsKeptByImport(data)) {
+      kept_(loadPersonsKeptByImport(data)), keptCards_(loadKeptCardSummaries(data)) {
     for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort"))) {
         if (!known_.contains(g.name.toCaseFolded()))
             known_.insert(g.name.toCaseFolded(), g.id);
+        groupNames_.insert(g.id, g.name);
         lastSort_ = std::max(lastSort_, g.sort);
     }
     groups_ = known_;
+    groupCards_ = loadGroupCardUids(data);
+}
+
+qint64 ContactWriter::makeGroup(const QString& name) {
+    PersonGroup group;
+    group.sort = ++lastSort_;
+    group.name = name;
+    const qint64 id = writeGroup(data_, group);
+    groups_.insert(name.toCaseFolded(), id);
+    groupNames_.insert(id, name);
+    result_.groupsCreated << name;
+    return id;
+}
+
+// A group card names a group and its members: the group is the one its UID was kept for, else the one of its name,
+// else (when groups are made) a new one. Its members join it once every card is written.
+void ContactWriter::storeGroupCard(const VCardContact& item) {
+    const QString name = groupName(item.person.name);
+    qint64 id = groupCards_.value(item.uid, 0);
+    if (id <= 0 || !groupNames_.contains(id))
+        id = groups_.value(name.toCaseFolded(), 0);
+    if (id <= 0) {
+        if (!createGroups_)
+            return;
+        id = makeGroup(name);
+    }
+    writeGroupCard(data_, id, item.uid, item.version, item.original);
+    groupCards_.insert(item.uid, id);
+    members_.push_back({id, item.members});
+}
+
+void ContactWriter::moveToGroup(qint64 personId, qint64 groupId) {
+    const auto at = writtenAt_.constFind(personId);
+    if (at != writtenAt_.constEnd() && written_[*at].classId == int(groupId))
+        return; // written there already: the card is not written again for nothing
+    data_.tbPerson.update(personId, {{QStringLiteral("classId"), groupId}});
+    if (at == writtenAt_.constEnd())
+        return;
+    Written& w = written_[*at];
+    w.classId = int(groupId);
+    w.view.values[GroupSlot] = groupNames_.value(groupId);
+    writeKeptCardView(data_, personId, w.view);
+    if (const auto kept = keptCards_.find(personId); kept != keptCards_.end())
+        kept->view = viewText(w.view);
+}
+
+// A card read again as it was kept, with the row as it was, is not written again: a large book read again would
+// otherwise write all its cards (and photos) anew.
+void ContactWriter::keepCard(qint64 id, const VCardContact& item, const CardView& view) {
+    KeptCardSummary now{item.originalDigest, viewText(view)};
+    const auto stored = keptCards_.find(id);
+    if (stored != keptCards_.end() && stored->digest == now.digest && stored->view == now.view)
+        return;
+    writeKeptCard(data_, id, item.uid, KeptCard{item.original, item.version, view}, now.digest);
+    keptCards_.insert(id, std::move(now));
+}
+
+void ContactWriter::giveMembersTheirGroups() {
+    for (const Members& m : members_) {
+        for (const QString& uid : m.uids) {
+            qint64 id = 0;
+            for (const QString& form : {uid, QStringLiteral("urn:uuid:") + uid}) {
+                if (const auto found = thisImport_.constFind(form); found != thisImport_.constEnd())
+                    id = found->id;
+                else if (id == 0)
+                    id = uids_.value(form, 0);
+                if (id > 0)
+                    break;
+            }
+            if (id > 0)
+                moveToGroup(id, m.groupId);
+        }
+    }
 }
 
 void ContactWriter::createGroupFor(const VCardContact& item) {
+    if (item.isGroup) {
+        const QString name = groupName(item.person.name);
+        if (createGroups_ && !groups_.contains(name.toCaseFolded()) && !groupCards_.contains(item.uid))
+            makeGroup(name);
+        return;
+    }
     // As the book stood before the import, none of the contact's categories is a group: its first one is made.
     if (!createGroups_ || item.categories.isEmpty() || firstKnownGroup(known_, item.categories))
         return;
     const QString name = groupName(item.categories.first());
     if (groups_.contains(name.toCaseFolded()))
         return;
-    PersonGroup group;
-    group.sort = ++lastSort_;
-    group.name = name;
-    groups_.insert(name.toCaseFolded(), writeGroup(data_, group));
-    result_.groupsCreated << name;
+    makeGroup(name);
 }
 
 void ContactWriter::createGroupsFor(const QList<VCardContact>& contacts) {
@@ -96,7 +188,9 @@ void ContactWriter::createGroupsFor(const QList<VCardContact>& contacts) {
 }
 
 ContactWriter::Row ContactWriter::prepare(const VCardContact& item) const {
-    const qint64 known = uids_.value(item.uid, 0);
+    qint64 known = uids_.value(item.uid, 0);
+    if (known == 0 && !item.legacyUid.isEmpty())
+        known = uids_.value(item.legacyUid, 0);
     const auto stored = kept_.constFind(known);
     return rowFor(item, known, known > 0 && stored != kept_.constEnd() ? &*stored : nullptr);
 }
@@ -116,10 +210,16 @@ ContactWriter::Row ContactWriter::rowFor(const VCardContact& item, qint64 known,
         person.classId = group ? int(*group) : AllPersons;
     }
     return {known, person.classId, data_.tbPerson.storedRow(person.toRecord()),
-            KeptByImport{person.classId, person.icon, person.relations}};
+            KeptByImport{person.classId, person.icon, person.relations},
+            cardView(person, groupNames_.value(person.classId), item.lines)};
 }
 
 void ContactWriter::store(const Row& prepared, const VCardContact& item) {
+    if (item.isGroup) {
+        storeGroupCard(item);
+        written_.push_back({0, AllPersons, {}});
+        return;
+    }
     // A later card of a UID this import wrote already updates that contact, from the row as the earlier card left
     // it.
     const auto earlier = item.uid.isEmpty() ? thisImport_.end() : thisImport_.find(item.uid);
@@ -127,6 +227,8 @@ void ContactWriter::store(const Row& prepared, const VCardContact& item) {
     qint64 id = row.id;
     if (id > 0) {
         data_.tbPerson.update(id, row.values);
+        if (!item.legacyUid.isEmpty() && uids_.value(item.uid, 0) != id)
+            writePersonUid(data_, id, item.uid); // found by the key of an older version: kept under the new one
         ++result_.updated;
     } else {
         id = data_.tbPerson.append(row.values);
@@ -135,7 +237,10 @@ void ContactWriter::store(const Row& prepared, const VCardContact& item) {
     }
     if (!item.uid.isEmpty())
         thisImport_.insert(item.uid, {id, row.kept});
-    written_.push_back({id, row.classId});
+    if (!item.original.isEmpty())
+        keepCard(id, item, row.view);
+    writtenAt_.insert(id, written_.size());
+    written_.push_back({id, row.classId, row.view});
 }
 
 void ContactWriter::write(const VCardContact* contacts, qsizetype count) {
@@ -151,14 +256,18 @@ ContactImport ContactWriter::finish(const VCardReading& reading) {
     if (!result_.groupsCreated.isEmpty()) {
         for (size_t i = 0; i < written_.size(); ++i) {
             const std::optional<qint64> group = firstKnownGroup(groups_, reading.contacts[qsizetype(i)].categories);
-            if (group && *group != written_[i].classId)
-                data_.tbPerson.update(written_[i].id, {{QStringLiteral("classId"), *group}});
+            if (written_[i].id > 0 && group && *group != written_[i].classId && writtenAt_.value(written_[i].id) == i)
+                moveToGroup(written_[i].id, *group);
         }
     }
+    giveMembersTheirGroups();
     transaction_.commit();
     PersonStore::instance().announceContactsChanged();
     ContactImport result = result_;
     result.skipped = reading.skipped;
+    for (const VCardContact& c : reading.contacts)
+        if (!c.notes.isEmpty())
+            result.notes << VCardSkip{c.entry, c.notes.join(QStringLiteral("; "))};
     return result;
 }
 
@@ -236,7 +345,10 @@ QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId, const Progr
             uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tessaly");
             writePersonUid(data, person->id, uid);
         }
-        contacts << VCardExport{*person, uid, names.value(person->classId)};
+        VCardExport c{*person, uid, names.value(person->classId), {}};
+        if (std::optional<KeptCard> kept = loadKeptCard(data, person->id))
+            c.kept = std::move(*kept);
+        contacts << std::move(c);
     }
     transaction.commit();
     return contacts;
@@ -244,11 +356,15 @@ QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId, const Progr
 
 QString contactImportSummary(const QString& fileName, const ContactImport& result) {
     QStringList lines;
-    lines << QStringLiteral("Imported from \"%1\": %2 added, %3 updated, %4 skipped.")
+    const QString partly = result.notes.isEmpty()
+                               ? QString()
+                               : QStringLiteral(", %1 with parts the book does not show").arg(result.notes.size());
+    lines << QStringLiteral("Imported from \"%1\": %2 added, %3 updated, %4 skipped%5.")
                  .arg(fileName)
                  .arg(result.added)
                  .arg(result.updated)
-                 .arg(result.skipped.size());
+                 .arg(result.skipped.size())
+                 .arg(partly);
     if (!result.groupsCreated.isEmpty())
         lines << QStringLiteral("New groups: %1.").arg(result.groupsCreated.join(QStringLiteral(", ")));
     constexpr int ShownReasons = 10;
@@ -256,6 +372,12 @@ QString contactImportSummary(const QString& fileName, const ContactImport& resul
         lines << QStringLiteral("Skipped %1: %2.").arg(result.skipped[i].entry, result.skipped[i].reason);
     if (result.skipped.size() > ShownReasons)
         lines << QStringLiteral("... and %1 more skipped.").arg(result.skipped.size() - ShownReasons);
+    for (int i = 0; i < std::min<int>(ShownReasons, int(result.notes.size())); ++i)
+        lines << QStringLiteral("In %1: %2.").arg(result.notes[i].entry, result.notes[i].reason);
+    if (result.notes.size() > ShownReasons)
+        lines << QStringLiteral("... and %1 more with parts not shown.").arg(result.notes.size() - ShownReasons);
+    if (!result.notes.isEmpty())
+        lines << QStringLiteral("Their cards are kept whole: an export gives back what the book does not show.");
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -25,6 +25,9 @@ struct ContactImport {
     int added = 0;
     int updated = 0;
     QList<VCardSkip> skipped;
+    // Per entry, what the book could not hold of it ("name cut to 32 characters; 3rd phone not shown"); its card is
+    // kept whole all the same.
+    QList<VCardSkip> notes;
     QStringList groupsCreated;
     bool cancelled = false; // nothing was written
 };
@@ -40,7 +43,12 @@ struct VcfFile {
 VcfFile openVcfFile(const QString& path);
 // Writes the contacts into a file, whole or not at all; the error names the file, empty when it was written. When
 // progress returns false, nothing is written and there is no error.
-QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress = {});
+// The cards written otherwise than they were kept are told to `written` (see writeVCards).
+QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress = {},
+                    VCardVersion version = VCardVersion::V40, QList<WrittenCard>* written = nullptr);
+// After an export, what was written is what each contact's card is kept as, so that exporting it again unchanged
+// repeats it byte for byte, and an import of the peer's copy finds it.
+void keepWrittenCards(TdatMain& data, const QList<VCardExport>& contacts, const QList<WrittenCard>& written);
 
 // The writing side of an import: one transaction, begun when the writer is made and undone when it goes without
 // finish(). A contact goes to the first group its CATEGORIES name; with createGroups, a group that the book did not
@@ -66,6 +74,7 @@ public:
         int classId = AllPersons;
         store::StoredRow values;
         KeptByImport kept; // what the row leaves for a later card of the same UID to keep
+        CardView view;     // what the row holds of the card
     };
     void createGroupsFor(const QList<VCardContact>& contacts);
     Row prepare(const VCardContact& item) const;
@@ -73,20 +82,34 @@ public:
 
 private:
     void createGroupFor(const VCardContact& item);
+    qint64 makeGroup(const QString& name);
+    void storeGroupCard(const VCardContact& item);
+    void giveMembersTheirGroups();
+    void moveToGroup(qint64 personId, qint64 groupId);
+    void keepCard(qint64 id, const VCardContact& item, const CardView& view);
     Row rowFor(const VCardContact& item, qint64 known, const KeptByImport* stored) const;
 
     struct Written {
         qint64 id;
         int classId;
+        CardView view;
     };
     TdatMain& data_;
     store::Transaction transaction_;
     bool createGroups_;
-    QHash<QString, qint64> known_;  // the groups the book had, by case-folded name
-    QHash<QString, qint64> groups_; // and those made since
+    QHash<QString, qint64> known_;      // the groups the book had, by case-folded name
+    QHash<QString, qint64> groups_;     // and those made since
+    QHash<qint64, QString> groupNames_; // every group's name by its Id
+    QHash<QString, qint64> groupCards_; // the groups of the group cards kept, by the cards' UIDs
+    struct Members {
+        qint64 groupId;
+        QStringList uids;
+    };
+    std::vector<Members> members_; // what the group cards of this import name
     int lastSort_ = 0;
     QHash<QString, qint64> uids_;
     QHash<qint64, KeptByImport> kept_;
+    QHash<qint64, KeptCardSummary> keptCards_; // the cards kept, as this import leaves them
     // The contacts this import wrote, by UID, with what they keep: a later card of the same UID updates its contact
     // as a second import of the file would. Only store() reads and changes it, on the writing thread; prepare() may
     // run ahead on another thread and knows only the contacts the book held before.
@@ -95,7 +118,8 @@ private:
         KeptByImport kept;
     };
     QHash<QString, ByUid> thisImport_;
-    std::vector<Written> written_;
+    std::vector<Written> written_;    // one for each contact given, in their order (Id 0 for a group card)
+    QHash<qint64, size_t> writtenAt_; // the last place of each contact written
     ContactImport result_;
 };
 

@@ -148,6 +148,77 @@ void writePersonUid(TdatMain& data, qint64 personId, const QString& uid) {
         .run();
 }
 
+namespace {
+const QString KeptCardSql = QStringLiteral("Select version, text, view From PersonOriginal Where personId = :Id");
+const QString WriteKeptCardSql =
+    QStringLiteral("Insert Or Replace Into PersonOriginal (personId, uid, version, digest, view, text) Values (:Id, "
+                   ":Uid, :Version, :Digest, :View, :Text)");
+const QString KeptCardSummariesSql = QStringLiteral("Select personId, digest, view From PersonOriginal");
+const QString WriteKeptViewSql = QStringLiteral("Update PersonOriginal Set view = :View Where personId = :Id");
+const QString GroupCardUidsSql = QStringLiteral("Select classId, uid From PersonClassOriginal");
+const QString WriteGroupCardSql = QStringLiteral(
+    "Insert Or Replace Into PersonClassOriginal (classId, uid, version, text) Values (:Id, :Uid, :Version, :Text)");
+} // namespace
+
+std::optional<KeptCard> loadKeptCard(TdatMain& data, qint64 personId) {
+    store::SqlStatement query = data.dbMain.db().prepare(KeptCardSql);
+    query.bind(QStringLiteral(":Id"), personId);
+    if (!query.step())
+        return std::nullopt;
+    KeptCard card;
+    card.version = query.textValue(0).toLatin1();
+    card.text = query.value(1).toByteArray();
+    card.view = viewFromText(query.textValue(2));
+    return card;
+}
+
+void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card,
+                   const QByteArray& digest) {
+    data.dbMain.db()
+        .prepare(WriteKeptCardSql)
+        .bind(QStringLiteral(":Id"), personId)
+        .bind(QStringLiteral(":Uid"), uid)
+        .bind(QStringLiteral(":Version"), QString::fromLatin1(card.version))
+        .bind(QStringLiteral(":Digest"), digest.isEmpty() ? cardDigest(card.text) : digest)
+        .bind(QStringLiteral(":View"), viewText(card.view))
+        .bind(QStringLiteral(":Text"), card.text)
+        .run();
+}
+
+QHash<qint64, KeptCardSummary> loadKeptCardSummaries(TdatMain& data) {
+    QHash<qint64, KeptCardSummary> kept;
+    store::SqlStatement query = data.dbMain.db().prepare(KeptCardSummariesSql);
+    while (query.step())
+        kept.insert(query.intValue(0), {query.value(1).toByteArray(), query.textValue(2)});
+    return kept;
+}
+
+void writeKeptCardView(TdatMain& data, qint64 personId, const CardView& view) {
+    data.dbMain.db()
+        .prepare(WriteKeptViewSql)
+        .bind(QStringLiteral(":Id"), personId)
+        .bind(QStringLiteral(":View"), viewText(view))
+        .run();
+}
+
+QHash<QString, qint64> loadGroupCardUids(TdatMain& data) {
+    QHash<QString, qint64> uids;
+    for (const store::QueryRow& row : data.queryPerson.run(GroupCardUidsSql))
+        uids.insert(row.value(QStringLiteral("uid")).toString(), row.value(QStringLiteral("classId")).toLongLong());
+    return uids;
+}
+
+void writeGroupCard(TdatMain& data, qint64 groupId, const QString& uid, const QByteArray& version,
+                    const QByteArray& text) {
+    data.dbMain.db()
+        .prepare(WriteGroupCardSql)
+        .bind(QStringLiteral(":Id"), groupId)
+        .bind(QStringLiteral(":Uid"), uid)
+        .bind(QStringLiteral(":Version"), QString::fromLatin1(version))
+        .bind(QStringLiteral(":Text"), text)
+        .run();
+}
+
 void seedContacts(TdatMain& data) {
     struct Group {
         int sort, icon;

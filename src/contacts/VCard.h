@@ -1,16 +1,19 @@
 #pragma once
 
-// Contacts in vCard files: versions 2.1, 3.0 and 4.0 are read, 4.0 (RFC 6350) is written. No widgets and no store
-// here: a file is read into the contacts it brings, each with the identity (UID) it is kept under, and contacts are
-// written into a file; PersonInterchange puts them into the database and takes them out.
+// Contacts in vCard files: versions 2.1, 3.0 and 4.0 are read, 4.0 (RFC 6350) or 3.0 (RFC 2426) is written. No widgets
+// and no store here: a file is read into the contacts it brings, each with the identity (UID) it is kept under, and
+// contacts are written into a file; PersonInterchange puts them into the database and takes them out.
 //
 // The reader unfolds lines, decodes quoted-printable values of 2.1 and the character set a property names (UTF-8
 // when it names none), and takes photos inline, in base64 or as a data URI, scaled as the contact editor scales
-// them. Errors come as values naming the file and the entry.
+// them. Errors come as values naming the file and the entry. A card is never left out for a part of it: a photo that
+// cannot be used, a line that cannot be read or a value our row cannot hold is named in the contact's notes, and the
+// card's text is kept whole beside the row (KeptCard.h), so the export gives it back.
 //
 // The reading of one card is in VCardReader.cpp, the reading of a file a part at a time, its cards on every core, in
 // VCardPartReader.cpp, and the writer in VCardWriter.cpp.
 
+#include "KeptCard.h"
 #include "PersonRecord.h"
 
 #include <QByteArray>
@@ -26,15 +29,28 @@ namespace contacts {
 // Reports the work done so far out of the whole; returns false when the user cancels.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
-// A photo larger than this, decoded, is refused and its contact left out.
+// A photo larger than this, decoded, is refused; its contact comes without it.
 inline constexpr qint64 MaxVCardPhotoBytes = 10LL * 1024 * 1024;
 
 struct VCardContact {
     QString uid;
+    // A card without UID: the key an older version gave it (a digest of its name and details), so that a contact it
+    // imported is found again.
+    QString legacyUid;
     PersonRecord person; // classId AllPersons; the import decides the group
     QStringList categories;
     bool hasIcon = false; // the file gave the contact's icon, which other programs do not know
     QString entry;        // how messages name the entry: its number in the file and its name
+    // The card as it stood in the file, from its BEGIN line to the line end of its END line, and its version.
+    QByteArray original;
+    QByteArray originalDigest; // cardDigest of the original, made while the cards are read on every core
+    QByteArray version;
+    CardLines lines = noCardLines(); // the line each field came from
+    // What the row cannot hold, in plain words: "name cut to 32 characters", "3rd phone not shown".
+    QStringList notes;
+    // A card of KIND group (or X-ADDRESSBOOKSERVER-KIND): a group named person.name, its members by their UIDs.
+    bool isGroup = false;
+    QStringList members;
 };
 
 struct VCardSkip {
@@ -65,11 +81,24 @@ struct VCardExport {
     PersonRecord person;
     QString uid;
     QString groupName; // empty for a contact without a group
+    KeptCard kept;     // empty for a contact never imported nor exported
+};
+// The version of the cards written: 4.0, or 3.0 for peers that mangle the photos of 4.0 (a data URI). A kept card
+// keeps its own version under V40; under V30 a kept card of 4.0 is written as 3.0, its photo in the 3.0 form.
+enum class VCardVersion { V40, V30 };
+// A card written otherwise than it was kept (every card of a contact that had none): what it is to be kept as now.
+struct WrittenCard {
+    qsizetype index = 0; // in the contacts written
+    KeptCard card;
 };
 // Writes the cards into a device a batch at a time, so that a large book never stands whole in memory; false when
-// the device refuses to take them, or when progress, told the contacts written, returns false.
-bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress = {});
+// the device refuses to take them, or when progress, told the contacts written, returns false. A contact with a
+// kept card whose row is as the view says is written as the card stood; one whose row changed gets the card with
+// only the lines of the changed fields written anew (added, or taken out when the field was emptied).
+bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress = {},
+                 VCardVersion version = VCardVersion::V40, QList<WrittenCard>* written = nullptr);
 // The same cards as one text.
-QByteArray writeVCards(const QList<VCardExport>& contacts);
+QByteArray writeVCards(const QList<VCardExport>& contacts, VCardVersion version = VCardVersion::V40,
+                       QList<WrittenCard>* written = nullptr);
 
 } // namespace contacts

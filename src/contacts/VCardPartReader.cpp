@@ -123,7 +123,8 @@ public:
                     return found;
                 }
                 // Until its END line is found, a card runs to the end of the part.
-                open = CardText{number + 1, part.sliced(std::min<qsizetype>(lines.position(), part.size()))};
+                const QByteArrayView rest = part.sliced(std::min<qsizetype>(lines.position(), part.size()));
+                open = CardText{number + 1, rest, part.sliced(span.data() - part.data())};
                 continue;
             }
             if (!open) {
@@ -133,6 +134,8 @@ public:
             }
             if (kind == LineKind::End) {
                 open->text = open->text.first(span.data() - open->text.data());
+                open->whole = open->whole.first(part.data() + std::min<qsizetype>(lines.position(), part.size()) -
+                                                open->whole.data());
                 found.cards.push_back(*open);
                 open.reset();
                 found.taken = std::min<qsizetype>(lines.position(), part.size());

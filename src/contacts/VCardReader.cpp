@@ -17,6 +17,34 @@ QString entryName(int number, const QString& name) {
     return QStringLiteral("entry %1 (\"%2\")").arg(number).arg(name.left(60));
 }
 
+QByteArray decodeQuotedPrintable(const QByteArray& in) {
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '=') {
+            out += in[i];
+            continue;
+        }
+        if (i + 2 < in.size() && in[i + 1] == '\r' && in[i + 2] == '\n') {
+            i += 2;
+            continue;
+        }
+        if (i + 1 < in.size() && in[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        const int byte = i + 2 < in.size() ? in.mid(i + 1, 2).toInt(&ok, 16) : 0;
+        if (ok) {
+            out += char(byte);
+            i += 2;
+        } else {
+            out += '=';
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -32,11 +60,13 @@ QByteArray unfolded(QByteArrayView text) {
 // One property: NAME;PARAM=VALUE,VALUE;BARE:value, with the group prefix ("item1.") dropped.
 struct Property {
     QByteArray name;         // upper case
+    bool damaged = false;    // a parameter could not be read and is left out
     QList<QByteArray> types; // TYPE values and the bare parameters of 2.1, lower case
     QByteArray encoding;     // upper case
     QByteArray charset;      // as given
     QByteArray valueType;    // VALUE=, lower case
     QByteArray mediaType;    // MEDIATYPE= or the TYPE of a photo in 3.0 ("JPEG")
+    QByteArray omitYear;     // X-APPLE-OMIT-YEAR= of a birthday: the year written for a birthday without one
     // The value as it stands in the card, folds included: a photo is decoded as it stands, never copied whole.
     QByteArrayView value;
     QByteArray joined; // the line, joined, when its folds had to be taken out before it could be read
@@ -89,10 +119,20 @@ std::optional<Property> parseProperty(QByteArrayView line, bool quotedPrintable)
         line = p.joined;
         colon = colonOutsideQuotes(line);
     }
+    if (colon < 0) {
+        // A quote left open in a parameter hides the colon: the line is read up to its first colon, and the
+        // parameters that hold a quote are left out.
+        colon = line.indexOf(':');
+        p.damaged = colon > 0;
+    }
     if (colon <= 0)
         return std::nullopt;
     p.value = line.sliced(colon + 1);
-    const QList<QByteArray> head = splitOutsideQuotes(line.first(colon).toByteArray(), ';');
+    QList<QByteArray> head = p.damaged ? line.first(colon).toByteArray().split(';')
+                                       : splitOutsideQuotes(line.first(colon).toByteArray(), ';');
+    if (p.damaged)
+        head.erase(std::remove_if(head.begin() + 1, head.end(), [](const QByteArray& h) { return h.contains('"'); }),
+                   head.end());
     p.name = head.first().trimmed().toUpper();
     if (const qsizetype dot = p.name.lastIndexOf('.'); dot >= 0)
         p.name = p.name.mid(dot + 1);
@@ -112,6 +152,8 @@ std::optional<Property> parseProperty(QByteArrayView line, bool quotedPrintable)
             p.valueType = value.toLower();
         } else if (key == "MEDIATYPE") {
             p.mediaType = value;
+        } else if (key == "X-APPLE-OMIT-YEAR") {
+            p.omitYear = value;
         }
     }
     // 2.1 writes the encoding as a bare parameter.
@@ -124,34 +166,6 @@ std::optional<Property> parseProperty(QByteArrayView line, bool quotedPrintable)
 
 bool hasType(const Property& p, const char* type) {
     return p.types.contains(QByteArray(type));
-}
-
-QByteArray decodeQuotedPrintable(const QByteArray& in) {
-    QByteArray out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] != '=') {
-            out += in[i];
-            continue;
-        }
-        if (i + 2 < in.size() && in[i + 1] == '\r' && in[i + 2] == '\n') {
-            i += 2;
-            continue;
-        }
-        if (i + 1 < in.size() && in[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        bool ok = false;
-        const int byte = i + 2 < in.size() ? in.mid(i + 1, 2).toInt(&ok, 16) : 0;
-        if (ok) {
-            out += char(byte);
-            i += 2;
-        } else {
-            out += '=';
-        }
-    }
-    return out;
 }
 
 // The text of a value: quoted-printable undone, then decoded from its character set (UTF-8 unless named; bytes
@@ -209,93 +223,24 @@ QStringList structuredValue(const Property& p) {
 // ---------------------------------------------------------------------------------------------------------------
 // One card
 
-// Puts a value into the first of the fields that is still empty.
-void putFirstEmpty(PersonRecord& person, std::initializer_list<const char*> fields, const QString& value) {
-    if (value.trimmed().isEmpty())
-        return;
-    for (const char* field : fields) {
-        const QString name = QString::fromLatin1(field);
-        if (person.detail(name).isEmpty()) {
-            person.setDetail(name, value.trimmed());
-            return;
-        }
-    }
+QString ordinal(int n) {
+    const int lastTwo = n % 100;
+    const int last = n % 10;
+    const char* suffix = (lastTwo >= 11 && lastTwo <= 13) ? "th"
+                         : last == 1                      ? "st"
+                         : last == 2                      ? "nd"
+                         : last == 3                      ? "rd"
+                                                          : "th";
+    return QString::number(n) + QLatin1String(suffix);
 }
 
-void readTel(PersonRecord& person, const Property& p) {
-    QString number = textValue(p).trimmed();
-    if (number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
-        number = number.mid(4);
-    const bool work = hasType(p, "work");
-    if (hasType(p, "fax"))
-        putFirstEmpty(person, {"com_Fax"}, number);
-    else if (hasType(p, "cell") && work)
-        putFirstEmpty(person, {"com_Mobile", "home_Mobile"}, number);
-    else if (hasType(p, "cell"))
-        putFirstEmpty(person, {"home_Mobile", "com_Mobile"}, number);
-    else if (work)
-        putFirstEmpty(person, {"com_Phone", "home_Phone"}, number);
-    else
-        putFirstEmpty(person, {"home_Phone", "com_Phone"}, number);
-}
-
-void readWorkOrHome(PersonRecord& person, const Property& p, const char* home, const char* work, const QString& value) {
-    if (hasType(p, "work"))
-        putFirstEmpty(person, {work, home}, value);
-    else
-        putFirstEmpty(person, {home, work}, value);
-}
-
-// ADR: post office box; extended address; street; locality; region; postal code; country.
-void readAddress(PersonRecord& person, const Property& p) {
-    const QStringList parts = structuredValue(p);
-    auto part = [&](int i) { return parts.value(i).trimmed(); };
-    const bool work = hasType(p, "work");
-    const char* prefix = work ? "com_" : "home_";
-    const QString addr1 = QString::fromLatin1(prefix) + QStringLiteral("Addr1");
-    if (!person.detail(addr1).isEmpty())
-        return;
-    QStringList street{part(0), part(1), part(2)};
-    street.removeAll(QString());
-    QStringList place{part(3), part(6)};
-    place.removeAll(QString());
-    person.setDetail(addr1, street.join(QStringLiteral(", ")));
-    person.setDetail(QString::fromLatin1(prefix) + QStringLiteral("Addr2"), place.join(QStringLiteral(", ")));
-    person.setDetail(QString::fromLatin1(prefix) + QStringLiteral("State"), part(4));
-    person.setDetail(QString::fromLatin1(prefix) + QStringLiteral("Zip"), part(5));
-}
-
-void readMessenger(PersonRecord& person, const Property& p, const QString& service, const QString& handle) {
-    const char* home = nullptr;
-    const char* work = nullptr;
-    if (service == QLatin1String("icq")) {
-        home = "home_ICQ";
-        work = "com_ICQ";
-    } else if (service == QLatin1String("msn") || service == QLatin1String("msnim")) {
-        home = "home_MSN";
-        work = "com_MSN";
-    } else if (service == QLatin1String("aim") || service == QLatin1String("aol")) {
-        home = "home_AOL";
-        work = "com_AOL";
-    } else {
-        return;
-    }
-    readWorkOrHome(person, p, home, work, handle);
-}
-
-QDate readBirthday(const QString& value) {
-    const QString v = value.trimmed();
-    if (v.startsWith(QStringLiteral("--")))
-        return {}; // a day without a year cannot be a birthday the biorhythm counts from
-    QDate date = QDate::fromString(v.left(10), Qt::ISODate);
-    if (!date.isValid())
-        date = QDate::fromString(v.left(8), QStringLiteral("yyyyMMdd"));
-    return date;
+int slotOf(const char* field) {
+    return int(detailFields().indexOf(QString::fromLatin1(field)));
 }
 
 struct PhotoResult {
     QByteArray bytes;
-    QString refusal; // not empty: the contact is left out for this reason
+    QString refusal; // not empty: the photo is left out for this reason
 };
 
 QString megabytes(qint64 bytes) {
@@ -306,15 +251,24 @@ qint64 base64Characters(QByteArrayView data) {
     return std::count_if(data.begin(), data.end(), [](char c) { return !QChar::isSpace(uchar(c)); });
 }
 
+// Writers of 2.1 may leave out the encoding of a photo given inline; the base64 of a picture is told by its start.
+bool looksLikeBase64Picture(QByteArrayView data) {
+    const QByteArrayView start = data.trimmed().first(std::min<qsizetype>(data.trimmed().size(), 8));
+    return start.startsWith("/9j/") || start.startsWith("iVBOR") || start.startsWith("R0lGOD") ||
+           start.startsWith("Qk") || start.startsWith("UklGR");
+}
+
 PhotoResult readPhoto(const Property& p) {
     QByteArrayView data = p.value; // base64 is decoded with its folds, which are white space
     if (unfolded(data.first(std::min<qsizetype>(data.size(), 16))).startsWith("data:")) {
         const qsizetype comma = data.indexOf(',');
         if (comma < 0 || !unfolded(data.first(comma)).contains(";base64"))
-            return {{}, QStringLiteral("its photo is a data URI that is not in base64")};
+            return {{}, QStringLiteral("photo not shown: a data URI that is not in base64")};
         data = data.sliced(comma + 1);
-    } else if (p.encoding != "B" && p.encoding != "BASE64") {
-        return {}; // a link to a picture elsewhere is not fetched
+    } else if (p.encoding != "B" && p.encoding != "BASE64" && !looksLikeBase64Picture(data)) {
+        if (data.trimmed().isEmpty())
+            return {}; // an empty photo is no photo: a server may empty a photo it cannot read
+        return {{}, QStringLiteral("photo not shown: it is a link to a picture elsewhere")};
     }
     // Base64 takes four characters for three bytes: a photo too large is refused before it is decoded.
     qint64 decodedSize = qint64(data.size()) / 4 * 3;
@@ -322,16 +276,23 @@ PhotoResult readPhoto(const Property& p) {
         decodedSize = base64Characters(data) / 4 * 3; // the folds left out of the count
     if (decodedSize > MaxVCardPhotoBytes)
         return {{},
-                QStringLiteral("its photo is too large (%1; at most %2)")
+                QStringLiteral("photo not shown: it is too large (%1; at most %2)")
                     .arg(megabytes(decodedSize), megabytes(MaxVCardPhotoBytes))};
     const std::optional<QByteArray> decoded = core::decodeBase64(data);
     if (!decoded)
-        return {{}, QStringLiteral("its photo is not valid base64")};
+        return {{}, QStringLiteral("photo not shown: it is not valid base64")};
     if (decoded->isEmpty())
-        return {}; // an empty photo is no photo
+        return {}; // an empty photo is no photo: a server may empty a photo it cannot read
     const PhotoFile photo = photoFromBytes(*decoded);
-    if (photo.bytes.isEmpty())
-        return {{}, QStringLiteral("its photo cannot be used: ") + photo.error};
+    if (photo.bytes.isEmpty()) {
+        // The editor's sentence, as a part of the summary's line.
+        QString why = photo.error;
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        if (!why.isEmpty())
+            why[0] = why[0].toLower();
+        return {{}, QStringLiteral("photo not shown: ") + why};
+    }
     return {photo.bytes, {}};
 }
 
@@ -345,32 +306,55 @@ QString nameLine(QString name) {
     return name.trimmed();
 }
 
+bool isVolatile(const QByteArray& name) {
+    return name == "REV" || name == "PRODID";
+}
+
+// The properties a card may hold that our row has no place for yet need no word: the card's frame and identity.
+bool needsNoWord(const QByteArray& name) {
+    return name == "VERSION" || name == "UID" || name == "N" || name == "REV" || name == "PRODID" || name == "KIND" ||
+           name == "X-ADDRESSBOOKSERVER-KIND" || name == "MEMBER" || name == "X-ADDRESSBOOKSERVER-MEMBER" ||
+           name == "BEGIN" || name == "END";
+}
+
+QString withoutUrnUuid(const QString& value) {
+    return value.startsWith(QStringLiteral("urn:uuid:"), Qt::CaseInsensitive) ? value.mid(9) : value;
+}
+
 class CardReader {
 public:
-    void add(const Property& p) {
+    // A property of the card's line `line` (the BEGIN line is 0).
+    void add(const Property& p, int line) {
+        line_ = line;
         const QByteArray& n = p.name;
-        if (n == "FN")
+        if (p.damaged)
+            note(QStringLiteral("a damaged parameter of %1 left out").arg(QString::fromLatin1(n)));
+        if (n == "FN") {
             fn_ = textValue(p).trimmed();
-        else if (n == "N")
+            fnLine_ = line;
+        } else if (n == "N") {
             nameParts_ = structuredValue(p);
-        else if (n == "UID")
+            nLine_ = line;
+        } else if (n == "UID")
             uid_ = textValue(p).trimmed();
+        else if (n == "VERSION")
+            card_.version = p.raw().trimmed();
         else if (n == "BDAY")
-            card_.person.birthday = readBirthday(textValue(p));
+            readBirthday(textValue(p), p.omitYear);
         else if (n == "TEL")
-            readTel(card_.person, p);
+            readTel(p);
         else if (n == "EMAIL")
-            readWorkOrHome(card_.person, p, "home_Email", "com_Email", textValue(p));
+            readWorkOrHome(p, "home_Email", "com_Email", textValue(p), "e-mail", emails_);
         else if (n == "URL")
-            readWorkOrHome(card_.person, p, "home_Homepage", "com_Homepage", textValue(p));
+            readWorkOrHome(p, "home_Homepage", "com_Homepage", textValue(p), "web page", urls_);
         else if (n == "ADR")
-            readAddress(card_.person, p);
+            readAddress(p);
         else if (n == "ORG")
-            card_.person.company = structuredValue(p).value(0).trimmed();
+            readOrganisation(p);
         else if (n == "TITLE")
-            card_.person.title = textValue(p).trimmed();
+            setSingle(TitleSlot, card_.person.title, textValue(p).trimmed());
         else if (n == "NOTE")
-            card_.person.memo = textValue(p);
+            setSingle(MemoSlot, card_.person.memo, textValue(p));
         else if (n == "CATEGORIES")
             addCategories(p);
         else if (n == "GENDER" || n == "X-GENDER")
@@ -378,16 +362,26 @@ public:
         else if (n == "IMPP")
             readImpp(p);
         else if (n == "X-ICQ" || n == "X-MSN" || n == "X-AIM")
-            readMessenger(card_.person, p, QString::fromLatin1(n.mid(2)).toLower(), textValue(p).trimmed());
+            readMessenger(p, QString::fromLatin1(n.mid(2)).toLower(), textValue(p).trimmed());
         else if (n == "X-TESSALY-ICON")
             readIcon(textValue(p));
-        else if (n == "PHOTO" && photo_.bytes.isEmpty() && photo_.refusal.isEmpty())
-            photo_ = readPhoto(p);
+        else if (n == "KIND" || n == "X-ADDRESSBOOKSERVER-KIND")
+            card_.isGroup = textValue(p).trimmed().compare(QStringLiteral("group"), Qt::CaseInsensitive) == 0;
+        else if (n == "MEMBER" || n == "X-ADDRESSBOOKSERVER-MEMBER")
+            card_.members << withoutUrnUuid(textValue(p).trimmed());
+        else if (n == "PHOTO")
+            readPhotoLine(p);
+        else if (!needsNoWord(n) && !unshown_.contains(QString::fromLatin1(n)))
+            unshown_ << QString::fromLatin1(n);
     }
 
+    // A line that is no property: its text is kept, and the summary names it.
+    void addUnreadable(int line) { note(QStringLiteral("line %1 cannot be read").arg(line + 1)); }
+
     // Gives the contact away, or the reason it is left out.
-    bool finish(int number, VCardContact& contact, QString& reason) {
+    bool finish(const CardText& text, VCardContact& contact, QString& reason) {
         QString name = nameLine(fn_);
+        card_.lines[NameSlot] = fn_.isEmpty() ? nLine_ : fnLine_;
         if (name.isEmpty()) {
             QStringList given{nameParts_.value(3), nameParts_.value(1), nameParts_.value(2), nameParts_.value(0),
                               nameParts_.value(4)};
@@ -396,18 +390,26 @@ public:
             given.removeAll(QString());
             name = given.join(QLatin1Char(' '));
         }
-        card_.entry = entryName(number, name);
+        card_.entry = entryName(text.number, name);
         if (name.isEmpty()) {
             reason = QStringLiteral("it has no name (FN or N)");
             return false;
         }
-        if (!photo_.refusal.isEmpty()) {
-            reason = photo_.refusal;
-            return false;
-        }
         card_.person.name = name;
         card_.person.photo = photo_.bytes;
-        card_.uid = uid_.isEmpty() ? derivedUid(name) : uid_;
+        if (!photo_.refusal.isEmpty())
+            note(photo_.refusal);
+        noteCuts();
+        if (!unshown_.isEmpty())
+            note(QStringLiteral("not shown (kept for export): ") + unshown_.join(QStringLiteral(", ")));
+        card_.notes = notes_;
+        card_.uid = uid_.isEmpty() ? derivedUid(text.text) : uid_;
+        if (uid_.isEmpty())
+            card_.legacyUid = legacyUid(name);
+        card_.original = text.whole.toByteArray();
+        card_.originalDigest = cardDigest(card_.original);
+        if (card_.version.isEmpty())
+            card_.version = "3.0";
         contact = std::move(card_);
         return true;
     }
@@ -415,7 +417,146 @@ public:
     const QString& name() const { return fn_; }
 
 private:
+    void note(const QString& text) {
+        if (!notes_.contains(text))
+            notes_ << text;
+    }
+
+    // Puts a value into the first of the fields that is still empty, and says where it went when that was not the
+    // first choice, or that it has no place. `kind` names the value ("phone"), `count` numbers it in the card.
+    void place(std::initializer_list<const char*> fields, const QString& value, const char* kind, int& count) {
+        if (value.trimmed().isEmpty())
+            return;
+        ++count;
+        const int wanted = slotOf(*fields.begin());
+        int& ofWanted = placedAs_[size_t(wanted)];
+        ++ofWanted;
+        for (const char* field : fields) {
+            const QString name = QString::fromLatin1(field);
+            if (!card_.person.detail(name).isEmpty())
+                continue;
+            card_.person.setDetail(name, value.trimmed());
+            const int slot = slotOf(field);
+            card_.lines[size_t(slot)] = line_;
+            if (slot != wanted)
+                note(QStringLiteral("%1 %2 stored as the %3")
+                         .arg(ordinal(ofWanted), slotLabel(wanted), slotLabel(slot)));
+            return;
+        }
+        note(QStringLiteral("%1 %2 not shown").arg(ordinal(count), QLatin1String(kind)));
+    }
+
+    void setSingle(int slot, QString& field, const QString& value) {
+        field = value;
+        card_.lines[size_t(slot)] = line_;
+    }
+
+    void readTel(const Property& p) {
+        QString number = textValue(p).trimmed();
+        if (number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+            number = number.mid(4);
+        const bool work = hasType(p, "work");
+        if (hasType(p, "fax"))
+            place({"com_Fax"}, number, "phone", phones_);
+        else if (hasType(p, "cell") && work)
+            place({"com_Mobile", "home_Mobile"}, number, "phone", phones_);
+        else if (hasType(p, "cell"))
+            place({"home_Mobile", "com_Mobile"}, number, "phone", phones_);
+        else if (work)
+            place({"com_Phone", "home_Phone"}, number, "phone", phones_);
+        else
+            place({"home_Phone", "com_Phone"}, number, "phone", phones_);
+    }
+
+    void readWorkOrHome(const Property& p, const char* home, const char* work, const QString& value, const char* kind,
+                        int& count) {
+        if (hasType(p, "work"))
+            place({work, home}, value, kind, count);
+        else
+            place({home, work}, value, kind, count);
+    }
+
+    // ADR: post office box; extended address; street; locality; region; postal code; country.
+    void readAddress(const Property& p) {
+        const QStringList parts = structuredValue(p);
+        auto part = [&](int i) { return parts.value(i).trimmed(); };
+        const QString prefix = QLatin1String(hasType(p, "work") ? "com_" : "home_");
+        ++addresses_;
+        const QString addr1 = prefix + QStringLiteral("Addr1");
+        if (!card_.person.detail(addr1).isEmpty()) {
+            note(QStringLiteral("%1 address not shown").arg(ordinal(addresses_)));
+            return;
+        }
+        QStringList street{part(0), part(1), part(2)};
+        street.removeAll(QString());
+        QStringList place{part(3), part(6)};
+        place.removeAll(QString());
+        card_.person.setDetail(addr1, street.join(QStringLiteral(", ")));
+        card_.person.setDetail(prefix + QStringLiteral("Addr2"), place.join(QStringLiteral(", ")));
+        card_.person.setDetail(prefix + QStringLiteral("State"), part(4));
+        card_.person.setDetail(prefix + QStringLiteral("Zip"), part(5));
+        for (const char* field : {"Addr1", "Addr2", "State", "Zip"})
+            card_.lines[size_t(detailFields().indexOf(prefix + QLatin1String(field)))] = line_;
+    }
+
+    void readOrganisation(const Property& p) {
+        const QStringList parts = structuredValue(p);
+        setSingle(CompanySlot, card_.person.company, parts.value(0).trimmed());
+        QStringList units = parts.mid(1);
+        for (QString& unit : units)
+            unit = unit.trimmed();
+        units.removeAll(QString());
+        if (!units.isEmpty())
+            note(QStringLiteral("company unit not shown: ") + units.join(QStringLiteral(", ")));
+    }
+
+    void readMessenger(const Property& p, const QString& service, const QString& handle) {
+        const char* home = nullptr;
+        const char* work = nullptr;
+        if (service == QLatin1String("icq")) {
+            home = "home_ICQ";
+            work = "com_ICQ";
+        } else if (service == QLatin1String("msn") || service == QLatin1String("msnim")) {
+            home = "home_MSN";
+            work = "com_MSN";
+        } else if (service == QLatin1String("aim") || service == QLatin1String("aol")) {
+            home = "home_AOL";
+            work = "com_AOL";
+        } else {
+            note(QStringLiteral("messenger address (%1) not shown").arg(service));
+            return;
+        }
+        readWorkOrHome(p, home, work, handle, "messenger address", messengers_);
+    }
+
+    void readImpp(const Property& p) {
+        const QString value = textValue(p).trimmed();
+        const qsizetype colon = value.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            readMessenger(p, value.left(colon).toLower(), value.mid(colon + 1));
+    }
+
+    void readBirthday(const QString& value, const QByteArray& omitYear) {
+        card_.lines[BirthdaySlot] = line_;
+        const QString v = value.trimmed();
+        if (v.startsWith(QStringLiteral("--")) ||
+            (!omitYear.isEmpty() && v.startsWith(QString::fromLatin1(omitYear)))) {
+            // A day without a year cannot be a birthday the biorhythm counts from; the card keeps it.
+            card_.person.birthday = {};
+            note(QStringLiteral("birthday without a year not shown"));
+            return;
+        }
+        QDate date = QDate::fromString(v.left(10), Qt::ISODate);
+        if (!date.isValid())
+            date = QDate::fromString(v.left(8), QStringLiteral("yyyyMMdd"));
+        card_.person.birthday = date;
+        if (!date.isValid() && !v.isEmpty())
+            note(QStringLiteral("birthday \"%1\" cannot be read").arg(v.left(40)));
+    }
+
     void addCategories(const Property& p) {
+        if (card_.lines[GroupSlot] < 0)
+            card_.lines[GroupSlot] = line_;
         for (const QString& c : splitEscaped(decodedText(p), QLatin1Char(','))) {
             if (!c.trimmed().isEmpty())
                 card_.categories << c.trimmed();
@@ -423,20 +564,15 @@ private:
     }
 
     void readGender(const QString& value) {
+        card_.lines[SexSlot] = line_;
         const QString sex = value.section(QLatin1Char(';'), 0, 0).trimmed().toUpper();
         card_.person.sex = sex.startsWith(QLatin1Char('M'))   ? Sex::Male
                            : sex.startsWith(QLatin1Char('F')) ? Sex::Female
                                                               : Sex::Unknown;
     }
 
-    void readImpp(const Property& p) {
-        const QString value = textValue(p).trimmed();
-        const qsizetype colon = value.indexOf(QLatin1Char(':'));
-        if (colon > 0)
-            readMessenger(card_.person, p, value.left(colon).toLower(), value.mid(colon + 1));
-    }
-
     void readIcon(const QString& value) {
+        card_.lines[IconSlot] = line_;
         bool ok = false;
         const int icon = value.trimmed().toInt(&ok);
         if (ok && icon >= 1 && icon < PersonIconCount) {
@@ -445,9 +581,56 @@ private:
         }
     }
 
-    // Without a UID, the name and the first ways to reach the contact identify it, so that reading the file again
-    // finds it again.
-    QString derivedUid(const QString& name) const {
+    void readPhotoLine(const Property& p) {
+        if (card_.lines[PhotoSlot] >= 0) {
+            note(QStringLiteral("a second photo not shown"));
+            return;
+        }
+        card_.lines[PhotoSlot] = line_;
+        photo_ = readPhoto(p);
+    }
+
+    // The text fields our row holds fewer characters of than the card gave, named first.
+    void noteCuts() {
+        QStringList cuts;
+        const auto cut = [&](int slot, const QString& value) {
+            const int length = fieldLength(slotField(slot));
+            if (length > 0 && value.size() > length)
+                cuts << QStringLiteral("%1 cut to %2 characters").arg(slotLabel(slot)).arg(length);
+        };
+        cut(NameSlot, card_.person.name);
+        cut(TitleSlot, card_.person.title);
+        cut(CompanySlot, card_.person.company);
+        for (int slot = 0; slot < NameSlot; ++slot)
+            cut(slot, card_.person.detail(detailFields()[slot]));
+        notes_ = cuts + notes_;
+    }
+
+    // Without a UID, the card's lines identify it (all but those that change with every save, REV and PRODID), so
+    // that reading the file again finds it again.
+    static QString derivedUid(QByteArrayView text) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        LineReader lines(text);
+        QByteArrayView span;
+        bool quotedPrintable = false;
+        QByteArray joined;
+        while (lines.nextSpan(span, quotedPrintable)) {
+            LineReader::joined(span, quotedPrintable, joined);
+            const qsizetype end = std::min(joined.indexOf(':') < 0 ? joined.size() : joined.indexOf(':'),
+                                           joined.indexOf(';') < 0 ? joined.size() : joined.indexOf(';'));
+            QByteArray name = joined.first(end).trimmed().toUpper();
+            if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
+                name = name.mid(dot + 1);
+            if (joined.trimmed().isEmpty() || isVolatile(name))
+                continue;
+            hash.addData(joined);
+            hash.addData("\n");
+        }
+        return QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
+    }
+
+    // The key older versions gave a card without UID: its name and the details as read.
+    QString legacyUid(const QString& name) const {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         hash.addData(name.toUtf8());
         for (const QString& field : detailFields())
@@ -455,11 +638,22 @@ private:
         return QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
     }
 
-    VCardContact card_;
+    VCardContact card_ = [] {
+        VCardContact c;
+        c.person.sex = Sex::Unknown; // a card without GENDER says nothing of it
+        return c;
+    }();
     QString fn_;
     QString uid_;
     QStringList nameParts_;
+    int fnLine_ = -1;
+    int nLine_ = -1;
     PhotoResult photo_;
+    int line_ = -1;
+    int phones_ = 0, emails_ = 0, urls_ = 0, addresses_ = 0, messengers_ = 0;
+    std::array<int, NameSlot> placedAs_{}; // values placed so far by the field they asked for first
+    QStringList notes_;
+    QStringList unshown_;
 };
 
 } // namespace
@@ -470,11 +664,31 @@ bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip) {
     LineReader lines(card.text);
     QByteArrayView line;
     bool quotedPrintable = false;
+    int number = 1; // the BEGIN line is line 0 of the card
     while (lines.nextSpan(line, quotedPrintable)) {
-        if (const std::optional<Property> p = parseProperty(line, quotedPrintable))
-            reader.add(*p);
+        const int at = number++;
+        std::optional<Property> p = parseProperty(line, quotedPrintable);
+        if (!p) {
+            if (!line.trimmed().isEmpty())
+                reader.addUnreadable(at);
+            continue;
+        }
+        // 2.1 lets a photo's base64 run over lines that do not begin with a blank, up to an empty line.
+        if (p->name == "PHOTO" && p->joined.isEmpty() && (p->encoding == "BASE64" || p->encoding == "B")) {
+            LineReader ahead = lines;
+            QByteArrayView next;
+            bool nextQuoted = false;
+            const char* end = p->value.data() + p->value.size();
+            while (ahead.nextSpan(next, nextQuoted) && isBareBase64(next)) {
+                end = next.data() + next.size();
+                lines = ahead;
+                ++number;
+            }
+            p->value = QByteArrayView(p->value.data(), end - p->value.data());
+        }
+        reader.add(*p, at);
     }
-    if (reader.finish(card.number, contact, skip.reason))
+    if (reader.finish(card, contact, skip.reason))
         return true;
     skip.entry = entryName(card.number, reader.name());
     return false;

@@ -93,10 +93,25 @@ private:
 struct CardText {
     int number = 0;
     QByteArrayView text;
+    QByteArrayView whole; // from the BEGIN line to the line end of the END line
 };
+
+// A line of a 2.1 photo's base64 that its writer did not fold (no blank at its start): no colon, only base64.
+inline bool isBareBase64(QByteArrayView span) {
+    if (span.trimmed().isEmpty())
+        return false;
+    return std::all_of(span.begin(), span.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+               c == '=' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    });
+}
 
 // How messages name an entry: its number in the file and its name, when it has one.
 QString entryName(int number, const QString& name);
+
+// A quoted-printable value of 2.1 decoded; a soft line break is dropped, an '=' before anything but two hex digits
+// is kept.
+QByteArray decodeQuotedPrintable(const QByteArray& in);
 
 // Reads a card into contact; when it is left out, false, and skip names the entry and why.
 bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip);

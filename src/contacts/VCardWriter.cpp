@@ -1,10 +1,12 @@
 #include "VCard.h"
+#include "VCardReader.h"
 
 #include "Photo.h"
 
 #include "core/Parallel.h"
 
 #include <QBuffer>
+#include <QStringDecoder>
 
 #include <vector>
 
@@ -20,11 +22,13 @@ QString escaped(QString text) {
         .replace(QLatin1Char(';'), QStringLiteral("\\;"));
 }
 
-// Lines longer than 75 octets are folded, never inside a UTF-8 character. The line's room is made once: a photo's
-// line has hundreds of folds.
-void appendFolded(QByteArray& out, QByteArrayView line) {
+// Lines longer than 75 octets are folded, never inside a UTF-8 character: a fold moves back over at most three
+// continuation bytes, so that a kept line of other bytes than UTF-8 is folded too, and every piece holds at least 71
+// octets. The line's room is made once: a photo's line has hundreds of folds. A kept card's new lines end as its
+// other lines do.
+void appendFolded(QByteArray& out, QByteArrayView line, QByteArrayView eol = "\r\n") {
     const qsizetype from = out.size();
-    out.resize(from + line.size() + line.size() / 74 * 3 + 5);
+    out.resize(from + line.size() + (line.size() / 71 + 2) * (eol.size() + 1) + eol.size());
     char* o = out.data() + from;
     auto put = [&o](QByteArrayView piece) {
         memcpy(o, piece.data(), size_t(piece.size()));
@@ -34,47 +38,60 @@ void appendFolded(QByteArray& out, QByteArrayView line) {
     int limit = 75;
     while (line.size() - start > limit) {
         qsizetype cut = start + limit;
-        while (cut > start && (uchar(line[cut]) & 0xC0) == 0x80)
+        for (int back = 0; back < 3 && (uchar(line[cut]) & 0xC0) == 0x80; ++back)
             --cut;
+        if ((uchar(line[cut]) & 0xC0) == 0x80)
+            cut = start + limit; // no character starts near: not UTF-8, cut where the octets end
         put(line.sliced(start, cut - start));
-        put("\r\n ");
+        put(eol);
+        put(" ");
         start = cut;
         limit = 74;
     }
     put(line.sliced(start));
-    put("\r\n");
+    put(eol);
     out.truncate(o - out.constData());
 }
 
-void appendProperty(QByteArray& out, const char* head, const QString& value) {
-    appendFolded(out, QByteArray(head) + ':' + value.toUtf8());
+// The form of the lines written: 4.0 as RFC 6350 has it, 3.0 as RFC 2426, and 2.1 for the new lines of a kept 2.1
+// card (bare parameters, the character set named).
+enum class Form { V21, V30, V40 };
+
+Form formOf(QByteArrayView version) {
+    if (version.startsWith("4"))
+        return Form::V40;
+    if (version.startsWith("2"))
+        return Form::V21;
+    return Form::V30;
 }
 
-void appendText(QByteArray& out, const char* head, const QString& value) {
-    if (!value.isEmpty())
-        appendProperty(out, head, escaped(value));
+bool isAscii(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-void appendDetail(QByteArray& out, const PersonRecord& p, const char* head, const char* field) {
-    appendText(out, head, p.detail(QString::fromLatin1(field)));
+// NAME;TYPE=a,b as the form writes it: quoted in 4.0 when there is more than one, bare in 2.1.
+QByteArray headWith(Form form, const char* name, std::initializer_list<const char*> types) {
+    QByteArray head(name);
+    if (types.size() == 0)
+        return head;
+    if (form == Form::V21) {
+        for (const char* t : types)
+            head += ';' + QByteArray(t).toUpper();
+        return head;
+    }
+    QByteArray list;
+    for (const char* t : types)
+        list += (list.isEmpty() ? "" : ",") + QByteArray(t);
+    head += ";TYPE=";
+    head += form == Form::V40 && types.size() > 1 ? '"' + list + '"' : list;
+    return head;
 }
 
-void appendAddress(QByteArray& out, const PersonRecord& p, const char* head, const QString& prefix) {
-    const QString addr1 = p.detail(prefix + QStringLiteral("Addr1"));
-    const QString addr2 = p.detail(prefix + QStringLiteral("Addr2"));
-    const QString state = p.detail(prefix + QStringLiteral("State"));
-    const QString zip = p.detail(prefix + QStringLiteral("Zip"));
-    if (addr1.isEmpty() && addr2.isEmpty() && state.isEmpty() && zip.isEmpty())
-        return;
-    appendProperty(out, head,
-                   QStringLiteral(";;%1;%2;%3;%4;").arg(escaped(addr1), escaped(addr2), escaped(state), escaped(zip)));
-}
-
-void appendMessenger(QByteArray& out, const PersonRecord& p, const char* type, const char* scheme, const char* field) {
-    const QString handle = p.detail(QString::fromLatin1(field));
-    if (!handle.isEmpty())
-        appendProperty(out, (QByteArray("IMPP;TYPE=") + type).constData(),
-                       QString::fromLatin1(scheme) + QLatin1Char(':') + escaped(handle));
+QByteArray lineOf(Form form, const QByteArray& head, const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    if (form == Form::V21 && !isAscii(bytes))
+        return head + ";CHARSET=UTF-8:" + bytes;
+    return head + ':' + bytes;
 }
 
 QString familyAndGiven(const QString& name) {
@@ -98,63 +115,591 @@ QByteArray photoMediaType(const QByteArray& photo) {
     return "image/png";
 }
 
-void appendCard(QByteArray& out, const VCardExport& c) {
+bool hasPhoto(const PersonRecord& p) {
+    return !p.photo.isEmpty() && p.photo != placeholderPhoto();
+}
+
+// A photo in the form's way: a data URI in 4.0 (VALUE=uri, which some readers need to keep it), inline base64
+// with its type in 3.0 and 2.1.
+QByteArray photoLine(Form form, QByteArrayView mediaType, QByteArrayView base64) {
+    if (form == Form::V40)
+        return "PHOTO;VALUE=uri:data:" + mediaType.toByteArray() + ";base64," + base64.toByteArray();
+    QByteArray type = mediaType.toByteArray();
+    type = type.mid(type.indexOf('/') + 1).toUpper();
+    return QByteArray(form == Form::V21 ? "PHOTO;ENCODING=BASE64;TYPE=" : "PHOTO;ENCODING=b;TYPE=") + type + ':' +
+           base64.toByteArray();
+}
+
+// The fields of an address, in the order Addr1, Addr2, State, Zip; empty for a slot of no address.
+std::array<int, 4> addressSlots(int slot) {
+    const QString field = slotField(slot);
+    if (!field.contains(QStringLiteral("_Addr")) && !field.endsWith(QStringLiteral("_State")) &&
+        !field.endsWith(QStringLiteral("_Zip")))
+        return {-1, -1, -1, -1};
+    const QString prefix = field.left(field.indexOf(QLatin1Char('_')) + 1);
+    std::array<int, 4> fields{};
+    int i = 0;
+    for (const char* part : {"Addr1", "Addr2", "State", "Zip"})
+        fields[size_t(i++)] = int(detailFields().indexOf(prefix + QLatin1String(part)));
+    return fields;
+}
+
+bool isWork(int slot) {
+    return slotField(slot).startsWith(QStringLiteral("com_"));
+}
+
+// The messenger of a slot (its scheme in IMPP), or nothing.
+const char* messengerScheme(int slot) {
+    const QString field = slotField(slot);
+    if (field.endsWith(QStringLiteral("_ICQ")))
+        return "icq";
+    if (field.endsWith(QStringLiteral("_MSN")))
+        return "msnim";
+    if (field.endsWith(QStringLiteral("_AOL")))
+        return "aim";
+    return nullptr;
+}
+
+QByteArray birthdayValue(Form form, const QDate& date) {
+    return date.toString(form == Form::V30 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+// The line a slot is written as in a new card, or added to a kept card that had none; empty when the value is. An
+// address is one line for its four fields.
+QByteArray freshLine(int slot, const PersonRecord& p, const QString& group, Form form) {
+    if (slot < NameSlot) {
+        const QString field = slotField(slot);
+        const QString value = p.detail(field);
+        const char* where = isWork(slot) ? "work" : "home";
+        const std::array<int, 4> address = addressSlots(slot);
+        if (address[0] >= 0) {
+            const QString prefix = field.left(field.indexOf(QLatin1Char('_')) + 1);
+            QStringList parts;
+            for (const char* part : {"Addr1", "Addr2", "State", "Zip"})
+                parts << p.detail(prefix + QLatin1String(part));
+            if (parts.join(QString()).isEmpty())
+                return {};
+            return lineOf(form, headWith(form, "ADR", {where}),
+                          QStringLiteral(";;%1;%2;%3;%4;")
+                              .arg(escaped(parts[0]), escaped(parts[1]), escaped(parts[2]), escaped(parts[3])));
+        }
+        if (value.isEmpty())
+            return {};
+        if (const char* scheme = messengerScheme(slot))
+            return lineOf(form, headWith(form, "IMPP", {where}),
+                          QLatin1String(scheme) + QLatin1Char(':') + escaped(value));
+        if (field.endsWith(QStringLiteral("_Email")))
+            return lineOf(form, headWith(form, "EMAIL", {where}), escaped(value));
+        if (field.endsWith(QStringLiteral("_Homepage")))
+            return lineOf(form, headWith(form, "URL", {where}), escaped(value));
+        if (field == QLatin1String("com_Fax"))
+            return lineOf(form, headWith(form, "TEL", {"work", "fax"}), escaped(value));
+        if (field.endsWith(QStringLiteral("_Mobile")))
+            return lineOf(form, headWith(form, "TEL", {where, "cell"}), escaped(value));
+        return lineOf(form, headWith(form, "TEL", {where, "voice"}), escaped(value));
+    }
+    switch (slot) {
+    case NameSlot:
+        return lineOf(form, "FN", escaped(p.name));
+    case SexSlot:
+        if (form == Form::V40)
+            return QByteArray("GENDER:") + (p.sex == Sex::Male ? "M" : p.sex == Sex::Female ? "F" : "U");
+        return p.sex == Sex::Unknown ? QByteArray()
+                                     : QByteArray("X-GENDER:") + (p.sex == Sex::Male ? "Male" : "Female");
+    case BirthdaySlot:
+        return p.birthday.isValid() ? "BDAY:" + birthdayValue(form, p.birthday) : QByteArray();
+    case TitleSlot:
+        return p.title.isEmpty() ? QByteArray() : lineOf(form, "TITLE", escaped(p.title));
+    case CompanySlot:
+        return p.company.isEmpty() ? QByteArray() : lineOf(form, "ORG", escaped(p.company));
+    case MemoSlot:
+        return p.memo.isEmpty() ? QByteArray() : lineOf(form, "NOTE", escaped(p.memo));
+    case IconSlot:
+        return "X-TESSALY-ICON:" + QByteArray::number(p.icon);
+    case PhotoSlot:
+        return hasPhoto(p) ? photoLine(form, photoMediaType(p.photo), p.photo.toBase64()) : QByteArray();
+    case GroupSlot:
+        return group.isEmpty() ? QByteArray() : lineOf(form, "CATEGORIES", escaped(group));
+    default:
+        return {};
+    }
+}
+
+int slotNamed(const char* field) {
+    return int(detailFields().indexOf(QLatin1String(field)));
+}
+
+// The fields in the order a new card writes them; an address once, by its first slot.
+const std::vector<int>& freshOrder() {
+    static const std::vector<int> order = [] {
+        std::vector<int> o{NameSlot, SexSlot, BirthdaySlot, TitleSlot, CompanySlot};
+        for (const char* f : {"home_Phone", "home_Mobile", "com_Phone", "com_Mobile", "com_Fax", "home_Email",
+                              "com_Email", "home_Homepage", "com_Homepage", "home_Addr1", "com_Addr1", "home_ICQ",
+                              "home_MSN", "home_AOL", "com_ICQ", "com_MSN", "com_AOL"})
+            o.push_back(slotNamed(f));
+        for (const int slot : {int(MemoSlot), int(GroupSlot), int(IconSlot), int(PhotoSlot)})
+            o.push_back(slot);
+        return o;
+    }();
+    return order;
+}
+
+// Writes a card of the row alone and tells the view of what it wrote.
+CardView appendFreshCard(QByteArray& out, const VCardExport& c, Form form) {
     const PersonRecord& p = c.person;
-    out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
-    appendText(out, "UID", c.uid);
-    appendText(out, "FN", p.name);
-    appendProperty(out, "N", familyAndGiven(p.name));
-    appendProperty(out, "GENDER",
-                   p.sex == Sex::Male     ? QStringLiteral("M")
-                   : p.sex == Sex::Female ? QStringLiteral("F")
-                                          : QStringLiteral("U"));
-    if (p.birthday.isValid())
-        appendProperty(out, "BDAY", p.birthday.toString(QStringLiteral("yyyyMMdd")));
-    appendText(out, "TITLE", p.title);
-    appendText(out, "ORG", p.company);
-    appendDetail(out, p, "TEL;TYPE=\"home,voice\"", "home_Phone");
-    appendDetail(out, p, "TEL;TYPE=\"home,cell\"", "home_Mobile");
-    appendDetail(out, p, "TEL;TYPE=\"work,voice\"", "com_Phone");
-    appendDetail(out, p, "TEL;TYPE=\"work,cell\"", "com_Mobile");
-    appendDetail(out, p, "TEL;TYPE=\"work,fax\"", "com_Fax");
-    appendDetail(out, p, "EMAIL;TYPE=home", "home_Email");
-    appendDetail(out, p, "EMAIL;TYPE=work", "com_Email");
-    appendDetail(out, p, "URL;TYPE=home", "home_Homepage");
-    appendDetail(out, p, "URL;TYPE=work", "com_Homepage");
-    appendAddress(out, p, "ADR;TYPE=home", QStringLiteral("home_"));
-    appendAddress(out, p, "ADR;TYPE=work", QStringLiteral("com_"));
-    appendMessenger(out, p, "home", "icq", "home_ICQ");
-    appendMessenger(out, p, "home", "msnim", "home_MSN");
-    appendMessenger(out, p, "home", "aim", "home_AOL");
-    appendMessenger(out, p, "work", "icq", "com_ICQ");
-    appendMessenger(out, p, "work", "msnim", "com_MSN");
-    appendMessenger(out, p, "work", "aim", "com_AOL");
-    appendText(out, "NOTE", p.memo);
-    appendText(out, "CATEGORIES", c.groupName);
-    appendProperty(out, "X-TESSALY-ICON", QString::number(p.icon));
-    if (!p.photo.isEmpty() && p.photo != placeholderPhoto())
-        appendFolded(out, "PHOTO:data:" + photoMediaType(p.photo) + ";base64," + p.photo.toBase64());
-    out += "END:VCARD\r\n";
+    CardView view;
+    int line = 0;
+    const auto add = [&](const QByteArray& text) {
+        appendFolded(out, text);
+        ++line;
+    };
+    add("BEGIN:VCARD");
+    add(form == Form::V40 ? "VERSION:4.0" : "VERSION:3.0");
+    if (!c.uid.isEmpty())
+        add(lineOf(form, "UID", escaped(c.uid)));
+    for (const int slot : freshOrder()) {
+        const QByteArray text = freshLine(slot, p, c.groupName, form);
+        if (text.isEmpty())
+            continue;
+        const std::array<int, 4> address = addressSlots(slot);
+        if (address[0] >= 0) {
+            for (const int s : address)
+                view.lines[size_t(s)] = line;
+        } else {
+            view.lines[size_t(slot)] = line;
+        }
+        add(text);
+        if (slot == NameSlot)
+            add(lineOf(form, "N", familyAndGiven(p.name)));
+    }
+    add("END:VCARD");
+    view.values = keptValues(p, c.groupName);
+    return view;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Kept cards
+
+// A line of a kept card: as it stands (folds and line end), and its property name (upper case, no group prefix).
+struct KeptLine {
+    QByteArrayView text;
+    QByteArray name;
+};
+
+QByteArray propertyName(QByteArrayView joined) {
+    qsizetype end = joined.size();
+    for (const char stop : {':', ';'})
+        if (const qsizetype at = joined.indexOf(stop); at >= 0)
+            end = std::min(end, at);
+    QByteArray name = joined.first(end).trimmed().toByteArray().toUpper();
+    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
+        name = name.mid(dot + 1);
+    return name;
+}
+
+std::vector<KeptLine> keptLines(QByteArrayView text) {
+    std::vector<KeptLine> lines;
+    vcard::LineReader reader(text);
+    QByteArrayView span;
+    bool quotedPrintable = false;
+    QByteArray joined;
+    while (reader.nextSpan(span, quotedPrintable)) {
+        const qsizetype start = span.data() - text.data();
+        const qsizetype end = std::min<qsizetype>(reader.position(), text.size());
+        // Only the name is wanted: a long line (a photo) is not joined whole.
+        vcard::LineReader::joined(span.first(std::min<qsizetype>(span.size(), 200)), quotedPrintable, joined);
+        lines.push_back({text.sliced(start, end - start), propertyName(joined)});
+    }
+    return lines;
+}
+
+QByteArray joinedLine(QByteArrayView text) {
+    QByteArrayView line = text;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    bool quotedPrintable = false;
+    {
+        const qsizetype colon = line.indexOf(':');
+        quotedPrintable = colon > 0 && line.first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+    }
+    QByteArray joined;
+    vcard::LineReader::joined(line, quotedPrintable, joined);
+    return joined;
+}
+
+qsizetype colonOutsideQuotes(QByteArrayView line) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return line.indexOf(':');
+}
+
+// The head of a line (group prefix, name, parameters) without the parameters of an encoding or character set, which
+// the value written anew no longer has.
+QByteArray plainHead(QByteArrayView head) {
+    QList<QByteArray> params = head.toByteArray().split(';');
+    QByteArray out = params.takeFirst();
+    for (const QByteArray& param : params) {
+        const qsizetype eq = param.indexOf('=');
+        const QByteArray key = (eq < 0 ? param : param.left(eq)).trimmed().toUpper();
+        if (key == "ENCODING" || key == "CHARSET" || key == "QUOTED-PRINTABLE" || key == "BASE64" || key == "8BIT")
+            continue;
+        out += ';' + param;
+    }
+    return out;
+}
+
+// A value as UTF-8 without the encoding and character set its head names, so that the parts of it a rewritten
+// line keeps (the units of ORG, the parts of ADR) read as they did under the head without them.
+QByteArray plainValue(QByteArrayView head, const QByteArray& value) {
+    const QByteArray upper = head.toByteArray().toUpper();
+    const QByteArray bytes = upper.contains("QUOTED-PRINTABLE") ? vcard::decodeQuotedPrintable(value) : value;
+    const qsizetype at = upper.indexOf("CHARSET=");
+    if (at < 0)
+        return bytes;
+    QByteArray charset = head.toByteArray().mid(at + 8);
+    if (const qsizetype end = charset.indexOf(';'); end >= 0)
+        charset.truncate(end);
+    charset = charset.trimmed();
+    charset.replace('"', "");
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        return bytes;
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? bytes : text.toUtf8();
+}
+
+// Splits a value as it stands at separators that no backslash escapes; the parts keep their escapes.
+QList<QByteArray> rawParts(const QByteArray& value, char separator) {
+    QList<QByteArray> parts;
+    QByteArray current;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            current += value[i];
+            current += value[++i];
+        } else if (value[i] == separator) {
+            parts << current;
+            current.clear();
+        } else {
+            current += value[i];
+        }
+    }
+    parts << current;
+    return parts;
+}
+
+QString unescapedPart(const QByteArray& part) {
+    QString text = QString::fromUtf8(part);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+class CardPatch {
+public:
+    CardPatch(const VCardExport& c, Form form)
+        : c_(c), p_(c.person), form_(form), values_(keptValues(c.person, c.groupName)) {}
+
+    bool changed(int slot) const { return values_[size_t(slot)] != c_.kept.view.values[size_t(slot)]; }
+    const std::array<QString, KeptSlotCount>& values() const { return values_; }
+
+    // A line of the fields given written anew from the row; empty when the row has emptied them.
+    QByteArray rewritten(QByteArrayView text, const QByteArray& name, const std::vector<int>& fields) const {
+        const QByteArray joined = joinedLine(text);
+        const qsizetype colon = colonOutsideQuotes(joined);
+        const QByteArrayView fullHead = QByteArrayView(joined).first(std::max<qsizetype>(colon, 0));
+        const QByteArray head = plainHead(fullHead);
+        const QByteArray oldValue = plainValue(fullHead, colon < 0 ? QByteArray() : joined.mid(colon + 1));
+        const int slot = fields.front();
+        const auto line = [&](const QString& value) {
+            return value.isEmpty() ? QByteArray() : lineOf(form_, head, value);
+        };
+        if (name == "PHOTO") {
+            if (!hasPhoto(p_))
+                return {};
+            const QByteArray prefix = head.left(head.indexOf('.') + 1);
+            return prefix + freshLine(PhotoSlot, p_, c_.groupName, form_);
+        }
+        if (name == "ADR")
+            return address(head, oldValue, fields);
+        if (name == "ORG") {
+            if (p_.company.isEmpty())
+                return {};
+            QList<QByteArray> parts = rawParts(oldValue, ';');
+            parts[0] = escaped(p_.company).toUtf8();
+            return lineOf(form_, head, QString::fromUtf8(parts.join(';')));
+        }
+        if (name == "CATEGORIES")
+            return categories(head, oldValue);
+        if (name == "N")
+            return lineOf(form_, head, familyAndGiven(p_.name));
+        if (name == "GENDER")
+            return lineOf(form_, head, QLatin1String(p_.sex == Sex::Male ? "M" : p_.sex == Sex::Female ? "F" : "U"));
+        if (name == "X-GENDER")
+            return line(QLatin1String(p_.sex == Sex::Male ? "Male" : p_.sex == Sex::Female ? "Female" : ""));
+        if (name == "BDAY")
+            return p_.birthday.isValid() ? lineOf(form_, head, QString::fromLatin1(birthdayValue(form_, p_.birthday)))
+                                         : QByteArray();
+        if (name == "X-TESSALY-ICON")
+            return lineOf(form_, head, QString::number(p_.icon));
+        const QString value = slot < NameSlot     ? p_.detail(slotField(slot))
+                              : slot == NameSlot  ? p_.name
+                              : slot == TitleSlot ? p_.title
+                                                  : p_.memo;
+        if (value.isEmpty())
+            return {};
+        if (name == "IMPP") {
+            const qsizetype schemeEnd = oldValue.indexOf(':');
+            const QByteArray scheme = schemeEnd > 0 ? oldValue.left(schemeEnd) : QByteArray(messengerScheme(slot));
+            return lineOf(form_, head, QString::fromLatin1(scheme) + QLatin1Char(':') + escaped(value));
+        }
+        if (name == "TEL" && oldValue.startsWith("tel:"))
+            return lineOf(form_, head, QStringLiteral("tel:") + escaped(value));
+        return lineOf(form_, head, escaped(value));
+    }
+
+private:
+    QByteArray address(const QByteArray& head, const QByteArray& oldValue, const std::vector<int>& fields) const {
+        const std::array<int, 4> address = addressSlots(fields.front());
+        QStringList now;
+        for (const int s : address)
+            now << p_.detail(slotField(s));
+        if (now.join(QString()).isEmpty())
+            return {};
+        QList<QByteArray> parts = rawParts(oldValue, ';');
+        while (parts.size() < 7)
+            parts << QByteArray();
+        // Only the parts of the fields that changed are written anew: the street takes the post office box and the
+        // extended address with it, the town the country.
+        const auto put = [&](int part, const QString& value) { parts[part] = escaped(value).toUtf8(); };
+        if (changed(address[0])) {
+            put(0, {});
+            put(1, {});
+            put(2, now[0]);
+        }
+        if (changed(address[1])) {
+            put(3, now[1]);
+            put(6, {});
+        }
+        if (changed(address[2]))
+            put(4, now[2]);
+        if (changed(address[3]))
+            put(5, now[3]);
+        return lineOf(form_, head, QString::fromUtf8(parts.join(';')));
+    }
+
+    QByteArray categories(const QByteArray& head, const QByteArray& oldValue) const {
+        const QString before = c_.kept.view.values[GroupSlot];
+        QList<QByteArray> kept;
+        for (const QByteArray& part : rawParts(oldValue, ',')) {
+            const QString name = unescapedPart(part).trimmed();
+            if (name.isEmpty() || name.compare(before, Qt::CaseInsensitive) == 0 ||
+                name.compare(c_.groupName, Qt::CaseInsensitive) == 0)
+                continue;
+            kept << part;
+        }
+        if (!c_.groupName.isEmpty())
+            kept.prepend(escaped(c_.groupName).toUtf8());
+        if (kept.isEmpty())
+            return {};
+        return lineOf(form_, head, QString::fromUtf8(kept.join(',')));
+    }
+
+    const VCardExport& c_;
+    const PersonRecord& p_;
+    Form form_;
+    std::array<QString, KeptSlotCount> values_;
+};
+
+// A 4.0 photo given as a data URI, in the 3.0 form: the same base64, its media type as TYPE.
+QByteArray photoIn30Form(QByteArrayView text) {
+    const QByteArray joined = joinedLine(text);
+    const qsizetype colon = colonOutsideQuotes(joined);
+    const QByteArray value = joined.mid(colon + 1);
+    if (colon < 0 || !value.startsWith("data:"))
+        return {};
+    const qsizetype comma = value.indexOf(',');
+    const QByteArray meta = value.mid(5, comma - 5);
+    if (comma < 0 || !meta.endsWith(";base64"))
+        return {};
+    const QByteArray head = joined.left(colon);
+    const QByteArray prefix = head.left(head.indexOf('.') + 1);
+    return prefix + photoLine(Form::V30, meta.chopped(7), QByteArrayView(value).sliced(comma + 1));
+}
+
+// Writes a kept card: as it stood when the row is as its view says, otherwise with only the changed lines written
+// anew. Tells whether it wrote anything but the kept text, and the view of what it wrote.
+bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version, CardView& view) {
+    const Form kept = formOf(c.kept.version);
+    const bool to30 = version == VCardVersion::V30 && kept == Form::V40;
+    const Form form = to30 ? Form::V30 : kept;
+    const QByteArrayView eol = c.kept.text.contains("\r\n") ? QByteArrayView("\r\n") : QByteArrayView("\n");
+    CardPatch patch(c, form);
+    std::vector<int> changedSlots;
+    for (int slot = 0; slot < KeptSlotCount; ++slot)
+        if (patch.changed(slot))
+            changedSlots.push_back(slot);
+    const auto asItStood = [&] {
+        out += c.kept.text;
+        view = c.kept.view;
+        return false;
+    };
+    if (changedSlots.empty() && !to30)
+        return asItStood(); // the common case: the card is not looked through
+    const std::vector<KeptLine> lines = keptLines(c.kept.text);
+    if (lines.size() < 2)
+        return asItStood();
+    // The reader takes the last UID line: a card whose last one is empty was kept under a UID made of its lines.
+    const auto lastUid = std::find_if(lines.rbegin(), lines.rend(), [](const KeptLine& l) { return l.name == "UID"; });
+    const bool hasUid = lastUid != lines.rend() && [&] {
+        const QByteArray joined = joinedLine(lastUid->text);
+        return !joined.mid(colonOutsideQuotes(joined) + 1).trimmed().isEmpty();
+    }();
+    const auto lineCount = int(lines.size());
+    const int endLine = lineCount - 1;
+    // What becomes of each line: nothing (kept), a new text, or an empty text (taken out).
+    std::vector<std::optional<QByteArray>> now(lines.size());
+    std::vector<std::vector<int>> slotsOfLine(lines.size());
+    std::vector<int> added; // fields of no line, in the order of a new card
+    for (const int slot : changedSlots) {
+        const int at = c.kept.view.lines[size_t(slot)];
+        if (at > 0 && at < endLine)
+            slotsOfLine[size_t(at)].push_back(slot);
+        else
+            added.push_back(slot);
+    }
+    for (int i = 1; i < endLine; ++i) {
+        const KeptLine& line = lines[size_t(i)];
+        if (!slotsOfLine[size_t(i)].empty()) {
+            now[size_t(i)] = patch.rewritten(line.text, line.name, slotsOfLine[size_t(i)]);
+            if (line.name == "PHOTO") // a 2.1 photo's base64 that ran over unfolded lines goes with it
+                for (int j = i + 1; j < endLine && vcard::isBareBase64(lines[size_t(j)].text); ++j)
+                    now[size_t(j)] = QByteArray();
+        } else if (line.name == "N" && patch.changed(NameSlot)) {
+            now[size_t(i)] = patch.rewritten(line.text, line.name, {NameSlot});
+        } else if (to30 && line.name == "VERSION") {
+            now[size_t(i)] = QByteArray("VERSION:3.0");
+        } else if (to30 && line.name == "PHOTO") {
+            const QByteArray photo = photoIn30Form(line.text);
+            if (!photo.isEmpty())
+                now[size_t(i)] = photo;
+        }
+    }
+    // The reader takes the last of the lines of a field that has one value: the others of a field changed here go,
+    // or they would be read in its place.
+    for (const int slot : changedSlots) {
+        const std::vector<QByteArray> family = slot == NameSlot       ? std::vector<QByteArray>{"FN"}
+                                               : slot == TitleSlot    ? std::vector<QByteArray>{"TITLE"}
+                                               : slot == MemoSlot     ? std::vector<QByteArray>{"NOTE"}
+                                               : slot == CompanySlot  ? std::vector<QByteArray>{"ORG"}
+                                               : slot == BirthdaySlot ? std::vector<QByteArray>{"BDAY"}
+                                               : slot == SexSlot      ? std::vector<QByteArray>{"GENDER", "X-GENDER"}
+                                                                      : std::vector<QByteArray>{};
+        const int own = c.kept.view.lines[size_t(slot)];
+        for (int i = 1; i < endLine; ++i)
+            if (i != own && std::find(family.begin(), family.end(), lines[size_t(i)].name) != family.end())
+                now[size_t(i)] = QByteArray();
+    }
+    std::vector<int> newIndex(lines.size(), -1);
+    int next = 0;
+    for (int i = 0; i < endLine; ++i) {
+        const std::optional<QByteArray>& line = now[size_t(i)];
+        if (!line) {
+            out += lines[size_t(i)].text;
+        } else if (line->isEmpty()) {
+            continue;
+        } else {
+            appendFolded(out, *line, eol);
+        }
+        newIndex[size_t(i)] = next++;
+    }
+    view.values = patch.values();
+    for (int slot = 0; slot < KeptSlotCount; ++slot) {
+        const int at = c.kept.view.lines[size_t(slot)];
+        view.lines[size_t(slot)] = at > 0 && at < endLine ? newIndex[size_t(at)] : -1;
+    }
+    // Fields the card had no line for get one before the END line, in the order of a new card.
+    std::sort(added.begin(), added.end(), [](int a, int b) {
+        const std::vector<int>& order = freshOrder();
+        const auto rank = [&](int s) {
+            const std::array<int, 4> address = addressSlots(s);
+            const int of = address[0] >= 0 ? address[0] : s;
+            return std::find(order.begin(), order.end(), of) - order.begin();
+        };
+        return rank(a) < rank(b);
+    });
+    for (const int slot : added) {
+        if (view.lines[size_t(slot)] >= 0)
+            continue; // an address written for another of its fields
+        const QByteArray text = freshLine(slot, c.person, c.groupName, form);
+        if (text.isEmpty())
+            continue;
+        appendFolded(out, text, eol);
+        const std::array<int, 4> address = addressSlots(slot);
+        if (address[0] >= 0) {
+            for (const int s : address)
+                view.lines[size_t(s)] = next;
+        } else {
+            view.lines[size_t(slot)] = next;
+        }
+        ++next;
+    }
+    // A card without UID is found again by its lines, which have changed now: it takes the UID it was kept under.
+    if (!hasUid && !c.uid.isEmpty()) {
+        appendFolded(out, lineOf(form, "UID", escaped(c.uid)), eol);
+        ++next;
+    }
+    out += lines[size_t(endLine)].text;
+    return true;
+}
+
+// Writes a card and tells, when it is not the kept text as it stood, what is to be kept now.
+std::optional<KeptCard> appendCard(QByteArray& out, const VCardExport& c, VCardVersion version) {
+    const qsizetype from = out.size();
+    KeptCard card;
+    if (c.kept.isEmpty()) {
+        card.view = appendFreshCard(out, c, version == VCardVersion::V30 ? Form::V30 : Form::V40);
+        card.version = version == VCardVersion::V30 ? "3.0" : "4.0";
+    } else {
+        if (!appendKeptCard(out, c, version, card.view))
+            return std::nullopt;
+        card.version = version == VCardVersion::V30 && formOf(c.kept.version) == Form::V40 ? "3.0" : c.kept.version;
+    }
+    card.text = out.sliced(from);
+    return card;
 }
 
 } // namespace
 
-bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress) {
+bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress, VCardVersion version,
+                 QList<WrittenCard>* written) {
     placeholderPhoto(); // drawn here, once, before the threads compare photos with it
     // Cards are written a batch at a time on every core, each into its own text, then joined in their order.
     constexpr qsizetype Batch = 256;
     std::vector<QByteArray> texts(Batch);
+    std::vector<std::optional<KeptCard>> cards(Batch);
     QByteArray batch;
     const VCardExport* items = contacts.constData();
     for (qsizetype first = 0; first < contacts.size(); first += Batch) {
         const qsizetype count = std::min(Batch, contacts.size() - first);
         core::forEachOnAllCores(count, [&](qsizetype i) {
             texts[size_t(i)].resize(0); // keeps its room for the next batch
-            appendCard(texts[size_t(i)], items[first + i]);
+            cards[size_t(i)] = appendCard(texts[size_t(i)], items[first + i], version);
         });
         batch.resize(0);
-        for (qsizetype i = 0; i < count; ++i)
+        for (qsizetype i = 0; i < count; ++i) {
             batch += texts[size_t(i)];
+            if (written && cards[size_t(i)])
+                *written << WrittenCard{first + i, std::move(*cards[size_t(i)])};
+        }
         if (out.write(batch) != batch.size())
             return false;
         if (progress && !progress(first + count, contacts.size()))
@@ -163,11 +708,11 @@ bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progr
     return true;
 }
 
-QByteArray writeVCards(const QList<VCardExport>& contacts) {
+QByteArray writeVCards(const QList<VCardExport>& contacts, VCardVersion version, QList<WrittenCard>* written) {
     QByteArray text;
     QBuffer buffer(&text);
     buffer.open(QIODevice::WriteOnly);
-    writeVCards(buffer, contacts);
+    writeVCards(buffer, contacts, {}, version, written);
     return text;
 }
 

@@ -17,8 +17,17 @@ QStringList& nextFileNames() {
     return queued;
 }
 
-QString takeFileName(const std::function<QString()>& dialog) {
-    return nextFileNames().isEmpty() ? dialog() : nextFileNames().takeFirst();
+QStringList& nextFilters() {
+    static QStringList queued;
+    return queued;
+}
+
+QString takeFileName(const std::function<QString()>& dialog, QString* selectedFilter) {
+    if (nextFileNames().isEmpty())
+        return dialog();
+    if (selectedFilter != nullptr)
+        *selectedFilter = nextFilters().isEmpty() ? QString() : nextFilters().takeFirst();
+    return nextFileNames().takeFirst();
 }
 
 } // namespace
@@ -31,12 +40,14 @@ QColor chooseColor(const QColor& initial, QWidget* parent) {
 
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                        QString* selectedFilter) {
-    return takeFileName([&] { return QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter); });
+    return takeFileName([&] { return QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter); },
+                        selectedFilter);
 }
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                        QString* selectedFilter) {
-    return takeFileName([&] { return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter); });
+    return takeFileName([&] { return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter); },
+                        selectedFilter);
 }
 
 void setNextColors(const QList<QColor>& colors) {
@@ -45,6 +56,12 @@ void setNextColors(const QList<QColor>& colors) {
 
 void setNextFileNames(const QStringList& fileNames) {
     nextFileNames() = fileNames;
+    nextFilters().clear();
+}
+
+void setNextFileNames(const QStringList& fileNames, const QStringList& selectedFilters) {
+    nextFileNames() = fileNames;
+    nextFilters() = selectedFilters;
 }
 
 } // namespace skin

@@ -16,8 +16,8 @@ namespace skin {
 // The colour dialog: the chosen colour, or an invalid colour when it was cancelled.
 QColor chooseColor(const QColor& initial, QWidget* parent);
 // The file dialogs: the chosen file's path, or an empty text when they were cancelled.
-// `selectedFilter`, when given, receives the entry of the type list the user chose; an answer set by a test leaves
-// it empty, and the caller goes by the file name.
+// `selectedFilter`, when given, receives the entry of the type list the user chose; an answer set by a test gives
+// the entry the test set with it, or an empty text, and the caller goes by the file name.
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                        QString* selectedFilter = nullptr);
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
@@ -26,5 +26,7 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // Tests: answers for the next dialogs, in order; an empty list shows the dialogs again.
 void setNextColors(const QList<QColor>& colors);
 void setNextFileNames(const QStringList& fileNames);
+// The same, each answer with the entry of the type list chosen with it.
+void setNextFileNames(const QStringList& fileNames, const QStringList& selectedFilters);
 
 } // namespace skin

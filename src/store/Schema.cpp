@@ -122,7 +122,15 @@ QStringList interchangeTableSql() {
                        "\"text\" BLOB NOT NULL, \"zones\" BLOB NOT NULL)"),
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS \"TaskPiece\" (\"taskId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT NULL, "
-            "\"occurrence\" TEXT NOT NULL, \"view\" TEXT NOT NULL)")};
+            "\"occurrence\" TEXT NOT NULL, \"view\" TEXT NOT NULL)"),
+        // The card a contact came in or last went out as, byte for byte, and what the row held of it then. The card
+        // comes last: the columns before it are read without the card's pages.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonOriginal\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT "
+                       "NOT NULL, \"version\" TEXT NOT NULL, \"digest\" BLOB NOT NULL, \"view\" TEXT NOT NULL, "
+                       "\"text\" BLOB NOT NULL)"),
+        // The group cards (KIND:group) groups came in as.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonClassOriginal\" (\"classId\" INTEGER PRIMARY KEY, \"uid\" "
+                       "TEXT NOT NULL UNIQUE, \"version\" TEXT NOT NULL, \"text\" BLOB NOT NULL)")};
 }
 
 const TableDef& usersTable() {

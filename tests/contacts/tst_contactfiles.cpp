@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -177,6 +179,68 @@ private slots:
         QCOMPARE(text.count("BEGIN:VCARD"), 1);
         QVERIFY(text.contains("FN:Cleo Park"));
         QVERIFY(text.contains("CATEGORIES:Friends"));
+    }
+
+    // The file dialog's type list offers 3.0 for peers that mangle the photos of 4.0; the photo goes out inline.
+    void exportAsVersion30_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("photo");
+        QTest::newRow("vCard files") << "vCard files (*.vcf *.vcard)" << QByteArray("VERSION:4.0")
+                                     << QByteArray("PHOTO;VALUE=uri:data:image/png;base64,");
+        QTest::newRow("vCard 3.0") << "vCard 3.0 (*.vcf)" << QByteArray("VERSION:3.0")
+                                   << QByteArray("PHOTO;ENCODING=b;TYPE=PNG:");
+    }
+    void exportAsVersion30() {
+        QFETCH(QString, filter);
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, photo);
+        PersonRecord withPhoto;
+        withPhoto.name = QStringLiteral("Dana Moss");
+        withPhoto.classId = Friends;
+        QImage picture(30, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        withPhoto.photo = png;
+        withPhoto.id = writePerson(*data, withPhoto);
+        PersonStore::instance().announceContactsChanged();
+        chooseGroup(QStringLiteral("Friends"));
+        const QString path = dir.filePath(QStringLiteral("friends.vcf"));
+        skin::setNextFileNames({path}, {filter});
+        command(page.get(), "Exportcontacts1");
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().text, QStringLiteral("1 contacts were exported to \"friends.vcf\"."));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("\r\n" + version + "\r\n"));
+        QVERIFY(text.contains("\r\n" + photo));
+        // What went out is what the contact's card is kept as: the next export repeats it.
+        const std::optional<KeptCard> kept = loadKeptCard(*data, withPhoto.id);
+        QVERIFY(kept);
+        QCOMPARE(kept->text, text);
+    }
+
+    // The summary names per entry what the book could not hold of it.
+    void theSummaryNamesWhatWasCut() {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:long@example.com\r\n"
+                                "FN:Bartholomew Fitzgerald-Montgomery III\r\n"
+                                "TEL:+1 555 0101\r\nTEL:+1 555 0102\r\nTEL:+1 555 0103\r\nEND:VCARD\r\n";
+        skin::setNextFileNames({writeFile("long.vcf", card)});
+        seeded->answers = {skin::MessageResult::Ok};
+        command(page.get(), "Importcontacts1");
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        const QString summary = seeded->messages.first().text;
+        QCOMPARE(summary, QStringLiteral(
+                              "Imported from \"long.vcf\": 1 added, 0 updated, 0 skipped, 1 with parts the book does "
+                              "not show.\n"
+                              "In entry 1 (\"Bartholomew Fitzgerald-Montgomery III\"): name cut to 32 characters; 2nd "
+                              "home phone stored as the work phone; 3rd phone not shown.\n"
+                              "Their cards are kept whole: an export gives back what the book does not show."));
+        QVERIFY(listed().contains(QStringLiteral("Bartholomew Fitzgerald-Montgomery III").left(32)));
     }
 
     void commandsAreInBothMenusWithTheirOwnShortcuts() {

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -24,6 +25,8 @@
 #include <QtTest>
 
 using namespace contacts;
+
+Q_DECLARE_METATYPE(contacts::Sex)
 
 namespace {
 
@@ -150,6 +153,53 @@ QByteArray version4Card() {
            pictureBytes(QSize(57, 65), "PNG").toBase64() + "\r\nEND:VCARD\r\n";
 }
 
+// A file of tests/contacts/peers: cards in the shapes other programs write them, made here by hand.
+QByteArray peerFile(const QString& name) {
+    QFile file(QStringLiteral(TESSALY_SOURCE_DIR "/tests/contacts/peers/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The cards of a text, each from its BEGIN line to the line end of its END line.
+QList<QByteArray> cardsOf(const QByteArray& text) {
+    QList<QByteArray> cards;
+    qsizetype from = text.indexOf("BEGIN:VCARD");
+    while (from >= 0) {
+        const qsizetype end = text.indexOf("END:VCARD", from);
+        const qsizetype lineEnd = text.indexOf('\n', end);
+        cards << text.mid(from, (lineEnd < 0 ? text.size() : lineEnd + 1) - from);
+        from = text.indexOf("BEGIN:VCARD", end);
+    }
+    return cards;
+}
+
+QStringList linesOf(const QByteArray& card) {
+    QStringList lines = QString::fromUtf8(QByteArray(card).replace("\r\n ", "")).split(QStringLiteral("\r\n"));
+    lines.removeAll(QString());
+    return lines;
+}
+
+int slotOfField(const QString& field) {
+    for (int slot = 0; slot < KeptSlotCount; ++slot)
+        if (slotField(slot) == field)
+            return slot;
+    return -1;
+}
+
+// A text field of a contact by its name in the table: the name, title, company or a detail field.
+void setText(PersonRecord& person, const QString& field, const QString& value) {
+    if (field == QLatin1String("ui_Name"))
+        person.name = value;
+    else if (field == QLatin1String("ui_Title"))
+        person.title = value;
+    else if (field == QLatin1String("ui_Company"))
+        person.company = value;
+    else
+        person.setDetail(field, value);
+}
+
+QByteArray smallPng() {
+    return pictureBytes(QSize(20, 24), "PNG");
+}
 } // namespace
 
 class TestVCard : public QObject {
@@ -175,6 +225,36 @@ class TestVCard : public QObject {
             if (g.name == name)
                 return g.id;
         return 0;
+    }
+
+    qint64 idNamed(const QString& name) {
+        for (const ContactLine& line : loadContactLines(*data, AllPersons, {}))
+            if (line.name == name)
+                return line.id;
+        return 0;
+    }
+
+    ContactImport importText(const QByteArray& text, const QString& fileName = QStringLiteral("peer.vcf")) {
+        const VCardReading reading = readVCards(text, fileName);
+        [&] { QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error)); }();
+        return importContacts(*data, reading, true);
+    }
+
+    // Every contact of the book exported, as the export command writes them, what was written then kept.
+    QByteArray exportAll(VCardVersion version = VCardVersion::V40) {
+        const QList<VCardExport> contacts = contactsForExport(*data, AllPersons);
+        QList<WrittenCard> written;
+        const QByteArray text = writeVCards(contacts, version, &written);
+        keepWrittenCards(*data, contacts, written);
+        return text;
+    }
+
+    // The card the book exports for the contact of that UID.
+    QByteArray exportedCard(const QString& uid, VCardVersion version = VCardVersion::V40) {
+        for (const QByteArray& card : cardsOf(exportAll(version)))
+            if (readVCards(card, {}).contacts.value(0).uid == uid)
+                return card;
+        return {};
     }
 
 private slots:
@@ -219,7 +299,7 @@ private slots:
         const QByteArray text = file.readAll();
         QCOMPARE(text, writeVCards(exported));
         QVERIFY(text.contains("VERSION:4.0"));
-        QVERIFY(text.contains("PHOTO:data:image/png;base64,"));
+        QVERIFY(text.contains("PHOTO;VALUE=uri:data:image/png;base64,"));
         for (const QByteArray& line : text.split('\n'))
             QVERIFY2(line.size() <= 76, line.constData());
 
@@ -676,24 +756,31 @@ private slots:
         QCOMPARE(loadPersonUids(*data).size(), uids.size());
     }
 
+    // A photo that cannot be used is left out with a word; the rest of its card comes in.
     void aHugePhotoIsRefusedByName() {
-        QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big Picture\r\nPHOTO;ENCODING=b;TYPE=JPEG:";
+        QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big Picture\r\nTEL:+1 555 0100\r\n"
+                          "PHOTO;ENCODING=b;TYPE=JPEG:";
         huge += QByteArray(qsizetype(50) * 1024 * 1024 / 3 * 4, 'A');
         huge += "\r\nEND:VCARD\r\n";
         const VCardReading reading = readVCards(huge + AppleCard, QStringLiteral("big.vcf"));
         QVERIFY(reading.error.isEmpty());
-        QCOMPARE(reading.contacts.size(), 1);
-        QCOMPARE(reading.skipped.size(), 1);
-        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 1 (\"Big Picture\")"));
-        QCOMPARE(reading.skipped[0].reason, QStringLiteral("its photo is too large (50.0 MB; at most 10.0 MB)"));
+        QCOMPARE(reading.contacts.size(), 2);
+        QVERIFY(reading.skipped.isEmpty());
+        const VCardContact& big = reading.contacts[0];
+        QCOMPARE(big.entry, QStringLiteral("entry 1 (\"Big Picture\")"));
+        QCOMPARE(big.person.detail(QStringLiteral("home_Phone")), QStringLiteral("+1 555 0100"));
+        QVERIFY(big.person.photo.isEmpty());
+        QCOMPARE(big.notes, QStringList{QStringLiteral("photo not shown: it is too large (50.0 MB; at most 10.0 MB)")});
         // From a file, the card is longer than many parts; the part grows until it holds the card.
         const VCardReading parts = readInParts(huge + AppleCard, 1024 * 1024);
-        QCOMPARE(parts.contacts.size(), 1);
-        QCOMPARE(parts.skipped.size(), 1);
-        QCOMPARE(parts.skipped[0].reason, reading.skipped[0].reason);
+        QCOMPARE(parts.contacts.size(), 2);
+        QCOMPARE(parts.contacts[0].notes, big.notes);
+        QCOMPARE(parts.contacts[0].original, big.original);
         const ContactImport result = importContacts(*data, reading, false);
-        QVERIFY(contactImportSummary(QStringLiteral("big.vcf"), result)
-                    .contains(QStringLiteral("Skipped entry 1 (\"Big Picture\"): its photo is too large")));
+        QCOMPARE(result.added, 2);
+        const QString summary = contactImportSummary(QStringLiteral("big.vcf"), result);
+        QVERIFY2(summary.contains(QStringLiteral("In entry 1 (\"Big Picture\"): photo not shown: it is too large")),
+                 qPrintable(summary));
     }
 
     // A photo whose header claims 20000 x 20000 pixels is refused with its size, not called unreadable.
@@ -702,13 +789,13 @@ private slots:
                                 testsupport::pngHeaderClaiming(20000, 20000).toBase64() + "\r\nEND:VCARD\r\n";
         const VCardReading reading = readVCards(card + AppleCard, QStringLiteral("wide.vcf"));
         QVERIFY(reading.error.isEmpty());
-        QCOMPARE(reading.contacts.size(), 1);
-        QCOMPARE(reading.skipped.size(), 1);
-        QCOMPARE(reading.skipped[0].entry, QStringLiteral("entry 1 (\"Wide View\")"));
-        QCOMPARE(reading.skipped[0].reason,
-                 QString::fromUtf8("its photo cannot be used: The picture of the photo is too large for a photo (20000 "
-                                   "\u00d7 20000 pixels; at most %1 million pixels).")
-                     .arg(qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4 / 1000000));
+        QCOMPARE(reading.contacts.size(), 2);
+        QVERIFY(reading.skipped.isEmpty());
+        QCOMPARE(reading.contacts[0].entry, QStringLiteral("entry 1 (\"Wide View\")"));
+        QCOMPARE(reading.contacts[0].notes,
+                 QStringList{QString::fromUtf8("photo not shown: the picture of the photo is too large for a photo "
+                                               "(20000 \u00d7 20000 pixels; at most %1 million pixels)")
+                                 .arg(qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4 / 1000000)});
     }
 
     void damagedFiles_data() {
@@ -962,9 +1049,530 @@ private slots:
         QCOMPARE(reading.contacts.size(), 1);
         QCOMPARE(reading.contacts[0].person.name, name);
         const VCardReading again =
-            readVCards(writeVCards({VCardExport{reading.contacts[0].person, QStringLiteral("u"), {}}}), {});
+            readVCards(writeVCards({VCardExport{reading.contacts[0].person, QStringLiteral("u"), {}, {}}}), {});
         QCOMPARE(again.contacts.size(), 1);
         QCOMPARE(again.contacts[0].person.name, name);
+    }
+
+    // ---------------------------------------------------------------------------------------------------------
+    // Cards kept whole
+
+    // Each peer's card comes in whole: every value where the row has room for it, and a word for each that it has
+    // none for, was cut or went to another field.
+    void peerCardsComeIn_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("note");
+        const QString max = QStringLiteral("Maximilian Alexander von Hohenberg-Lindqvist");
+        const QString khard = QStringLiteral("khard.vcf");
+        QTest::newRow("khard name cut") << khard << max << "ui_Name" << max.left(32) << "name cut to 32 characters";
+        QTest::newRow("khard second home phone") << khard << max << "com_Phone"
+                                                 << "+49 40 654321"
+                                                 << "2nd home phone stored as the work phone";
+        QTest::newRow("khard fourth phone") << khard << max << "home_Phone"
+                                            << "+49 40 123456"
+                                            << "4th phone not shown";
+        QTest::newRow("khard e-mail cut")
+            << khard << max << "home_Email" << QStringLiteral("maximilian.hohenberg-lindqvist@example.org").left(32)
+            << "home e-mail cut to 32 characters";
+        QTest::newRow("khard second home e-mail") << khard << max << "com_Email"
+                                                  << "max@example.net"
+                                                  << "2nd home e-mail stored as the work e-mail";
+        QTest::newRow("khard third e-mail") << khard << max << "home_Mobile"
+                                            << "+49 151 2345678"
+                                            << "3rd e-mail not shown";
+        QTest::newRow("khard company unit") << khard << max << "ui_Company"
+                                            << "Nordlicht Consulting GmbH"
+                                            << "company unit not shown: Research";
+        QTest::newRow("khard birthday without a year") << khard << max << "ui_Birthday"
+                                                       << ""
+                                                       << "birthday without a year not shown";
+        QTest::newRow("khard others") << khard << max << "ui_Title"
+                                      << "Principal"
+                                      << "not shown (kept for export): NICKNAME, X-JABBER";
+        QTest::newRow("thunderbird without gender") << "thunderbird.vcf"
+                                                    << "Ingrid Nilsson"
+                                                    << "ui_Sex" << QString::number(int(Sex::Unknown)) << "";
+        QTest::newRow("thunderbird birthday") << "thunderbird.vcf"
+                                              << "Ingrid Nilsson"
+                                              << "ui_Birthday"
+                                              << "1979-03-04"
+                                              << "";
+        QTest::newRow("google item group") << "google.vcf"
+                                           << "Anna Svensson"
+                                           << "com_Email"
+                                           << "anna.work@example.com"
+                                           << "photo not shown: it is a link to a picture elsewhere";
+        QTest::newRow("google untyped phone") << "google.vcf"
+                                              << "Anna Svensson"
+                                              << "home_Phone"
+                                              << "+46 70 123 45 67"
+                                              << "not shown (kept for export): X-ABLABEL";
+        QTest::newRow("apple year left out") << "apple.vcf"
+                                             << "Johnny Appleseed"
+                                             << "ui_Birthday"
+                                             << ""
+                                             << "birthday without a year not shown";
+        QTest::newRow("apple address") << "apple.vcf"
+                                       << "Johnny Appleseed"
+                                       << "home_Addr2"
+                                       << "Cupertino, United States"
+                                       << "";
+        QTest::newRow("android quoted-printable") << "android.vcf" << QString::fromUtf8("Lena Åberg") << "home_Mobile"
+                                                  << "+46701112233"
+                                                  << "";
+        QTest::newRow("radicale emptied photo") << "radicale.vcf"
+                                                << "Omar Haddad"
+                                                << "home_Mobile"
+                                                << "+33-6-12-34-56-78"
+                                                << "";
+        QTest::newRow("radicale gender") << "radicale.vcf"
+                                         << "Omar Haddad"
+                                         << "ui_Sex"
+                                         << "0"
+                                         << "";
+    }
+    void peerCardsComeIn() {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, note);
+        const QByteArray text = peerFile(file);
+        QVERIFY(!text.isEmpty());
+        const VCardReading reading = readVCards(text, file);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QVERIFY(reading.skipped.isEmpty());
+        const auto found = std::find_if(reading.contacts.begin(), reading.contacts.end(),
+                                        [&](const VCardContact& c) { return c.person.name == name; });
+        QVERIFY(found != reading.contacts.end());
+        if (!note.isEmpty())
+            QVERIFY2(found->notes.contains(note), qPrintable(found->notes.join(QStringLiteral(" | "))));
+        importContacts(*data, reading, true);
+        const qint64 id = idNamed(name.left(NameLength));
+        QVERIFY(id > 0);
+        const std::optional<PersonRecord> stored = loadPerson(*data, id);
+        QCOMPARE(keptValues(*stored, {})[size_t(slotOfField(field))], value);
+    }
+
+    // A contact changed nowhere exports as its card came, byte for byte, and the file read again updates it.
+    void unchangedCardsExportByteForByte_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("contacts");
+        for (const auto& [file, contacts] : {std::pair{"khard.vcf", 1},
+                                             {"thunderbird.vcf", 1},
+                                             {"google.vcf", 1},
+                                             {"apple.vcf", 2},
+                                             {"android.vcf", 1},
+                                             {"radicale.vcf", 1}})
+            QTest::newRow(file) << QString::fromLatin1(file) << contacts;
+    }
+    void unchangedCardsExportByteForByte() {
+        QFETCH(QString, file);
+        QFETCH(int, contacts);
+        const QByteArray text = peerFile(file);
+        const int before = personCount();
+        QCOMPARE(importText(text).added, contacts);
+        const QByteArray exported = exportAll();
+        int found = 0;
+        for (const QByteArray& card : cardsOf(text)) {
+            if (card.contains("KIND:group"))
+                continue;
+            QVERIFY2(exported.contains(card), card.constData());
+            ++found;
+        }
+        QCOMPARE(found, contacts);
+        // Again, with nothing written anew; and the file read again finds every card, UID or none.
+        QList<WrittenCard> written;
+        QCOMPARE(writeVCards(contactsForExport(*data, AllPersons), VCardVersion::V40, &written), exported);
+        QVERIFY(written.isEmpty());
+        const ContactImport again = importText(text);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, contacts);
+        QCOMPARE(personCount(), before + contacts);
+    }
+
+    // A field changed here rewrites its line alone, its group prefix and parameters kept; a field emptied takes
+    // its line out, and a field the card had no line for gets one before END.
+    void anEditedFieldRewritesOnlyItsLine_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("come");
+        QTest::newRow("phone in an item group") << "google.vcf"
+                                                << "Anna Svensson"
+                                                << "home_Phone"
+                                                << "+46 70 999 99 99" << QStringList{"item2.TEL:+46 70 123 45 67"}
+                                                << QStringList{"item2.TEL:+46 70 999 99 99"};
+        QTest::newRow("phone as a tel URI")
+            << "radicale.vcf"
+            << "Omar Haddad"
+            << "home_Mobile"
+            << "+33 6 00 00 00 00" << QStringList{"TEL;TYPE=cell;VALUE=uri:tel:+33-6-12-34-56-78"}
+            << QStringList{"TEL;TYPE=cell;VALUE=uri:tel:+33 6 00 00 00 00"};
+        QTest::newRow("e-mail emptied") << "thunderbird.vcf"
+                                        << "Ingrid Nilsson"
+                                        << "home_Email"
+                                        << "" << QStringList{"EMAIL;PREF=1:ingrid@example.se"} << QStringList{};
+        QTest::newRow("title added") << "thunderbird.vcf"
+                                     << "Ingrid Nilsson"
+                                     << "ui_Title"
+                                     << "Chair" << QStringList{} << QStringList{"TITLE:Chair"};
+        QTest::newRow("name with its N") << "apple.vcf"
+                                         << "Jenny Seed"
+                                         << "ui_Name"
+                                         << "Jenny Appleseed" << QStringList{"N:Seed;Jenny;;;", "FN:Jenny Seed"}
+                                         << QStringList{"N:Appleseed;Jenny;;;", "FN:Jenny Appleseed"};
+        QTest::newRow("company keeps its unit")
+            << "khard.vcf" << QStringLiteral("Maximilian Alexander von Hohenberg-Lindqvist").left(NameLength)
+            << "ui_Company"
+            << "Nordlicht AG" << QStringList{"ORG:Nordlicht Consulting GmbH;Research"}
+            << QStringList{"ORG:Nordlicht AG;Research"};
+        QTest::newRow("street alone") << "apple.vcf"
+                                      << "Johnny Appleseed"
+                                      << "home_Addr1"
+                                      << "1 Apple Park Way"
+                                      << QStringList{"item2.ADR;type=HOME;type=pref:;;1 Infinite Loop;Cupertino;CA;"
+                                                     "95014;United States"}
+                                      << QStringList{"item2.ADR;type=HOME;type=pref:;;1 Apple Park Way;Cupertino;CA;"
+                                                     "95014;United States"};
+        QTest::newRow("quoted-printable written plain")
+            << "android.vcf" << QString::fromUtf8("Lena Åberg") << "ui_Name"
+            << "Lena Berg"
+            << QStringList{"N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=85berg;Lena;;;",
+                           "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Lena =C3=85berg"}
+            << QStringList{"N:Berg;Lena;;;", "FN:Lena Berg"};
+    }
+    void anEditedFieldRewritesOnlyItsLine() {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, come);
+        const QByteArray text = peerFile(file);
+        importText(text);
+        const qint64 id = idNamed(name);
+        QVERIFY(id > 0);
+        PersonRecord person = *loadPerson(*data, id);
+        setText(person, field, value);
+        writePerson(*data, person);
+        const QString uid = loadPersonUids(*data).key(id);
+        QByteArray original;
+        for (const QByteArray& card : cardsOf(text))
+            if (readVCards(card, {}).contacts.value(0).uid == uid)
+                original = card;
+        QVERIFY(!original.isEmpty());
+        const QByteArray card = exportedCard(uid);
+        QVERIFY(!card.isEmpty());
+        const QStringList before = linesOf(original);
+        QStringList after = linesOf(card);
+        // A card without UID takes the one it was kept under, so that the peer's copy of it is found again.
+        if (!original.contains("\nUID:")) {
+            QCOMPARE(after.count(QStringLiteral("UID:") + uid), 1);
+            after.removeAll(QStringLiteral("UID:") + uid);
+        }
+        QStringList removed;
+        for (const QString& line : before)
+            if (!after.contains(line))
+                removed << line;
+        QStringList added;
+        for (const QString& line : after)
+            if (!before.contains(line))
+                added << line;
+        QVERIFY2(removed == gone, qPrintable(removed.join(QStringLiteral(" | "))));
+        QVERIFY2(added == come, qPrintable(added.join(QStringLiteral(" | "))));
+        // The lines that stayed are in their order, and a new line comes just before END.
+        QStringList stayed = after;
+        for (const QString& line : added)
+            stayed.removeAll(line);
+        QStringList kept = before;
+        for (const QString& line : removed)
+            kept.removeAll(line);
+        QCOMPARE(stayed, kept);
+        if (gone.isEmpty())
+            QCOMPARE(after.at(after.size() - 2), come.last());
+        // Exported again, the card is what was written.
+        QCOMPARE(exportedCard(uid), card);
+    }
+
+    // A 2.1 line in quoted-printable and another character set keeps the parts of it that did not change, now as
+    // plain UTF-8.
+    void aQuotedPrintableLineKeepsItsOtherParts() {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:qp\r\nFN:Uwe Kurz\r\n"
+                                "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;Berlin;BE;10115;Germany\r\n"
+                                "ORG;CHARSET=ISO-8859-1:M\xfcller AG;Verk\xe4ufe\r\n"
+                                "TITLE;QUOTED-PRINTABLE:Gesch=C3=A4ftsf=C3=BChrer\r\nEND:VCARD\r\n";
+        importText(card);
+        const qint64 id = idNamed(QStringLiteral("Uwe Kurz"));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("com_Zip"), QStringLiteral("10117"));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("ui_Company"), QStringLiteral("Kurz GmbH"));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("ui_Title"), QStringLiteral("Chef"));
+        const QByteArray out = exportedCard(QStringLiteral("qp"));
+        QVERIFY2(out.contains("\r\nADR;WORK;CHARSET=UTF-8:;;Hauptstra\xc3\x9f"
+                              "e 1;Berlin;BE;10117;Germany\r\n"),
+                 out.constData());
+        QVERIFY2(out.contains("\r\nORG;CHARSET=UTF-8:Kurz GmbH;Verk\xc3\xa4"
+                              "ufe\r\n"),
+                 out.constData());
+        QVERIFY2(out.contains("\r\nTITLE:Chef\r\n"), out.constData()); // the bare encoding parameter of 2.1 goes
+        const VCardContact back = onlyContact(out);
+        QCOMPARE(back.person.detail(QStringLiteral("com_Addr1")), QString::fromUtf8("Hauptstraße 1"));
+        QCOMPARE(back.person.detail(QStringLiteral("com_Zip")), QStringLiteral("10117"));
+        QCOMPARE(back.person.company, QStringLiteral("Kurz GmbH"));
+    }
+
+    // A value our row had to cut is given back whole while it is unchanged; the summary names each cut.
+    void aCutValueComesBackWholeAndTheSummaryNamesIt() {
+        const QByteArray text = peerFile(QStringLiteral("khard.vcf"));
+        const ContactImport result = importText(text, QStringLiteral("khard.vcf"));
+        const QString summary = contactImportSummary(QStringLiteral("khard.vcf"), result);
+        QVERIFY2(summary.startsWith(QStringLiteral("Imported from \"khard.vcf\": 1 added, 0 updated, 0 skipped, 1 with "
+                                                   "parts the book does not show.")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("In entry 1 (\"Maximilian Alexander von Hohenberg-Lindqvist\"): name "
+                                                 "cut to 32 characters; ")),
+                 qPrintable(summary));
+        for (const char* said : {"2nd home phone stored as the work phone; 4th phone not shown",
+                                 "home e-mail cut to 32 characters", "2nd home e-mail stored as the work e-mail"})
+            QVERIFY2(summary.contains(QLatin1String(said)), said);
+
+        const QString uid = QStringLiteral("5c3e1f0a-7d7e-4a43-9c5f-0a7e1b2c3d4e");
+        const qint64 id = loadPersonUids(*data).value(uid);
+        PersonStore::instance().saveField(*data, id, QStringLiteral("ui_Title"), QStringLiteral("Partner"));
+        QByteArray card = exportedCard(uid);
+        QVERIFY(card.contains("\r\nTITLE:Partner\r\n"));
+        QVERIFY(card.contains("\r\nFN:Maximilian Alexander von Hohenberg-Lindqvist\r\n"));
+        QVERIFY(card.contains("\r\nEMAIL;TYPE=home:maximilian.hohenberg-lindqvist@example.org\r\n"));
+        // Changed here, the address goes out as the row has it.
+        PersonStore::instance().saveField(*data, id, QStringLiteral("home_Email"), QStringLiteral("max@example.org"));
+        card = exportedCard(uid);
+        QVERIFY(card.contains("\r\nEMAIL;TYPE=home:max@example.org\r\n"));
+        QVERIFY(!card.contains("lindqvist@example.org"));
+        QVERIFY(card.contains("\r\nTEL;TYPE=work:+49 40 999999\r\n")); // the phone the row had no room for
+    }
+
+    void genderMissingOrUnknownIsUnknown_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<Sex>("sex");
+        QTest::newRow("none") << QByteArray() << Sex::Unknown;
+        QTest::newRow("male") << QByteArray("GENDER:M\r\n") << Sex::Male;
+        QTest::newRow("female with identity") << QByteArray("GENDER:F;woman\r\n") << Sex::Female;
+        QTest::newRow("other") << QByteArray("GENDER:O\r\n") << Sex::Unknown;
+        QTest::newRow("unknown") << QByteArray("GENDER:U\r\n") << Sex::Unknown;
+        QTest::newRow("3.0 extension") << QByteArray("X-GENDER:Female\r\n") << Sex::Female;
+    }
+    void genderMissingOrUnknownIsUnknown() {
+        QFETCH(QByteArray, line);
+        QFETCH(Sex, sex);
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g\r\nFN:Sam Reed\r\n" + line + "END:VCARD\r\n";
+        importText(card);
+        const std::optional<PersonRecord> stored = loadPerson(*data, idNamed(QStringLiteral("Sam Reed")));
+        QCOMPARE(stored->sex, sex);
+        // Unchanged, the card goes out as it came, with no GENDER it did not have.
+        QCOMPARE(exportedCard(QStringLiteral("g")), card);
+    }
+
+    // Group cards make groups, and their members go into them; no contact is named after a group.
+    void groupCardsBecomeGroups_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("members");
+        QTest::newRow("apple") << "apple.vcf"
+                               << "Family" << QStringList{"Jenny Seed", "Johnny Appleseed"};
+        QTest::newRow("4.0 kind") << "radicale.vcf"
+                                  << "Climbing club" << QStringList{"Omar Haddad"};
+    }
+    void groupCardsBecomeGroups() {
+        QFETCH(QString, file);
+        QFETCH(QString, group);
+        QFETCH(QStringList, members);
+        const QByteArray text = peerFile(file);
+        const int groupsBefore = int(loadGroups(*data, QStringLiteral("Sort")).size());
+        for (int round = 0; round < 2; ++round) {
+            const ContactImport result = importText(text);
+            QCOMPARE(result.groupsCreated, round == 0 ? QStringList{group} : QStringList{});
+            QCOMPARE(idNamed(group), 0);
+            const qint64 groupId = groupNamed(group);
+            QVERIFY(groupId > 0);
+            QStringList names;
+            for (const ContactLine& line : loadContactLines(*data, groupId, QStringLiteral("ui_Name")))
+                names << line.name;
+            QCOMPARE(names, members);
+        }
+        QCOMPARE(int(loadGroups(*data, QStringLiteral("Sort")).size()), groupsBefore + 1);
+        // The members' cards went out as they came: a group card, not CATEGORIES, put them in the group.
+        const QByteArray exported = exportAll();
+        for (const QByteArray& card : cardsOf(text))
+            if (!card.contains("KIND:group"))
+                QVERIFY(exported.contains(card));
+    }
+
+    // Photos go out in the form of the card's version: a data URI with VALUE=uri in 4.0, inline base64 with its
+    // type in 3.0, which servers that read 4.0 photos badly keep.
+    void photosGoOutInTheFormOfTheVersion() {
+        PersonRecord made;
+        made.name = QStringLiteral("Pia Lund");
+        made.photo = photoFromBytes(smallPng()).bytes;
+        writePerson(*data, made);
+        const QByteArray base64 = made.photo.toBase64();
+        const QList<VCardExport> contacts = contactsForExport(*data, AllPersons);
+        const auto pia = std::find_if(contacts.begin(), contacts.end(),
+                                      [](const VCardExport& c) { return c.person.name == QLatin1String("Pia Lund"); });
+        QVERIFY(pia != contacts.end());
+        const QByteArray v4 = writeVCards({*pia});
+        const QByteArray v3 = writeVCards({*pia}, VCardVersion::V30);
+        QVERIFY(v4.contains("VERSION:4.0\r\n"));
+        QVERIFY(v4.contains("PHOTO;VALUE=uri:data:image/png;base64,"));
+        QVERIFY(v3.contains("VERSION:3.0\r\n"));
+        QVERIFY(v3.contains("PHOTO;ENCODING=b;TYPE=PNG:"));
+        QVERIFY(!v3.contains("data:"));
+        for (const QByteArray& text : {v4, v3}) {
+            const VCardReading back = readVCards(text, {});
+            QCOMPARE(back.contacts.size(), 1);
+            QCOMPARE(back.contacts[0].person.photo, made.photo);
+            QVERIFY(QByteArray(text).replace("\r\n ", "").contains(base64));
+        }
+
+        // A 4.0 card kept with a data URI goes out as 3.0 when that is asked for, with the same picture.
+        const QByteArray photo = pictureBytes(QSize(80, 90), "PNG");
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:kim\r\nFN:Kim Lee\r\nX-PEER:kept\r\n"
+                                "item3.PHOTO:data:image/png;base64," +
+                                photo.toBase64() + "\r\nEND:VCARD\r\n";
+        importText(card);
+        QCOMPARE(exportedCard(QStringLiteral("kim")), card);
+        const QByteArray as30 = exportedCard(QStringLiteral("kim"), VCardVersion::V30);
+        QVERIFY(as30.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kim\r\nFN:Kim Lee\r\nX-PEER:kept\r\n"));
+        QVERIFY(QByteArray(as30).replace("\r\n ", "").contains("item3.PHOTO;ENCODING=b;TYPE=PNG:" + photo.toBase64()));
+        const VCardReading back = readVCards(as30, {});
+        QCOMPARE(back.contacts.size(), 1);
+        QCOMPARE(back.contacts[0].person.photo, photoFromBytes(photo).bytes);
+        QCOMPARE(back.contacts[0].notes, QStringList{QStringLiteral("not shown (kept for export): X-PEER")});
+
+        // A photo given here to a 3.0 card replaces its link in the 3.0 form.
+        importText(peerFile(QStringLiteral("google.vcf")));
+        PersonRecord anna = *loadPerson(*data, idNamed(QStringLiteral("Anna Svensson")));
+        anna.photo = made.photo;
+        writePerson(*data, anna);
+        const QByteArray google = exportedCard(loadPersonUids(*data).key(anna.id));
+        QVERIFY(!google.contains("googleusercontent"));
+        QVERIFY(QByteArray(google).replace("\r\n ", "").contains("\r\nPHOTO;ENCODING=b;TYPE=PNG:" + base64 + "\r\n"));
+    }
+
+    void photosComeInFromEveryForm_data() {
+        QTest::addColumn<QByteArray>("card");
+        const QByteArray b64 = smallPng().toBase64();
+        const QByteArray head = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ola Dahl\r\n";
+        QTest::newRow("2.1 base64 folded")
+            << head + "PHOTO;ENCODING=BASE64;TYPE=PNG:" + foldedBase64(smallPng()) + "\r\n\r\nEND:VCARD\r\n";
+        QTest::newRow("2.1 base64 on bare lines") << head + "PHOTO;PNG;BASE64:" + b64.left(30) + "\r\n" +
+                                                         b64.mid(30, 30) + "\r\n" + b64.mid(60) +
+                                                         "\r\n\r\nEND:VCARD\r\n";
+        QTest::newRow("2.1 without its encoding") << head + "PHOTO;PNG:" + b64 + "\r\nEND:VCARD\r\n";
+        QTest::newRow("android fixture") << cardsOf(peerFile(QStringLiteral("android.vcf"))).value(0);
+        QTest::newRow("3.0 b") << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ola Dahl\r\nPHOTO;ENCODING=b;TYPE=PNG:" + b64 +
+                                      "\r\nEND:VCARD\r\n";
+        QTest::newRow("4.0 data URI") << "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ola Dahl\r\nPHOTO:data:image/png;base64," +
+                                             b64 + "\r\nEND:VCARD\r\n";
+        QTest::newRow("4.0 VALUE=uri") << "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ola Dahl\r\nPHOTO;VALUE=uri:data:image/"
+                                          "png;base64," +
+                                              b64 + "\r\nEND:VCARD\r\n";
+    }
+    void photosComeInFromEveryForm() {
+        QFETCH(QByteArray, card);
+        const VCardContact c = onlyContact(card);
+        QVERIFY2(c.notes.isEmpty(), qPrintable(c.notes.join(QStringLiteral(" | "))));
+        QCOMPARE(c.person.photo, photoFromBytes(smallPng()).bytes);
+        QCOMPARE(c.original, card);
+    }
+
+    // A card without UID is found by its lines, all but those that change with each save, so the same card read
+    // again updates its contact; changed here and exported, it carries the UID it is kept under.
+    void cardsWithoutUidAreFoundAgain() {
+        const QByteArray text = peerFile(QStringLiteral("android.vcf"));
+        QCOMPARE(importText(text).added, 1);
+        QByteArray withRevision = text;
+        withRevision.replace("VERSION:2.1\r\n", "VERSION:2.1\r\nREV:20270101T120000Z\r\nPRODID:-//Phone//\r\n");
+        QCOMPARE(importText(withRevision).updated, 1);
+        QByteArray changed = text;
+        changed.replace("TEL;HOME:+4681112233", "TEL;HOME:+4681112234");
+        QCOMPARE(importText(changed).added, 1); // another card to anyone who cannot tell
+        const qint64 id = idNamed(QString::fromUtf8("Lena Åberg"));
+        const QString uid = loadPersonUids(*data).key(id);
+        QVERIFY(uid.startsWith(QStringLiteral("tessaly-")));
+        PersonStore::instance().saveField(*data, id, QStringLiteral("home_Email"), QStringLiteral("lena@example.org"));
+        const QByteArray card = exportedCard(uid);
+        QVERIFY(card.contains("\r\nUID:" + uid.toLatin1() + "\r\nEND:VCARD\r\n"));
+        const int before = personCount();
+        const ContactImport back = importText(card);
+        QCOMPARE(back.updated, 1);
+        QCOMPARE(personCount(), before);
+    }
+
+    // A contact an older version imported from a card without UID, under the key it made of the name and details,
+    // is found again, and is kept under the new key from then on.
+    void aCardWithoutUidImportedByAnOlderVersionIsFoundAgain() {
+        const QByteArray text = peerFile(QStringLiteral("android.vcf"));
+        const VCardContact card = onlyContact(text);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(QString::fromUtf8("Lena Åberg").toUtf8());
+        for (const QString& field : detailFields())
+            hash.addData(card.person.detail(field).toUtf8() + '\n');
+        const QString oldKey = QStringLiteral("tessaly-") + QString::fromLatin1(hash.result().toHex());
+        QCOMPARE(card.legacyUid, oldKey);
+        PersonRecord before = card.person;
+        before.photo.clear();
+        const qint64 id = writePerson(*data, before);
+        writePersonUid(*data, id, oldKey);
+        const int count = personCount();
+        const ContactImport result = importText(text);
+        QCOMPARE(result.updated, 1);
+        QCOMPARE(result.added, 0);
+        QCOMPARE(personCount(), count);
+        QCOMPARE(loadPersonUids(*data).key(id), card.uid);
+        QCOMPARE(loadPerson(*data, id)->photo, card.person.photo);
+        QCOMPARE(importText(text).updated, 1);
+    }
+
+    // A line that cannot be read and a parameter left open are left out with a word; the card comes in.
+    void damagedPartsAreLeftOutWithAWord() {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ida Berg\r\nnot a property\r\n"
+                                "TEL;TYPE=\"work:+46 8 1234\r\nEMAIL:ida@example.se\r\nEND:VCARD\r\n";
+        const VCardContact c = onlyContact(card);
+        QCOMPARE(c.person.name, QStringLiteral("Ida Berg"));
+        QCOMPARE(c.person.detail(QStringLiteral("home_Phone")), QStringLiteral("+46 8 1234"));
+        QCOMPARE(c.person.detail(QStringLiteral("home_Email")), QStringLiteral("ida@example.se"));
+        QCOMPARE(c.notes, (QStringList{QStringLiteral("line 4 cannot be read"),
+                                       QStringLiteral("a damaged parameter of TEL left out")}));
+        importText(card);
+        QCOMPARE(exportedCard(c.uid), card);
+    }
+
+    // A contact made here gets its card kept at its first export: the next export repeats it, and a change writes
+    // only its line anew.
+    void aContactMadeHereKeepsItsFirstExport() {
+        PersonRecord made;
+        made.name = QStringLiteral("Noor Ali");
+        made.setDetail(QStringLiteral("home_Phone"), QStringLiteral("+20 2 555 0100"));
+        made.id = writePerson(*data, made);
+        QVERIFY(!loadKeptCard(*data, made.id));
+        const QByteArray first = exportAll();
+        const std::optional<KeptCard> kept = loadKeptCard(*data, made.id);
+        QVERIFY(kept);
+        QVERIFY(first.contains(kept->text));
+        QCOMPARE(kept->version, QByteArray("4.0"));
+        QList<WrittenCard> written;
+        QCOMPARE(writeVCards(contactsForExport(*data, AllPersons), VCardVersion::V40, &written), first);
+        QVERIFY(written.isEmpty());
+        PersonStore::instance().saveField(*data, made.id, QStringLiteral("home_Phone"),
+                                          QStringLiteral("+20 2 555 0199"));
+        QByteArray expected = kept->text;
+        expected.replace("+20 2 555 0100", "+20 2 555 0199");
+        QCOMPARE(exportedCard(loadPersonUids(*data).key(made.id)), expected);
     }
 };
 

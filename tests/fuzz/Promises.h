@@ -40,7 +40,8 @@ inline QString describe(const calendar::IcsReading& reading) {
 } // namespace detail
 
 // Read whole and read in parts of a few bytes, a vCard file gives the same contacts, skips and error; the contacts
-// it gives are written as cards that read back as the same contacts.
+// it gives are written as cards that read back as the same contacts; each contact's card is kept as it stood in the
+// file, and written back unchanged, byte for byte; changed, it is written as a card that reads back with the change.
 inline QString vcardBroken(const QByteArray& bytes) {
     using namespace contacts;
     const QString name = QStringLiteral("fuzz.vcf");
@@ -57,7 +58,7 @@ inline QString vcardBroken(const QByteArray& bytes) {
 
     QList<VCardExport> out;
     for (const VCardContact& contact : whole.contacts)
-        out << VCardExport{contact.person, contact.uid, contact.categories.value(0)};
+        out << VCardExport{contact.person, contact.uid, contact.categories.value(0), {}};
     const VCardReading again = readVCards(writeVCards(out), QStringLiteral("again.vcf"));
     if (!again.error.isEmpty())
         return QStringLiteral("what it wrote does not read: ") + again.error;
@@ -66,6 +67,42 @@ inline QString vcardBroken(const QByteArray& bytes) {
     const QString back = detail::vcardDifference(whole, again, false);
     if (!back.isEmpty())
         return QStringLiteral("what it wrote reads otherwise: ") + back;
+
+    QList<VCardExport> kept;
+    QByteArray originals;
+    for (const VCardContact& contact : whole.contacts) {
+        if (!bytes.contains(contact.original))
+            return QStringLiteral("a card is not kept as it stood: ") + contact.entry;
+        kept << VCardExport{contact.person,
+                            contact.uid,
+                            {},
+                            KeptCard{contact.original, contact.version, cardView(contact.person, {}, contact.lines)}};
+        originals += contact.original;
+    }
+    QList<WrittenCard> written;
+    if (writeVCards(kept, VCardVersion::V40, &written) != originals || !written.isEmpty())
+        return QStringLiteral("unchanged kept cards are not written as they stood");
+
+    // Changed here, a kept card is patched into a card that reads back with the change, under its UID.
+    for (VCardExport& c : kept) {
+        c.person.name = QStringLiteral("Changed Name");
+        c.person.setDetail(QStringLiteral("home_Phone"), QStringLiteral("+1 555 0100"));
+        c.person.company.clear();
+    }
+    for (const VCardVersion version : {VCardVersion::V40, VCardVersion::V30}) {
+        const VCardReading patched = readVCards(writeVCards(kept, version), QStringLiteral("patched.vcf"));
+        if (!patched.error.isEmpty())
+            return QStringLiteral("a patched card does not read: ") + patched.error;
+        if (patched.contacts.size() != kept.size())
+            return QStringLiteral("patched cards read as another number of contacts");
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const PersonRecord& p = patched.contacts[i].person;
+            if (p.name != QLatin1String("Changed Name") || p.detail(QStringLiteral("home_Phone")) != "+1 555 0100" ||
+                !p.company.isEmpty() || patched.contacts[i].uid != kept[i].uid)
+                return QStringLiteral("a patched card reads otherwise: ") + p.name + QLatin1Char(' ') +
+                       patched.contacts[i].uid;
+        }
+    }
     return {};
 }
 

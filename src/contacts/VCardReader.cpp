@@ -45,6 +45,17 @@ QByteArray decodeQuotedPrintable(const QByteArray& in) {
     return out;
 }
 
+qsizetype colonOutsideQuotes(QByteArrayView line) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -96,17 +107,6 @@ QByteArray unquoted(QByteArray value) {
     if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
         value = value.mid(1, value.size() - 2);
     return value;
-}
-
-qsizetype colonOutsideQuotes(QByteArrayView line) {
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return -1;
 }
 
 // A logical line as LineReader::nextSpan found it. Only a line whose name and parameters are folded, or a

@@ -106,6 +106,10 @@ inline bool isBareBase64(QByteArrayView span) {
     });
 }
 
+// Where a content line's name and parameters end: its first colon outside a quoted parameter value; -1 when there
+// is none.
+qsizetype colonOutsideQuotes(QByteArrayView line);
+
 // How messages name an entry: its number in the file and its name, when it has one.
 QString entryName(int number, const QString& name);
 

@@ -327,15 +327,10 @@ QByteArray joinedLine(QByteArrayView text) {
     return joined;
 }
 
-qsizetype colonOutsideQuotes(QByteArrayView line) {
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return line.indexOf(':');
+// A line whose quote is never closed ends its head at its first colon, as the reader takes it.
+qsizetype headEnd(QByteArrayView line) {
+    const qsizetype colon = vcard::colonOutsideQuotes(line);
+    return colon >= 0 ? colon : line.indexOf(':');
 }
 
 // The head of a line (group prefix, name, parameters) without the parameters of an encoding or character set, which
@@ -414,7 +409,7 @@ public:
     // A line of the fields given written anew from the row; empty when the row has emptied them.
     QByteArray rewritten(QByteArrayView text, const QByteArray& name, const std::vector<int>& fields) const {
         const QByteArray joined = joinedLine(text);
-        const qsizetype colon = colonOutsideQuotes(joined);
+        const qsizetype colon = headEnd(joined);
         const QByteArrayView fullHead = QByteArrayView(joined).first(std::max<qsizetype>(colon, 0));
         const QByteArray head = plainHead(fullHead);
         const QByteArray oldValue = plainValue(fullHead, colon < 0 ? QByteArray() : joined.mid(colon + 1));
@@ -522,7 +517,7 @@ private:
 // A 4.0 photo given as a data URI, in the 3.0 form: the same base64, its media type as TYPE.
 QByteArray photoIn30Form(QByteArrayView text) {
     const QByteArray joined = joinedLine(text);
-    const qsizetype colon = colonOutsideQuotes(joined);
+    const qsizetype colon = headEnd(joined);
     const QByteArray value = joined.mid(colon + 1);
     if (colon < 0 || !value.startsWith("data:"))
         return {};
@@ -561,7 +556,7 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
     const auto lastUid = std::find_if(lines.rbegin(), lines.rend(), [](const KeptLine& l) { return l.name == "UID"; });
     const bool hasUid = lastUid != lines.rend() && [&] {
         const QByteArray joined = joinedLine(lastUid->text);
-        return !joined.mid(colonOutsideQuotes(joined) + 1).trimmed().isEmpty();
+        return !joined.mid(headEnd(joined) + 1).trimmed().isEmpty();
     }();
     const auto lineCount = int(lines.size());
     const int endLine = lineCount - 1;

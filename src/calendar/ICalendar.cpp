@@ -226,6 +226,11 @@ QString firstCategory(icalcomponent* c) {
     return fromUtf8(icalproperty_get_categories(p)).section(QLatin1Char(','), 0, 0).trimmed();
 }
 
+// The kind an item is kept as: a to-do stays a to-do, anything else is an event.
+QString componentKind(icalcomponent* c) {
+    return icalcomponent_isa(c) == ICAL_VTODO_COMPONENT ? QStringLiteral("VTODO") : QStringLiteral("VEVENT");
+}
+
 QString lintErrors(icalcomponent* c) {
     QStringList errors;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p != nullptr;
@@ -859,8 +864,7 @@ void keepItems(IcsReading& reading, const QList<Entry>& entries, const QHash<QBy
         index.insert(e.uid, int(reading.items.size()));
         IcsItem item;
         item.uid = e.uid;
-        item.kind =
-            icalcomponent_isa(e.component) == ICAL_VTODO_COMPONENT ? QStringLiteral("VTODO") : QStringLiteral("VEVENT");
+        item.kind = componentKind(e.component);
         item.text = e.raw;
         item.recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr ||
                          icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) != nullptr;
@@ -873,8 +877,7 @@ void keepItems(IcsReading& reading, const QList<Entry>& entries, const QHash<QBy
         index.insert(e.uid, int(reading.items.size()));
         IcsItem item;
         item.uid = e.uid;
-        item.kind =
-            icalcomponent_isa(e.component) == ICAL_VTODO_COMPONENT ? QStringLiteral("VTODO") : QStringLiteral("VEVENT");
+        item.kind = componentKind(e.component);
         item.recurring = true;
         reading.items << item;
     }

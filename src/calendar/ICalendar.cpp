@@ -426,6 +426,7 @@ public:
         bool first = part.start == state.pendingStart;
         for (TaskRecord& piece : pieces) {
             applyFields(piece, state.fields, first ? &state.pendingStart : nullptr, state.pendingEnd);
+            const QDateTime ownStart = first ? state.pendingStart : QDateTime();
             first = false;
             const QString occurrence =
                 occurrenceKey(state.pendingRid, state.pendingMultiDay || pieces.size() > 1 ? piece.date : QDate());
@@ -448,6 +449,7 @@ public:
             task.hasIcon = state.fields.icon.has_value();
             task.hasSound = state.fields.alarm.sound.has_value();
             task.entry = state.name;
+            task.start = ownStart;
             reading_.tasks << task;
             ++state.added;
         }
@@ -808,6 +810,29 @@ QString plural(int n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
 
+// What an entry holds beyond what a row shows, in the words of the summary.
+QStringList extrasOf(icalcomponent* c) {
+    QStringList parts;
+    if (icalproperty* location = icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY);
+        location != nullptr && !fromUtf8(icalproperty_get_location(location)).trimmed().isEmpty())
+        parts << QStringLiteral("location");
+    int categories = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY))
+        categories += int(fromUtf8(icalproperty_get_categories(p)).split(QLatin1Char(',')).size());
+    if (categories > 1)
+        parts << plural(categories - 1, "more category", "more categories");
+    if (const int n = countOf(c, ICAL_ATTENDEE_PROPERTY); n > 0)
+        parts << plural(n, "attendee", "attendees");
+    if (countOf(c, ICAL_URL_PROPERTY) > 0)
+        parts << QStringLiteral("link");
+    if (const int n = countOf(c, ICAL_ATTACH_PROPERTY); n > 0)
+        parts << plural(n, "attachment", "attachments");
+    if (const int n = icalcomponent_count_components(c, ICAL_VALARM_COMPONENT); n > 1)
+        parts << plural(n - 1, "more alarm", "more alarms");
+    return parts;
+}
+
 // What the rows of an entry cannot show, in the words of the summary; the kept item holds all of it.
 QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fields) {
     QStringList parts;
@@ -824,23 +849,8 @@ QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fie
     summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (fields.title != summary.replace(QLatin1Char('\n'), QStringLiteral("\r\n")))
         parts << QStringLiteral("control characters left out of the title");
-    if (icalproperty* location = icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY);
-        location != nullptr && !fromUtf8(icalproperty_get_location(location)).trimmed().isEmpty())
-        parts << QStringLiteral("location not shown");
-    int categories = 0;
-    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p != nullptr;
-         p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY))
-        categories += int(fromUtf8(icalproperty_get_categories(p)).split(QLatin1Char(',')).size());
-    if (categories > 1)
-        parts << plural(categories - 1, "more category", "more categories") + QStringLiteral(" not shown");
-    if (const int n = countOf(c, ICAL_ATTENDEE_PROPERTY); n > 0)
-        parts << plural(n, "attendee", "attendees") + QStringLiteral(" not shown");
-    if (countOf(c, ICAL_URL_PROPERTY) > 0)
-        parts << QStringLiteral("link not shown");
-    if (const int n = countOf(c, ICAL_ATTACH_PROPERTY); n > 0)
-        parts << plural(n, "attachment", "attachments") + QStringLiteral(" not shown");
-    if (const int n = icalcomponent_count_components(c, ICAL_VALARM_COMPONENT); n > 1)
-        parts << plural(n - 1, "more alarm", "more alarms") + QStringLiteral(" not shown");
+    for (const QString& extra : extrasOf(c))
+        parts << extra + QStringLiteral(" not shown");
     return parts;
 }
 
@@ -911,6 +921,7 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
         const bool recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr ||
                                icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) != nullptr;
         const bool replacement = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        const qsizetype firstTask = reading.tasks.size();
         EntryState state;
         state.fields = readFields(e.component);
         state.uid = e.uid;
@@ -943,6 +954,9 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
             const QStringList parts = notHeld(e.component, *times, state.fields);
             if (!parts.isEmpty())
                 reading.notes << IcsNote{e.name, parts};
+            const QStringList extras = extrasOf(e.component);
+            for (qsizetype i = firstTask; i < reading.tasks.size(); ++i)
+                reading.tasks[i].extras = extras;
         }
     }
 }

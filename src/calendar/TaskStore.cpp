@@ -152,7 +152,26 @@ const QString WriteKeptItemSql =
 const QString WriteTaskPieceSql = QStringLiteral("Insert Or Replace Into TaskPiece (taskId, uid, occurrence, view) "
                                                  "Values (:Id, :Uid, :Occurrence, :View)");
 const QString DeleteTaskPieceSql = QStringLiteral("Delete From TaskPiece Where taskId = :Id");
+const QString TaskPieceSql = QStringLiteral("Select uid, occurrence, view From TaskPiece Where taskId = :Id");
+const QString KeptItemSql = QStringLiteral("Select uid, kind, text, zones From TaskOriginal Where uid = :Uid");
 } // namespace
+
+std::optional<TaskPieceRow> loadTaskPiece(TdatMain& data, qint64 taskId) {
+    store::SqlStatement statement = data.dbMain.db().prepare(TaskPieceSql);
+    statement.bind(QStringLiteral(":Id"), taskId);
+    if (!statement.step())
+        return std::nullopt;
+    return TaskPieceRow{statement.textValue(0), statement.textValue(1), statement.textValue(2)};
+}
+
+std::optional<KeptItemRow> loadKeptItem(TdatMain& data, const QString& uid) {
+    store::SqlStatement statement = data.dbMain.db().prepare(KeptItemSql);
+    statement.bind(QStringLiteral(":Uid"), uid);
+    if (!statement.step())
+        return std::nullopt;
+    return KeptItemRow{statement.textValue(0), statement.textValue(1), statement.value(2).toByteArray(),
+                       statement.value(3).toByteArray()};
+}
 
 QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data) {
     QHash<QString, KeptItemRow> items;

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TdatMain;
 
@@ -76,6 +77,9 @@ struct TaskPieceRow {
 };
 QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data);
 QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data);
+// One task's piece and one item, for the task editor.
+std::optional<TaskPieceRow> loadTaskPiece(TdatMain& data, qint64 taskId);
+std::optional<KeptItemRow> loadKeptItem(TdatMain& data, const QString& uid);
 void writeKeptItem(TdatMain& data, const KeptItemRow& item);
 void writeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece);
 void deleteTaskPiece(TdatMain& data, qint64 taskId);

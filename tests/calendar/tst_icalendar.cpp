@@ -1052,6 +1052,48 @@ private slots:
         QCOMPARE(count, 3);
     }
 
+    // An item whose every task was deleted here goes: it is not exported, its pieces and UIDs are gone, and a later
+    // import of its UID is a new item. While one task of a series is left, the item stays with the others left out.
+    void anItemGoesWithItsLastTask() {
+        const QString series = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
+        const QString khal = QStringLiteral("5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal");
+        importText(fixture("thunderbird.ics"));
+        importText(fixture("khal.ics"));
+        const QList<TaskRecord> tasks = tasksOfItem(series);
+        QCOMPARE(tasks.size(), 5);
+        for (qsizetype i = 0; i + 1 < tasks.size(); ++i)
+            TaskStore::instance().removeTask(*data, tasks[i].id);
+        QVERIFY(loadKeptItems(*data).contains(series));
+        QByteArray out = exportAll();
+        QCOMPARE(componentsOf(out, series.toLatin1()).size(), 1);
+        QVERIFY(out.contains("EXDATE;TZID=America/New_York:20260706T090000"));
+
+        TaskStore::instance().removeTask(*data, tasks.last().id);
+        const qint64 dentist = tasksOfItem(khal).value(0).id;
+        TaskStore::instance().removeTask(*data, dentist);
+        QVERIFY(!loadKeptItems(*data).contains(series));
+        QVERIFY(!loadKeptItems(*data).contains(khal));
+        for (const TaskPieceRow& piece : loadTaskPieces(*data))
+            QVERIFY(piece.uid != series && piece.uid != khal);
+        QVERIFY(!loadTaskUids(*data).contains(khal));
+        out = exportAll();
+        QVERIFY(!out.contains(series.toLatin1()));
+        QVERIFY(!out.contains(khal.toLatin1()));
+
+        // Read again, the items come in whole, as new.
+        QCOMPARE(importText(fixture("thunderbird.ics")).added, 5);
+        QCOMPARE(importText(fixture("khal.ics")).added, 1);
+        QVERIFY(exportAll().contains(componentsOf(fixture("thunderbird.ics"), series.toLatin1()).value(0).text));
+
+        // The category manager deleting a category with its tasks takes their items too.
+        CategoryEdit::begin(*data);
+        CategoryEdit::remove(*data, categoryId(QStringLiteral("Home")), true);
+        TaskStore::instance().commitCategories(*data);
+        QVERIFY(tasksOfItem(khal).isEmpty());
+        QVERIFY(!loadKeptItems(*data).contains(khal));
+        QVERIFY(loadKeptItems(*data).contains(series));
+    }
+
     // A to-do stays a to-do; a changed progress rewrites PERCENT-COMPLETE and keeps Apple's own lines.
     void aTodoStaysATodo() {
         importText(fixture("apple.ics"));

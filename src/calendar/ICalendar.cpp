@@ -1261,9 +1261,31 @@ QDateTime rowMoment(const QDate& date, int slot) {
     return LocalWallMoment(wall.date(), wall.time());
 }
 
+// How many minutes of the wall clock a piece was moved by, when its begin and end moved alike (to another day, or
+// another hour of its day); nothing when it was not moved, or cut short or made longer instead.
+constexpr qint64 DayMinutes = 24 * 60;
+
+std::optional<qint64> movedWhole(const TaskRecord& view, const TaskRecord& row) {
+    const auto wall = [](const QDate& date, int slot) { return date.toJulianDay() * DayMinutes + SlotToMinutes(slot); };
+    if (!view.date.isValid() || !row.date.isValid())
+        return std::nullopt;
+    const qint64 begin = wall(row.date, row.beginSlot) - wall(view.date, view.beginSlot);
+    const qint64 end = wall(row.date, row.endSlot) - wall(view.date, view.endSlot);
+    if (begin == 0 || begin != end)
+        return std::nullopt;
+    return begin;
+}
+
+// A moment of a row's day and slot, moved by minutes of the wall clock.
+QDateTime shiftedMoment(const QDate& date, int slot, qint64 minutes) {
+    // Counted on a clock without changes of its own, so that a move over a change of the clocks keeps the hour.
+    const QDateTime wall = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs((qint64(SlotToMinutes(slot)) + minutes) * 60);
+    return LocalWallMoment(wall.date(), wall.time());
+}
+
 // A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
-// the pieces of an item split at midnight change its start by the first piece and its end by the last. Empty
-// when nothing changed.
+// the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
+// piece moved moves the whole item. Empty when nothing changed.
 QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp) {
     QMap<QString, QList<const IcsExport*>> changed;
     for (const IcsExport* e : pieces)
@@ -1293,8 +1315,10 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
     for (auto it = changed.begin(); it != changed.end(); ++it) {
         QList<const IcsExport*> group = pieces;
         group.removeIf([&](const IcsExport* e) { return occurrenceRid(e->occurrence) != it.key(); });
-        std::sort(group.begin(), group.end(),
-                  [](const IcsExport* a, const IcsExport* b) { return a->task.date < b->task.date; });
+        // In the order the item gave its pieces, so that a piece moved to another day is still the one it was.
+        std::stable_sort(group.begin(), group.end(), [](const IcsExport* a, const IcsExport* b) {
+            return taskOfView(a->view).date < taskOfView(b->view).date;
+        });
         const IcsExport* first = group.first();
         const IcsExport* last = group.last();
         const IcsExport* source = it.value().first();
@@ -1319,6 +1343,22 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
         } else {
             change.start = rowMoment(first->task.date, first->task.beginSlot);
             change.end = rowMoment(last->task.date, last->task.endSlot);
+        }
+        // A middle piece has no edge of the item's own: moved whole (to another day or hour), it moves the whole
+        // item by as much, its length kept; the first such move wins over the first and last pieces' own changes.
+        for (qsizetype k = 1; k + 1 < group.size(); ++k) {
+            const std::optional<qint64> shift = movedWhole(taskOfView(group[k]->view), group[k]->task);
+            if (!shift)
+                continue;
+            change.changed.start = change.changed.end = true;
+            if (change.allDay) {
+                change.start = QDateTime(firstView.date.addDays(*shift / DayMinutes), QTime(0, 0));
+                change.end = QDateTime(lastView.date.addDays(1 + *shift / DayMinutes), QTime(0, 0));
+            } else {
+                change.start = shiftedMoment(firstView.date, firstView.beginSlot, *shift);
+                change.end = shiftedMoment(lastView.date, lastView.endSlot, *shift);
+            }
+            break;
         }
         if (!change.changed.any())
             continue;

@@ -1052,6 +1052,78 @@ private slots:
         QCOMPARE(count, 3);
     }
 
+    // A middle piece of an event over three days has no edge of the event's own: moved to another day, it moves the
+    // whole event by as much; cut short, it changes nothing of the event, which goes out as it came.
+    void aMovedMiddlePieceMovesTheEvent_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("endSlot");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("end");
+        const QByteArray nights = ics("BEGIN:VEVENT\r\nUID:nights@example.com\r\nDTSTAMP:20260601T120000Z\r\n"
+                                      "DTSTART;TZID=Europe/Berlin:20260720T200000\r\n"
+                                      "DTEND;TZID=Europe/Berlin:20260722T030000\r\nSUMMARY:Three nights\r\n"
+                                      "X-PEER:kept\r\nEND:VEVENT\r\n");
+        QTest::newRow("a day later") << nights << QStringLiteral("Three nights") << QDate(2026, 7, 22) << 0
+                                     << QByteArray("DTSTART;TZID=Europe/Berlin:20260721T200000")
+                                     << QByteArray("DTEND;TZID=Europe/Berlin:20260723T030000");
+        QTest::newRow("two days earlier") << nights << QStringLiteral("Three nights") << QDate(2026, 7, 19) << 0
+                                          << QByteArray("DTSTART;TZID=Europe/Berlin:20260718T200000")
+                                          << QByteArray("DTEND;TZID=Europe/Berlin:20260720T030000");
+        QTest::newRow("all day") << fixture("radicale.ics") << QStringLiteral("Summer camp") << QDate(2026, 8, 6) << 0
+                                 << QByteArray("DTSTART;VALUE=DATE:20260805")
+                                 << QByteArray("DTEND;VALUE=DATE:20260808");
+        QTest::newRow("cut short") << nights << QStringLiteral("Three nights") << QDate(2026, 7, 21) << 73
+                                   << QByteArray() << QByteArray();
+    }
+    void aMovedMiddlePieceMovesTheEvent() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, summary);
+        QFETCH(QDate, day);
+        QFETCH(int, endSlot);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, end);
+        importText(file);
+        QString uid;
+        for (const IcsTask& t : readICalendar(file, {}, Year2026).tasks)
+            if (t.task.title == summary)
+                uid = t.uid;
+        QList<TaskRecord> pieces = tasksOfItem(uid);
+        QCOMPARE(pieces.size(), 3);
+        TaskRecord middle = pieces[1];
+        middle.date = day;
+        if (endSlot > 0)
+            middle.endSlot = endSlot;
+        TaskStore::instance().saveTask(*data, middle);
+        const QByteArray out = exportAll();
+        // The summer camp has no UID of its own: its item is found by its summary.
+        const auto titled = [&summary](const QByteArray& text) {
+            QList<RawComponent> found;
+            for (const RawComponent& c : rawComponents(text, 1))
+                if (contentLines(c.text).contains("SUMMARY:" + summary.toUtf8()))
+                    found << c;
+            return found;
+        };
+        const QList<RawComponent> written = titled(out);
+        QCOMPARE(written.size(), 1);
+        if (start.isEmpty()) {
+            QCOMPARE(written[0].text, titled(file).value(0).text);
+            return;
+        }
+        const QByteArrayList lines = contentLines(written[0].text);
+        QCOMPARE(lineNamed(lines, "DTSTART"), start);
+        QCOMPARE(lineNamed(lines, "DTEND"), end);
+        QCOMPARE(lineNamed(lines, "SUMMARY"), "SUMMARY:" + summary.toUtf8());
+        // Read back, the event brings three days again, moved.
+        QList<QDate> days;
+        for (const IcsTask& t : readICalendar(out, {}, Year2026).tasks)
+            if (t.task.title == summary)
+                days << t.task.date;
+        QCOMPARE(days.size(), 3);
+        QCOMPARE(days[0], pieces[0].date.addDays(pieces[1].date.daysTo(day)));
+    }
+
     // An item whose every task was deleted here goes: it is not exported, its pieces and UIDs are gone, and a later
     // import of its UID is a new item. While one task of a series is left, the item stays with the others left out.
     void anItemGoesWithItsLastTask() {

@@ -1324,6 +1324,7 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
         const IcsExport* source = it.value().first();
         const bool split = group.size() > 1 || first->occurrence.contains(QLatin1Char('/'));
         ItemChange change;
+        change.uid = item.uid.toUtf8();
         change.row = source->task;
         change.categoryName = source->categoryName;
         change.changed = changedFields(taskOfView(source->view), source->task);

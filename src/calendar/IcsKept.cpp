@@ -661,6 +661,8 @@ QByteArray patchComponent(const QByteArray& component, const ItemChange& change,
         setAlarm(lines, row);
     if (c.sound)
         setAlarmSound(lines, row.remindSound);
+    if (!change.uid.isEmpty() && lines.find("UID") < 0)
+        lines.setValue("UID", change.uid);
     const QByteArray utc = stampText(stamp, true);
     if (lines.find("DTSTAMP") >= 0)
         lines.setValue("DTSTAMP", utc);

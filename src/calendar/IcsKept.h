@@ -68,6 +68,9 @@ struct ItemChange {
     QDateTime start;      // on the local clock; for an all-day item the days (midnight) of its first and
     QDateTime end;        // last-but-one day
     bool allDay = false;
+    // The UID the item is kept under, written where the component has none (its UID was made from its lines, which
+    // the change alters), so that the peer's copy of it is found again.
+    QByteArray uid = {};
 };
 
 // The component text with the changed fields written anew; zones is the kept VTIMEZONE text its times name, stamp

@@ -1115,10 +1115,12 @@ private slots:
         QCOMPARE(lineNamed(lines, "DTSTART"), start);
         QCOMPARE(lineNamed(lines, "DTEND"), end);
         QCOMPARE(lineNamed(lines, "SUMMARY"), "SUMMARY:" + summary.toUtf8());
+        // A changed item without UID goes out with the one it is kept under.
+        QCOMPARE(lineNamed(lines, "UID:"), "UID:" + uid.toUtf8());
         // Read back, the event brings three days again, moved.
         QList<QDate> days;
         for (const IcsTask& t : readICalendar(out, {}, Year2026).tasks)
-            if (t.task.title == summary)
+            if (t.uid == uid)
                 days << t.task.date;
         QCOMPARE(days.size(), 3);
         QCOMPARE(days[0], pieces[0].date.addDays(pieces[1].date.daysTo(day)));

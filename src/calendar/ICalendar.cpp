@@ -699,15 +699,62 @@ icalrecur_iterator* startedNear(const icalrecurrencetype& rule, const icaltimety
     return icalrecur_iterator_new(rule, dtstart);
 }
 
+// The RECURRENCE-ID value of an occurrence RDATE names, in the form of the series' DTSTART as RFC 5545 asks: a
+// time of another zone than the start's is written in the start's zone (or UTC).
+QString ridOf(icaltimetype at, const icaltimetype& dtstart, icalproperty* property) {
+    const icaltimezone* own = icaltime_get_timezone(at);
+    // A TZID the file defines no VTIMEZONE for is one of the zones libical carries, or left as it stands.
+    if (own == nullptr && !icaltime_is_utc(at) && tzidOf(property) != nullptr) {
+        own = icaltimezone_get_builtin_timezone(tzidOf(property));
+        if (own != nullptr)
+            at = icaltime_set_timezone(&at, const_cast<icaltimezone*>(own));
+    }
+    const icaltimezone* start =
+        icaltime_is_utc(dtstart) ? icaltimezone_get_utc_timezone() : icaltime_get_timezone(dtstart);
+    if (!icaltime_is_date(at) && !icaltime_is_date(dtstart) && own != nullptr && start != nullptr && own != start)
+        at = icaltime_convert_to_zone(at, const_cast<icaltimezone*>(start));
+    return QString::fromLatin1(icaltime_as_ical_string(at));
+}
+
+// An instance of a series that changes its occurrence and every later one (RECURRENCE-ID;RANGE=THISANDFUTURE): the
+// later occurrences move as it moved its own, take its length and its fields.
+struct FutureChange {
+    QDateTime from;    // the occurrence it replaces, on the local clock
+    qint64 shift = 0;  // how far it moved it
+    qint64 length = 0; // its length
+    EntryFields fields;
+};
+
+// The change that applies to an occurrence of the series: the last that begins before it.
+const FutureChange* changeOf(const QList<FutureChange>& changes, const QDateTime& occurrence) {
+    const FutureChange* found = nullptr;
+    for (const FutureChange& c : changes)
+        if (c.from < occurrence)
+            found = &c;
+    return found;
+}
+
 // A recurring entry: its occurrences that touch the range, less those EXDATE removes and those a RECURRENCE-ID
-// entry of its own replaces, each clipped to the range.
+// entry of its own replaces, each clipped to the range, and changed by the instances that change all later ones.
 void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c, const Times& times, const Span& window,
-                     const QSet<QString>& replaced, EntryState& state) {
+                     const QSet<QString>& replaced, const QList<FutureChange>& changes, EntryState& state) {
     const QString& uid = state.uid;
     ++reading.recurring;
     icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
     const icaltimetype dtstart = icalcomponent_get_dtstart(c);
     const qint64 length = times.start.secsTo(times.end);
+    const EntryFields seriesFields = state.fields;
+    const FutureChange* current = nullptr;
+    // Occurrences of other fields are tasks of their own: what is joined so far is written first.
+    const auto changedBy = [&](const QDateTime& occurrence) {
+        const FutureChange* change = changeOf(changes, occurrence);
+        if (change != current) {
+            reader.flush(state, window);
+            state.fields = change != nullptr ? change->fields : seriesFields;
+            current = change;
+        }
+        return change;
+    };
 
     QSet<QString> excluded;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p != nullptr;
@@ -732,14 +779,16 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
                 state.cutShort = true;
                 break;
             }
-            const QDateTime start = localTime(next, startProperty);
-            if (!start.isValid() || start >= window.end)
+            const QDateTime original = localTime(next, startProperty);
+            if (!original.isValid() || original >= window.end)
                 break;
-            const QDateTime end = start.addSecs(length);
-            if (end <= window.start && start < window.start)
+            if (excluded.contains(stampOf(original)) || excluded.contains(original.date().toString(Qt::ISODate)) ||
+                replaced.contains(uid + QLatin1Char('#') + stampOf(original)))
                 continue;
-            if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
-                replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
+            const FutureChange* change = changedBy(original);
+            const QDateTime start = change != nullptr ? original.addSecs(change->shift) : original;
+            const QDateTime end = start.addSecs(change != nullptr ? change->length : length);
+            if (end <= window.start && start < window.start)
                 continue;
             if (reader.addOccurrence(state, start, end, true, window,
                                      QString::fromLatin1(icaltime_as_ical_string(next))))
@@ -754,30 +803,54 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
     }
     // Occurrences named one by one (RDATE), and the start itself when no rule brings it; a date that a rule brought
     // already is not brought again.
-    QList<std::pair<QDateTime, QString>> named;
+    // A PERIOD names its occurrence's end (or length) too; a DATE-TIME or DATE takes the series' length.
+    struct Named {
+        QDateTime start;
+        qint64 length = 0;
+        QString rid;
+    };
+    QList<Named> named;
     if (icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) == nullptr)
-        named << std::pair{times.start, QString::fromLatin1(icaltime_as_ical_string(dtstart))};
+        named << Named{times.start, length, QString::fromLatin1(icaltime_as_ical_string(dtstart))};
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
          p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype d = icalproperty_get_rdate(p);
-        if (icaltime_is_null_time(d.time) || !isRealTime(d.time))
+        icalproperty* zoneOf = tzidOf(p) != nullptr ? p : startProperty;
+        if (!icaltime_is_null_time(d.time)) {
+            if (!isRealTime(d.time))
+                continue;
+            const icaltimetype at = zonedTime(c, p, d.time);
+            named << Named{localTime(at, zoneOf), length, ridOf(at, dtstart, p)};
             continue;
-        const icaltimetype at = zonedTime(c, p, d.time);
-        named << std::pair{localTime(at, tzidOf(p) != nullptr ? p : startProperty),
-                           QString::fromLatin1(icaltime_as_ical_string(at))};
+        }
+        const icalperiodtype period = d.period;
+        if (icaltime_is_null_time(period.start) || !isRealTime(period.start))
+            continue;
+        const icaltimetype at = zonedTime(c, p, period.start);
+        const QDateTime start = localTime(at, zoneOf);
+        QDateTime end;
+        if (!icaltime_is_null_time(period.end))
+            end = localTime(zonedTime(c, p, period.end), zoneOf);
+        else
+            end = start.addSecs(qint64(icaldurationtype_as_int(period.duration)));
+        named << Named{start, end.isValid() && end >= start ? start.secsTo(end) : 0, ridOf(at, dtstart, p)};
     }
-    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [start, rid] : named) {
-        if (!start.isValid() || count == MaxOccurrences)
+    std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) { return a.start < b.start; });
+    for (const Named& n : named) {
+        if (!n.start.isValid() || count == MaxOccurrences)
             continue;
-        const QDateTime end = start.addSecs(length);
-        if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
-            replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
+        if (excluded.contains(stampOf(n.start)) || excluded.contains(n.start.date().toString(Qt::ISODate)) ||
+            replaced.contains(uid + QLatin1Char('#') + stampOf(n.start)))
             continue;
-        if (reader.addOccurrence(state, start, end, true, window, rid))
+        const FutureChange* change = changedBy(n.start);
+        const QDateTime start = change != nullptr ? n.start.addSecs(change->shift) : n.start;
+        // A change of all later occurrences gives them its length; a period keeps its own.
+        const QDateTime end = start.addSecs(change != nullptr && n.length == length ? change->length : n.length);
+        if (reader.addOccurrence(state, start, end, true, window, n.rid))
             ++count;
     }
     reader.flush(state, window);
+    state.fields = seriesFields;
     reading.occurrences += count;
 }
 
@@ -800,6 +873,27 @@ QSet<QString> replacedOccurrences(const QList<Entry>& entries) {
         replaced.insert(e.uid + QLatin1Char('#') + stampOf(at));
     }
     return replaced;
+}
+
+// The instances that change their occurrence and all later ones (RANGE=THISANDFUTURE), per UID in order.
+QHash<QString, QList<FutureChange>> futureChanges(const QList<Entry>& entries) {
+    QHash<QString, QList<FutureChange>> changes;
+    for (const Entry& e : entries) {
+        icalproperty* p = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY);
+        icalparameter* range = p != nullptr ? icalproperty_get_first_parameter(p, ICAL_RANGE_PARAMETER) : nullptr;
+        if (range == nullptr || icalparameter_get_range(range) != ICAL_RANGE_THISANDFUTURE)
+            continue;
+        const QDateTime from = localTime(zonedTime(e.component, p, icalproperty_get_recurrenceid(p)), p);
+        const std::optional<Times> times = entryTimes(e.component);
+        if (!from.isValid() || !times)
+            continue;
+        changes[e.uid] << FutureChange{from, from.secsTo(times->start), times->start.secsTo(times->end),
+                                       readFields(e.component)};
+    }
+    for (QList<FutureChange>& list : changes)
+        std::sort(list.begin(), list.end(),
+                  [](const FutureChange& a, const FutureChange& b) { return a.from < b.from; });
+    return changes;
 }
 
 int countOf(icalcomponent* c, icalproperty_kind kind) {
@@ -904,6 +998,7 @@ void keepItems(IcsReading& reading, const QList<Entry>& entries, const QHash<QBy
 void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRange& range) {
     EntryReader reader(reading);
     const QSet<QString> replaced = replacedOccurrences(entries);
+    const QHash<QString, QList<FutureChange>> future = futureChanges(entries);
     const Span window{QDateTime(range.first, QTime(0, 0)), QDateTime(range.last.addDays(1), QTime(0, 0))};
     for (const Entry& e : entries) {
         const QString impossible = impossibleTime(e.component);
@@ -931,7 +1026,7 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
         std::optional<Span> clip;
         if (recurring) {
             clip = window;
-            readOccurrences(reader, reading, e.component, *times, window, replaced, state);
+            readOccurrences(reader, reading, e.component, *times, window, replaced, future.value(e.uid), state);
         } else {
             // A moved occurrence belongs to its series and keeps to the range as the series does; a plain event keeps
             // all its days unless it has more than an event may bring, and then only those inside the range.
@@ -1283,6 +1378,41 @@ QDateTime shiftedMoment(const QDate& date, int slot, qint64 minutes) {
     return LocalWallMoment(wall.date(), wall.time());
 }
 
+// An occurrence's RECURRENCE-ID value as a moment to compare with the others of its series, which name their
+// occurrences in the same form.
+QDateTime ridMoment(const QByteArray& rid) {
+    const QString v = QString::fromLatin1(rid.trimmed());
+    if (v.size() == 8)
+        return QDateTime(QDate::fromString(v, QStringLiteral("yyyyMMdd")), QTime(0, 0), Qt::UTC);
+    return QDateTime(QDateTime::fromString(v.left(15), QStringLiteral("yyyyMMdd'T'HHmmss")).date(),
+                     QDateTime::fromString(v.left(15), QStringLiteral("yyyyMMdd'T'HHmmss")).time(), Qt::UTC);
+}
+
+// The component a new instance of the occurrence rid is made from: the last instance before it that changed all
+// later occurrences (RANGE=THISANDFUTURE), else the series; -1 when the item has no series.
+qsizetype instanceSource(const QList<RawComponent>& components, const QByteArray& rid) {
+    const QDateTime at = ridMoment(rid);
+    qsizetype series = -1;
+    qsizetype future = -1;
+    QDateTime latest;
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const RawComponent& c = components[i];
+        if (c.recurrence.isEmpty()) {
+            if (series < 0)
+                series = i;
+            continue;
+        }
+        if (!changesLaterOccurrences(c.text))
+            continue;
+        const QDateTime from = ridMoment(c.recurrence);
+        if (from.isValid() && at.isValid() && from < at && (!latest.isValid() || from > latest)) {
+            latest = from;
+            future = i;
+        }
+    }
+    return future >= 0 ? future : series;
+}
+
 // A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
 // the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
 // piece moved moves the whole item. Empty when nothing changed.
@@ -1369,13 +1499,10 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             if (components[i].recurrence == rid)
                 target = i;
         if (target < 0) {
-            qsizetype series = -1;
-            for (qsizetype i = 0; i < components.size() && series < 0; ++i)
-                if (components[i].recurrence.isEmpty())
-                    series = i;
-            if (series < 0)
+            const qsizetype source = instanceSource(components, rid);
+            if (source < 0)
                 continue;
-            components << RawComponent{components[series].kind, instanceOf(components[series].text, rid), {}, rid};
+            components << RawComponent{components[source].kind, instanceOf(components[source].text, rid), {}, rid};
             target = components.size() - 1;
         }
         components[target].text = patchComponent(components[target].text, change, item.zones, stamp);

@@ -77,8 +77,13 @@ struct ItemChange {
 // the moment written as DTSTAMP.
 QByteArray patchComponent(const QByteArray& component, const ItemChange& change, const QByteArray& zones,
                           const QDateTime& stamp);
-// An overridden instance of a series (RECURRENCE-ID) made from the series' own text for the occurrence rid.
+// An overridden instance of a series (RECURRENCE-ID) made from the series' own text for the occurrence rid; made
+// from an instance that changed all later occurrences (RANGE=THISANDFUTURE), its times are that instance's, moved
+// by as much as rid is later than the occurrence it replaced.
 QByteArray instanceOf(const QByteArray& series, const QByteArray& rid);
+
+// True for an instance whose RECURRENCE-ID changes its occurrence and all later ones (RANGE=THISANDFUTURE).
+bool changesLaterOccurrences(const QByteArray& instance);
 
 // The series with the occurrences rid left out (EXDATE, with the parameters of its DTSTART); an occurrence left out
 // already is not added again. The same text when nothing was added.

@@ -775,6 +775,8 @@ private slots:
         QTest::newRow("Google") << fixture("google.ics") << 1;
         QTest::newRow("Apple, a VTODO") << fixture("apple.ics") << 3;
         QTest::newRow("radicale, line feeds") << fixture("radicale.ics") << 2;
+        QTest::newRow("a change of all later occurrences") << fixture("thisandfuture.ics") << 2;
+        QTest::newRow("periods") << fixture("periods.ics") << 1;
     }
     void anUnchangedItemExportsByteForByte() {
         QFETCH(QByteArray, file);
@@ -1306,6 +1308,88 @@ private slots:
         QCOMPARE(occurrences, (QStringList{"20260105T100000", "20260110T100000", "20260120T100000"}));
         QCOMPARE(reading.items.size(), 1);
         QVERIFY(reading.items[0].recurring);
+    }
+
+    // An instance with RANGE=THISANDFUTURE changes its occurrence and every later one: the stand-up moves from 9:00
+    // to 10:00, lasts 30 minutes and takes its new title from the third week on. Read twice, it stays one series;
+    // unchanged, it goes out as it came; a later occurrence changed here goes out as an instance of the changed
+    // times, with a RECURRENCE-ID of its own occurrence alone.
+    void anInstanceChangesAllLaterOccurrences() {
+        const QByteArray file = fixture("thisandfuture.ics");
+        const QString uid = QStringLiteral("standup@example.com");
+        const IcsReading reading = readICalendar(file, {}, Year2026);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QStringList seen;
+        for (const IcsTask& t : reading.tasks)
+            seen << QStringLiteral("%1 %2-%3 %4 %5")
+                        .arg(t.task.date.toString(Qt::ISODate))
+                        .arg(t.task.beginSlot)
+                        .arg(t.task.endSlot)
+                        .arg(t.task.title, t.occurrence);
+        seen.sort();
+        QCOMPARE(seen,
+                 (QStringList{"2026-07-06 37-38 Stand-up 20260706T090000", "2026-07-13 37-38 Stand-up 20260713T090000",
+                              "2026-07-20 41-43 Stand-up (later) 20260720T090000",
+                              "2026-07-27 41-43 Stand-up (later) 20260727T090000",
+                              "2026-08-03 41-43 Stand-up (later) 20260803T090000",
+                              "2026-08-10 41-43 Stand-up (later) 20260810T090000"}));
+        QCOMPARE(importTasks(*data, reading).added, 6);
+        const TaskImport again = importText(file);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, 6);
+        const QByteArray out = exportAll();
+        for (const RawComponent& c : rawComponents(file, 1))
+            QVERIFY2(out.contains(c.text), c.text.constData());
+
+        saveTitle(uid, 3, QStringLiteral("Stand-up, short"));
+        const QList<RawComponent> written = componentsOf(exportAll(), uid.toLatin1());
+        QCOMPARE(written.size(), 3);
+        const QByteArrayList instance = contentLines(written[2].text);
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"), QByteArray("RECURRENCE-ID;TZID=Europe/Berlin:20260727T090000"));
+        QCOMPARE(lineNamed(instance, "DTSTART"), QByteArray("DTSTART;TZID=Europe/Berlin:20260727T100000"));
+        QCOMPARE(lineNamed(instance, "DTEND"), QByteArray("DTEND;TZID=Europe/Berlin:20260727T103000"));
+        QCOMPARE(lineNamed(instance, "SUMMARY"), QByteArray("SUMMARY:Stand-up\\, short"));
+        QVERIFY(lineNamed(instance, "RRULE").isEmpty());
+        QStringList back;
+        for (const IcsTask& t : readICalendar(exportAll(), {}, Year2026).tasks)
+            if (t.task.date >= QDate(2026, 7, 27))
+                back << QStringLiteral("%1 %2").arg(t.task.beginSlot).arg(t.task.title);
+        back.sort();
+        QCOMPARE(back, (QStringList{"41 Stand-up (later)", "41 Stand-up (later)", "41 Stand-up, short"}));
+    }
+
+    // RDATE;VALUE=PERIOD names an occurrence's start and its end or length; the series' own length is for the others.
+    // Unchanged, the series goes out as it came; an occurrence of a period changed here keeps the period's times.
+    void aPeriodGivesItsOccurrencesTimes() {
+        const QByteArray file = fixture("periods.ics");
+        const QString uid = QStringLiteral("visits@example.com");
+        const IcsReading reading = readICalendar(file, {}, Year2026);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QStringList seen;
+        for (const IcsTask& t : reading.tasks)
+            seen << QStringLiteral("%1 %2-%3")
+                        .arg(t.task.date.toString(Qt::ISODate))
+                        .arg(t.task.beginSlot)
+                        .arg(t.task.endSlot);
+        // In Berlin, two hours after UTC: 16:00-17:00, 10:00-13:30, 14:00-14:45, and 9:00-11:00 of its own zone.
+        QCOMPARE(seen, (QStringList{"2026-08-01 65-69", "2026-08-05 41-55", "2026-08-10 57-60", "2026-08-12 37-45"}));
+        importTasks(*data, reading);
+        const QByteArray out = exportAll();
+        QVERIFY(out.contains(rawComponents(file, 1).value(0).text));
+
+        saveTitle(uid, 1, QStringLiteral("Long visit"));
+        const QList<RawComponent> written = componentsOf(exportAll(), uid.toLatin1());
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(written[0].text, rawComponents(file, 1).value(0).text);
+        const QByteArrayList instance = contentLines(written[1].text);
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"), QByteArray("RECURRENCE-ID:20260805T080000Z"));
+        QCOMPARE(lineNamed(instance, "DTSTART"), QByteArray("DTSTART:20260805T080000Z"));
+        QCOMPARE(lineNamed(instance, "DTEND"), QByteArray("DTEND:20260805T113000Z"));
+        QVERIFY(lineNamed(instance, "RDATE").isEmpty());
+        // The occurrence a period of another zone names is known by the start's form, UTC.
+        QCOMPARE(tasksOfItem(uid).value(3).date, QDate(2026, 8, 12));
+        QCOMPARE(loadTaskPieces(*data).value(tasksOfItem(uid).value(3).id).occurrence,
+                 QStringLiteral("20260812T070000Z"));
     }
 
     // A row's view reads back as the same fields, whatever its texts hold, so an unchanged row is never taken for

@@ -10,7 +10,7 @@
 //   import-vcf DB FILE               groups the file names are made
 //   export-vcf DB FILE [3.0|4.0]     every contact (4.0 unless told)
 //   retitle-task DB OLD NEW          gives every task titled OLD the title NEW
-//   tasks DB | contacts DB           one line per task or contact, tab-separated
+//   tasks DB | contacts DB           one line per task or contact, tab-separated (a photo as its size and SHA-1)
 
 #include "app/Seed.h"
 #include "calendar/TaskInterchange.h"
@@ -18,10 +18,12 @@
 #include "calendar/TaskStore.h"
 #include "contacts/PersonInterchange.h"
 #include "contacts/PersonStore.h"
+#include "contacts/Photo.h"
 #include "store/Data.h"
 
 #include <QBuffer>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -48,15 +50,15 @@ QDate dayArgument(const QString& text) {
     return day;
 }
 
-// A small picture of a single colour, as the contact editor stores photos (PNG).
+// A picture of a single colour, stored as the contact editor stores a photo it is given.
 QByteArray samplePhoto() {
-    QImage image(24, 32, QImage::Format_RGB32);
+    QImage image(contacts::PhotoSize, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 200));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return bytes;
+    return contacts::photoFromBytes(bytes).bytes;
 }
 
 void makeSamples(TdatMain& data) {
@@ -159,6 +161,15 @@ void retitleTask(TdatMain& data, const QString& from, const QString& to) {
     print(QStringLiteral("%1 tasks retitled").arg(changed));
 }
 
+// A photo by its size and the start of its SHA-1, so that a script can tell the same picture from another.
+QString photoPrint(const QByteArray& photo) {
+    if (photo.isEmpty())
+        return QStringLiteral("0");
+    return QStringLiteral("%1/%2")
+        .arg(photo.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(photo, QCryptographicHash::Sha1).toHex().left(12)));
+}
+
 QString clock(int slot) {
     const int minutes = calendar::SlotToMinutes(slot);
     return QStringLiteral("%1:%2")
@@ -177,7 +188,7 @@ void listTasks(TdatMain& data) {
 void listContacts(TdatMain& data) {
     for (const contacts::VCardExport& entry : contacts::contactsForExport(data, contacts::AllPersons))
         print(QStringList{
-            entry.uid, entry.person.name, QString::number(entry.person.photo.size()), entry.groupName,
+            entry.uid, entry.person.name, photoPrint(entry.person.photo), entry.groupName,
             entry.person.detail(QStringLiteral("home_Email")), entry.person.detail(QStringLiteral("com_Email")),
             entry.person.detail(QStringLiteral("home_Phone")), entry.person.detail(QStringLiteral("home_Mobile"))}
                   .join(QLatin1Char('\t')));

@@ -188,9 +188,10 @@ void listTasks(TdatMain& data) {
 void listContacts(TdatMain& data) {
     for (const contacts::VCardExport& entry : contacts::contactsForExport(data, contacts::AllPersons))
         print(QStringList{
-            entry.uid, entry.person.name, photoPrint(entry.person.photo), entry.groupName,
-            entry.person.detail(QStringLiteral("home_Email")), entry.person.detail(QStringLiteral("com_Email")),
-            entry.person.detail(QStringLiteral("home_Phone")), entry.person.detail(QStringLiteral("home_Mobile"))}
+            entry.uid, entry.person.name, photoPrint(entry.person.photo), entry.groupName, entry.person.company,
+            entry.person.birthday.toString(Qt::ISODate), entry.person.detail(QStringLiteral("home_Email")),
+            entry.person.detail(QStringLiteral("com_Email")), entry.person.detail(QStringLiteral("home_Phone")),
+            entry.person.detail(QStringLiteral("home_Mobile"))}
                   .join(QLatin1Char('\t')));
 }
 

@@ -7,9 +7,9 @@ tools/peer_roundtrip.sh.
   peer_items.py join OUTFILE FILE...  the items of the files in one file (the header of the first file)
   peer_items.py uids FILE             the UIDs of the items, one a line, in the order of the file (a UID twice when
                                       two masters carry it)
-  peer_items.py same A B [UID...]     per UID (all of A's when none is named): "same" or "differs" when the item's
-                                      bytes in A and B are equal or not, "missing" when B lacks it; exit 1 unless all
-                                      are the same
+  peer_items.py same A B [UID...]     per UID (all of A's when none is named): "same" when the item's bytes in A
+                                      and B are equal, "version" when only the VERSION line differs, "differs"
+                                      otherwise, "missing" when B lacks it; exit 1 unless all are the same
   peer_items.py show FILE UID         the item's bytes
   peer_items.py kept OUT FILE...      every X- property line of the files' items (unfolded; group cards aside) is
                                       in OUT; prints the missing ones and exits 1 when there are any
@@ -110,6 +110,10 @@ class Parsed:
         return out + (b"".join(self.footer) or b"END:VCALENDAR\r\n")
 
 
+def without_version(blocks):
+    return [[line for line in block if not line.upper().startswith(b"VERSION:")] for block in blocks]
+
+
 def is_group_card(block):
     kind = (prop(block, b"KIND") or prop(block, b"X-ADDRESSBOOKSERVER-KIND") or "").lower()
     return kind == "group"
@@ -160,6 +164,9 @@ def main(argv):
                 failed = True
             elif a[uid] == b[uid]:
                 print(f"same\t{uid}")
+            elif without_version(a[uid]) == without_version(b[uid]):
+                print(f"version\t{uid}")
+                failed = True
             else:
                 print(f"differs\t{uid}")
                 failed = True

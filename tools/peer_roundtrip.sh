@@ -339,7 +339,16 @@ zahnarzt=$(grep -l 'UID:5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal' "$WORK"/vdir/
 sed -i 's/^SUMMARY;LANGUAGE=de:Zahnarzt/SUMMARY;LANGUAGE=de:Zahnarzt (verlegt)/' "$zahnarzt"
 ingrid=$(grep -l 'FN:Ingrid Nilsson' "$WORK"/vdir/contacts/*.vcf | head -1)
 sed -i 's/+46 70 555 0101/+46 70 555 0199/' "$ingrid"
-check "vdirsyncer takes an event's title and a contact's mobile edited in its folder to radicale" sync sync
+# New items made by the peers themselves, which write their own forms (khal: a VTIMEZONE of this year's
+# transitions alone, VALUE=DATE-TIME; khard: a 4.0 card with a tel: URI).
+check "khal makes an event at 14:00 New York time" sh -c "TZ=America/New_York khal -c '$WORK/khal.conf' new \
+    -a tessaly 2026-07-16 14:00 15:00 'Picnic made in khal' :: 'Bring a blanket' < /dev/null"
+printf '%s\n' 'First name : Karin' 'Last name : Kahrd' 'Organisation : Harbour Works' 'Email :' \
+    '    home : karin.kahrd@example.org' 'Phone :' '    cell : +1 212 555 0100' 'Birthday : 1985-04-23' \
+    'Note : Made in khard' > "$WORK/karin.yaml"
+check "khard makes a contact (vCard 4.0)" sh -c "command khard -c '$WORK/khard.conf' new -a tessaly --vcard-version 4.0 \
+    -i '$WORK/karin.yaml' < /dev/null"
+check "vdirsyncer takes the items edited and made in its folders to radicale" sync sync
 
 section "Back into Tessaly"
 fetch calendar "$WORK/served2/calendar"
@@ -348,13 +357,20 @@ items join "$WORK/served2/tasks.ics" "$WORK"/served2/calendar/*.ics
 items join "$WORK/served2/contacts.vcf" "$WORK"/served2/contacts/*.vcf
 tessaly import-ics "$DB" "$WORK/served2/tasks.ics" $FIRST $LAST | tee "$WORK/import-ics" | sed 's/^/      /'
 tessaly import-vcf "$DB" "$WORK/served2/contacts.vcf" | tee "$WORK/import-vcf" | sed 's/^/      /'
-check "the import of radicale's tasks adds none (every item is found by its UID)" shows "$WORK/import-ics" ': 0 added,'
-check "the import of radicale's cards adds none" shows "$WORK/import-vcf" ': 0 added,'
+check "the import of radicale's tasks adds only khal's new event (every other item is found by its UID)" \
+    shows "$WORK/import-ics" ': 1 added,'
+check "the import of radicale's cards adds only khard's new contact" shows "$WORK/import-vcf" ': 1 added,'
 tessaly tasks "$DB" > "$WORK/tasks-after"
 tessaly contacts "$DB" > "$WORK/contacts-after"
-check "no task doubled: as many tasks as before, each UID with as many tasks" \
-    cmp <(cut -f1 "$WORK/tasks-before" | sort | uniq -c) <(cut -f1 "$WORK/tasks-after" | sort | uniq -c)
-check "no contact doubled" cmp <(cut -f1 "$WORK/contacts-before" | sort) <(cut -f1 "$WORK/contacts-after" | sort)
+check "no task doubled: besides khal's, as many tasks as before, each UID with as many tasks" \
+    cmp <(cut -f1 "$WORK/tasks-before" | sort | uniq -c) \
+    <(grep -v $'\tPicnic made in khal$' "$WORK/tasks-after" | cut -f1 | sort | uniq -c)
+check "no contact doubled: besides khard's, the contacts of before" \
+    cmp <(cut -f1 "$WORK/contacts-before" | sort) <(grep -v $'\tKarin Kahrd\t' "$WORK/contacts-after" | cut -f1 | sort)
+check "khal's event reads 20:00 to 21:00 here in Berlin, once" \
+    test "$(count "$WORK/tasks-after" $'\t2026-07-16\t20:00-21:00\tPicnic made in khal$')" = 1
+check "khard's contact came with its company, birthday, e-mail and mobile" shows "$WORK/contacts-after" \
+    $'\tKarin Kahrd\t0\t\tHarbour Works\t1985-04-23\tkarin.kahrd@example.org\t\t\t\\+1 212 555 0100$'
 check "the title changed in khal's folder arrived" shows "$WORK/tasks-after" $'\tZahnarzt \\(verlegt\\)$'
 check "the series moved by an hour arrived: 4 occurrences at 16:00 Berlin, the moved one still at 17:00" \
     test "$(grep -c "^$SERIES"$'\t.*\t16:00-16:30\tWeekly sync$' "$WORK/tasks-after")-$(grep -c \
@@ -376,9 +392,11 @@ check "every task item not changed here goes out byte for byte as radicale serve
     wc -w) items)" test "$(grep -c ^same "$WORK/same-ics")" = "$(echo $unchanged | wc -w)" -a -n "$unchanged"
 grep -v ^same "$WORK/same-ics" | sed 's/^/      /'
 items same "$WORK/served2/contacts.vcf" "$WORK/out2/contacts.vcf" > "$WORK/same-vcf"
-check "every card goes out byte for byte as radicale served it ($(wc -l < "$WORK/same-vcf") cards)" \
-    test "$(grep -vc ^same "$WORK/same-vcf")-$(wc -l < "$WORK/same-vcf")" = "0-$(items uids "$WORK/served2/contacts.vcf" | wc -l)" \
-    -a -s "$WORK/same-vcf"
+# A 4.0 card (khard's) goes out under the 3.0 export with VERSION:3.0 and its other lines as they were.
+check "every card goes out byte for byte as radicale served it, a 4.0 card but for its VERSION line ($(wc -l < \
+    "$WORK/same-vcf") cards, $(grep -c ^version "$WORK/same-vcf") of them 4.0)" \
+    test "$(grep -Evc '^(same|version)' "$WORK/same-vcf")-$(wc -l < "$WORK/same-vcf")" = \
+    "0-$(items uids "$WORK/served2/contacts.vcf" | wc -l)" -a -s "$WORK/same-vcf"
 grep -v ^same "$WORK/same-vcf" | sed 's/^/      /'
 check "no item doubled in the export: each UID once, the series once with its one override" \
     test "$(items uids "$WORK/out2/tasks.ics" | sort | uniq -c | awk '$1 > 1 { print $1, $2 }')" = "2 $SERIES"
@@ -418,9 +436,10 @@ sync sync
 khal_list > "$WORK/khal2"
 check "khal shows the title changed here, at 05:00 in New York" \
     shows "$WORK/khal2" '^2026-07-22 05:00-06:00 Lunch with Eve and Sam \| Apple Park'
-check "khal shows the title changed in its folder, the series an hour later, each once" test \
+check "khal shows the title changed in its folder, the series an hour later, its own event, each once" test \
     "$(count "$WORK/khal2" 'Zahnarzt \(verlegt\)')-$(count "$WORK/khal2" '10:00-10:30 Weekly sync \|')-$(count \
-        "$WORK/khal2" '11:00-11:30 Weekly sync \(moved\)')" = 1-4-1
+        "$WORK/khal2" '11:00-11:30 Weekly sync \(moved\)')-$(count "$WORK/khal2" \
+        '^2026-07-16 14:00-15:00 Picnic made in khal')" = 1-4-1-1
 
 echo
 if [ $FAILED = 0 ]; then echo "All checks passed."; else echo "$FAILED checks failed (log: $LOG; KEEP=1 keeps it)."; fi

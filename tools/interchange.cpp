@@ -10,6 +10,8 @@
 //   import-vcf DB FILE               groups the file names are made
 //   export-vcf DB FILE [3.0|4.0]     every contact (4.0 unless told)
 //   retitle-task DB OLD NEW          gives every task titled OLD the title NEW
+//   retime-task DB TITLE BEGIN END   moves every task titled TITLE to BEGIN..END (hh:mm, on quarter hours)
+//   set-contact DB NAME FIELD VALUE  sets a field of the contact NAME (ui_Title, home_Mobile, com_Email, ...)
 //   tasks DB | contacts DB           one line per task or contact, tab-separated (a photo as its size and SHA-1)
 
 #include "app/Seed.h"
@@ -28,6 +30,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTime>
 
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +173,49 @@ QString photoPrint(const QByteArray& photo) {
         .arg(QString::fromLatin1(QCryptographicHash::hash(photo, QCryptographicHash::Sha1).toHex().left(12)));
 }
 
+int slotArgument(const QString& text) {
+    const QTime time = QTime::fromString(text, QStringLiteral("hh:mm"));
+    if (!time.isValid() || time.minute() % calendar::SlotMinutes != 0)
+        fail(QStringLiteral("\"%1\" is not a time on a quarter hour as hh:mm.").arg(text));
+    return calendar::FirstSlot + (time.hour() * 60 + time.minute()) / calendar::SlotMinutes;
+}
+
+void retimeTask(TdatMain& data, const QString& title, int beginSlot, int endSlot) {
+    if (endSlot <= beginSlot)
+        fail(QStringLiteral("the end comes before the beginning."));
+    int changed = 0;
+    for (calendar::IcsExport& entry : calendar::tasksForExport(data, std::nullopt)) {
+        if (entry.task.title != title)
+            continue;
+        entry.task.beginSlot = beginSlot;
+        entry.task.endSlot = endSlot;
+        calendar::writeTask(data, entry.task);
+        ++changed;
+    }
+    if (changed == 0)
+        fail(QStringLiteral("no task is titled \"%1\".").arg(title));
+    print(QStringLiteral("%1 tasks moved").arg(changed));
+}
+
+void setContact(TdatMain& data, const QString& name, const QString& field, const QString& value) {
+    for (contacts::VCardExport& entry : contacts::contactsForExport(data, contacts::AllPersons)) {
+        if (entry.person.name != name)
+            continue;
+        if (field.compare(QStringLiteral("ui_Title"), Qt::CaseInsensitive) == 0)
+            entry.person.title = value;
+        else if (field.compare(QStringLiteral("ui_Company"), Qt::CaseInsensitive) == 0)
+            entry.person.company = value;
+        else if (contacts::detailFields().contains(field, Qt::CaseInsensitive))
+            entry.person.setDetail(field, value);
+        else
+            fail(QStringLiteral("\"%1\" is not a text field of a contact.").arg(field));
+        contacts::writePerson(data, entry.person);
+        print(QStringLiteral("%1: %2 set").arg(name, field));
+        return;
+    }
+    fail(QStringLiteral("no contact is named \"%1\".").arg(name));
+}
+
 QString clock(int slot) {
     const int minutes = calendar::SlotToMinutes(slot);
     return QStringLiteral("%1:%2")
@@ -229,6 +275,12 @@ void run(const QStringList& args) {
     } else if (command == QStringLiteral("retitle-task")) {
         need(4);
         retitleTask(data, args[2], args[3]);
+    } else if (command == QStringLiteral("retime-task")) {
+        need(5);
+        retimeTask(data, args[2], slotArgument(args[3]), slotArgument(args[4]));
+    } else if (command == QStringLiteral("set-contact")) {
+        need(5);
+        setContact(data, args[2], args[3], args[4]);
     } else if (command == QStringLiteral("tasks")) {
         listTasks(data);
     } else if (command == QStringLiteral("contacts")) {

@@ -108,10 +108,17 @@ EOF
 radicale --config "$WORK/radicale.conf" > "$WORK/radicale.log" 2>&1 &
 RADICALE_PID=$!
 dav() { curl -s -u tessaly:tessaly "$@"; }
-for _ in $(seq 50); do
-    [ "$(dav -o /dev/null -w '%{http_code}' -X PROPFIND -H 'Depth: 0' "$BASE/")" = 207 ] && break
-    sleep 0.2
+up=no
+for _ in $(seq 100); do
+    [ "$(dav -o /dev/null -w '%{http_code}' -X PROPFIND -H 'Depth: 0' "$BASE/")" = 207 ] && up=yes && break
+    kill -0 "$RADICALE_PID" 2> /dev/null || break
+    sleep 0.1
 done
+if [ $up = no ]; then
+    fail "radicale answers on port $PORT"
+    sed 's/^/      /' "$WORK/radicale.log"
+    exit 1
+fi
 echo "radicale $(radicale --version) on port $PORT (pid $RADICALE_PID)"
 ADDRESSBOOK='<?xml version="1.0"?><mkcol xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><set><prop>
 <resourcetype><collection/><C:addressbook/></resourcetype></prop></set></mkcol>'
@@ -380,66 +387,103 @@ check "the photo survived the round trip in our book ($PHOTO_BYTES)" \
     test "$(awk -F'\t' '$2 == "Petra Bild" { print $3 }' "$WORK/contacts-after")" = "$PHOTO_BYTES"
 
 LUNCH=A7F3D2C1-0B9E-4D8C-A6B5-4E3D2C1B0A99
-tessaly retitle-task "$DB" "Lunch with Eve" "Lunch with Eve and Sam" > /dev/null
+BOARD=$(awk -F'\t' '$5 == "Board meeting" { print $1 }' "$WORK/tasks-before")
+JOHNNY=7B5A9A6B-1DC9-4A8E-9F4B-2E5A8F0A1C11
+section "Changes made here: an event retitled, the task made here an hour later, a phone number"
+tessaly retitle-task "$DB" "Lunch with Eve" "Lunch with Eve and Sam"
+tessaly retime-task "$DB" "Board meeting" 10:00 11:00
+tessaly set-contact "$DB" "Johnny Appleseed" home_Mobile "(408) 555-0199"
 mkdir -p "$WORK/out2"
 tessaly export-ics "$DB" "$WORK/out2/tasks.ics"
 tessaly export-vcf "$DB" "$WORK/out2/contacts.vcf" 3.0
 
 section "Our second export against what radicale served"
-unchanged=$(items uids "$WORK/served2/tasks.ics" | sort -u | grep -vx "$LUNCH")
+unchanged=$(items uids "$WORK/served2/tasks.ics" | sort -u | grep -vxF -e "$LUNCH" -e "$BOARD")
 items same "$WORK/served2/tasks.ics" "$WORK/out2/tasks.ics" $unchanged > "$WORK/same-ics"
 check "every task item not changed here goes out byte for byte as radicale served it ($(echo $unchanged |
     wc -w) items)" test "$(grep -c ^same "$WORK/same-ics")" = "$(echo $unchanged | wc -w)" -a -n "$unchanged"
 grep -v ^same "$WORK/same-ics" | sed 's/^/      /'
-items same "$WORK/served2/contacts.vcf" "$WORK/out2/contacts.vcf" > "$WORK/same-vcf"
+cards=$(items uids "$WORK/served2/contacts.vcf" | grep -vxF "$JOHNNY")
+items same "$WORK/served2/contacts.vcf" "$WORK/out2/contacts.vcf" $cards > "$WORK/same-vcf"
 # A 4.0 card (khard's) goes out under the 3.0 export with VERSION:3.0 and its other lines as they were.
-check "every card goes out byte for byte as radicale served it, a 4.0 card but for its VERSION line ($(wc -l < \
-    "$WORK/same-vcf") cards, $(grep -c ^version "$WORK/same-vcf") of them 4.0)" \
-    test "$(grep -Evc '^(same|version)' "$WORK/same-vcf")-$(wc -l < "$WORK/same-vcf")" = \
-    "0-$(items uids "$WORK/served2/contacts.vcf" | wc -l)" -a -s "$WORK/same-vcf"
+check "every card not changed here goes out byte for byte as radicale served it, a 4.0 card but for its VERSION \
+line ($(echo $cards | wc -w) cards, $(grep -c ^version "$WORK/same-vcf") of them 4.0)" \
+    test "$(grep -Ec '^(same|version)' "$WORK/same-vcf")" = "$(echo $cards | wc -w)" -a -n "$cards"
 grep -v ^same "$WORK/same-vcf" | sed 's/^/      /'
 check "no item doubled in the export: each UID once, the series once with its one override" \
     test "$(items uids "$WORK/out2/tasks.ics" | sort | uniq -c | awk '$1 > 1 { print $1, $2 }')" = "2 $SERIES"
 items show "$WORK/out2/tasks.ics" $SERIES > "$WORK/series-out"
 check "the series is one item: one RRULE, one RECURRENCE-ID, its EXDATE" test \
     "$(count "$WORK/series-out" ^RRULE:)-$(count "$WORK/series-out" ^RECURRENCE-ID)-$(count "$WORK/series-out" ^EXDATE)" = 1-1-1
-items show "$WORK/served2/tasks.ics" $LUNCH > "$WORK/lunch-served"
+
+# changed_properties FILE UID: the properties whose lines differ between radicale's copy and our export.
+changed_properties() {
+    diff <(items show "$WORK/served2/$1" "$2" | tr -d '\r') <(items show "$WORK/out2/$1" "$2" | tr -d '\r') |
+        grep '^[<>]' | sed 's/^. \([A-Za-z0-9.-]*\).*/\1/' | sort -u | tr '\n' ' '
+}
+# only_these CHANGED ALLOWED...: every changed property is one of those allowed, and one at least changed.
+only_these() {
+    local changed=$1
+    shift
+    [ -n "$changed" ] || return 1
+    for p in $changed; do printf '%s\n' "$@" | grep -qxF "$p" || return 1; done
+}
 items show "$WORK/out2/tasks.ics" $LUNCH > "$WORK/lunch-out"
 check "the event retitled here has its new SUMMARY" shows "$WORK/lunch-out" '^SUMMARY:Lunch with Eve and Sam'
-changed_lines=$(diff <(tr -d '\r' < "$WORK/lunch-served") <(tr -d '\r' < "$WORK/lunch-out") | grep '^[<>]' |
-    sed 's/^\(.\) \([A-Z-]*\).*/\1\2/' | sort -u | tr '\n' ' ')
-check "the event retitled here changes only SUMMARY, DTSTAMP, LAST-MODIFIED (lines changed: $changed_lines)" \
-    test "$(echo "$changed_lines" | tr ' ' '\n' | sed 's/^.//' | grep -v '^$' |
-        grep -vxE 'SUMMARY|DTSTAMP|LAST-MODIFIED' | wc -l)" = 0
+changed=$(changed_properties tasks.ics $LUNCH)
+check "the event retitled here changes only SUMMARY, DTSTAMP, LAST-MODIFIED (changed: $changed)" \
+    only_these "$changed" SUMMARY DTSTAMP LAST-MODIFIED
 for property in X-APPLE-STRUCTURED-LOCATION X-APPLE-TRAVEL-ADVISORY-BEHAVIOR LOCATION URL; do
     check "unknown or unmodelled $property kept in the event changed here" shows "$WORK/lunch-out" "^$property[;:]"
 done
+items show "$WORK/out2/tasks.ics" "$BOARD" > "$WORK/board-out"
+check "the task made here, moved here, goes out at 10:00 to 11:00 in its own zone Europe/Berlin" test \
+    "$(count "$WORK/board-out" '^DTSTART;TZID=Europe/Berlin:20260715T100000.$')-$(count "$WORK/board-out" \
+        '^DTEND;TZID=Europe/Berlin:20260715T110000.$')" = 1-1
+changed=$(changed_properties tasks.ics "$BOARD")
+check "the task moved here changes only DTSTART, DTEND, SEQUENCE, DTSTAMP, LAST-MODIFIED (changed: $changed)" \
+    only_these "$changed" DTSTART DTEND SEQUENCE DTSTAMP LAST-MODIFIED
+changed=$(changed_properties contacts.vcf $JOHNNY)
+check "the card changed here changes only its TEL line (changed: $changed)" only_these "$changed" TEL
+check "the card changed here has the new number on a CELL line" \
+    sh -c "python3 '$ITEMS' show '$WORK/out2/contacts.vcf' $JOHNNY | grep -i '^TEL.*cell.*:(408) 555-0199'"
 for property in X-KHAL-NOTE X-MOZ-GENERATION X-APPLE-SORT-ORDER; do
     check "unknown $property kept" shows "$WORK/out2/tasks.ics" "^$property[;:]"
 done
-for property in X-SOCIALPROFILE X-JABBER NICKNAME 'item1.X-ABLABEL'; do
+for property in X-SOCIALPROFILE X-JABBER NICKNAME 'item1.X-ABLABEL' 'item2.X-ABADR'; do
     check "unknown $property kept" grep -iq "^$property[;:]" "$WORK/out2/contacts.vcf"
 done
 petra=$(items split "$WORK/out2/contacts.vcf" "$WORK/out2/cards" | while IFS=$'\t' read -r name _; do
     grep -q 'FN:Petra Bild' "$WORK/out2/cards/$name" && echo "$WORK/out2/cards/$name"; done)
 check "the photo goes out again, the same picture" test "$(photo_of "$petra")" = "$PHOTO_BYTES"
 
-section "The change made here at the peers"
-lunch_file=$(grep -l "UID:$LUNCH" "$WORK"/served2/calendar/*.ics | head -1)
-items split "$WORK/out2/tasks.ics" "$WORK/put2" > /dev/null
-lunch_put=$(grep -l "UID:$LUNCH" "$WORK"/put2/*.ics | head -1)
-# Under radicale's name for it: a PUT to the collection itself would replace the whole calendar.
-status=none
-[ -n "$lunch_file" ] && [ -n "$lunch_put" ] && status=$(put_as "$lunch_put" "calendar/$(basename "$lunch_file")" text/calendar)
-check "radicale takes the event retitled here" replaced "$status"
-sync sync
+section "The changes made here at the peers"
+items split "$WORK/out2/tasks.ics" "$WORK/put2/calendar" > /dev/null
+items split "$WORK/out2/contacts.vcf" "$WORK/put2/contacts" > /dev/null
+# put_back COLLECTION UID TYPE: our item PUT under radicale's name for it (a PUT to the collection itself would
+# replace the whole collection); the HTTP status.
+put_back() {
+    local served ours
+    served=$(grep -l "^UID:$2"$'\r'"\?$" "$WORK"/served2/"$1"/* | head -1)
+    ours=$(grep -l "^UID:$2"$'\r'"\?$" "$WORK"/put2/"$1"/* | head -1)
+    if [ -n "$served" ] && [ -n "$ours" ]; then put_as "$ours" "$1/$(basename "$served")" "$3"; else echo none; fi
+}
+check "radicale takes the event retitled here" replaced "$(put_back calendar $LUNCH text/calendar)"
+check "radicale takes the task moved here" replaced "$(put_back calendar "$BOARD" text/calendar)"
+check "radicale takes the card changed here" replaced "$(put_back contacts $JOHNNY text/vcard)"
+check "vdirsyncer brings them down" sync sync
 khal_list > "$WORK/khal2"
+sed 's/^/      /' "$WORK/khal2"
 check "khal shows the title changed here, at 05:00 in New York" \
     shows "$WORK/khal2" '^2026-07-22 05:00-06:00 Lunch with Eve and Sam \| Apple Park'
+check "khal shows the task moved here at 04:00 in New York (10:00 Berlin)" \
+    shows "$WORK/khal2" '^2026-07-15 04:00-05:00 Board meeting'
 check "khal shows the title changed in its folder, the series an hour later, its own event, each once" test \
     "$(count "$WORK/khal2" 'Zahnarzt \(verlegt\)')-$(count "$WORK/khal2" '10:00-10:30 Weekly sync \|')-$(count \
         "$WORK/khal2" '11:00-11:30 Weekly sync \(moved\)')-$(count "$WORK/khal2" \
         '^2026-07-16 14:00-15:00 Picnic made in khal')" = 1-4-1-1
+check "khard shows the number changed here, once" \
+    test "$(khard phone --parsable | grep -c $'^(408) 555-0199\tJohnny Appleseed\t')" = 1
 
 echo
 if [ $FAILED = 0 ]; then echo "All checks passed."; else echo "$FAILED checks failed (log: $LOG; KEEP=1 keeps it)."; fi

@@ -62,7 +62,7 @@ check() { # check NAME COMMAND...: passes when the command succeeds
 }
 note() { echo "NOTE  $*"; }
 section() { printf '\n== %s\n' "$*"; }
-# The text of what a program printed holds a line matching the pattern (grep -E) / does not.
+# shows FILE PATTERN: the file has a line matching the pattern (grep -E); count FILE PATTERN: how many.
 shows() { grep -Eq -- "$2" "$1"; }
 count() { grep -Ec -- "$2" "$1"; }
 

@@ -86,7 +86,7 @@ check "every X- property of the fixtures' cards is in our first export (.vcf)" \
 groups=$(items groups "$ROOT"/tests/contacts/peers/*.vcf)
 check "the fixtures' group cards go out again ($(echo $groups | wc -w) of them; they make groups here)" \
     test -n "$groups" -a "$(items uids "$WORK/out1/contacts.vcf" | grep -cxF "$groups")" = "$(echo $groups | wc -w)"
-PHOTO_BYTES=$(awk -F'\t' '$2 == "Petra Bild" { print $3 }' "$WORK/contacts-before")
+PHOTO_PRINT=$(awk -F'\t' '$2 == "Petra Bild" { print $3 }' "$WORK/contacts-before")
 
 section "Radicale"
 PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -300,8 +300,8 @@ print(f"{len(photo)}/{hashlib.sha1(photo).hexdigest()[:12]}" if photo else "0")
 EOF
 }
 petra=$(grep -l 'FN:Petra Bild' "$WORK"/vdir/contacts/*.vcf | head -1)
-check "vdirsyncer's copy of the contact with a photo holds our picture ($PHOTO_BYTES: bytes/SHA-1; 3.0 form)" \
-    test "$(photo_of "$petra")" = "$PHOTO_BYTES"
+check "vdirsyncer's copy of the contact with a photo holds our picture ($PHOTO_PRINT: bytes/SHA-1; 3.0 form)" \
+    test "$(photo_of "$petra")" = "$PHOTO_PRINT"
 
 section "The photo of a 4.0 export through radicale"
 DB40=$WORK/fresh.dat
@@ -316,7 +316,7 @@ note "we wrote:       $(grep -m1 ^PHOTO "$card40" | cut -c1-70)..."
 note "radicale serves: $(grep -m1 ^PHOTO "$WORK/served40.vcf" | tr -d '\r')"
 tessaly import-vcf "$DB40" "$WORK/served40.vcf" | sed 's/^/      /'
 note "after importing radicale's copy the contact's photo in a book that exported 4.0 has" \
-    "$(tessaly contacts "$DB40" | awk -F'\t' '$2 == "Petra Bild" { print $3 }') bytes (it had $PHOTO_BYTES, bytes/SHA-1);" \
+    "$(tessaly contacts "$DB40" | awk -F'\t' '$2 == "Petra Bild" { print $3 }') bytes (it had $PHOTO_PRINT, bytes/SHA-1);" \
     "the vCard 3.0 export above is what keeps it"
 check "the rest of the card whose photo radicale emptied comes in (e-mail and phone)" \
     shows <(tessaly contacts "$DB40") $'\tPetra Bild\t.*petra@example.de.*\+49 30 1234567'
@@ -383,8 +383,8 @@ check "the series moved by an hour arrived: 4 occurrences at 16:00 Berlin, the m
     test "$(grep -c "^$SERIES"$'\t.*\t16:00-16:30\tWeekly sync$' "$WORK/tasks-after")-$(grep -c \
         "^$SERIES"$'\t.*\t17:00-17:30\tWeekly sync (moved)$' "$WORK/tasks-after")" = 4-1
 check "the mobile changed in khard's folder arrived" shows "$WORK/contacts-after" $'\tIngrid Nilsson\t.*\t\\+46 70 555 0199$'
-check "the photo survived the round trip in our book ($PHOTO_BYTES)" \
-    test "$(awk -F'\t' '$2 == "Petra Bild" { print $3 }' "$WORK/contacts-after")" = "$PHOTO_BYTES"
+check "the photo survived the round trip in our book ($PHOTO_PRINT)" \
+    test "$(awk -F'\t' '$2 == "Petra Bild" { print $3 }' "$WORK/contacts-after")" = "$PHOTO_PRINT"
 
 LUNCH=A7F3D2C1-0B9E-4D8C-A6B5-4E3D2C1B0A99
 BOARD=$(awk -F'\t' '$5 == "Board meeting" { print $1 }' "$WORK/tasks-before")
@@ -455,7 +455,7 @@ for property in X-SOCIALPROFILE X-JABBER NICKNAME 'item1.X-ABLABEL' 'item2.X-ABA
 done
 petra=$(items split "$WORK/out2/contacts.vcf" "$WORK/out2/cards" | while IFS=$'\t' read -r name _; do
     grep -q 'FN:Petra Bild' "$WORK/out2/cards/$name" && echo "$WORK/out2/cards/$name"; done)
-check "the photo goes out again, the same picture" test "$(photo_of "$petra")" = "$PHOTO_BYTES"
+check "the photo goes out again, the same picture" test "$(photo_of "$petra")" = "$PHOTO_PRINT"
 
 section "The changes made here at the peers"
 items split "$WORK/out2/tasks.ics" "$WORK/put2/calendar" > /dev/null

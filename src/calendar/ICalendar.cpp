@@ -1356,10 +1356,10 @@ QDateTime rowMoment(const QDate& date, int slot) {
     return LocalWallMoment(wall.date(), wall.time());
 }
 
-// How many minutes of the wall clock a piece was moved by, when its begin and end moved alike (to another day, or
-// another hour of its day); nothing when it was not moved, or cut short or made longer instead.
 constexpr qint64 DayMinutes = 24 * 60;
 
+// How many minutes of the wall clock a piece was moved by, when its begin and end moved alike (to another day, or
+// another hour of its day); nothing when it was not moved, or cut short or made longer instead.
 std::optional<qint64> movedWhole(const TaskRecord& view, const TaskRecord& row) {
     const auto wall = [](const QDate& date, int slot) { return date.toJulianDay() * DayMinutes + SlotToMinutes(slot); };
     if (!view.date.isValid() || !row.date.isValid())
@@ -1384,8 +1384,8 @@ QDateTime ridMoment(const QByteArray& rid) {
     const QString v = QString::fromLatin1(rid.trimmed());
     if (v.size() == 8)
         return QDateTime(QDate::fromString(v, QStringLiteral("yyyyMMdd")), QTime(0, 0), Qt::UTC);
-    return QDateTime(QDateTime::fromString(v.left(15), QStringLiteral("yyyyMMdd'T'HHmmss")).date(),
-                     QDateTime::fromString(v.left(15), QStringLiteral("yyyyMMdd'T'HHmmss")).time(), Qt::UTC);
+    const QDateTime fields = QDateTime::fromString(v.left(15), QStringLiteral("yyyyMMdd'T'HHmmss"));
+    return QDateTime(fields.date(), fields.time(), Qt::UTC);
 }
 
 // The component a new instance of the occurrence rid is made from: the last instance before it that changed all

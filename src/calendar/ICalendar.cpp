@@ -928,7 +928,7 @@ QStringList extrasOf(icalcomponent* c) {
 }
 
 // What the rows of an entry cannot show, in the words of the summary; the kept item holds all of it.
-QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fields) {
+QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fields, const QStringList& extras) {
     QStringList parts;
     const auto offGrid = [](const QDateTime& t) {
         return t.time().minute() % SlotMinutes != 0 || t.time().second() != 0;
@@ -943,7 +943,7 @@ QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fie
     summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (fields.title != summary.replace(QLatin1Char('\n'), QStringLiteral("\r\n")))
         parts << QStringLiteral("control characters left out of the title");
-    for (const QString& extra : extrasOf(c))
+    for (const QString& extra : extras)
         parts << extra + QStringLiteral(" not shown");
     return parts;
 }
@@ -1046,10 +1046,10 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
         }
         reader.finishEntry(state, clip);
         if (state.added > 0) {
-            const QStringList parts = notHeld(e.component, *times, state.fields);
+            const QStringList extras = extrasOf(e.component);
+            const QStringList parts = notHeld(e.component, *times, state.fields, extras);
             if (!parts.isEmpty())
                 reading.notes << IcsNote{e.name, parts};
-            const QStringList extras = extrasOf(e.component);
             for (qsizetype i = firstTask; i < reading.tasks.size(); ++i)
                 reading.tasks[i].extras = extras;
         }

@@ -1,6 +1,7 @@
 #include "ICalendar.h"
 
 #include "IcsKept.h"
+#include "Recurrence.h"
 #include "TaskSlots.h"
 
 #include "core/Clock.h"
@@ -130,19 +131,6 @@ bool isRealTime(const icaltimetype& t) {
         return false;
     return icaltime_is_date(t) ||
            (t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 60);
-}
-
-// The moment a zone's wall-clock time names, given the zone's offset from UTC at any moment. A time the clocks
-// skip (the spring-forward gap) is read with the offset before the gap, as RFC 5545 says: 02:30 in a gap of one
-// hour at 02:00 is 03:30. A time that comes twice (the fall-back hour) is its first coming.
-template <typename OffsetAt> qint64 wallMoment(qint64 wallAsUtc, const OffsetAt& offsetAt) {
-    const qint64 before = wallAsUtc - offsetAt(wallAsUtc - 86400);
-    if (before + offsetAt(before) == wallAsUtc)
-        return before;
-    const qint64 after = wallAsUtc - offsetAt(before);
-    if (after + offsetAt(after) == wallAsUtc)
-        return after;
-    return before;
 }
 
 // A time of the file on the local clock: zoned and UTC times are converted, floating times and dates taken as they

@@ -1403,7 +1403,8 @@ qsizetype instanceSource(const QList<RawComponent>& components, const QByteArray
 
 // A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
 // the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
-// piece moved moves the whole item. Empty when nothing changed.
+// piece moved moves the whole item; a component without UID gets the one the item is kept under. Empty when nothing
+// changed.
 QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp) {
     QMap<QString, QList<const IcsExport*>> changed;
     for (const IcsExport* e : pieces)
@@ -1428,7 +1429,13 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
         if (excluded)
             components.removeIf([&](const RawComponent& c) { return rids.contains(c.recurrence); });
     }
-    if (changed.isEmpty() && !excluded)
+    bool identified = false;
+    for (RawComponent& c : components) {
+        const QByteArray text = withUid(c.text, item.uid.toUtf8());
+        identified = identified || text != c.text;
+        c.text = text;
+    }
+    if (changed.isEmpty() && !excluded && !identified)
         return {};
     for (auto it = changed.begin(); it != changed.end(); ++it) {
         QList<const IcsExport*> group = pieces;

@@ -668,8 +668,20 @@ QByteArray patchComponent(const QByteArray& component, const ItemChange& change,
         lines.setValue("DTSTAMP", utc);
     if (lines.find("LAST-MODIFIED") >= 0)
         lines.setValue("LAST-MODIFIED", utc);
-    if (const int seq = lines.find("SEQUENCE"); seq >= 0 && (c.start || c.end))
-        lines.setValue("SEQUENCE", QByteArray::number(valueOf(lines.at(seq).unfolded).trimmed().toInt() + 1));
+    // A missing SEQUENCE counts as 0, so the first change of the times makes it 1.
+    if (c.start || c.end) {
+        const int seq = lines.find("SEQUENCE");
+        const int before = seq >= 0 ? valueOf(lines.at(seq).unfolded).trimmed().toInt() : 0;
+        lines.setValue("SEQUENCE", QByteArray::number(before + 1));
+    }
+    return lines.text();
+}
+
+QByteArray withUid(const QByteArray& component, const QByteArray& uid) {
+    ComponentLines lines(component);
+    if (uid.isEmpty() || lines.find("UID") >= 0)
+        return component;
+    lines.setValue("UID", uid);
     return lines.text();
 }
 

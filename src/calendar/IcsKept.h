@@ -77,6 +77,9 @@ struct ItemChange {
 // the moment written as DTSTAMP.
 QByteArray patchComponent(const QByteArray& component, const ItemChange& change, const QByteArray& zones,
                           const QDateTime& stamp);
+// The component with a UID line of the UID it is kept under, when it came without one: a calendar server refuses an
+// item without UID, and a peer could not find its copy again. The same text when it has one.
+QByteArray withUid(const QByteArray& component, const QByteArray& uid);
 // An overridden instance of a series (RECURRENCE-ID) made from the series' own text for the occurrence rid; made
 // from an instance that changed all later occurrences (RANGE=THISANDFUTURE), its times are that instance's, moved
 // by as much as rid is later than the occurrence it replaced.

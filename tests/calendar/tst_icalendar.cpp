@@ -150,6 +150,12 @@ QByteArray lineNamed(const QByteArrayList& lines, const QByteArray& prefix) {
     return {};
 }
 
+// A text less the UID lines that an item without UID goes out with (the UID it is kept under).
+QByteArray withoutMadeUids(const QByteArray& text) {
+    static const QRegularExpression made(QStringLiteral("UID:tessaly-[0-9a-f]{40}\\r?\\n"));
+    return QString::fromUtf8(text).remove(made).toUtf8();
+}
+
 // The components of a file that carry a UID, the series before its instances.
 QList<RawComponent> componentsOf(const QByteArray& file, const QByteArray& uid) {
     QList<RawComponent> found;
@@ -784,9 +790,11 @@ private slots:
         const TaskImport result = importText(file);
         QVERIFY(result.added > 0);
         const QByteArray out = exportAll();
+        // An item that came without UID goes out with the one it is kept under, its other lines as they came.
+        const QByteArray asCame = withoutMadeUids(out);
         int checked = 0;
         for (const RawComponent& c : rawComponents(file, 1)) {
-            QVERIFY2(out.contains(c.text), c.text.constData());
+            QVERIFY2(asCame.contains(c.text), c.text.constData());
             ++checked;
         }
         QCOMPARE(checked, components);
@@ -1116,6 +1124,8 @@ private slots:
         const QByteArrayList lines = contentLines(written[0].text);
         QCOMPARE(lineNamed(lines, "DTSTART"), start);
         QCOMPARE(lineNamed(lines, "DTEND"), end);
+        // The event had no SEQUENCE, which counts as 0: its first change of times makes it 1.
+        QCOMPARE(lineNamed(lines, "SEQUENCE"), QByteArray("SEQUENCE:1"));
         QCOMPARE(lineNamed(lines, "SUMMARY"), "SUMMARY:" + summary.toUtf8());
         // A changed item without UID goes out with the one it is kept under.
         QCOMPARE(lineNamed(lines, "UID:"), "UID:" + uid.toUtf8());
@@ -1230,6 +1240,22 @@ private slots:
         const QString uid = readICalendar(file, {}, Year2026).tasks.last().uid;
         QVERIFY(uid.startsWith(QStringLiteral("tessaly-")));
         QCOMPARE(tasksOfItem(uid).size(), 3);
+
+        // Exported unchanged, it goes out as it came but for a UID line of the UID it is kept under (a calendar
+        // server refuses an item without one), and that copy read again is the same item.
+        QByteArray original;
+        for (const RawComponent& c : rawComponents(restamped, 1))
+            if (contentLines(c.text).contains("SUMMARY:Summer camp"))
+                original = c.text;
+        QVERIFY(!original.isEmpty() && !original.contains("UID:"));
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toUtf8());
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written[0].text.count("UID:"), 1);
+        QCOMPARE(withoutMadeUids(written[0].text), original);
+        const TaskImport again = importText(out);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(countTitled(QStringLiteral("Summer camp")), 3);
     }
 
     // An item read again that brings fewer tasks (the night shift now ends before midnight) removes the rest, and

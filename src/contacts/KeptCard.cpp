@@ -181,4 +181,28 @@ CardView viewFromText(const QString& text) {
     return view;
 }
 
+QString groupViewText(const GroupView& view) {
+    QString text = escapedValue(view.name) + QLatin1Char('\n');
+    for (const QString& member : view.members)
+        text += escapedValue(member) + QLatin1Char('\n');
+    return text;
+}
+
+GroupView groupViewFromText(const QString& text) {
+    GroupView view;
+    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+    if (lines.isEmpty())
+        return view;
+    view.name = unescapedValue(lines.first());
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            view.members << unescapedValue(lines[i]);
+    return view;
+}
+
+QString memberKey(const QString& uid) {
+    const QString trimmed = uid.trimmed();
+    return trimmed.startsWith(QStringLiteral("urn:uuid:"), Qt::CaseInsensitive) ? trimmed.mid(9) : trimmed;
+}
+
 } // namespace contacts

@@ -75,10 +75,15 @@ struct KeptCardSummary {
 QHash<qint64, KeptCardSummary> loadKeptCardSummaries(TdatMain& data);
 // Only the view of a kept card, when the row changed after the card was kept (a group given later in an import).
 void writeKeptCardView(TdatMain& data, qint64 personId, const CardView& view);
-// The group cards (KIND:group) groups came in as: the group of a card's UID, and the card kept for a group.
+// The group cards (KIND:group) groups came in or last went out as: the group of a card's UID, and the card kept
+// for a group.
 QHash<QString, qint64> loadGroupCardUids(TdatMain& data);
-void writeGroupCard(TdatMain& data, qint64 groupId, const QString& uid, const QByteArray& version,
-                    const QByteArray& text);
+struct StoredGroupCard {
+    QString uid;
+    KeptGroupCard card;
+};
+QHash<qint64, StoredGroupCard> loadGroupCards(TdatMain& data);
+void writeGroupCard(TdatMain& data, qint64 groupId, const QString& uid, const KeptGroupCard& card);
 
 // The groups and the support contact of a new personal database.
 void seedContacts(TdatMain& data);

@@ -101,4 +101,24 @@ bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progr
 QByteArray writeVCards(const QList<VCardExport>& contacts, VCardVersion version = VCardVersion::V40,
                        QList<WrittenCard>* written = nullptr);
 
+// A group as it is written to a file: a group card (KIND:group in 4.0, X-ADDRESSBOOKSERVER-KIND in 3.0) naming its
+// members by their UIDs.
+struct VCardGroupExport {
+    qint64 groupId = 0;
+    QString name;
+    QString uid;
+    QStringList members; // the UIDs of its contacts
+    KeptGroupCard kept;  // empty for a group never imported nor exported
+};
+struct WrittenGroupCard {
+    qsizetype index = 0; // in the groups written
+    KeptGroupCard card;
+};
+// Writes the group cards; a kept card is written as it stood while the group has the name and members of its view,
+// otherwise with only its MEMBER lines (and FN and N for a new name) changed. False when the device refuses them.
+bool writeGroupCards(QIODevice& out, const QList<VCardGroupExport>& groups, VCardVersion version = VCardVersion::V40,
+                     QList<WrittenGroupCard>* written = nullptr);
+QByteArray writeGroupCards(const QList<VCardGroupExport>& groups, VCardVersion version = VCardVersion::V40,
+                           QList<WrittenGroupCard>* written = nullptr);
+
 } // namespace contacts

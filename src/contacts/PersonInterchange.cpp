@@ -429,6 +429,13 @@ VcfExport exportOf(TdatMain& data, qint64 groupId, const Progress& progress) {
     return book;
 }
 
+std::optional<CardExtras> keptCardExtras(TdatMain& data, qint64 personId) {
+    const std::optional<KeptCard> kept = loadKeptCard(data, personId);
+    if (!kept)
+        return std::nullopt;
+    return cardExtras(kept->text);
+}
+
 QString contactImportSummary(const QString& fileName, const ContactImport& result) {
     QStringList lines;
     const QString partly = result.notes.isEmpty()

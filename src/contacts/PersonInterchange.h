@@ -171,6 +171,9 @@ QList<VCardGroupExport> groupsForExport(TdatMain& data, const QList<VCardExport>
 // cards. A file of one group holds no group card: it hands those contacts over, their group as CATEGORIES.
 VcfExport exportOf(TdatMain& data, qint64 groupId, const Progress& progress = {});
 
+// What the kept card of a contact holds that its row cannot (cardExtras); nothing when it has no kept card.
+std::optional<CardExtras> keptCardExtras(TdatMain& data, qint64 personId);
+
 // The summary shown at the end of an import: added, updated, skipped and why, the groups made.
 QString contactImportSummary(const QString& fileName, const ContactImport& result);
 

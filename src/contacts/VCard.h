@@ -17,6 +17,7 @@
 #include "PersonRecord.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -48,6 +49,11 @@ struct VCardContact {
     CardLines lines = noCardLines(); // the line each field came from
     // What the row cannot hold, in plain words: "name cut to 32 characters", "3rd phone not shown".
     QStringList notes;
+    // A birthday without a year (4.0 --MMDD, X-APPLE-OMIT-YEAR), which the row cannot hold: its day and month, in
+    // the year 2000 (so that 29 February is a day).
+    QDate birthdayWithoutYear;
+    // What of the card has no field left, counted as the notes name it: "1 phone", "2 e-mails", "1 address".
+    QStringList more;
     // A card of KIND group (or X-ADDRESSBOOKSERVER-KIND): a group named person.name, its members by their UIDs.
     bool isGroup = false;
     QStringList members;
@@ -75,6 +81,14 @@ inline constexpr qsizetype VCardPartBytes = 8 * 1024 * 1024;
 using CardsRead = std::function<void(const VCardContact* contacts, qsizetype count)>;
 VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress = {},
                         qsizetype partBytes = VCardPartBytes, const CardsRead& cardsRead = {});
+
+// What a kept card (its BEGIN to its END line) holds that the row cannot, read without its photo: the contact card
+// shows it read-only.
+struct CardExtras {
+    QDate birthdayWithoutYear;
+    QStringList more;
+};
+CardExtras cardExtras(QByteArrayView card);
 
 // A contact as it is written to a file.
 struct VCardExport {

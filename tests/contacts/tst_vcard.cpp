@@ -1724,6 +1724,35 @@ private slots:
         QCOMPARE(importText(text).updated, 1);
     }
 
+    // What a card holds that the row cannot, for the contact card: the day of a birthday without a year in each
+    // form, and the values with no field left, counted by kind.
+    void cardExtrasNameWhatTheRowCannotHold_data() {
+        QTest::addColumn<QByteArray>("card");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("more");
+        QTest::newRow("4.0 without a year") << version4Card() << QDate(2000, 4, 15) << QStringList{};
+        QTest::newRow("apple omits the year")
+            << cardsOf(peerFile(QStringLiteral("apple.vcf"))).value(0) << QDate(2000, 4, 15) << QStringList{};
+        QTest::newRow("khard") << peerFile(QStringLiteral("khard.vcf")) << QDate(2000, 6, 12)
+                               << QStringList{"1 phone", "1 e-mail"};
+        QTest::newRow("many") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A B\r\nBDAY:--0229\r\n"
+                                            "ADR:;;1;;;;\r\nADR:;;2;;;;\r\nADR:;;3;;;;\r\nIMPP:xmpp:a@b\r\n"
+                                            "URL:a\r\nURL:b\r\nURL:c\r\nEND:VCARD\r\n")
+                              << QDate(2000, 2, 29) << QStringList{"2 addresses", "1 messenger address", "1 web page"};
+        QTest::newRow("a year") << outlookCard() << QDate() << QStringList{};
+    }
+    void cardExtrasNameWhatTheRowCannotHold() {
+        QFETCH(QByteArray, card);
+        QFETCH(QDate, day);
+        QFETCH(QStringList, more);
+        const CardExtras extras = cardExtras(card);
+        QCOMPARE(extras.birthdayWithoutYear, day);
+        QCOMPARE(extras.more, more);
+        const VCardContact read = onlyContact(card);
+        QCOMPARE(read.birthdayWithoutYear, day);
+        QCOMPARE(read.more, more);
+    }
+
     // A line that cannot be read and a parameter left open are left out with a word; the card comes in.
     void damagedPartsAreLeftOutWithAWord() {
         const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ida Berg\r\nnot a property\r\n"

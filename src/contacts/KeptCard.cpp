@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <algorithm>
+#include <charconv>
+
 namespace contacts {
 
 namespace {
@@ -149,15 +152,29 @@ CardView cardView(const PersonRecord& person, const QString& groupName, const Ca
     return {lines, keptValues(person, groupName)};
 }
 
+// Made for every contact an import writes: one text, grown in place.
 QString viewText(const CardView& view) {
     QString text;
+    text.reserve(256);
+    const auto number = [&text](int n) {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text += QLatin1StringView(digits, end - digits);
+    };
     for (int slot = 0; slot < KeptSlotCount; ++slot) {
         const QString& value = view.values[size_t(slot)];
         const int line = view.lines[size_t(slot)];
         if (value.isEmpty() && line < 0)
             continue;
-        text += QString::number(slot) + QLatin1Char('\t') + QString::number(line) + QLatin1Char('\t') +
-                escapedValue(value) + QLatin1Char('\n');
+        number(slot);
+        text += QLatin1Char('\t');
+        number(line);
+        text += QLatin1Char('\t');
+        const bool plain = std::none_of(value.begin(), value.end(), [](QChar c) {
+            return c == QLatin1Char('\\') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+        });
+        text += plain ? value : escapedValue(value);
+        text += QLatin1Char('\n');
     }
     return text;
 }

@@ -164,7 +164,7 @@ void ContactWriter::keepCard(qint64 id, const VCardContact& item, const CardView
     const auto stored = keptCards_.find(id);
     if (stored != keptCards_.end() && stored->digest == now.digest && stored->view == now.view)
         return;
-    writeKeptCard(data_, id, item.uid, KeptCard{item.original, item.version, view}, now.digest);
+    writeKeptCard(data_, id, item.uid, KeptCard{item.original, item.version, view}, now.digest, now.view);
     keptCards_.insert(id, std::move(now));
 }
 
@@ -250,9 +250,16 @@ ContactWriter::Row ContactWriter::rowFor(const VCardContact& item, qint64 known,
         known = 0;
         person.classId = group ? int(*group) : AllPersons;
     }
+    CardView view;
+    if (item.hasValues) {
+        view = {item.lines, item.values};
+        view.values[IconSlot] = QString::number(person.icon);
+        view.values[GroupSlot] = groupNames_.value(person.classId);
+    } else {
+        view = cardView(person, groupNames_.value(person.classId), item.lines);
+    }
     return {known, person.classId, data_.tbPerson.storedRow(person.toRecord()),
-            KeptByImport{person.classId, person.icon, person.relations},
-            cardView(person, groupNames_.value(person.classId), item.lines)};
+            KeptByImport{person.classId, person.icon, person.relations}, std::move(view)};
 }
 
 void ContactWriter::store(const Row& prepared, const VCardContact& item) {
@@ -342,13 +349,27 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool m
     return writer.finish(reading);
 }
 
+namespace {
+
+// Writes the contacts as the file is read, each card's text and photo let go once written.
+VCardReading readAndWrite(ContactWriter& writer, QIODevice& device, const QString& fileName, const Progress& progress,
+                          qsizetype partBytes) {
+    return readVCards(device, fileName, progress, partBytes, [&](VCardContact* contacts, qsizetype count) {
+        writer.write(contacts, count);
+        for (qsizetype i = 0; i < count; ++i) {
+            contacts[i].original = {};
+            contacts[i].person.photo = {};
+        }
+    });
+}
+
+} // namespace
+
 VcfImport importVcfFile(TdatMain& data, QIODevice& device, const QString& fileName, const Progress& progress,
                         const GroupQuestion& askToCreateGroups, qsizetype partBytes) {
     VcfImport imported;
     std::optional<ContactWriter> writer(std::in_place, data, true);
-    imported.reading =
-        readVCards(device, fileName, progress, partBytes,
-                   [&](const VCardContact* contacts, qsizetype count) { writer->write(contacts, count); });
+    imported.reading = readAndWrite(*writer, device, fileName, progress, partBytes);
     if (imported.reading.cancelled || !imported.reading.error.isEmpty())
         return imported;
     const QStringList missing = writer->groupsCreated();
@@ -361,8 +382,18 @@ VcfImport importVcfFile(TdatMain& data, QIODevice& device, const QString& fileNa
         imported.result = writer->finish(imported.reading);
         return imported;
     }
-    writer.reset(); // written again, without the groups
-    imported.result = importContacts(data, imported.reading, false, progress);
+    // Written again, without the groups, from the file: the reading no longer holds the cards.
+    writer.reset();
+    if (!device.seek(0)) {
+        imported.reading.error =
+            QStringLiteral("The file \"%1\" cannot be read again: %2").arg(fileName, device.errorString());
+        return imported;
+    }
+    writer.emplace(data, false);
+    imported.reading = readAndWrite(*writer, device, fileName, progress, partBytes);
+    if (imported.reading.cancelled || !imported.reading.error.isEmpty())
+        return imported;
+    imported.result = writer->finish(imported.reading);
     return imported;
 }
 

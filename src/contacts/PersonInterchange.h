@@ -150,8 +150,9 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool c
 
 // A vCard file imported as the import command does it: the contacts are written as they are read, and the groups
 // the file names that the book lacks are made on the way. When there are such groups, nothing is kept before the
-// question has its answer: true keeps everything, false writes the contacts again without those groups, none
-// (cancel) keeps nothing. Errors of the store come as store::StoreError, with nothing written.
+// question has its answer: true keeps everything, false writes the contacts again without those groups (the device read
+// again from its start), none (cancel) keeps nothing. Errors of the store come as store::StoreError, with nothing
+// written.
 using GroupQuestion = std::function<std::optional<bool>(const QStringList& missing)>;
 struct VcfImport {
     VCardReading reading; // its error or cancel: nothing was written

@@ -174,15 +174,15 @@ std::optional<KeptCard> loadKeptCard(TdatMain& data, qint64 personId) {
     return card;
 }
 
-void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card,
-                   const QByteArray& digest) {
+void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card, const QByteArray& digest,
+                   const QString& view) {
     data.dbMain.db()
         .prepare(WriteKeptCardSql)
         .bind(QStringLiteral(":Id"), personId)
         .bind(QStringLiteral(":Uid"), uid)
         .bind(QStringLiteral(":Version"), QString::fromLatin1(card.version))
         .bind(QStringLiteral(":Digest"), digest.isEmpty() ? cardDigest(card.text) : digest)
-        .bind(QStringLiteral(":View"), viewText(card.view))
+        .bind(QStringLiteral(":View"), view.isEmpty() ? viewText(card.view) : view)
         .bind(QStringLiteral(":Text"), card.text)
         .run();
 }

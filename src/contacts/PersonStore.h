@@ -64,9 +64,9 @@ QHash<qint64, KeptByImport> loadPersonsKeptByImport(TdatMain& data);
 // The cards contacts came in as from a file, or last went out as (KeptCard.h), in a table of our own beside Person;
 // nothing for a contact that has none.
 std::optional<KeptCard> loadKeptCard(TdatMain& data, qint64 personId);
-// The digest (cardDigest) is the card's own unless given.
+// The digest (cardDigest) and the view's text (viewText) are the card's own unless given.
 void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card,
-                   const QByteArray& digest = {});
+                   const QByteArray& digest = {}, const QString& view = {});
 // Of every kept card, by contact Id, its digest and view (as viewText gives it), read without the cards.
 struct KeptCardSummary {
     QByteArray digest;

@@ -47,6 +47,10 @@ struct VCardContact {
     QByteArray originalDigest; // cardDigest of the original, made while the cards are read on every core
     QByteArray version;
     CardLines lines = noCardLines(); // the line each field came from
+    // What the row holds of each field as keptValues gives it, made while the cards are read on every core (the
+    // icon and the group are the import's to give); empty until then.
+    std::array<QString, KeptSlotCount> values;
+    bool hasValues = false;
     // What the row cannot hold, in plain words: "name cut to 32 characters", "3rd phone not shown".
     QStringList notes;
     // A birthday without a year (4.0 --MMDD, X-APPLE-OMIT-YEAR), which the row cannot hold: its day and month, in
@@ -77,8 +81,10 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
 inline constexpr qsizetype VCardPartBytes = 8 * 1024 * 1024;
 // When cardsRead is given, it is told the contacts read, in the file's order, as soon as a part has brought them,
 // on the calling thread while the cards of the next part are read on the other cores (an import writes them
-// meanwhile); the contacts stay in the reading too. A reading that ends in an error or a cancel may have told some.
-using CardsRead = std::function<void(const VCardContact* contacts, qsizetype count)>;
+// meanwhile); the contacts stay in the reading too, with what cardsRead left of them (an import takes their cards'
+// texts and photos away once written, so that a large file never stands whole in memory). A reading that ends in an
+// error or a cancel may have told some.
+using CardsRead = std::function<void(VCardContact* contacts, qsizetype count)>;
 VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress = {},
                         qsizetype partBytes = VCardPartBytes, const CardsRead& cardsRead = {});
 

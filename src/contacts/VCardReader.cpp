@@ -411,6 +411,8 @@ public:
         card_.uid = uid_.isEmpty() ? derivedUid(text.text) : uid_;
         if (uid_.isEmpty())
             card_.legacyUid = legacyUid(name);
+        card_.values = keptValues(card_.person, {});
+        card_.hasValues = true;
         card_.original = text.whole.toByteArray();
         card_.originalDigest = cardDigest(card_.original);
         if (card_.version.isEmpty())

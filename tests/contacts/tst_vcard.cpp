@@ -672,6 +672,14 @@ private slots:
         }
         QCOMPARE(imported.result.added, 300);
         QCOMPARE(imported.result.groupsCreated, answer == 1 ? asked : QStringList());
+        // The cards went into the book as they were written, and out of memory.
+        QCOMPARE(imported.reading.contacts.size(), 300);
+        for (const VCardContact& c : imported.reading.contacts)
+            QVERIFY(c.original.isEmpty());
+        const std::optional<KeptCard> kept = loadKeptCard(*data, loadPersonUids(*data).value(QStringLiteral("uid-10")));
+        QVERIFY(kept);
+        QVERIFY(kept->text.contains("UID:uid-10\r\n"));
+        QCOMPARE(cardsOf(text).count(kept->text), 1);
 
         testsupport::SeededStore other;
         other.data().tbPerson.open();

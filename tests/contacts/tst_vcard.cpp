@@ -1579,6 +1579,25 @@ private slots:
         QCOMPARE(memberNames(QStringLiteral("Choir")), (QStringList{"Ola Dahl", "Pia Lund"}));
     }
 
+    // A file whose kept group cards have no view yet gains the column when it is opened, and a card kept there
+    // reads as its own name and members: it goes out as it came until a member leaves.
+    void aGroupCardKeptWithoutAViewStandsForItsOwnView() {
+        const QByteArray text = peerFile(QStringLiteral("apple.vcf"));
+        importText(text);
+        const QByteArray family = groupCardNamed(text, QStringLiteral("Family"));
+        data->dbMain.db().exec(QStringLiteral("ALTER TABLE PersonClassOriginal DROP COLUMN view"));
+        const QString path = data->dbMain.path();
+        data->dbMain.disconnect();
+        data->ConnectUserDatabase(path);
+        QVERIFY(!loadGroupCards(*data).isEmpty());
+        QCOMPARE(loadGroupCards(*data).begin()->card.view.members, QStringList());
+        QCOMPARE(groupCardNamed(exportBook(), QStringLiteral("Family")), family);
+        PersonStore::instance().moveToGroup(*data, idNamed(QStringLiteral("Jenny Seed")), AllPersons);
+        const QByteArray card = groupCardNamed(exportBook(), QStringLiteral("Family"));
+        QVERIFY(!card.contains("9C1E2D3F"));
+        QVERIFY(card.contains("MEMBER:urn:uuid:7B5A9A6B-1DC9-4A8E-9F4B-2E5A8F0A1C11\r\n"));
+    }
+
     // Our row holds one group: a contact two group cards name goes to the first, the summary says so, and the
     // other card keeps its MEMBER line.
     void aContactOfTwoGroupCardsGoesToTheFirst() {

@@ -1,6 +1,7 @@
 #include "ContactCard.h"
 
 #include "MemoStrip.h"
+#include "PersonInterchange.h"
 #include "PersonStore.h"
 #include "Photo.h"
 
@@ -143,6 +144,7 @@ void TContactCard::FormCreate() {
     createHeader();
     createBirthdayBlock();
     createDetailRows();
+    createOriginalLines();
     createEditControls();
     spacer = skin::place(new QWidget(content), 0, CardTopWithoutBirthday + CardRowHeight, 50, 5);
     spacer->setObjectName(QStringLiteral("spacer"));
@@ -234,6 +236,18 @@ void TContactCard::createDetailRows() {
     }
 }
 
+void TContactCard::createOriginalLines() {
+    for (QLabel** line : {&lblOriginalBirthday, &lblOriginalMore}) {
+        *line = cardLabel(line == &lblOriginalBirthday ? QStringLiteral("lblOriginalBirthday")
+                                                       : QStringLiteral("lblOriginalMore"),
+                          QRect(CaptionLeft, 0, ValueLeft + ValueWidth - CaptionLeft, CardRowHeight), 11, false);
+        QPalette palette = (*line)->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+        (*line)->setPalette(palette);
+        (*line)->hide();
+    }
+}
+
 void TContactCard::createEditControls() {
     editDetail = skin::place(new QLineEdit(content), ValueLeft, 0, 113, 20);
     editDetail->setObjectName(QStringLiteral("editDetail"));
@@ -300,7 +314,7 @@ void TContactCard::ShowContactCard(qint64 id) {
     const CardLayout layout = layoutCard(shown);
     showBirthday(shown.birthday);
     placeRows(layout, shown);
-    placeSpacer(layout.spacerTop);
+    placeSpacer(placeOriginalLines(layout.spacerTop, shown));
     if (inContent(QApplication::focusWidget()))
         showSelection();
     else
@@ -360,6 +374,31 @@ void TContactCard::placeRows(const CardLayout& layout, const PersonRecord& shown
         caption->move(CaptionLeft, placed.top);
         caption->show();
     }
+}
+
+int TContactCard::placeOriginalLines(int top, const PersonRecord& shown) {
+    std::optional<CardExtras> extras;
+    if (person_ && datMain != nullptr)
+        runReported([&] { extras = keptCardExtras(*datMain, person_->id); });
+    std::vector<std::pair<QLabel*, QString>> lines;
+    if (extras && !shown.birthday.isValid() && extras->birthdayWithoutYear.isValid())
+        lines.emplace_back(lblOriginalBirthday,
+                           QStringLiteral("Birthday: ") +
+                               QLocale().toString(extras->birthdayWithoutYear, QStringLiteral("d MMMM")));
+    if (extras && !extras->more.isEmpty())
+        lines.emplace_back(lblOriginalMore,
+                           QStringLiteral("more in the original: ") + extras->more.join(QStringLiteral(", ")));
+    lblOriginalBirthday->hide();
+    lblOriginalMore->hide();
+    // The lines come after the last row as a section of their own, so that nothing above them moves.
+    int y = top - CardRowHeight + SectionGap;
+    for (const auto& [line, text] : lines) {
+        line->move(CaptionLeft, y);
+        skin::showText(line, text);
+        line->show();
+        y += RowGap;
+    }
+    return lines.empty() ? top : y;
 }
 
 void TContactCard::placeSpacer(int top) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The detail card of the contacts page: photo, name, title and company, the birthday with today's three biorhythm
-// bars, the filled-in private and business rows packed from the top, and the memo strip below. Items are selected
+// bars, the filled-in private and business rows packed from the top, below them what the contact's kept card holds
+// that the row cannot (read-only), and the memo strip below. Items are selected
 // with a click and text values changed in place with a double-click. The card reads the contact it shows through
 // the contact book's store and writes in-place edits through it.
 
@@ -63,6 +64,7 @@ private:
     void createBirthdayBlock();
     void createDetailRows();
     void createEditControls();
+    void createOriginalLines();
     void createMemo();
     QLabel* cardLabel(const QString& name, const QRect& geometry, int pixelSize, bool bold);
     QLabel* captionLabel(const QString& name, const QString& text, int top);
@@ -70,6 +72,8 @@ private:
     void showPhoto(const QByteArray& stored);
     void showBirthday(const QDate& birthday);
     void placeRows(const CardLayout& layout, const PersonRecord& shown);
+    // Below the rows, read-only: what the contact's kept card holds that the row cannot. Returns where they end.
+    int placeOriginalLines(int top, const PersonRecord& shown);
     void placeSpacer(int top);
     void showMemo(const QString& memo);
 
@@ -102,6 +106,8 @@ private:
     std::array<QLabel*, 3> bars{};
     std::array<QLabel*, CardRowCount> rowCaptions{}; // nullptr for the second address lines
     std::array<QLabel*, CardRowCount> rowValues{};
+    QLabel* lblOriginalBirthday = nullptr; // "Birthday: 14 March" of a birthday without a year
+    QLabel* lblOriginalMore = nullptr;     // "more in the original: 1 phone, 1 e-mail"
     QWidget* imgDetailBack = nullptr;
     QLineEdit* editDetail = nullptr;
     QPushButton* btnDetailOk = nullptr;

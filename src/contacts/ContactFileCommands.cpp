@@ -91,12 +91,11 @@ void exportContactsCommand(QWidget* parent, qint64 groupId) {
             return !cancelled;
         };
     };
-    QList<VCardExport> contacts;
-    if (!runReported([&] { contacts = contactsForExport(*datMain, groupId, watched(progress.step(0, 500))); }) ||
-        cancelled)
+    VcfExport book;
+    if (!runReported([&] { book = exportOf(*datMain, groupId, watched(progress.step(0, 500))); }) || cancelled)
         return;
-    QList<WrittenCard> written;
-    const QString error = saveVcfFile(path, contacts, watched(progress.step(500, 1000)), version, &written);
+    WrittenCards written;
+    const QString error = saveVcfFile(path, book, watched(progress.step(500, 1000)), version, &written);
     progress.close();
     if (cancelled)
         return;
@@ -104,9 +103,11 @@ void exportContactsCommand(QWidget* parent, qint64 groupId) {
         tell(error, skin::MessageKind::Error);
         return;
     }
-    if (!runReported([&] { keepWrittenCards(*datMain, contacts, written); }))
+    if (!runReported([&] { keepWrittenCards(*datMain, book, written); }))
         return;
-    tell(QStringLiteral("%1 contacts were exported to \"%2\".").arg(contacts.size()).arg(QFileInfo(path).fileName()),
+    tell(QStringLiteral("%1 contacts were exported to \"%2\".")
+             .arg(book.contacts.size())
+             .arg(QFileInfo(path).fileName()),
          skin::MessageKind::Information);
 }
 

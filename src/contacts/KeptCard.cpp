@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <algorithm>
+#include <charconv>
+
 namespace contacts {
 
 namespace {
@@ -149,15 +152,29 @@ CardView cardView(const PersonRecord& person, const QString& groupName, const Ca
     return {lines, keptValues(person, groupName)};
 }
 
+// Made for every contact an import writes: one text, grown in place.
 QString viewText(const CardView& view) {
     QString text;
+    text.reserve(256);
+    const auto number = [&text](int n) {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text += QLatin1StringView(digits, end - digits);
+    };
     for (int slot = 0; slot < KeptSlotCount; ++slot) {
         const QString& value = view.values[size_t(slot)];
         const int line = view.lines[size_t(slot)];
         if (value.isEmpty() && line < 0)
             continue;
-        text += QString::number(slot) + QLatin1Char('\t') + QString::number(line) + QLatin1Char('\t') +
-                escapedValue(value) + QLatin1Char('\n');
+        number(slot);
+        text += QLatin1Char('\t');
+        number(line);
+        text += QLatin1Char('\t');
+        const bool plain = std::none_of(value.begin(), value.end(), [](QChar c) {
+            return c == QLatin1Char('\\') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+        });
+        text += plain ? value : escapedValue(value);
+        text += QLatin1Char('\n');
     }
     return text;
 }
@@ -179,6 +196,30 @@ CardView viewFromText(const QString& text) {
         view.values[size_t(slot)] = unescapedValue(line.sliced(second + 1));
     }
     return view;
+}
+
+QString groupViewText(const GroupView& view) {
+    QString text = escapedValue(view.name) + QLatin1Char('\n');
+    for (const QString& member : view.members)
+        text += escapedValue(member) + QLatin1Char('\n');
+    return text;
+}
+
+GroupView groupViewFromText(const QString& text) {
+    GroupView view;
+    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+    if (lines.isEmpty())
+        return view;
+    view.name = unescapedValue(lines.first());
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            view.members << unescapedValue(lines[i]);
+    return view;
+}
+
+QString memberKey(const QString& uid) {
+    const QString trimmed = uid.trimmed();
+    return trimmed.startsWith(QStringLiteral("urn:uuid:"), Qt::CaseInsensitive) ? trimmed.mid(9) : trimmed;
 }
 
 } // namespace contacts

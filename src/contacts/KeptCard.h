@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -65,6 +66,26 @@ struct KeptCard {
     CardView view;
     bool isEmpty() const { return text.isEmpty(); }
 };
+
+// A group card (KIND:group) as it is kept, and what the book held of it then: the group's name and the contacts
+// the card put in the group (or the card written here named), by their UIDs without "urn:uuid:". A member the card
+// names that went elsewhere (a contact of two group cards goes to the first) or that the book lacks is no member of
+// the view: its MEMBER line stays as it is.
+struct GroupView {
+    QString name;
+    QStringList members;
+};
+struct KeptGroupCard {
+    QByteArray text;
+    QByteArray version;
+    GroupView view;
+    bool isEmpty() const { return text.isEmpty(); }
+};
+// The view as one text, for the store: the name, then a member a line (escaped as a card's view); and back.
+QString groupViewText(const GroupView& view);
+GroupView groupViewFromText(const QString& text);
+// A UID as group cards name their members: without "urn:uuid:", in any case.
+QString memberKey(const QString& uid);
 
 // What tells a kept card from another without reading it: an import that brings the same card again writes nothing.
 QByteArray cardDigest(QByteArrayView text);

@@ -50,6 +50,15 @@ VcfFile openVcfFile(const QString& path) {
 
 QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, const Progress& progress,
                     VCardVersion version, QList<WrittenCard>* written) {
+    WrittenCards cards;
+    const QString error = saveVcfFile(path, VcfExport{contacts, {}}, progress, version, written ? &cards : nullptr);
+    if (written)
+        *written = std::move(cards.contacts);
+    return error;
+}
+
+QString saveVcfFile(const QString& path, const VcfExport& book, const Progress& progress, VCardVersion version,
+                    WrittenCards* written) {
     QSaveFile file(path);
     const auto failed = [&] {
         return QStringLiteral("The file \"%1\" cannot be written: %2")
@@ -57,8 +66,9 @@ QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, con
     };
     if (!file.open(QIODevice::WriteOnly))
         return failed();
-    QList<WrittenCard> cards;
-    if (!writeVCards(file, contacts, progress, version, written ? &cards : nullptr)) {
+    WrittenCards cards;
+    if (!writeVCards(file, book.contacts, progress, version, written ? &cards.contacts : nullptr) ||
+        !writeGroupCards(file, book.groups, version, written ? &cards.groups : nullptr)) {
         if (file.error() != QFileDevice::NoError)
             return failed();
         file.cancelWriting(); // stopped by the user: the file is left as it was
@@ -69,6 +79,16 @@ QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, con
     if (written)
         *written = std::move(cards);
     return {};
+}
+
+void keepWrittenCards(TdatMain& data, const VcfExport& book, const WrittenCards& written) {
+    store::Transaction transaction(data.dbMain.db());
+    keepWrittenCards(data, book.contacts, written.contacts);
+    for (const WrittenGroupCard& w : written.groups) {
+        const VCardGroupExport& g = book.groups.at(w.index);
+        writeGroupCard(data, g.groupId, g.uid, w.card);
+    }
+    transaction.commit();
 }
 
 void keepWrittenCards(TdatMain& data, const QList<VCardExport>& contacts, const QList<WrittenCard>& written) {
@@ -91,7 +111,7 @@ ContactWriter::ContactWriter(TdatMain& data, bool createGroups)
         lastSort_ = std::max(lastSort_, g.sort);
     }
     groups_ = known_;
-    groupCards_ = loadGroupCardUids(data);
+    groupOfCard_ = loadGroupCardUids(data);
 }
 
 qint64 ContactWriter::makeGroup(const QString& name) {
@@ -106,10 +126,10 @@ qint64 ContactWriter::makeGroup(const QString& name) {
 }
 
 // A group card names a group and its members: the group is the one its UID was kept for, else the one of its name,
-// else (when groups are made) a new one. Its members join it once every card is written.
+// else (when groups are made) a new one. Its members join it, and the card is kept, once every card is written.
 void ContactWriter::storeGroupCard(const VCardContact& item) {
     const QString name = groupName(item.person.name);
-    qint64 id = groupCards_.value(item.uid, 0);
+    qint64 id = groupOfCard_.value(item.uid, 0);
     if (id <= 0 || !groupNames_.contains(id))
         id = groups_.value(name.toCaseFolded(), 0);
     if (id <= 0) {
@@ -117,9 +137,9 @@ void ContactWriter::storeGroupCard(const VCardContact& item) {
             return;
         id = makeGroup(name);
     }
-    writeGroupCard(data_, id, item.uid, item.version, item.original);
-    groupCards_.insert(item.uid, id);
-    members_.push_back({id, item.members});
+    groupOfCard_.insert(item.uid, id);
+    groupCards_.push_back(
+        {id, written_.size(), item.uid, KeptGroupCard{item.original, item.version, {name, {}}}, item.members});
 }
 
 void ContactWriter::moveToGroup(qint64 personId, qint64 groupId) {
@@ -144,13 +164,16 @@ void ContactWriter::keepCard(qint64 id, const VCardContact& item, const CardView
     const auto stored = keptCards_.find(id);
     if (stored != keptCards_.end() && stored->digest == now.digest && stored->view == now.view)
         return;
-    writeKeptCard(data_, id, item.uid, KeptCard{item.original, item.version, view}, now.digest);
+    writeKeptCard(data_, id, item.uid, KeptCard{item.original, item.version, view}, now.digest, now.view);
     keptCards_.insert(id, std::move(now));
 }
 
+// A contact of two group cards goes to the first that names it: our row holds one group. The other card keeps its
+// MEMBER line, and the summary says so.
 void ContactWriter::giveMembersTheirGroups() {
-    for (const Members& m : members_) {
-        for (const QString& uid : m.uids) {
+    QHash<qint64, qint64> placed; // the group each member went to
+    for (GroupCard& g : groupCards_) {
+        for (const QString& uid : g.uids) {
             qint64 id = 0;
             for (const QString& form : {uid, QStringLiteral("urn:uuid:") + uid}) {
                 if (const auto found = thisImport_.constFind(form); found != thisImport_.constEnd())
@@ -160,16 +183,34 @@ void ContactWriter::giveMembersTheirGroups() {
                 if (id > 0)
                     break;
             }
-            if (id > 0)
-                moveToGroup(id, m.groupId);
+            if (id <= 0)
+                continue;
+            if (const auto first = placed.constFind(id); first != placed.constEnd()) {
+                if (*first != g.groupId)
+                    noteOfMember(id, uid, g, groupNames_.value(*first));
+                continue;
+            }
+            placed.insert(id, g.groupId);
+            moveToGroup(id, g.groupId);
+            g.card.view.members << memberKey(uid);
         }
+        writeGroupCard(data_, g.groupId, g.uid, g.card);
     }
+}
+
+// Said of the member's own entry when this import brought it, else of the group card's.
+void ContactWriter::noteOfMember(qint64 id, const QString& uid, const GroupCard& card, const QString& shownIn) {
+    const QString other = groupNames_.value(card.groupId);
+    if (const auto at = writtenAt_.constFind(id); at != writtenAt_.constEnd())
+        groupNotes_[*at] << QStringLiteral("also a member of %1, not shown").arg(other);
+    else
+        groupNotes_[card.at] << QStringLiteral("member %1 shown in %2 alone").arg(uid, shownIn);
 }
 
 void ContactWriter::createGroupFor(const VCardContact& item) {
     if (item.isGroup) {
         const QString name = groupName(item.person.name);
-        if (createGroups_ && !groups_.contains(name.toCaseFolded()) && !groupCards_.contains(item.uid))
+        if (createGroups_ && !groups_.contains(name.toCaseFolded()) && !groupOfCard_.contains(item.uid))
             makeGroup(name);
         return;
     }
@@ -209,9 +250,16 @@ ContactWriter::Row ContactWriter::rowFor(const VCardContact& item, qint64 known,
         known = 0;
         person.classId = group ? int(*group) : AllPersons;
     }
+    CardView view;
+    if (item.hasValues) {
+        view = {item.lines, item.values};
+        view.values[IconSlot] = QString::number(person.icon);
+        view.values[GroupSlot] = groupNames_.value(person.classId);
+    } else {
+        view = cardView(person, groupNames_.value(person.classId), item.lines);
+    }
     return {known, person.classId, data_.tbPerson.storedRow(person.toRecord()),
-            KeptByImport{person.classId, person.icon, person.relations},
-            cardView(person, groupNames_.value(person.classId), item.lines)};
+            KeptByImport{person.classId, person.icon, person.relations}, std::move(view)};
 }
 
 void ContactWriter::store(const Row& prepared, const VCardContact& item) {
@@ -265,9 +313,12 @@ ContactImport ContactWriter::finish(const VCardReading& reading) {
     PersonStore::instance().announceContactsChanged();
     ContactImport result = result_;
     result.skipped = reading.skipped;
-    for (const VCardContact& c : reading.contacts)
-        if (!c.notes.isEmpty())
-            result.notes << VCardSkip{c.entry, c.notes.join(QStringLiteral("; "))};
+    for (qsizetype i = 0; i < reading.contacts.size(); ++i) {
+        const VCardContact& c = reading.contacts[i];
+        const QStringList notes = c.notes + groupNotes_.value(size_t(i));
+        if (!notes.isEmpty())
+            result.notes << VCardSkip{c.entry, notes.join(QStringLiteral("; "))};
+    }
     return result;
 }
 
@@ -298,13 +349,27 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool m
     return writer.finish(reading);
 }
 
+namespace {
+
+// Writes the contacts as the file is read, each card's text and photo let go once written.
+VCardReading readAndWrite(ContactWriter& writer, QIODevice& device, const QString& fileName, const Progress& progress,
+                          qsizetype partBytes) {
+    return readVCards(device, fileName, progress, partBytes, [&](VCardContact* contacts, qsizetype count) {
+        writer.write(contacts, count);
+        for (qsizetype i = 0; i < count; ++i) {
+            contacts[i].original = {};
+            contacts[i].person.photo = {};
+        }
+    });
+}
+
+} // namespace
+
 VcfImport importVcfFile(TdatMain& data, QIODevice& device, const QString& fileName, const Progress& progress,
                         const GroupQuestion& askToCreateGroups, qsizetype partBytes) {
     VcfImport imported;
     std::optional<ContactWriter> writer(std::in_place, data, true);
-    imported.reading =
-        readVCards(device, fileName, progress, partBytes,
-                   [&](const VCardContact* contacts, qsizetype count) { writer->write(contacts, count); });
+    imported.reading = readAndWrite(*writer, device, fileName, progress, partBytes);
     if (imported.reading.cancelled || !imported.reading.error.isEmpty())
         return imported;
     const QStringList missing = writer->groupsCreated();
@@ -317,8 +382,18 @@ VcfImport importVcfFile(TdatMain& data, QIODevice& device, const QString& fileNa
         imported.result = writer->finish(imported.reading);
         return imported;
     }
-    writer.reset(); // written again, without the groups
-    imported.result = importContacts(data, imported.reading, false, progress);
+    // Written again, without the groups, from the file: the reading no longer holds the cards.
+    writer.reset();
+    if (!device.seek(0)) {
+        imported.reading.error =
+            QStringLiteral("The file \"%1\" cannot be read again: %2").arg(fileName, device.errorString());
+        return imported;
+    }
+    writer.emplace(data, false);
+    imported.reading = readAndWrite(*writer, device, fileName, progress, partBytes);
+    if (imported.reading.cancelled || !imported.reading.error.isEmpty())
+        return imported;
+    imported.result = writer->finish(imported.reading);
     return imported;
 }
 
@@ -352,6 +427,44 @@ QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId, const Progr
     }
     transaction.commit();
     return contacts;
+}
+
+QList<VCardGroupExport> groupsForExport(TdatMain& data, const QList<VCardExport>& contacts) {
+    QHash<qint64, QStringList> members;
+    for (const VCardExport& c : contacts)
+        if (c.person.classId != AllPersons)
+            members[c.person.classId] << c.uid;
+    const QHash<qint64, StoredGroupCard> kept = loadGroupCards(data);
+    QList<VCardGroupExport> groups;
+    for (const PersonGroup& g : loadGroups(data, QStringLiteral("Sort"))) {
+        const auto card = kept.constFind(g.id);
+        if (card == kept.constEnd() && !members.contains(g.id))
+            continue; // a group made here that holds none of them: no card of nothing
+        VCardGroupExport group{g.id, g.name, {}, members.value(g.id), {}};
+        if (card != kept.constEnd()) {
+            group.uid = card->uid;
+            group.kept = card->card;
+        } else {
+            group.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tessaly");
+        }
+        groups << std::move(group);
+    }
+    return groups;
+}
+
+VcfExport exportOf(TdatMain& data, qint64 groupId, const Progress& progress) {
+    VcfExport book;
+    book.contacts = contactsForExport(data, groupId, progress);
+    if (groupId == AllPersons)
+        book.groups = groupsForExport(data, book.contacts);
+    return book;
+}
+
+std::optional<CardExtras> keptCardExtras(TdatMain& data, qint64 personId) {
+    const std::optional<KeptCard> kept = loadKeptCard(data, personId);
+    if (!kept)
+        return std::nullopt;
+    return cardExtras(kept->text);
 }
 
 QString contactImportSummary(const QString& fileName, const ContactImport& result) {

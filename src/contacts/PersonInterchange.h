@@ -50,6 +50,19 @@ QString saveVcfFile(const QString& path, const QList<VCardExport>& contacts, con
 // repeats it byte for byte, and an import of the peer's copy finds it.
 void keepWrittenCards(TdatMain& data, const QList<VCardExport>& contacts, const QList<WrittenCard>& written);
 
+// What an export writes: the contacts, then, for an export of every contact, the group cards.
+struct VcfExport {
+    QList<VCardExport> contacts;
+    QList<VCardGroupExport> groups;
+};
+struct WrittenCards {
+    QList<WrittenCard> contacts;
+    QList<WrittenGroupCard> groups;
+};
+QString saveVcfFile(const QString& path, const VcfExport& book, const Progress& progress, VCardVersion version,
+                    WrittenCards* written = nullptr);
+void keepWrittenCards(TdatMain& data, const VcfExport& book, const WrittenCards& written);
+
 // The writing side of an import: one transaction, begun when the writer is made and undone when it goes without
 // finish(). A contact goes to the first group its CATEGORIES name; with createGroups, a group that the book did not
 // have when the writer was made is made as a contact naming it first comes, otherwise such a contact goes without a
@@ -85,6 +98,8 @@ private:
     qint64 makeGroup(const QString& name);
     void storeGroupCard(const VCardContact& item);
     void giveMembersTheirGroups();
+    struct GroupCard;
+    void noteOfMember(qint64 id, const QString& uid, const GroupCard& card, const QString& shownIn);
     void moveToGroup(qint64 personId, qint64 groupId);
     void keepCard(qint64 id, const VCardContact& item, const CardView& view);
     Row rowFor(const VCardContact& item, qint64 known, const KeptByImport* stored) const;
@@ -97,15 +112,20 @@ private:
     TdatMain& data_;
     store::Transaction transaction_;
     bool createGroups_;
-    QHash<QString, qint64> known_;      // the groups the book had, by case-folded name
-    QHash<QString, qint64> groups_;     // and those made since
-    QHash<qint64, QString> groupNames_; // every group's name by its Id
-    QHash<QString, qint64> groupCards_; // the groups of the group cards kept, by the cards' UIDs
-    struct Members {
+    QHash<QString, qint64> known_;       // the groups the book had, by case-folded name
+    QHash<QString, qint64> groups_;      // and those made since
+    QHash<qint64, QString> groupNames_;  // every group's name by its Id
+    QHash<QString, qint64> groupOfCard_; // the groups of the group cards kept, by the cards' UIDs
+    // A group card of this import: kept once its members have their group, with the members it gave the group.
+    struct GroupCard {
         qint64 groupId;
-        QStringList uids;
+        size_t at; // its place in written_
+        QString uid;
+        KeptGroupCard card;
+        QStringList uids; // the members it names
     };
-    std::vector<Members> members_; // what the group cards of this import name
+    std::vector<GroupCard> groupCards_;
+    QHash<size_t, QStringList> groupNotes_; // said of an entry by the group cards, by its place in written_
     int lastSort_ = 0;
     QHash<QString, qint64> uids_;
     QHash<qint64, KeptByImport> kept_;
@@ -130,8 +150,9 @@ ContactImport importContacts(TdatMain& data, const VCardReading& reading, bool c
 
 // A vCard file imported as the import command does it: the contacts are written as they are read, and the groups
 // the file names that the book lacks are made on the way. When there are such groups, nothing is kept before the
-// question has its answer: true keeps everything, false writes the contacts again without those groups, none
-// (cancel) keeps nothing. Errors of the store come as store::StoreError, with nothing written.
+// question has its answer: true keeps everything, false writes the contacts again without those groups (the device read
+// again from its start), none (cancel) keeps nothing. Errors of the store come as store::StoreError, with nothing
+// written.
 using GroupQuestion = std::function<std::optional<bool>(const QStringList& missing)>;
 struct VcfImport {
     VCardReading reading; // its error or cancel: nothing was written
@@ -144,6 +165,15 @@ VcfImport importVcfFile(TdatMain& data, QIODevice& device, const QString& fileNa
 // gets one, kept for the next export. Progress is told the contacts read; when it returns false, the reading stops
 // there.
 QList<VCardExport> contactsForExport(TdatMain& data, qint64 groupId, const Progress& progress = {});
+// The groups of the book as group cards naming the contacts given (each of them by its UID): every group that came
+// as a group card or was exported as one, and every other group that holds one of the contacts.
+QList<VCardGroupExport> groupsForExport(TdatMain& data, const QList<VCardExport>& contacts);
+// What the export of a group writes (every contact for AllPersons): its contacts, and with every contact, the group
+// cards. A file of one group holds no group card: it hands those contacts over, their group as CATEGORIES.
+VcfExport exportOf(TdatMain& data, qint64 groupId, const Progress& progress = {});
+
+// What the kept card of a contact holds that its row cannot (cardExtras); nothing when it has no kept card.
+std::optional<CardExtras> keptCardExtras(TdatMain& data, qint64 personId);
 
 // The summary shown at the end of an import: added, updated, skipped and why, the groups made.
 QString contactImportSummary(const QString& fileName, const ContactImport& result);

@@ -156,8 +156,10 @@ const QString WriteKeptCardSql =
 const QString KeptCardSummariesSql = QStringLiteral("Select personId, digest, view From PersonOriginal");
 const QString WriteKeptViewSql = QStringLiteral("Update PersonOriginal Set view = :View Where personId = :Id");
 const QString GroupCardUidsSql = QStringLiteral("Select classId, uid From PersonClassOriginal");
-const QString WriteGroupCardSql = QStringLiteral(
-    "Insert Or Replace Into PersonClassOriginal (classId, uid, version, text) Values (:Id, :Uid, :Version, :Text)");
+const QString GroupCardsSql = QStringLiteral("Select classId, uid, version, view, text From PersonClassOriginal");
+const QString WriteGroupCardSql =
+    QStringLiteral("Insert Or Replace Into PersonClassOriginal (classId, uid, version, text, view) Values (:Id, :Uid, "
+                   ":Version, :Text, :View)");
 } // namespace
 
 std::optional<KeptCard> loadKeptCard(TdatMain& data, qint64 personId) {
@@ -172,15 +174,15 @@ std::optional<KeptCard> loadKeptCard(TdatMain& data, qint64 personId) {
     return card;
 }
 
-void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card,
-                   const QByteArray& digest) {
+void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card, const QByteArray& digest,
+                   const QString& view) {
     data.dbMain.db()
         .prepare(WriteKeptCardSql)
         .bind(QStringLiteral(":Id"), personId)
         .bind(QStringLiteral(":Uid"), uid)
         .bind(QStringLiteral(":Version"), QString::fromLatin1(card.version))
         .bind(QStringLiteral(":Digest"), digest.isEmpty() ? cardDigest(card.text) : digest)
-        .bind(QStringLiteral(":View"), viewText(card.view))
+        .bind(QStringLiteral(":View"), view.isEmpty() ? viewText(card.view) : view)
         .bind(QStringLiteral(":Text"), card.text)
         .run();
 }
@@ -208,14 +210,28 @@ QHash<QString, qint64> loadGroupCardUids(TdatMain& data) {
     return uids;
 }
 
-void writeGroupCard(TdatMain& data, qint64 groupId, const QString& uid, const QByteArray& version,
-                    const QByteArray& text) {
+QHash<qint64, StoredGroupCard> loadGroupCards(TdatMain& data) {
+    QHash<qint64, StoredGroupCard> cards;
+    store::SqlStatement query = data.dbMain.db().prepare(GroupCardsSql);
+    while (query.step()) {
+        StoredGroupCard stored;
+        stored.uid = query.textValue(1);
+        stored.card.version = query.textValue(2).toLatin1();
+        stored.card.view = groupViewFromText(query.textValue(3));
+        stored.card.text = query.value(4).toByteArray();
+        cards.insert(query.value(0).toLongLong(), std::move(stored));
+    }
+    return cards;
+}
+
+void writeGroupCard(TdatMain& data, qint64 groupId, const QString& uid, const KeptGroupCard& card) {
     data.dbMain.db()
         .prepare(WriteGroupCardSql)
         .bind(QStringLiteral(":Id"), groupId)
         .bind(QStringLiteral(":Uid"), uid)
-        .bind(QStringLiteral(":Version"), QString::fromLatin1(version))
-        .bind(QStringLiteral(":Text"), text)
+        .bind(QStringLiteral(":Version"), QString::fromLatin1(card.version))
+        .bind(QStringLiteral(":Text"), card.text)
+        .bind(QStringLiteral(":View"), groupViewText(card.view))
         .run();
 }
 

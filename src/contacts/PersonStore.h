@@ -64,9 +64,9 @@ QHash<qint64, KeptByImport> loadPersonsKeptByImport(TdatMain& data);
 // The cards contacts came in as from a file, or last went out as (KeptCard.h), in a table of our own beside Person;
 // nothing for a contact that has none.
 std::optional<KeptCard> loadKeptCard(TdatMain& data, qint64 personId);
-// The digest (cardDigest) is the card's own unless given.
+// The digest (cardDigest) and the view's text (viewText) are the card's own unless given.
 void writeKeptCard(TdatMain& data, qint64 personId, const QString& uid, const KeptCard& card,
-                   const QByteArray& digest = {});
+                   const QByteArray& digest = {}, const QString& view = {});
 // Of every kept card, by contact Id, its digest and view (as viewText gives it), read without the cards.
 struct KeptCardSummary {
     QByteArray digest;
@@ -75,10 +75,15 @@ struct KeptCardSummary {
 QHash<qint64, KeptCardSummary> loadKeptCardSummaries(TdatMain& data);
 // Only the view of a kept card, when the row changed after the card was kept (a group given later in an import).
 void writeKeptCardView(TdatMain& data, qint64 personId, const CardView& view);
-// The group cards (KIND:group) groups came in as: the group of a card's UID, and the card kept for a group.
+// The group cards (KIND:group) groups came in or last went out as: the group of a card's UID, and the card kept
+// for a group.
 QHash<QString, qint64> loadGroupCardUids(TdatMain& data);
-void writeGroupCard(TdatMain& data, qint64 groupId, const QString& uid, const QByteArray& version,
-                    const QByteArray& text);
+struct StoredGroupCard {
+    QString uid;
+    KeptGroupCard card;
+};
+QHash<qint64, StoredGroupCard> loadGroupCards(TdatMain& data);
+void writeGroupCard(TdatMain& data, qint64 groupId, const QString& uid, const KeptGroupCard& card);
 
 // The groups and the support contact of a new personal database.
 void seedContacts(TdatMain& data);

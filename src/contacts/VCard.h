@@ -17,6 +17,7 @@
 #include "PersonRecord.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -46,8 +47,17 @@ struct VCardContact {
     QByteArray originalDigest; // cardDigest of the original, made while the cards are read on every core
     QByteArray version;
     CardLines lines = noCardLines(); // the line each field came from
+    // What the row holds of each field as keptValues gives it, made while the cards are read on every core (the
+    // icon and the group are the import's to give); empty until then.
+    std::array<QString, KeptSlotCount> values;
+    bool hasValues = false;
     // What the row cannot hold, in plain words: "name cut to 32 characters", "3rd phone not shown".
     QStringList notes;
+    // A birthday without a year (4.0 --MMDD, X-APPLE-OMIT-YEAR), which the row cannot hold: its day and month, in
+    // the year 2000 (so that 29 February is a day).
+    QDate birthdayWithoutYear;
+    // What of the card has no field left, counted as the notes name it: "1 phone", "2 e-mails", "1 address".
+    QStringList more;
     // A card of KIND group (or X-ADDRESSBOOKSERVER-KIND): a group named person.name, its members by their UIDs.
     bool isGroup = false;
     QStringList members;
@@ -71,10 +81,20 @@ VCardReading readVCards(const QByteArray& text, const QString& fileName, const P
 inline constexpr qsizetype VCardPartBytes = 8 * 1024 * 1024;
 // When cardsRead is given, it is told the contacts read, in the file's order, as soon as a part has brought them,
 // on the calling thread while the cards of the next part are read on the other cores (an import writes them
-// meanwhile); the contacts stay in the reading too. A reading that ends in an error or a cancel may have told some.
-using CardsRead = std::function<void(const VCardContact* contacts, qsizetype count)>;
+// meanwhile); the contacts stay in the reading too, with what cardsRead left of them (an import takes their cards'
+// texts and photos away once written, so that a large file never stands whole in memory). A reading that ends in an
+// error or a cancel may have told some.
+using CardsRead = std::function<void(VCardContact* contacts, qsizetype count)>;
 VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress = {},
                         qsizetype partBytes = VCardPartBytes, const CardsRead& cardsRead = {});
+
+// What a kept card (its BEGIN to its END line) holds that the row cannot, read without its photo: the contact card
+// shows it read-only.
+struct CardExtras {
+    QDate birthdayWithoutYear;
+    QStringList more;
+};
+CardExtras cardExtras(QByteArrayView card);
 
 // A contact as it is written to a file.
 struct VCardExport {
@@ -100,5 +120,25 @@ bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progr
 // The same cards as one text.
 QByteArray writeVCards(const QList<VCardExport>& contacts, VCardVersion version = VCardVersion::V40,
                        QList<WrittenCard>* written = nullptr);
+
+// A group as it is written to a file: a group card (KIND:group in 4.0, X-ADDRESSBOOKSERVER-KIND in 3.0) naming its
+// members by their UIDs.
+struct VCardGroupExport {
+    qint64 groupId = 0;
+    QString name;
+    QString uid;
+    QStringList members; // the UIDs of its contacts
+    KeptGroupCard kept;  // empty for a group never imported nor exported
+};
+struct WrittenGroupCard {
+    qsizetype index = 0; // in the groups written
+    KeptGroupCard card;
+};
+// Writes the group cards; a kept card is written as it stood while the group has the name and members of its view,
+// otherwise with only its MEMBER lines (and FN and N for a new name) changed. False when the device refuses them.
+bool writeGroupCards(QIODevice& out, const QList<VCardGroupExport>& groups, VCardVersion version = VCardVersion::V40,
+                     QList<WrittenGroupCard>* written = nullptr);
+QByteArray writeGroupCards(const QList<VCardGroupExport>& groups, VCardVersion version = VCardVersion::V40,
+                           QList<WrittenGroupCard>* written = nullptr);
 
 } // namespace contacts

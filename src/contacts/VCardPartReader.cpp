@@ -1,5 +1,7 @@
 #include "VCardReader.h"
 
+#include "Photo.h"
+
 #include "core/Parallel.h"
 
 #include <array>
@@ -167,7 +169,7 @@ public:
         if (upTo < 0)
             upTo = reading_.contacts.size();
         if (cardsRead_ && told_ < upTo)
-            cardsRead_(reading_.contacts.constData() + told_, upTo - told_);
+            cardsRead_(reading_.contacts.data() + told_, upTo - told_);
         told_ = upTo;
     }
 
@@ -247,6 +249,7 @@ private:
 } // namespace
 
 VCardReading readVCards(const QByteArray& text, const QString& fileName, const Progress& progress) {
+    placeholderPhoto(); // drawn here, once, before the threads compare photos with it
     QByteArrayView body = text;
     PartReader reader(fileName, progress, text.size());
     qsizetype taken = 0;
@@ -289,6 +292,7 @@ struct NextPart {
 
 VCardReading readVCards(QIODevice& device, const QString& fileName, const Progress& progress, qsizetype partBytes,
                         const CardsRead& cardsRead) {
+    placeholderPhoto(); // drawn here, once, before the threads compare photos with it
     PartReader reader(fileName, progress, device.size(), cardsRead);
     const auto cannotRead = [&] {
         reader.fail(QStringLiteral("The file %1 cannot be read: %2").arg(reader.file(), device.errorString()));

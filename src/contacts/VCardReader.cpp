@@ -323,6 +323,9 @@ QString withoutUrnUuid(const QString& value) {
 
 class CardReader {
 public:
+    // The photo is neither decoded nor named: what the card holds is wanted without it.
+    void skipPhoto() { withPhoto_ = false; }
+
     // A property of the card's line `line` (the BEGIN line is 0).
     void add(const Property& p, int line) {
         line_ = line;
@@ -403,9 +406,13 @@ public:
         if (!unshown_.isEmpty())
             note(QStringLiteral("not shown (kept for export): ") + unshown_.join(QStringLiteral(", ")));
         card_.notes = notes_;
+        for (const auto& [kind, count] : more_)
+            card_.more << QStringLiteral("%1 %2%3").arg(count).arg(kind, plural(kind, count));
         card_.uid = uid_.isEmpty() ? derivedUid(text.text) : uid_;
         if (uid_.isEmpty())
             card_.legacyUid = legacyUid(name);
+        card_.values = keptValues(card_.person, {});
+        card_.hasValues = true;
         card_.original = text.whole.toByteArray();
         card_.originalDigest = cardDigest(card_.original);
         if (card_.version.isEmpty())
@@ -444,6 +451,17 @@ private:
             return;
         }
         note(QStringLiteral("%1 %2 not shown").arg(ordinal(count), QLatin1String(kind)));
+        noMore(QLatin1String(kind));
+    }
+
+    // A value of that kind ("phone") with no field left, counted for the contact card.
+    void noMore(const QString& kind) {
+        for (auto& [k, n] : more_)
+            if (k == kind) {
+                ++n;
+                return;
+            }
+        more_.push_back({kind, 1});
     }
 
     void setSingle(int slot, QString& field, const QString& value) {
@@ -485,6 +503,7 @@ private:
         const QString addr1 = prefix + QStringLiteral("Addr1");
         if (!card_.person.detail(addr1).isEmpty()) {
             note(QStringLiteral("%1 address not shown").arg(ordinal(addresses_)));
+            noMore(QStringLiteral("address"));
             return;
         }
         QStringList street{part(0), part(1), part(2)};
@@ -524,6 +543,7 @@ private:
             work = "com_AOL";
         } else {
             note(QStringLiteral("messenger address (%1) not shown").arg(service));
+            noMore(QStringLiteral("messenger address"));
             return;
         }
         readWorkOrHome(p, home, work, handle, "messenger address", messengers_);
@@ -543,6 +563,7 @@ private:
             (!omitYear.isEmpty() && v.startsWith(QString::fromLatin1(omitYear)))) {
             // A day without a year cannot be a birthday the biorhythm counts from; the card keeps it.
             card_.person.birthday = {};
+            card_.birthdayWithoutYear = dayWithoutYear(v, omitYear);
             note(QStringLiteral("birthday without a year not shown"));
             return;
         }
@@ -552,6 +573,13 @@ private:
         card_.person.birthday = date;
         if (!date.isValid() && !v.isEmpty())
             note(QStringLiteral("birthday \"%1\" cannot be read").arg(v.left(40)));
+    }
+
+    // --MMDD or --MM-DD of 4.0, or a date whose year the peer says is none.
+    static QDate dayWithoutYear(const QString& value, const QByteArray& omitYear) {
+        QString monthAndDay = value.startsWith(QStringLiteral("--")) ? value.mid(2) : value.mid(omitYear.size());
+        monthAndDay.remove(QLatin1Char('-'));
+        return QDate::fromString(QStringLiteral("2000") + monthAndDay.left(4), QStringLiteral("yyyyMMdd"));
     }
 
     void addCategories(const Property& p) {
@@ -582,6 +610,8 @@ private:
     }
 
     void readPhotoLine(const Property& p) {
+        if (!withPhoto_)
+            return;
         if (card_.lines[PhotoSlot] >= 0) {
             note(QStringLiteral("a second photo not shown"));
             return;
@@ -652,15 +682,25 @@ private:
     int line_ = -1;
     int phones_ = 0, emails_ = 0, urls_ = 0, addresses_ = 0, messengers_ = 0;
     std::array<int, NameSlot> placedAs_{}; // values placed so far by the field they asked for first
+    static QString plural(const QString& kind, int count) {
+        if (count == 1)
+            return {};
+        return kind.endsWith(QLatin1String("ss")) ? QStringLiteral("es") : QStringLiteral("s");
+    }
+
     QStringList notes_;
     QStringList unshown_;
+    std::vector<std::pair<QString, int>> more_; // the values of each kind with no field left
+    bool withPhoto_ = true;
 };
 
 } // namespace
 
 // Reads a card into contact; when it is left out, false, and skip names the entry and why.
-bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip) {
+bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip, bool withPhoto) {
     CardReader reader;
+    if (!withPhoto)
+        reader.skipPhoto();
     LineReader lines(card.text);
     QByteArrayView line;
     bool quotedPrintable = false;
@@ -695,3 +735,25 @@ bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip) {
 }
 
 } // namespace contacts::vcard
+
+namespace contacts {
+
+CardExtras cardExtras(QByteArrayView card) {
+    vcard::LineReader lines(card);
+    QByteArrayView span;
+    bool quotedPrintable = false;
+    if (!lines.nextSpan(span, quotedPrintable)) // the BEGIN line
+        return {};
+    const qsizetype from = std::min<qsizetype>(lines.position(), card.size());
+    qsizetype to = from;
+    while (lines.nextSpan(span, quotedPrintable))
+        if (!span.trimmed().isEmpty())
+            to = span.data() - card.data(); // the start of the last line, END
+    VCardContact contact;
+    VCardSkip skip;
+    if (!vcard::readCard({1, card.sliced(from, to - from), card}, contact, skip, false))
+        return {};
+    return {contact.birthdayWithoutYear, contact.more};
+}
+
+} // namespace contacts

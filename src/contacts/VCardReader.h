@@ -117,7 +117,8 @@ QString entryName(int number, const QString& name);
 // is kept.
 QByteArray decodeQuotedPrintable(const QByteArray& in);
 
-// Reads a card into contact; when it is left out, false, and skip names the entry and why.
-bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip);
+// Reads a card into contact; when it is left out, false, and skip names the entry and why. Without its photo, the
+// photo is neither decoded nor named.
+bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip, bool withPhoto = true);
 
 } // namespace contacts::vcard

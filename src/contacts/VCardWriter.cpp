@@ -6,6 +6,7 @@
 #include "core/Parallel.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <vector>
@@ -672,6 +673,160 @@ std::optional<KeptCard> appendCard(QByteArray& out, const VCardExport& c, VCardV
     return card;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Group cards
+
+bool isMemberLine(const QByteArray& name) {
+    return name == "MEMBER" || name == "X-ADDRESSBOOKSERVER-MEMBER";
+}
+
+QByteArray valueOf(QByteArrayView text) {
+    const QByteArray joined = joinedLine(text);
+    const qsizetype colon = headEnd(joined);
+    return colon < 0 ? QByteArray() : joined.mid(colon + 1);
+}
+
+// A member as a group card names it: urn:uuid: and the UID, unless the UID is a URI of its own.
+QByteArray memberValue(const QString& key, bool asUrn) {
+    return (asUrn ? QByteArray("urn:uuid:") : QByteArray()) + key.toUtf8();
+}
+
+// 4.0 has KIND and MEMBER; 3.0 the extensions address book servers read.
+QByteArray memberName(Form form) {
+    return form == Form::V40 ? "MEMBER" : "X-ADDRESSBOOKSERVER-MEMBER";
+}
+
+GroupView appendFreshGroupCard(QByteArray& out, const VCardGroupExport& g, Form form) {
+    appendFolded(out, "BEGIN:VCARD");
+    appendFolded(out, form == Form::V40 ? "VERSION:4.0" : "VERSION:3.0");
+    appendFolded(out, lineOf(form, "UID", escaped(g.uid)));
+    if (form == Form::V40)
+        appendFolded(out, "KIND:group");
+    appendFolded(out, lineOf(form, "FN", escaped(g.name)));
+    if (form != Form::V40) {
+        appendFolded(out, lineOf(form, "N", escaped(g.name) + QStringLiteral(";;;;")));
+        appendFolded(out, "X-ADDRESSBOOKSERVER-KIND:group");
+    }
+    GroupView view{g.name, {}};
+    for (const QString& uid : g.members) {
+        view.members << memberKey(uid);
+        appendFolded(out, memberName(form) + ':' + memberValue(view.members.last(), true));
+    }
+    appendFolded(out, "END:VCARD");
+    return view;
+}
+
+// A card kept by a version that did not keep the view: the card's own name and members stand for it.
+GroupView viewOfCard(const KeptGroupCard& kept, const std::vector<KeptLine>& lines) {
+    if (!kept.view.name.isEmpty() || !kept.view.members.isEmpty())
+        return kept.view;
+    GroupView view;
+    for (const KeptLine& line : lines) {
+        if (line.name == "FN") {
+            const QByteArray joined = joinedLine(line.text);
+            const qsizetype colon = headEnd(joined);
+            view.name = unescapedPart(plainValue(QByteArrayView(joined).first(std::max<qsizetype>(colon, 0)),
+                                                 joined.mid(colon + 1)))
+                            .trimmed()
+                            .left(NameLength);
+        } else if (isMemberLine(line.name))
+            view.members << memberKey(QString::fromUtf8(valueOf(line.text)));
+    }
+    return view;
+}
+
+// A kept group card: as it stood while the group has the members and the name of its view, otherwise with the
+// MEMBER lines of the members gone taken out, lines for those come added after its last MEMBER line, and FN and N
+// written anew when the group was renamed. A member the card names that is not in the view stays as it is.
+bool appendKeptGroupCard(QByteArray& out, const VCardGroupExport& g, VCardVersion version, GroupView& view) {
+    const Form kept = formOf(g.kept.version);
+    const bool to30 = version == VCardVersion::V30 && kept == Form::V40;
+    const Form form = to30 ? Form::V30 : kept;
+    const std::vector<KeptLine> lines = keptLines(g.kept.text);
+    const GroupView before = viewOfCard(g.kept, lines);
+    view.name = g.name;
+    view.members.clear();
+    for (const QString& uid : g.members)
+        view.members << memberKey(uid);
+    const QSet<QString> now(view.members.begin(), view.members.end());
+    const QSet<QString> was(before.members.begin(), before.members.end());
+    const bool renamed = g.name != before.name;
+    if ((now == was && !renamed && !to30) || lines.size() < 2) {
+        out += g.kept.text;
+        return false;
+    }
+    const QByteArrayView eol = g.kept.text.contains("\r\n") ? QByteArrayView("\r\n") : QByteArrayView("\n");
+    QSet<QString> named;
+    int lastMember = -1;
+    bool asUrn = true;
+    QByteArray ownName; // the member property the card uses
+    for (int i = 0; i < int(lines.size()); ++i) {
+        if (!isMemberLine(lines[size_t(i)].name))
+            continue;
+        const QByteArray value = valueOf(lines[size_t(i)].text).trimmed();
+        named.insert(memberKey(QString::fromUtf8(value)));
+        asUrn = value.startsWith("urn:uuid:");
+        ownName = lines[size_t(i)].name;
+        lastMember = i;
+    }
+    const QByteArray newMember = to30 || ownName.isEmpty() ? memberName(form) : ownName;
+    const auto addMembers = [&] {
+        for (const QString& key : view.members)
+            if (!named.contains(key))
+                appendFolded(out, newMember + ':' + memberValue(key, asUrn), eol);
+    };
+    const int endLine = int(lines.size()) - 1;
+    for (int i = 0; i < endLine; ++i) {
+        const KeptLine& line = lines[size_t(i)];
+        const QByteArray joined = joinedLine(line.text);
+        const qsizetype colon = headEnd(joined);
+        const QByteArray head = plainHead(QByteArrayView(joined).first(std::max<qsizetype>(colon, 0)));
+        if (isMemberLine(line.name)) {
+            const QString key = memberKey(QString::fromUtf8(valueOf(line.text)));
+            if (was.contains(key) && !now.contains(key))
+                ; // gone from the group
+            else if (to30 && line.name == "MEMBER")
+                appendFolded(out, "X-ADDRESSBOOKSERVER-MEMBER:" + joined.mid(colon + 1), eol);
+            else
+                out += line.text;
+        } else if (renamed && line.name == "FN") {
+            appendFolded(out, lineOf(form, head, escaped(g.name)), eol);
+        } else if (renamed && line.name == "N") {
+            QList<QByteArray> parts = rawParts(
+                plainValue(QByteArrayView(joined).first(std::max<qsizetype>(colon, 0)), joined.mid(colon + 1)), ';');
+            parts[0] = escaped(g.name).toUtf8();
+            appendFolded(out, lineOf(form, head, QString::fromUtf8(parts.join(';'))), eol);
+        } else if (to30 && line.name == "VERSION") {
+            appendFolded(out, "VERSION:3.0", eol);
+        } else if (to30 && line.name == "KIND") {
+            appendFolded(out, "X-ADDRESSBOOKSERVER-KIND:" + joined.mid(colon + 1), eol);
+        } else {
+            out += line.text;
+        }
+        if (i == lastMember)
+            addMembers();
+    }
+    if (lastMember < 0)
+        addMembers();
+    out += lines[size_t(endLine)].text;
+    return true;
+}
+
+std::optional<KeptGroupCard> appendGroupCard(QByteArray& out, const VCardGroupExport& g, VCardVersion version) {
+    const qsizetype from = out.size();
+    KeptGroupCard card;
+    if (g.kept.isEmpty()) {
+        card.view = appendFreshGroupCard(out, g, version == VCardVersion::V30 ? Form::V30 : Form::V40);
+        card.version = version == VCardVersion::V30 ? "3.0" : "4.0";
+    } else {
+        if (!appendKeptGroupCard(out, g, version, card.view))
+            return std::nullopt;
+        card.version = version == VCardVersion::V30 && formOf(g.kept.version) == Form::V40 ? "3.0" : g.kept.version;
+    }
+    card.text = out.sliced(from);
+    return card;
+}
+
 } // namespace
 
 bool writeVCards(QIODevice& out, const QList<VCardExport>& contacts, const Progress& progress, VCardVersion version,
@@ -708,6 +863,26 @@ QByteArray writeVCards(const QList<VCardExport>& contacts, VCardVersion version,
     QBuffer buffer(&text);
     buffer.open(QIODevice::WriteOnly);
     writeVCards(buffer, contacts, {}, version, written);
+    return text;
+}
+
+bool writeGroupCards(QIODevice& out, const QList<VCardGroupExport>& groups, VCardVersion version,
+                     QList<WrittenGroupCard>* written) {
+    QByteArray text;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        std::optional<KeptGroupCard> card = appendGroupCard(text, groups[i], version);
+        if (written && card)
+            *written << WrittenGroupCard{i, std::move(*card)};
+    }
+    return out.write(text) == text.size();
+}
+
+QByteArray writeGroupCards(const QList<VCardGroupExport>& groups, VCardVersion version,
+                           QList<WrittenGroupCard>* written) {
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    writeGroupCards(buffer, groups, version, written);
     return text;
 }
 

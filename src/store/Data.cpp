@@ -136,6 +136,17 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
     dbMain.connect();
     for (const QString& sql : lookupIndexSql() + interchangeTableSql())
         dbMain.db().exec(sql);
+    for (const AddedColumn& added : interchangeAddedColumns()) {
+        const bool has = [&] {
+            SqlStatement query =
+                dbMain.db().prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2"));
+            query.bind(1, added.table).bind(2, added.column);
+            return query.step();
+        }();
+        if (!has)
+            dbMain.db().exec(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3")
+                                 .arg(added.table, added.column, added.definition));
+    }
 }
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {

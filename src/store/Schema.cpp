@@ -128,9 +128,15 @@ QStringList interchangeTableSql() {
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonOriginal\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT "
                        "NOT NULL, \"version\" TEXT NOT NULL, \"digest\" BLOB NOT NULL, \"view\" TEXT NOT NULL, "
                        "\"text\" BLOB NOT NULL)"),
-        // The group cards (KIND:group) groups came in as.
+        // The group cards (KIND:group) groups came in or last went out as, and which members the group had of them.
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonClassOriginal\" (\"classId\" INTEGER PRIMARY KEY, \"uid\" "
-                       "TEXT NOT NULL UNIQUE, \"version\" TEXT NOT NULL, \"text\" BLOB NOT NULL)")};
+                       "TEXT NOT NULL UNIQUE, \"version\" TEXT NOT NULL, \"text\" BLOB NOT NULL, \"view\" TEXT NOT "
+                       "NULL DEFAULT '')")};
+}
+
+QList<AddedColumn> interchangeAddedColumns() {
+    return {
+        {QStringLiteral("PersonClassOriginal"), QStringLiteral("view"), QStringLiteral("TEXT NOT NULL DEFAULT ''")}};
 }
 
 const TableDef& usersTable() {

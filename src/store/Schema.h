@@ -58,6 +58,14 @@ QStringList lookupIndexSql();
 // contact carries in iCalendar and vCard files, one row per row of Task or Person. Made whenever a personal database
 // is opened, like the lookup indexes.
 QStringList interchangeTableSql();
+// Columns those tables gained after files were written with them: the table, the column and its definition, added
+// when a personal database without it is opened.
+struct AddedColumn {
+    QString table;
+    QString column;
+    QString definition;
+};
+QList<AddedColumn> interchangeAddedColumns();
 
 // Schema version written to every database we create (PRAGMA user_version).
 constexpr int SchemaVersion = 1;

@@ -5,6 +5,7 @@
 #include "contacts/CardLayout.h"
 #include "contacts/ContactCard.h"
 #include "contacts/MemoStrip.h"
+#include "contacts/PersonInterchange.h"
 #include "contacts/PersonStore.h"
 #include "contacts/Photo.h"
 #include "core/Clock.h"
@@ -816,6 +817,53 @@ private slots:
             QCOMPARE(image, photoPicture(QByteArray()).toImage().convertToFormat(QImage::Format_RGB32));
         else
             QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+    }
+
+    // A contact from a card the row cannot hold whole: below its rows, read-only, the birthday without a year (no
+    // biorhythm: it needs a year) and what else the card has, in the words of the import's notes; nothing above
+    // moves.
+    void whatTheOriginalHoldsMore() {
+        QFile file(QStringLiteral(TESSALY_SOURCE_DIR "/tests/contacts/peers/khard.vcf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const VCardReading reading = readVCards(file.readAll(), QStringLiteral("khard.vcf"));
+        QCOMPARE(reading.contacts.size(), 1);
+        importContacts(seeded->data(), reading, false);
+        const qint64 id = loadPersonUids(seeded->data()).value(reading.contacts[0].uid);
+        QVERIFY(id > 0);
+        card->ShowContactCard(id);
+        const CardLayout layout = layoutCard(*stored(id));
+        QVERIFY(!layout.birthday);
+        QVERIFY(at("constBirthday")->isHidden());
+        QVERIFY(at<QWidget>("imgBarBack1")->isHidden());
+        for (const PlacedRow& row : layout.rows)
+            QCOMPARE(at(cardRows()[size_t(row.row)].value)->y(), row.top);
+        QLabel* birthday = at("lblOriginalBirthday");
+        QLabel* more = at("lblOriginalMore");
+        QVERIFY(birthday->isVisible());
+        QVERIFY(more->isVisible());
+        QCOMPARE(birthday->text(), QStringLiteral("Birthday: 12 June"));
+        QCOMPARE(more->text(), QStringLiteral("more in the original: 1 phone, 1 e-mail"));
+        QCOMPARE(heard(birthday).first(), birthday->text());
+        QCOMPARE(heard(more).first(), more->text());
+        QCOMPARE(birthday->y(), layout.spacerTop - CardRowHeight + SectionGap);
+        QCOMPARE(more->y(), birthday->y() + RowGap);
+        QCOMPARE(at<QWidget>("spacer")->y(), more->y() + RowGap);
+        // Read-only: a double-click edits nothing.
+        doubleClick(more);
+        QVERIFY(at<QLineEdit>("editDetail")->isHidden());
+
+        // Given a birthday here, the contact shows it with its biorhythm, and the day of the card no more.
+        PersonRecord person = *stored(id);
+        person.birthday = QDate(1980, 6, 12);
+        writePerson(seeded->data(), person);
+        card->ShowContactCard(id);
+        QVERIFY(at("constBirthday")->isVisible());
+        QVERIFY(birthday->isHidden());
+        QCOMPARE(more->y(), layoutCard(person).spacerTop - CardRowHeight + SectionGap);
+        // A contact without a kept card shows neither.
+        show(contact({"home_Phone=1"}));
+        QVERIFY(birthday->isHidden());
+        QVERIFY(more->isHidden());
     }
 
     void longTextsAreClipped() {

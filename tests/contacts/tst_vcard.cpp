@@ -27,6 +27,7 @@
 using namespace contacts;
 
 Q_DECLARE_METATYPE(contacts::Sex)
+Q_DECLARE_METATYPE(contacts::VCardVersion)
 
 namespace {
 
@@ -247,6 +248,35 @@ class TestVCard : public QObject {
         const QByteArray text = writeVCards(contacts, version, &written);
         keepWrittenCards(*data, contacts, written);
         return text;
+    }
+
+    // Every contact and group of the book exported, as the export command writes them, what was written then kept.
+    QByteArray exportBook(VCardVersion version = VCardVersion::V40) {
+        const VcfExport book = exportOf(*data, AllPersons);
+        WrittenCards written;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.vcf"));
+        [&] { QCOMPARE(saveVcfFile(path, book, {}, version, &written), QString()); }();
+        keepWrittenCards(*data, book, written);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The group card of that name in a text.
+    static QByteArray groupCardNamed(const QByteArray& text, const QString& name) {
+        for (const QByteArray& card : cardsOf(text)) {
+            const VCardReading reading = readVCards(card, {});
+            if (reading.contacts.size() == 1 && reading.contacts[0].isGroup && reading.contacts[0].person.name == name)
+                return card;
+        }
+        return {};
+    }
+
+    QStringList memberNames(const QString& group) {
+        QStringList names;
+        for (const ContactLine& line : loadContactLines(*data, groupNamed(group), QStringLiteral("ui_Name")))
+            names << line.name;
+        return names;
     }
 
     // The card the book exports for the contact of that UID.
@@ -642,6 +672,14 @@ private slots:
         }
         QCOMPARE(imported.result.added, 300);
         QCOMPARE(imported.result.groupsCreated, answer == 1 ? asked : QStringList());
+        // The cards went into the book as they were written, and out of memory.
+        QCOMPARE(imported.reading.contacts.size(), 300);
+        for (const VCardContact& c : imported.reading.contacts)
+            QVERIFY(c.original.isEmpty());
+        const std::optional<KeptCard> kept = loadKeptCard(*data, loadPersonUids(*data).value(QStringLiteral("uid-10")));
+        QVERIFY(kept);
+        QVERIFY(kept->text.contains("UID:uid-10\r\n"));
+        QCOMPARE(cardsOf(text).count(kept->text), 1);
 
         testsupport::SeededStore other;
         other.data().tbPerson.open();
@@ -1412,6 +1450,181 @@ private slots:
                 QVERIFY(exported.contains(card));
     }
 
+    // A group card goes out as it came while its group has the members it gave it; once members leave or join and
+    // the group is renamed, only its MEMBER, FN and N lines change, and the file read again gives the group back.
+    void groupCardsGoOutAndComeBack_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("leaves");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QString>("memberLine");
+        QTest::newRow("3.0 of an address book server")
+            << "apple.vcf"
+            << "Family"
+            << "Jenny Seed"
+            << QStringList{"N:Family", "FN:Family",
+                           "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:9C1E2D3F-4A5B-4C6D-8E7F-901A2B3C4D5E"}
+            << "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:";
+        QTest::newRow("4.0 kind") << "radicale.vcf"
+                                  << "Climbing club"
+                                  << "Omar Haddad"
+                                  << QStringList{"FN:Climbing club",
+                                                 "MEMBER:urn:uuid:2a7c9e4f-1b3d-4e5f-8a9b-0c1d2e3f4a5b"}
+                                  << "MEMBER:urn:uuid:";
+    }
+    void groupCardsGoOutAndComeBack() {
+        QFETCH(QString, file);
+        QFETCH(QString, group);
+        QFETCH(QString, leaves);
+        QFETCH(QStringList, gone);
+        QFETCH(QString, memberLine);
+        const QByteArray text = peerFile(file);
+        importText(text);
+        const QByteArray original = groupCardNamed(text, group);
+        QVERIFY(!original.isEmpty());
+        QByteArray exported = exportBook();
+        QVERIFY2(exported.contains(original), exported.constData());
+        QCOMPARE(cardsOf(exported).count(original), 1);
+
+        // Changed here: a member leaves, a contact made here joins, the group gets a new name.
+        const qint64 groupId = groupNamed(group);
+        PersonStore::instance().moveToGroup(*data, idNamed(leaves), AllPersons);
+        PersonRecord made;
+        made.name = QStringLiteral("Vera Holm");
+        made.classId = int(groupId);
+        made.id = writePerson(*data, made);
+        PersonGroup renamed;
+        for (const PersonGroup& g : loadGroups(*data, QStringLiteral("Sort")))
+            if (g.id == groupId)
+                renamed = g;
+        QCOMPARE(renamed.id, groupId);
+        renamed.name = QStringLiteral("Kin");
+        writeGroupDetails(*data, renamed);
+        exported = exportBook();
+        const QByteArray card = groupCardNamed(exported, QStringLiteral("Kin"));
+        QVERIFY2(!card.isEmpty(), exported.constData());
+        const QStringList before = linesOf(original);
+        const QStringList after = linesOf(card);
+        QStringList removed;
+        for (const QString& line : before)
+            if (!after.contains(line))
+                removed << line;
+        QStringList added;
+        for (const QString& line : after)
+            if (!before.contains(line))
+                added << line;
+        QCOMPARE(removed, gone);
+        const QString veraUid = loadPersonUids(*data).key(made.id);
+        QVERIFY(!veraUid.isEmpty());
+        QStringList come;
+        for (const QString& line : gone)
+            if (line.startsWith(QLatin1String("N:")) || line.startsWith(QLatin1String("FN:")))
+                come << QString(line).replace(group, QStringLiteral("Kin"));
+        come << memberLine + veraUid;
+        added.sort();
+        come.sort();
+        QCOMPARE(added, come);
+        // What was written is kept: the next export repeats it, and the file read again gives the group.
+        QCOMPARE(groupCardNamed(exportBook(), QStringLiteral("Kin")), card);
+        importText(exported);
+        QVERIFY(memberNames(QStringLiteral("Kin")).contains(QStringLiteral("Vera Holm")));
+        QVERIFY(!memberNames(QStringLiteral("Kin")).contains(leaves));
+        QCOMPARE(groupCardNamed(exportBook(), QStringLiteral("Kin")), card);
+    }
+
+    // A group made here gets a group card of the version written, naming its members by UID; an empty group made
+    // here gets none, and an export of one group writes no group card.
+    void aGroupMadeHereGetsAGroupCard_data() {
+        QTest::addColumn<VCardVersion>("version");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("member");
+        QTest::newRow("4.0") << VCardVersion::V40 << QByteArray("\r\nKIND:group\r\n") << QByteArray("MEMBER:urn:uuid:");
+        QTest::newRow("3.0") << VCardVersion::V30 << QByteArray("\r\nX-ADDRESSBOOKSERVER-KIND:group\r\n")
+                             << QByteArray("X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:");
+    }
+    void aGroupMadeHereGetsAGroupCard() {
+        QFETCH(VCardVersion, version);
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, member);
+        PersonGroup choir;
+        choir.name = QStringLiteral("Choir");
+        choir.id = writeGroup(*data, choir);
+        QStringList uids;
+        for (const char* name : {"Pia Lund", "Ola Dahl"}) {
+            PersonRecord p;
+            p.name = QString::fromLatin1(name);
+            p.classId = int(choir.id);
+            p.id = writePerson(*data, p);
+            writePersonUid(*data, p.id, QStringLiteral("uid-") + p.name.left(3));
+            uids << QStringLiteral("uid-") + p.name.left(3);
+        }
+        QVERIFY(exportOf(*data, choir.id).groups.isEmpty());
+        QVERIFY(!writeVCards(exportOf(*data, choir.id).contacts).contains("KIND:group"));
+        const QByteArray exported = exportBook(version);
+        QVERIFY(groupCardNamed(exported, QStringLiteral("Home")).isEmpty()); // seeded, and empty
+        const QByteArray card = groupCardNamed(exported, QStringLiteral("Choir"));
+        QVERIFY2(card.contains(kind), card.constData());
+        for (const QString& uid : uids)
+            QVERIFY2(card.contains(member + uid.toLatin1() + "\r\n"), card.constData());
+        const VCardContact read = onlyContact(card);
+        QCOMPARE(read.members, (QStringList{"uid-Ola", "uid-Pia"}));
+        QVERIFY(!read.uid.isEmpty());
+        // Kept as written: exported again it is the same card, and read again it finds its group by UID.
+        QCOMPARE(groupCardNamed(exportBook(version), QStringLiteral("Choir")), card);
+        PersonStore::instance().moveToGroup(*data, idNamed(QStringLiteral("Pia Lund")), AllPersons);
+        const int groups = int(loadGroups(*data, QStringLiteral("Sort")).size());
+        const ContactImport back = importText(exported);
+        QCOMPARE(back.groupsCreated, QStringList());
+        QCOMPARE(int(loadGroups(*data, QStringLiteral("Sort")).size()), groups);
+        QCOMPARE(memberNames(QStringLiteral("Choir")), (QStringList{"Ola Dahl", "Pia Lund"}));
+    }
+
+    // A file whose kept group cards have no view yet gains the column when it is opened, and a card kept there
+    // reads as its own name and members: it goes out as it came until a member leaves.
+    void aGroupCardKeptWithoutAViewStandsForItsOwnView() {
+        const QByteArray text = peerFile(QStringLiteral("apple.vcf"));
+        importText(text);
+        const QByteArray family = groupCardNamed(text, QStringLiteral("Family"));
+        data->dbMain.db().exec(QStringLiteral("ALTER TABLE PersonClassOriginal DROP COLUMN view"));
+        const QString path = data->dbMain.path();
+        data->dbMain.disconnect();
+        data->ConnectUserDatabase(path);
+        QVERIFY(!loadGroupCards(*data).isEmpty());
+        QCOMPARE(loadGroupCards(*data).begin()->card.view.members, QStringList());
+        QCOMPARE(groupCardNamed(exportBook(), QStringLiteral("Family")), family);
+        PersonStore::instance().moveToGroup(*data, idNamed(QStringLiteral("Jenny Seed")), AllPersons);
+        const QByteArray card = groupCardNamed(exportBook(), QStringLiteral("Family"));
+        QVERIFY(!card.contains("9C1E2D3F"));
+        QVERIFY(card.contains("MEMBER:urn:uuid:7B5A9A6B-1DC9-4A8E-9F4B-2E5A8F0A1C11\r\n"));
+    }
+
+    // Our row holds one group: a contact two group cards name goes to the first, the summary says so, and the
+    // other card keeps its MEMBER line.
+    void aContactOfTwoGroupCardsGoesToTheFirst() {
+        const QByteArray text = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:ann\r\nFN:Ann Lee\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:bo\r\nFN:Bo Ek\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g1\r\nKIND:group\r\nFN:Climbers\r\n"
+                                "MEMBER:urn:uuid:ann\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g2\r\nKIND:group\r\nFN:Family\r\n"
+                                "MEMBER:urn:uuid:bo\r\nMEMBER:urn:uuid:ann\r\nEND:VCARD\r\n";
+        const ContactImport result = importText(text, QStringLiteral("two.vcf"));
+        QCOMPARE(memberNames(QStringLiteral("Climbers")), QStringList{"Ann Lee"});
+        QCOMPARE(memberNames(QStringLiteral("Family")), QStringList{"Bo Ek"});
+        const QString summary = contactImportSummary(QStringLiteral("two.vcf"), result);
+        QVERIFY2(summary.contains(QStringLiteral("In entry 1 (\"Ann Lee\"): also a member of Family, not shown.")),
+                 qPrintable(summary));
+        QCOMPARE(result.notes.size(), 1);
+        // Both cards go out as they came, the second with Ann's line.
+        const QByteArray exported = exportBook();
+        for (const QByteArray& card : cardsOf(text))
+            QVERIFY2(exported.contains(card), card.constData());
+        // Moved here to the second group, Ann leaves the first card; the second names her already.
+        PersonStore::instance().moveToGroup(*data, idNamed(QStringLiteral("Ann Lee")), int(groupNamed("Family")));
+        const QByteArray moved = exportBook();
+        QVERIFY(!groupCardNamed(moved, QStringLiteral("Climbers")).contains("MEMBER"));
+        QCOMPARE(groupCardNamed(moved, QStringLiteral("Family")), cardsOf(text).at(3));
+    }
+
     // Photos go out in the form of the card's version: a data URI with VALUE=uri in 4.0, inline base64 with its
     // type in 3.0, which servers that read 4.0 photos badly keep.
     void photosGoOutInTheFormOfTheVersion() {
@@ -1536,6 +1749,35 @@ private slots:
         QCOMPARE(loadPersonUids(*data).key(id), card.uid);
         QCOMPARE(loadPerson(*data, id)->photo, card.person.photo);
         QCOMPARE(importText(text).updated, 1);
+    }
+
+    // What a card holds that the row cannot, for the contact card: the day of a birthday without a year in each
+    // form, and the values with no field left, counted by kind.
+    void cardExtrasNameWhatTheRowCannotHold_data() {
+        QTest::addColumn<QByteArray>("card");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("more");
+        QTest::newRow("4.0 without a year") << version4Card() << QDate(2000, 4, 15) << QStringList{};
+        QTest::newRow("apple omits the year")
+            << cardsOf(peerFile(QStringLiteral("apple.vcf"))).value(0) << QDate(2000, 4, 15) << QStringList{};
+        QTest::newRow("khard") << peerFile(QStringLiteral("khard.vcf")) << QDate(2000, 6, 12)
+                               << QStringList{"1 phone", "1 e-mail"};
+        QTest::newRow("many") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A B\r\nBDAY:--0229\r\n"
+                                            "ADR:;;1;;;;\r\nADR:;;2;;;;\r\nADR:;;3;;;;\r\nIMPP:xmpp:a@b\r\n"
+                                            "URL:a\r\nURL:b\r\nURL:c\r\nEND:VCARD\r\n")
+                              << QDate(2000, 2, 29) << QStringList{"2 addresses", "1 messenger address", "1 web page"};
+        QTest::newRow("a year") << outlookCard() << QDate() << QStringList{};
+    }
+    void cardExtrasNameWhatTheRowCannotHold() {
+        QFETCH(QByteArray, card);
+        QFETCH(QDate, day);
+        QFETCH(QStringList, more);
+        const CardExtras extras = cardExtras(card);
+        QCOMPARE(extras.birthdayWithoutYear, day);
+        QCOMPARE(extras.more, more);
+        const VCardContact read = onlyContact(card);
+        QCOMPARE(read.birthdayWithoutYear, day);
+        QCOMPARE(read.more, more);
     }
 
     // A line that cannot be read and a parameter left open are left out with a word; the card comes in.

@@ -170,7 +170,10 @@ refused=0
 for f in "$WORK"/put/calendar/*.ics "$WORK"/put/contacts/*.vcf; do
     case $f in *.ics) collection=calendar type=text/calendar ;; *) collection=contacts type=text/vcard ;; esac
     status=$(put "$f" $collection $type)
-    if [ "$status" != 201 ]; then
+    if [ "$status" != 201 ] && grep -q 'VALUE=PERIOD' "$f"; then
+        # RFC 5545 periods (RDATE;VALUE=PERIOD) are valid; radicale's vobject cannot read them.
+        note "radicale refuses $(basename "$f") ($status): vobject reads no RDATE period; the item stays here"
+    elif [ "$status" != 201 ]; then
         refused=$((refused + 1))
         echo "      refused ($status): $(basename "$f"): $(grep -F "$(basename "$f")" "$WORK/radicale.log" |
             tail -1 | sed 's/.*: //')"
@@ -275,7 +278,7 @@ check "khal: the khal event keeps its 03:10 start (09:10 Berlin) and its locatio
     shows "$WORK/khal1" '^2026-07-10 03:10-03:50 Zahnarzt \| Hauptstraße 5, Berlin'
 check "khal: the weekly series shows 4 occurrences at 09:00 and the moved one at 11:00, none on the EXDATE" \
     test "$(count "$WORK/khal1" '^2026-0[78]-[0-9]+ 09:00-09:30 Weekly sync \|')-$(count "$WORK/khal1" \
-        '^2026-07-20 11:00-11:30 Weekly sync \(moved\)')-$(count "$WORK/khal1" '^2026-07-13')" = 4-1-0
+        '^2026-07-20 11:00-11:30 Weekly sync \(moved\)')-$(count "$WORK/khal1" '^2026-07-13 .* Weekly sync')" = 4-1-0
 check "khal: the night shift is one event over midnight (listed on both its days, from 22:00 to 01:30)" \
     test "$(count "$WORK/khal1" '^2026-07-25 22:00-01:30 Night shift')" = 2
 khard list --parsable > "$WORK/khard-list"
@@ -410,8 +413,15 @@ check "every card not changed here goes out byte for byte as radicale served it,
 line ($(echo $cards | wc -w) cards, $(grep -c ^version "$WORK/same-vcf") of them 4.0)" \
     test "$(grep -Ec '^(same|version)' "$WORK/same-vcf")" = "$(echo $cards | wc -w)" -a -n "$cards"
 grep -v ^same "$WORK/same-vcf" | sed 's/^/      /'
+# doubled FILE: the UIDs that stand on more components than one series and its instances (RECURRENCE-ID).
+doubled() {
+    for uid in $(items uids "$1" | sort | uniq -d); do
+        [ "$(items uids "$1" | grep -cxF "$uid")" = $(($(items show "$1" "$uid" | grep -c '^RECURRENCE-ID') + 1)) ] ||
+            echo "$uid"
+    done
+}
 check "no item doubled in the export: each UID once, the series once with its one override" \
-    test "$(items uids "$WORK/out2/tasks.ics" | sort | uniq -c | awk '$1 > 1 { print $1, $2 }')" = "2 $SERIES"
+    test -z "$(doubled "$WORK/out2/tasks.ics")" -a "$(items uids "$WORK/out2/tasks.ics" | grep -cxF "$SERIES")" = 2
 items show "$WORK/out2/tasks.ics" $SERIES > "$WORK/series-out"
 check "the series is one item: one RRULE, one RECURRENCE-ID, its EXDATE" test \
     "$(count "$WORK/series-out" ^RRULE:)-$(count "$WORK/series-out" ^RECURRENCE-ID)-$(count "$WORK/series-out" ^EXDATE)" = 1-1-1

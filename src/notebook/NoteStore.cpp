@@ -1,5 +1,7 @@
 #include "NoteStore.h"
 
+#include "NoteSearch.h"
+
 #include "store/Data.h"
 
 #include <QHash>
@@ -198,12 +200,17 @@ bool writeNoteText(TdatMain& data, qint64 id, const QByteArray& text, int icon) 
 void saveNotebookCopy(TdatMain& data, const std::optional<NoteBody>& body) {
     try {
         store::Transaction transaction(data.dbMain.db());
+        QList<qint64> changed = changedNoteIds(data);
+        if (body)
+            changed.append(body->id);
+        NoteIndexUpdate index(data, changed);
         commitNotebookCopy(data);
         // The body goes straight into Note once the copy's changes are there, so a long note is written once rather
         // than into the copy and again into Note. An item deleted in the copy is gone by now, and the write changes
         // nothing.
         if (body)
             data.tbNote.update(body->id, {{QStringLiteral("Text"), body->text}, {QStringLiteral("Icon"), body->icon}});
+        index.apply();
         beginNotebookCopy(data);
         transaction.commit();
     } catch (const store::StoreError&) {

@@ -1,6 +1,7 @@
 #include "Data.h"
 
 #include "Paths.h"
+#include "SearchIndex.h"
 #include "WorkingCopy.h"
 #include "core/Clock.h"
 
@@ -136,6 +137,7 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
     dbMain.connect();
     for (const QString& sql : lookupIndexSql() + interchangeTableSql())
         dbMain.db().exec(sql);
+    createSearchIndex(dbMain.db());
 }
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {

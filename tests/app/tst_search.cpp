@@ -3,15 +3,29 @@
 // syntax, an index built afterwards while it is searched, and an index left by a killed writer or a failed save.
 
 #include "app/Search.h"
+#include "app/frm_Main.h"
 #include "calendar/TaskStore.h"
+#include "calendar/frame_Calendar.h"
 #include "contacts/PersonStore.h"
+#include "contacts/frame_Contacts.h"
 #include "formats/NoteFormat.h"
+#include "notebook/NoteEditor.h"
 #include "notebook/NoteSearch.h"
 #include "notebook/NoteStore.h"
+#include "notebook/frame_Notebook.h"
 #include "store/Data.h"
 #include "store/SearchIndex.h"
 
+#include "Parts.h"
+#include "ProgramFolder.h"
 #include "SeededStore.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTextEdit>
 
 #include <QProcess>
 #include <QtTest>
@@ -421,6 +435,81 @@ private slots:
         save();
         QCOMPARE(indexed(QStringLiteral("oryx")), QList<qint64>{note});
         QCOMPARE(indexed(QStringLiteral("never saved")).size(), 1);
+    }
+
+    // The window as a user drives it: the shortcut opens it, the words typed list the results by kind, Down goes to
+    // the first result and Enter opens it where it lives.
+    void theWindowIsDrivenByKeys() {
+        const qint64 folder = notebook::appendNote(*data, notebook::TopLevel, QStringLiteral("Travel"));
+        const qint64 note = notebook::appendNote(*data, folder, QStringLiteral("Trip"));
+        notebook::writeNoteText(*data, note, noteBytes(QStringLiteral("Day one\nThe capybara lives by the river")), 0);
+        save();
+        const qint64 task = addTask(QStringLiteral("Capybara feeding"), QStringLiteral("at noon"));
+        const qint64 person = addContact(QStringLiteral("Carla Capybara"), QStringLiteral("555 0199"));
+
+        testsupport::setTipsAtStart(false);
+        TfrmMain::setTrayAvailable(false);
+        const auto trayBack = qScopeGuard([] { TfrmMain::setTrayAvailable(std::nullopt); });
+        data->CurrentFilename = data->dbMain.db().path();
+        TfrmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QWidget* window = nullptr;
+        QTRY_VERIFY((window = main.findChild<QWidget*>(QStringLiteral("frmSearch"))) != nullptr && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tessaly - Search"));
+        auto* edit = testsupport::part<QLineEdit>(window, "editSearch");
+        auto* list = testsupport::part<QListWidget>(window, "lbResults");
+        QTRY_VERIFY(edit->hasFocus());
+        QVERIFY(!testsupport::part<QProgressBar>(window, "prgBuild")->isVisible());
+
+        QTest::keyClicks(edit, QStringLiteral("capyb"));
+        QStringList lines;
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        QCOMPARE(lines, (QStringList{"Notes", "Trip - Travel: Day one The capybara lives by the river", "Tasks",
+                                     "Capybara feeding - 4 Mar 2026: Capybara feeding at noon", "Contacts",
+                                     "Carla Capybara: Carla Capybara 555 0199"}));
+        // A screen reader reads each line as it shows.
+        QAccessibleInterface* listAccess = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(listAccess != nullptr && listAccess->childCount() == lines.size());
+        QCOMPARE(listAccess->child(1)->text(QAccessible::Name), lines.at(1));
+        QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), QStringLiteral("Find"));
+
+        QTest::keyClick(edit, Qt::Key_Down);
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->currentRow(), 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* pages = testsupport::part<QTabWidget>(&main, "pgMainToolBar");
+        auto* notebookPage = testsupport::part<TfNotebook>(&main, "fNotebook");
+        QCOMPARE(pages->currentWidget(), testsupport::part<QWidget>(&main, "tabNotebook"));
+        QCOMPARE(notebookPage->selectedId(), note);
+        QCOMPARE(notebookPage->editor()->editor()->textCursor().selectedText(), QStringLiteral("capyb"));
+
+        // Down past a heading to the task, Up back over it, and down again to the contact.
+        window->activateWindow();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 3);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(testsupport::part<TfCalendar>(&main, "fCalendar")->selectedTaskId(), task);
+        QCOMPARE(testsupport::part<TfCalendar>(&main, "fCalendar")->currentDate(), QDate(2026, 3, 4));
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 5);
+        QTest::keyClick(list, Qt::Key_Down); // the last stays
+        QCOMPARE(list->currentRow(), 5);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(testsupport::part<TfContacts>(&main, "fContacts")->selectedContactId(), person);
+
+        // Up from the first result goes back to the box; Esc closes the window.
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_Up);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(seeded->messages.isEmpty());
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
@@ -54,8 +55,11 @@ public:
         document.setDocumentMargin(2);
         const bool selected = option.state & QStyle::State_Selected;
         const QString colour = selected ? option.palette.highlightedText().color().name() : QStringLiteral("#000000");
-        document.setHtml(
-            QStringLiteral("<div style=\"color:%1\">%2</div>").arg(colour, index.data(MarkupRole).toString()));
+        QString markup = index.data(MarkupRole).toString();
+        // On the selection's colour every part is drawn in the selected text's colour.
+        if (selected)
+            markup.remove(QRegularExpression(QStringLiteral(" style=\"color:#[0-9a-f]+\"")));
+        document.setHtml(QStringLiteral("<div style=\"color:%1\">%2</div>").arg(colour, markup));
         document.setTextWidth(option.rect.width());
         painter->save();
         painter->translate(option.rect.topLeft());

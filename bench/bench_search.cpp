@@ -123,10 +123,13 @@ void timeTyping(const QString& word, int repetitions) {
     }
     // Words that match many rows at once: a single common letter and two words.
     for (const QString& typed : {QStringLiteral("a"), QStringLiteral("e"), word + QStringLiteral(" a")}) {
-        report(QStringLiteral("\"%1\" set, results painted").arg(typed), measure(repetitions, [&](int) {
-                   edit->setText(typed);
-                   window.repaint();
-               }));
+        report(QStringLiteral("\"%1\" set, results painted").arg(typed), measure(
+                                                                             repetitions,
+                                                                             [&](int) {
+                                                                                 edit->setText(typed);
+                                                                                 window.repaint();
+                                                                             },
+                                                                             {}, [&](int) { edit->clear(); }));
     }
 }
 

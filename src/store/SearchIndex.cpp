@@ -15,10 +15,12 @@ namespace store {
 namespace {
 
 // Raised whenever what the index holds of a row changes; a file indexed by another edition is indexed again.
-constexpr int SearchEdition = 1;
+constexpr int SearchEdition = 2;
 constexpr qint64 Everything = std::numeric_limits<qint64>::max(); // the building's next Id once it is done
 
-const QString WordTokens = QStringLiteral("tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3'");
+// No prefix indexes: they would double the index of short rows (tasks), and a prefix of three letters or more is
+// found quickly without them (bench_search).
+const QString WordTokens = QStringLiteral("tokenize = 'unicode61 remove_diacritics 2'");
 // The characters of scripts without spaces (isSpaceless) as a GLOB class, which compares code points.
 const QString SpacelessGlob = QString::fromUtf8("'*[\u0E00-\u0EFF\u1000-\u109F\u1780-\u17FF\u3040-\u30FF\u3400-"
                                                 "\u4DBF\u4E00-\u9FFF\uF900-\uFAFF\uFF66-\uFF9F]*'");
@@ -70,6 +72,10 @@ struct IndexedColumns {
     QStringList spacelessNames; // the columns of the substring index: those of the words but the digits
 };
 
+QString spacelessGlob(const QString& value) {
+    return QStringLiteral("(%1) GLOB %2").arg(value, SpacelessGlob);
+}
+
 IndexedColumns indexedColumns(SearchKind kind, const QString& row) {
     if (kind == SearchKind::Task)
         return {{QStringLiteral("title"), QStringLiteral("content")},
@@ -78,6 +84,17 @@ IndexedColumns indexedColumns(SearchKind kind, const QString& row) {
     return {{QStringLiteral("name"), QStringLiteral("details"), QStringLiteral("digits")},
             {text(row, "ui_Name"), detailsOf(row), digitsOf(row)},
             {QStringLiteral("name"), QStringLiteral("details"), QStringLiteral("digits")}};
+}
+
+// What the substring index holds of a row: a contact's name and details only when they hold a script without
+// spaces, and its digits always.
+QStringList spacelessValues(const IndexedColumns& c) {
+    if (c.values.size() < 3)
+        return c.values;
+    QStringList values;
+    for (int i = 0; i < 2; ++i)
+        values << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(spacelessGlob(c.values.at(i)), c.values.at(i));
+    return values << c.values.at(2);
 }
 
 QString wordTable(SearchKind kind) {
@@ -90,8 +107,7 @@ QString spacelessTable(SearchKind kind) {
 // The substring index holds the rows with a script without spaces, and the contacts with a phone number, whose
 // digits are found anywhere in it.
 QString spacelessCondition(const IndexedColumns& c) {
-    const QString glob =
-        QStringLiteral("(%1) GLOB %2").arg(c.values.mid(0, 2).join(QStringLiteral(" || ' ' || ")), SpacelessGlob);
+    const QString glob = spacelessGlob(c.values.mid(0, 2).join(QStringLiteral(" || ' ' || ")));
     if (c.values.size() < 3)
         return glob;
     return QStringLiteral("(%1 OR trim(%2) <> '')").arg(glob, c.values.at(2));
@@ -105,7 +121,7 @@ QStringList putRowSql(SearchKind kind, const QString& row) {
                 .arg(wordTable(kind), c.names.join(QLatin1Char(',')), id, c.values.join(QLatin1Char(','))),
             QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %4 WHERE %5")
                 .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')), id,
-                     c.values.mid(0, c.spacelessNames.size()).join(QLatin1Char(',')), spacelessCondition(c))};
+                     spacelessValues(c).join(QLatin1Char(',')), spacelessCondition(c))};
 }
 
 QStringList removeRowSql(SearchKind kind, const QString& row) {
@@ -115,7 +131,7 @@ QStringList removeRowSql(SearchKind kind, const QString& row) {
                 .arg(wordTable(kind), c.names.join(QLatin1Char(',')), id, c.values.join(QLatin1Char(','))),
             QStringLiteral("INSERT INTO %1 (%1, rowid, %2) SELECT 'delete', %3, %4 WHERE %5")
                 .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')), id,
-                     c.values.mid(0, c.spacelessNames.size()).join(QLatin1Char(',')), spacelessCondition(c))};
+                     spacelessValues(c).join(QLatin1Char(',')), spacelessCondition(c))};
 }
 
 QString statements(const QStringList& sql) {
@@ -229,6 +245,15 @@ QString wordQuery(const QList<SearchTerm>& terms, bool spaced, bool numbersApart
 
 qsizetype codePoints(const QString& text) {
     return text.toUcs4().size();
+}
+
+// Ranking reads every row found, which for a word of one or two letters is most rows: those are listed newest
+// first, read from the index in the order of the Ids and stopped at the limit.
+bool selective(const QList<SearchTerm>& terms) {
+    for (const SearchTerm& term : terms)
+        if (!term.spaceless && codePoints(term.text) < 3)
+            return false;
+    return true;
 }
 
 QString likePattern(const QString& term) {
@@ -437,8 +462,7 @@ bool SearchBuild::stepKind(SearchKind kind) {
                 .run();
             db_.prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT Id, %3 FROM \"%4\" WHERE %5 AND %6")
                             .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')),
-                                 c.values.mid(0, c.spacelessNames.size()).join(QLatin1Char(',')), table, range,
-                                 spacelessCondition(c)))
+                                 spacelessValues(c).join(QLatin1Char(',')), table, range, spacelessCondition(c)))
                 .bind(1, from)
                 .bind(2, to)
                 .run();
@@ -525,15 +549,17 @@ QList<SearchHit> SearchQuery::findNotes(const QList<SearchTerm>& terms, int limi
     refreshDrafts();
     const QString query = wordQuery(terms, true);
     QList<SearchHit> hits;
-    const QString saved = QStringLiteral("SELECT rowid, bm25(NoteSearch, 4.0, 1.0) FROM NoteSearch WHERE NoteSearch "
-                                         "MATCH ?1 %1 ORDER BY 2 LIMIT ?2")
-                              .arg(draftIds_.isEmpty() ? QString()
+    const bool ranked = selective(terms);
+    const QString saved = QStringLiteral("SELECT rowid, %1 FROM NoteSearch WHERE NoteSearch MATCH ?1 %2 %3 LIMIT ?2")
+                              .arg(ranked ? QStringLiteral("bm25(NoteSearch, 4.0, 1.0)") : QStringLiteral("0"),
+                                   draftIds_.isEmpty() ? QString()
                                                        : QStringLiteral("AND rowid NOT IN (SELECT rowid FROM "
-                                                                        "temp.NoteDraft)"));
+                                                                        "temp.NoteDraft)"),
+                                   ranked ? QStringLiteral("ORDER BY 2") : QStringLiteral("ORDER BY rowid DESC"));
     QStringList sql{saved};
     if (!draftIds_.isEmpty())
-        sql << QStringLiteral("SELECT rowid, bm25(NoteDraft, 4.0, 1.0) FROM temp.NoteDraft WHERE NoteDraft MATCH ?1 "
-                              "ORDER BY 2 LIMIT ?2");
+        sql << QStringLiteral("SELECT rowid, %1 FROM temp.NoteDraft WHERE NoteDraft MATCH ?1 ORDER BY 2 LIMIT ?2")
+                   .arg(ranked ? QStringLiteral("bm25(NoteDraft, 4.0, 1.0)") : QStringLiteral("0"));
     for (const QString& text : sql) {
         SqlStatement s = db_.prepare(text);
         s.bind(1, query).bind(2, limit);
@@ -556,6 +582,7 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
     for (const QString& term : longTerms)
         longQuery << quotedPhrase(term);
 
+    const bool ranked = selective(terms);
     const QString table = kindName(kind);
     const IndexedColumns c = indexedColumns(kind, {});
     const QString spaceless = spacelessTable(kind);
@@ -593,7 +620,9 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
                               .arg(spaceless)
                               .arg(values.size() + 2);
         }
-        sql = QStringLiteral("SELECT rowid, bm25(%1, 4.0, 1.0) FROM %1 WHERE %1 MATCH ?1").arg(wordTable(kind));
+        sql = QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %1 MATCH ?1")
+                  .arg(wordTable(kind),
+                       ranked ? QStringLiteral("bm25(%1, 4.0, 1.0)").arg(wordTable(kind)) : QStringLiteral("0"));
     } else if (!longQuery.isEmpty()) {
         match = longQuery.join(QLatin1Char(' '));
         sql = QStringLiteral("SELECT rowid, bm25(%1) FROM %1 WHERE %1 MATCH ?1").arg(spaceless);
@@ -602,7 +631,7 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
     }
     for (const QString& condition : conditions)
         sql += QStringLiteral(" AND ") + condition;
-    sql += QStringLiteral(" ORDER BY 2, 1 DESC LIMIT ?2");
+    sql += ranked ? QStringLiteral(" ORDER BY 2, 1 DESC LIMIT ?2") : QStringLiteral(" ORDER BY rowid DESC LIMIT ?2");
     SqlStatement s = db_.prepare(sql);
     s.bind(1, match).bind(2, limit);
     for (qsizetype i = 0; i < values.size(); ++i)

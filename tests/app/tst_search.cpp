@@ -4,6 +4,7 @@
 
 #include "app/Search.h"
 #include "app/frm_Main.h"
+#include "app/frm_Search.h"
 #include "calendar/TaskStore.h"
 #include "calendar/frame_Calendar.h"
 #include "contacts/PersonStore.h"
@@ -377,6 +378,30 @@ private slots:
         QCOMPARE(build.progress(), 1.0);
         QVERIFY(store::searchIndexComplete(data->dbMain.db()));
         QCOMPARE(indexed(QStringLiteral("quokka")), QList<qint64>{note});
+    }
+
+    // The window of an older database builds its index on a thread of its own, shows how far it is, and finds what
+    // is built.
+    void theWindowBuildsAMissingIndex() {
+        {
+            store::Transaction transaction(data->dbMain.db());
+            for (int i = 0; i < 3000; ++i)
+                addTask(QStringLiteral("quokka %1").arg(i), {});
+            transaction.commit();
+        }
+        data->dbMain.db().exec(QStringLiteral("DROP TABLE SearchBuild"));
+        store::createSearchIndex(data->dbMain.db());
+        TfrmSearch window;
+        window.ShowSearch();
+        auto* bar = testsupport::part<QProgressBar>(&window, "prgBuild");
+        QVERIFY(bar->isVisible());
+        QVERIFY(SearchBuilder::running() != nullptr);
+        QTest::keyClicks(testsupport::part<QLineEdit>(&window, "editSearch"), QStringLiteral("quokka"));
+        auto* list = testsupport::part<QListWidget>(&window, "lbResults");
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(store::searchIndexComplete(data->dbMain.db()));
+        QCOMPARE(list->count(), 31); // the heading and the first 30
+        QVERIFY(seeded->messages.isEmpty());
     }
 
     // A writer killed inside its transaction: the journal rolls the rows and their index back together.

@@ -15,12 +15,13 @@ namespace store {
 namespace {
 
 // Raised whenever what the index holds of a row changes; a file indexed by another edition is indexed again.
-constexpr int SearchEdition = 2;
+constexpr int SearchEdition = 3;
 constexpr qint64 Everything = std::numeric_limits<qint64>::max(); // the building's next Id once it is done
 
-// No prefix indexes: they would double the index of short rows (tasks), and a prefix of three letters or more is
-// found quickly without them (bench_search).
-const QString WordTokens = QStringLiteral("tokenize = 'unicode61 remove_diacritics 2'");
+// A prefix index of one letter: without it the first letter typed merges the lists of every word it begins (40 ms
+// on the lifetime database, bench_search); with it the index is 54 % of its text instead of 33 %. Longer prefixes
+// are found quickly without indexes of their own, which would double the index of short rows (tasks).
+const QString WordTokens = QStringLiteral("tokenize = 'unicode61 remove_diacritics 2', prefix = '1'");
 // The characters of scripts without spaces (isSpaceless) as a GLOB class, which compares code points.
 const QString SpacelessGlob = QString::fromUtf8("'*[\u0E00-\u0EFF\u1000-\u109F\u1780-\u17FF\u3040-\u30FF\u3400-"
                                                 "\u4DBF\u4E00-\u9FFF\uF900-\uFAFF\uFF66-\uFF9F]*'");

@@ -274,6 +274,10 @@ private slots:
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.first().title, QStringLiteral("Renamed"));
         QCOMPARE(results.first().snippet, QStringLiteral("a <b>tapir</b> instead"));
+        // Committed at exit, without the Save command's body: the index learns the copy's notes all the same.
+        notebook::commitNotebookCopy(*data);
+        QCOMPARE(indexed(QStringLiteral("tapir renamed")), QList<qint64>{saved});
+        QCOMPARE(indexed(QStringLiteral("okapi")), QList<qint64>{draft});
     }
 
     void snippetsMarkTheMatch_data() {

@@ -24,6 +24,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -483,6 +484,10 @@ private slots:
         TfrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
+        // The pages' own menus offer the search too.
+        auto* search = testsupport::part<QAction>(&main, "Search1");
+        for (const char* menu : {"popTask", "popGroup", "popPerson", "popOutline"})
+            QVERIFY2(testsupport::part<QMenu>(&main, menu)->actions().contains(search), menu);
         QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         QWidget* window = nullptr;
         QTRY_VERIFY((window = main.findChild<QWidget*>(QStringLiteral("frmSearch"))) != nullptr && window->isVisible());

@@ -20,6 +20,15 @@ std::optional<store::NoteSearchText> savedText(store::SqlDatabase& db, qint64 id
     return noteSearchText(s.textValue(0), s.value(1).toByteArray());
 }
 
+// The notebook page works in its copy once it is open; before (its tab not yet shown) and after, in Note.
+bool copyInUse(TdatMain& data) {
+    return data.tbNote.isOpen() && data.tbNote.isBoundToCopy();
+}
+
+QString briefTable(TdatMain& data) {
+    return copyInUse(data) ? QStringLiteral("tempNote_brief") : QStringLiteral("Note");
+}
+
 } // namespace
 
 store::NoteSearchText noteSearchText(const QString& name, const QByteArray& text) {
@@ -64,7 +73,7 @@ QList<qint64> changedNoteIds(TdatMain& data) {
 QList<store::NoteDraft> noteDrafts(TdatMain& data) {
     QList<store::NoteDraft> drafts;
     store::SqlDatabase& db = data.dbMain.db();
-    if (!db.hasTable(QStringLiteral("tempNote_changes")))
+    if (!copyInUse(data) || !db.hasTable(QStringLiteral("tempNote_changes")))
         return drafts;
     store::SqlStatement s = db.prepare(QStringLiteral("SELECT Id, wc_deleted, Name, Text FROM tempNote_changes"));
     while (s.step()) {
@@ -89,7 +98,8 @@ QList<Above> itemsAbove(TdatMain& data, qint64 parent, qint64 id) {
     store::SqlDatabase& db = data.dbMain.db();
     while (parent != TopLevel && !passed.contains(parent)) {
         passed.insert(parent);
-        store::SqlStatement s = db.prepare(QStringLiteral("SELECT Name, Parent FROM tempNote_brief WHERE Id = ?1"));
+        store::SqlStatement s =
+            db.prepare(QStringLiteral("SELECT Name, Parent FROM %1 WHERE Id = ?1").arg(briefTable(data)));
         s.bind(1, parent);
         if (!s.step())
             break;
@@ -113,7 +123,8 @@ std::optional<store::SearchShown> noteShown(TdatMain& data, qint64 id) {
 }
 
 QList<qint64> notePathIds(TdatMain& data, qint64 id) {
-    store::SqlStatement s = data.dbMain.db().prepare(QStringLiteral("SELECT Parent FROM tempNote_brief WHERE Id = ?1"));
+    store::SqlStatement s =
+        data.dbMain.db().prepare(QStringLiteral("SELECT Parent FROM %1 WHERE Id = ?1").arg(briefTable(data)));
     s.bind(1, id);
     if (!s.step())
         return {};

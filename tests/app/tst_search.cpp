@@ -279,6 +279,11 @@ private slots:
         notebook::commitNotebookCopy(*data);
         QCOMPARE(indexed(QStringLiteral("tapir renamed")), QList<qint64>{saved});
         QCOMPARE(indexed(QStringLiteral("okapi")), QList<qint64>{draft});
+        // With no copy in use (the notebook's tab not yet shown) the notes are read from the notebook itself.
+        const QList<SearchResult> saved2 = SearchResults(*data).find(QStringLiteral("tapir"));
+        QCOMPARE(saved2.size(), 1);
+        QCOMPARE(saved2.first().title, QStringLiteral("Renamed"));
+        QVERIFY(seeded->messages.isEmpty());
     }
 
     void snippetsMarkTheMatch_data() {

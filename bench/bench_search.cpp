@@ -156,6 +156,19 @@ void timeLargeSave(TdatMain& data, int repetitions) {
                const QByteArray body = formats::writeNote(changed);
                notebook::saveNotebookCopy(data, notebook::NoteBody{id, body, 0});
            }));
+    const store::NoteSearchText before = notebook::noteSearchText(QStringLiteral("Search bench"), bytes);
+    store::NoteSearchText after = before;
+    after.body += QStringLiteral(" changed");
+    notebook::saveNotebookCopy(data, notebook::NoteBody{id, bytes, 0}); // the index holds `before` now
+    bool changed = false;
+    report(QStringLiteral("  of which the index: out and in again"), measure(repetitions, [&](int) {
+               store::Transaction transaction(data.dbMain.db());
+               store::putNote(data.dbMain.db(), id, changed ? after : before, changed ? before : after);
+               transaction.commit();
+               changed = !changed;
+           }));
+    if (changed) // back to what Note holds, before the note is deleted by it
+        store::putNote(data.dbMain.db(), id, after, before);
     report(QStringLiteral("  of which the note made plain twice"), measure(repetitions, [&](int) {
                notebook::noteSearchText(QString(), bytes);
                notebook::noteSearchText(QString(), bytes);

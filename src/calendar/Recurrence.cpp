@@ -1,0 +1,488 @@
+#include "Recurrence.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace calendar {
+
+namespace {
+
+constexpr int MaxInterval = 999;
+constexpr int MaxCount = 999;
+constexpr int MaxSteps = 500000;
+
+const char* const DayCodes[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+
+QByteArray dayCode(Qt::DayOfWeek day) {
+    return DayCodes[int(day) - 1];
+}
+
+// libical counts weekdays from Sunday = 1, Qt from Monday = 1.
+Qt::DayOfWeek qtWeekday(icalrecurrencetype_weekday day) {
+    return Qt::DayOfWeek(day == ICAL_SUNDAY_WEEKDAY ? 7 : int(day) - 1);
+}
+
+// The n-th of the start's weekday in its month, 1..5.
+int weekdayPosition(const QDate& date) {
+    return (date.day() - 1) / 7 + 1;
+}
+
+bool isLastWeekdayOfMonth(const QDate& date) {
+    return date.addDays(7).month() != date.month();
+}
+
+QString englishDate(const QDate& date, const QString& format) {
+    return QLocale(QLocale::English).toString(date, format);
+}
+
+QString weekdayName(Qt::DayOfWeek day) {
+    return QLocale(QLocale::English).dayName(int(day), QLocale::LongFormat);
+}
+
+// "second" ... "tenth" as words, then "11th", "12th", ...
+QString ordinal(int n) {
+    static const char* const Words[] = {"",      "first",   "second", "third", "fourth", "fifth",
+                                        "sixth", "seventh", "eighth", "ninth", "tenth"};
+    if (n >= 1 && n <= 10)
+        return QString::fromLatin1(Words[n]);
+    const int lastTwo = n % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
+    }
+    return QString::number(n) + QLatin1String(suffix);
+}
+
+// "31st", "2nd", "14th": a day of the month.
+QString numberedDay(int day) {
+    const int lastTwo = day % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (day % 10 == 1)
+            suffix = "st";
+        else if (day % 10 == 2)
+            suffix = "nd";
+        else if (day % 10 == 3)
+            suffix = "rd";
+    }
+    return QString::number(day) + QLatin1String(suffix);
+}
+
+// "Monday", "Monday and Thursday", "Monday, Wednesday and Friday".
+QString dayList(const QList<Qt::DayOfWeek>& days) {
+    QStringList names;
+    for (Qt::DayOfWeek day : days)
+        names << weekdayName(day);
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// "Every " and, for an interval above one, its ordinal: "Every second ".
+QString every(int interval) {
+    return interval > 1 ? QStringLiteral("Every %1 ").arg(ordinal(interval)) : QStringLiteral("Every ");
+}
+
+QList<Qt::DayOfWeek> weeklyDays(const RepeatRule& rule, const QDate& start) {
+    QList<Qt::DayOfWeek> days = rule.weekdays;
+    if (days.isEmpty())
+        days << Qt::DayOfWeek(start.dayOfWeek());
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+QString untilText(const QDateTime& start, bool allDay, const QDate& until) {
+    if (allDay)
+        return until.toString(QStringLiteral("yyyyMMdd"));
+    // A timed series' UNTIL is a moment in UTC: the end of the last day on the series' own clock.
+    const QDateTime last(until, QTime(23, 59, 59), start.timeZone());
+    return last.toUTC().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
+}
+
+struct Iterator {
+    icalrecur_iterator* it = nullptr;
+    ~Iterator() {
+        if (it != nullptr)
+            icalrecur_iterator_free(it);
+    }
+};
+
+int listSize(const short* values, int capacity) {
+    int n = 0;
+    while (n < capacity && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++n;
+    return n;
+}
+
+bool onlyDaysAndMonths(const icalrecurrencetype& r) {
+    return listSize(r.by_second, ICAL_BY_SECOND_SIZE) == 0 && listSize(r.by_minute, ICAL_BY_MINUTE_SIZE) == 0 &&
+           listSize(r.by_hour, ICAL_BY_HOUR_SIZE) == 0 && listSize(r.by_year_day, ICAL_BY_YEARDAY_SIZE) == 0 &&
+           listSize(r.by_week_no, ICAL_BY_WEEKNO_SIZE) == 0 && listSize(r.by_set_pos, ICAL_BY_SETPOS_SIZE) == 0 &&
+           r.rscale == nullptr;
+}
+
+std::optional<RepeatRule::Frequency> frequencyOf(icalrecurrencetype_frequency freq) {
+    switch (freq) {
+    case ICAL_DAILY_RECURRENCE:
+        return RepeatRule::Frequency::Daily;
+    case ICAL_WEEKLY_RECURRENCE:
+        return RepeatRule::Frequency::Weekly;
+    case ICAL_MONTHLY_RECURRENCE:
+        return RepeatRule::Frequency::Monthly;
+    case ICAL_YEARLY_RECURRENCE:
+        return RepeatRule::Frequency::Yearly;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The BY lists a rule of each frequency may hold and still be the editor's: the ones rruleText writes, and none
+// at all (the start's own day, month or weekday).
+bool readDays(const icalrecurrencetype& r, const QDate& start, RepeatRule& rule) {
+    const int days = listSize(r.by_day, ICAL_BY_DAY_SIZE);
+    const int monthDays = listSize(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const int months = listSize(r.by_month, ICAL_BY_MONTH_SIZE);
+    switch (rule.frequency) {
+    case RepeatRule::Frequency::Daily:
+        return days == 0 && monthDays == 0 && months == 0;
+    case RepeatRule::Frequency::Weekly:
+        if (monthDays != 0 || months != 0)
+            return false;
+        for (int i = 0; i < days; ++i) {
+            if (icalrecurrencetype_day_position(r.by_day[i]) != 0)
+                return false;
+            rule.weekdays << qtWeekday(icalrecurrencetype_day_day_of_week(r.by_day[i]));
+        }
+        if (!rule.weekdays.isEmpty() && !rule.weekdays.contains(Qt::DayOfWeek(start.dayOfWeek())))
+            return false; // the first occurrence would not be the start
+        std::sort(rule.weekdays.begin(), rule.weekdays.end());
+        return true;
+    case RepeatRule::Frequency::Monthly:
+        if (months != 0 || days + monthDays > 1)
+            return false;
+        if (monthDays == 1)
+            return r.by_month_day[0] == start.day();
+        if (days == 1) {
+            const int position = icalrecurrencetype_day_position(r.by_day[0]);
+            if (qtWeekday(icalrecurrencetype_day_day_of_week(r.by_day[0])) != start.dayOfWeek())
+                return false;
+            if (position == -1 && isLastWeekdayOfMonth(start)) {
+                rule.monthlyBy = RepeatRule::MonthlyBy::LastWeekday;
+                return true;
+            }
+            rule.monthlyBy = RepeatRule::MonthlyBy::NthWeekday;
+            return position == weekdayPosition(start);
+        }
+        return true;
+    case RepeatRule::Frequency::Yearly:
+        return days == 0 && (months == 0 || (months == 1 && r.by_month[0] == start.month())) &&
+               (monthDays == 0 || (monthDays == 1 && r.by_month_day[0] == start.day()));
+    case RepeatRule::Frequency::None:
+        break;
+    }
+    return false;
+}
+
+QString frequencyWords(const RepeatRule& rule, const QDate& start) {
+    const int n = rule.interval;
+    switch (rule.frequency) {
+    case RepeatRule::Frequency::Daily:
+        return every(n) + QStringLiteral("day");
+    case RepeatRule::Frequency::Weekly: {
+        const QList<Qt::DayOfWeek> days = weeklyDays(rule, start);
+        if (days.size() == 1)
+            return every(n) + weekdayName(days.first());
+        return every(n) + QStringLiteral("week on ") + dayList(days);
+    }
+    case RepeatRule::Frequency::Monthly:
+        switch (rule.monthlyBy) {
+        case RepeatRule::MonthlyBy::DayOfMonth:
+            return every(n) + QStringLiteral("month on the ") + numberedDay(start.day());
+        case RepeatRule::MonthlyBy::NthWeekday:
+            return every(n) + QStringLiteral("month on the %1 %2")
+                                  .arg(ordinal(weekdayPosition(start)), weekdayName(Qt::DayOfWeek(start.dayOfWeek())));
+        case RepeatRule::MonthlyBy::LastWeekday:
+            return every(n) + QStringLiteral("month on the last %1").arg(weekdayName(Qt::DayOfWeek(start.dayOfWeek())));
+        }
+        break;
+    case RepeatRule::Frequency::Yearly:
+        return every(n) + QStringLiteral("year on ") + englishDate(start, QStringLiteral("d MMMM"));
+    case RepeatRule::Frequency::None:
+        break;
+    }
+    return {};
+}
+
+// The iterator works on the series' own wall clock, without a zone: libical moves a wall time that falls into a
+// gap of a zone it knows, and every later occurrence with it (02:30 would stay 03:30 after the spring change).
+icaltimetype icalStart(const Series& series) {
+    const QDateTime& start = series.start;
+    icaltimetype t = icaltime_null_time();
+    t.year = start.date().year();
+    t.month = start.date().month();
+    t.day = start.date().day();
+    t.hour = start.time().hour();
+    t.minute = start.time().minute();
+    t.second = start.time().second();
+    return t;
+}
+
+// A UTC UNTIL on the series' wall clock, so that the iterator, which has no zone, compares like with like.
+void untilOnWallClock(icalrecurrencetype& rule, const Series& series) {
+    icaltimetype& until = rule.until;
+    if (icaltime_is_null_time(until) || until.is_date || !icaltime_is_utc(until))
+        return;
+    const QDateTime utc(QDate(until.year, until.month, until.day), QTime(until.hour, until.minute, until.second),
+                        Qt::UTC);
+    const QDateTime wall = series.start.timeSpec() == Qt::TimeZone ? utc.toTimeZone(series.start.timeZone())
+                           : series.start.timeSpec() == Qt::UTC    ? utc
+                                                                   : utc.toLocalTime();
+    icaltimetype floating = icaltime_null_time();
+    floating.year = wall.date().year();
+    floating.month = wall.date().month();
+    floating.day = wall.date().day();
+    floating.hour = wall.time().hour();
+    floating.minute = wall.time().minute();
+    floating.second = wall.time().second();
+    until = floating;
+}
+
+icaltimetype icalDay(const QDate& day) {
+    // Not icaltime_null_date(), whose clock fields are not zero and shift the iterator's days.
+    icaltimetype t = icaltime_null_time();
+    t.is_date = 1;
+    t.year = day.year();
+    t.month = day.month();
+    t.day = day.day();
+    return t;
+}
+
+// An occurrence the iterator gave, on the series' clock, as a moment on the local clock. A wall time in a gap of
+// the series' zone means the offset before the gap (02:30 on the spring-forward night is 03:30).
+QDateTime localStart(const icaltimetype& t, const Series& series) {
+    const QDate day(t.year, t.month, t.day);
+    if (series.allDay)
+        return QDateTime(day, QTime(0, 0));
+    const QTime time(t.hour, t.minute, t.second);
+    const QDateTime& start = series.start;
+    if (start.timeSpec() == Qt::TimeZone)
+        return wallClockMoment(day, time, start.timeZone()).toLocalTime();
+    if (start.timeSpec() == Qt::UTC)
+        return QDateTime(day, time, Qt::UTC).toLocalTime();
+    return QDateTime(day, time);
+}
+
+// Begins the iterator near `from` where stepping there from the first occurrence would take long (a daily rule
+// from the year 622 needs half a million steps to reach this century). libical can begin a rule without COUNT at a
+// later moment; ordinary rules are stepped through from their start.
+void beginNear(Iterator& iterator, const icalrecurrencetype& rule, const icaltimetype& dtstart, const Series& series,
+               const QDateTime& from) {
+    if (rule.count != 0 || !from.isValid() || from <= series.start)
+        return;
+    static constexpr qint64 SecondsPerStep[] = {1, 60, 3600, 86400, 7 * 86400, 28 * 86400, 365 * 86400};
+    const int frequency = int(rule.freq);
+    if (frequency < 0 || frequency >= int(std::size(SecondsPerStep)))
+        return;
+    constexpr qint64 ManySteps = 20000;
+    const qint64 steps = series.start.secsTo(from) / (SecondsPerStep[frequency] * std::max<qint64>(1, rule.interval));
+    if (steps < ManySteps)
+        return;
+    // A few days early, so that no offset between the local clock and the series' zone and no occurrence that
+    // reaches into the range is skipped.
+    const QDate early = from.date().addDays(-2 - series.seconds / 86400);
+    icaltimetype at = dtstart;
+    at.year = early.year();
+    at.month = early.month();
+    at.day = early.day();
+    if (icalrecur_iterator_set_start(iterator.it, at) != 1) {
+        icalrecur_iterator_free(iterator.it);
+        iterator.it = icalrecur_iterator_new(rule, dtstart);
+    }
+}
+
+bool touches(const QDateTime& start, qint64 seconds, const QDateTime& from, const QDateTime& to) {
+    if (!start.isValid() || start >= to)
+        return false;
+    return start >= from || start.addSecs(seconds) > from;
+}
+
+bool isLeftOut(const Series& series, const QDateTime& start) {
+    return std::any_of(series.exdates.begin(), series.exdates.end(),
+                       [&](const QDateTime& ex) { return series.allDay ? ex.date() == start.date() : ex == start; });
+}
+
+} // namespace
+
+QDateTime wallClockMoment(const QDate& date, const QTime& time, const QTimeZone& zone) {
+    const qint64 wallAsUtc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    return QDateTime::fromSecsSinceEpoch(wallMoment(wallAsUtc, [&zone](qint64 at) {
+        return qint64(zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(at, Qt::UTC)));
+    }));
+}
+
+QByteArray rruleText(const RepeatRule& rule, const QDateTime& start, bool allDay) {
+    if (!rule.repeats())
+        return {};
+    const QDate day = start.date();
+    QByteArray text;
+    switch (rule.frequency) {
+    case RepeatRule::Frequency::Daily:
+        text = "FREQ=DAILY";
+        break;
+    case RepeatRule::Frequency::Weekly:
+        text = "FREQ=WEEKLY";
+        break;
+    case RepeatRule::Frequency::Monthly:
+        text = "FREQ=MONTHLY";
+        break;
+    case RepeatRule::Frequency::Yearly:
+        text = "FREQ=YEARLY";
+        break;
+    case RepeatRule::Frequency::None:
+        break;
+    }
+    const int interval = std::clamp(rule.interval, 1, MaxInterval);
+    if (interval > 1)
+        text += ";INTERVAL=" + QByteArray::number(interval);
+    if (rule.frequency == RepeatRule::Frequency::Weekly) {
+        QByteArrayList codes;
+        for (Qt::DayOfWeek d : weeklyDays(rule, day))
+            codes << dayCode(d);
+        text += ";BYDAY=" + codes.join(',');
+    } else if (rule.frequency == RepeatRule::Frequency::Monthly) {
+        const QByteArray weekday = dayCode(Qt::DayOfWeek(day.dayOfWeek()));
+        switch (rule.monthlyBy) {
+        case RepeatRule::MonthlyBy::DayOfMonth:
+            text += ";BYMONTHDAY=" + QByteArray::number(day.day());
+            break;
+        case RepeatRule::MonthlyBy::NthWeekday:
+            text += ";BYDAY=" + QByteArray::number(weekdayPosition(day)) + weekday;
+            break;
+        case RepeatRule::MonthlyBy::LastWeekday:
+            text += ";BYDAY=-1" + weekday;
+            break;
+        }
+    } else if (rule.frequency == RepeatRule::Frequency::Yearly) {
+        text += ";BYMONTH=" + QByteArray::number(day.month()) + ";BYMONTHDAY=" + QByteArray::number(day.day());
+    }
+    if (rule.end == RepeatRule::End::Until && rule.until.isValid())
+        text += ";UNTIL=" + untilText(start, allDay, rule.until).toLatin1();
+    else if (rule.end == RepeatRule::End::Count)
+        text += ";COUNT=" + QByteArray::number(std::clamp(rule.count, 1, MaxCount));
+    return text;
+}
+
+std::optional<RepeatRule> repeatRuleOf(const QByteArray& rrule, const QDateTime& start) {
+    icalerror_clear_errno();
+    const icalrecurrencetype r = icalrecurrencetype_from_string(rrule.constData());
+    if (icalerrno != ICAL_NO_ERROR || r.freq == ICAL_NO_RECURRENCE || !onlyDaysAndMonths(r))
+        return std::nullopt;
+    const std::optional<RepeatRule::Frequency> frequency = frequencyOf(r.freq);
+    if (!frequency || r.interval < 1 || r.interval > MaxInterval || r.count > MaxCount)
+        return std::nullopt;
+    RepeatRule rule;
+    rule.frequency = *frequency;
+    rule.interval = r.interval;
+    if (!readDays(r, start.date(), rule))
+        return std::nullopt;
+    if (r.count > 0) {
+        rule.end = RepeatRule::End::Count;
+        rule.count = r.count;
+    } else if (!icaltime_is_null_time(r.until)) {
+        rule.end = RepeatRule::End::Until;
+        QDate until(r.until.year, r.until.month, r.until.day);
+        if (!r.until.is_date && icaltime_is_utc(r.until)) {
+            const QDateTime utc(until, QTime(r.until.hour, r.until.minute, r.until.second), Qt::UTC);
+            until =
+                start.timeSpec() == Qt::TimeZone ? utc.toTimeZone(start.timeZone()).date() : utc.toLocalTime().date();
+        }
+        rule.until = until;
+    }
+    return rule;
+}
+
+QString repeatInWords(const RepeatRule& rule, const QDate& start) {
+    if (!rule.repeats())
+        return QStringLiteral("Does not repeat");
+    QString words = frequencyWords(rule, start);
+    if (rule.end == RepeatRule::End::Until && rule.until.isValid())
+        words += QStringLiteral(" until ") + englishDate(rule.until, QStringLiteral("d MMMM yyyy"));
+    else if (rule.end == RepeatRule::End::Count)
+        words += rule.count == 1 ? QStringLiteral(", once") : QStringLiteral(", %1 times").arg(rule.count);
+    return words;
+}
+
+QString rruleInWords(const QByteArray& rrule, const QDateTime& start) {
+    if (const std::optional<RepeatRule> rule = repeatRuleOf(rrule, start))
+        return repeatInWords(*rule, start.date());
+    return QStringLiteral("Repeats as the original says");
+}
+
+QList<QDateTime> occurrenceStarts(const Series& series, const QDateTime& from, const QDateTime& to, int limit,
+                                  bool* complete) {
+    if (complete != nullptr)
+        *complete = true;
+    QList<QDateTime> starts;
+    if (!series.start.isValid() || limit <= 0)
+        return starts;
+    const icaltimetype dtstart = series.allDay ? icalDay(series.start.date()) : icalStart(series);
+    const QDateTime first = localStart(dtstart, series);
+    if (series.rrule.isEmpty()) {
+        starts << first;
+    } else {
+        icalerror_clear_errno();
+        icalrecurrencetype rule = icalrecurrencetype_from_string(series.rrule.constData());
+        untilOnWallClock(rule, series);
+        Iterator iterator{icalerrno == ICAL_NO_ERROR ? icalrecur_iterator_new(rule, dtstart) : nullptr};
+        if (iterator.it == nullptr) {
+            starts << first; // a rule libical cannot read leaves the first occurrence
+        } else {
+            beginNear(iterator, rule, dtstart, series, from.addSecs(-series.seconds));
+            int steps = 0;
+            for (icaltimetype next = icalrecur_iterator_next(iterator.it); !icaltime_is_null_time(next);
+                 next = icalrecur_iterator_next(iterator.it)) {
+                const QDateTime start = localStart(next, series);
+                if (!start.isValid() || start >= to)
+                    break;
+                if (++steps > MaxSteps || starts.size() >= limit) {
+                    if (complete != nullptr)
+                        *complete = false;
+                    break;
+                }
+                if (touches(start, series.seconds, from, to))
+                    starts << start;
+            }
+        }
+    }
+    for (const QDateTime& added : series.rdates) {
+        const QDateTime start = series.allDay ? QDateTime(added.date(), QTime(0, 0)) : added.toLocalTime();
+        if (touches(start, series.seconds, from, to) && !starts.contains(start))
+            starts << start;
+    }
+    starts.erase(std::remove_if(starts.begin(), starts.end(),
+                                [&](const QDateTime& start) {
+                                    return isLeftOut(series, start) || !touches(start, series.seconds, from, to);
+                                }),
+                 starts.end());
+    std::sort(starts.begin(), starts.end());
+    if (starts.size() > limit) {
+        starts.resize(limit);
+        if (complete != nullptr)
+            *complete = false;
+    }
+    return starts;
+}
+
+} // namespace calendar

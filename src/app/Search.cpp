@@ -9,6 +9,7 @@
 namespace {
 
 QPointer<SearchBuilder> theBuilder;
+constexpr int BusyCode = 5; // SQLITE_BUSY, the engine's code of a lock held too long
 
 } // namespace
 
@@ -70,7 +71,16 @@ void SearchBuilder::run() {
         store::SearchBuild build(path_, &notebook::noteSearchText);
         percent_ = int(build.progress() * 100);
         emit progressed(percent_);
-        while (!stop_ && build.step()) {
+        while (!stop_) {
+            try {
+                if (!build.step())
+                    break;
+            } catch (const store::StoreError& error) {
+                // A long write of the program's own held the lock beyond the busy wait: the batch is tried again.
+                if ((error.code() & 0xff) != BusyCode)
+                    throw;
+                QThread::msleep(100);
+            }
             percent_ = int(build.progress() * 100);
             emit progressed(percent_);
         }

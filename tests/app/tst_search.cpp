@@ -29,8 +29,13 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace testsupport;
 using store::SearchKind;
@@ -412,6 +417,36 @@ private slots:
         QVERIFY(store::searchIndexComplete(data->dbMain.db()));
         QCOMPARE(list->count(), 31); // the heading and the first 30
         QVERIFY(seeded->messages.isEmpty());
+    }
+
+    // The building writes on a connection of its own while the program saves: a save that reads before it writes
+    // waits for the building's batch instead of failing at once with a locked database.
+    void aSaveWaitsForABuildingBatch() {
+        const QString path = data->dbMain.db().path();
+        std::atomic<bool> locked{false};
+        std::thread batch([&] {
+            store::SqlDatabase db;
+            db.open(path);
+            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            db.exec(QStringLiteral("INSERT INTO Task (task_Title) VALUES ('written by a batch')"));
+            locked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            db.exec(QStringLiteral("COMMIT"));
+        });
+        while (!locked)
+            std::this_thread::yield();
+        QElapsedTimer waited;
+        waited.start();
+        QString error;
+        try {
+            addNote(QStringLiteral("During"), QStringLiteral("written while a batch is written"));
+        } catch (const store::StoreError& e) {
+            error = e.text();
+        }
+        batch.join();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(waited.elapsed() >= 200);
+        QCOMPARE(found(SearchKind::Note, QStringLiteral("batch")).size(), 1);
     }
 
     // A writer killed inside its transaction: the journal rolls the rows and their index back together.

@@ -5,6 +5,7 @@
 #include "frame_Help.h"
 #include "frame_Settings.h"
 #include "frm_About.h"
+#include "frm_Search.h"
 #include "frm_Splash.h"
 #include "frm_Tips.h"
 
@@ -53,7 +54,10 @@ TfrmMain::TfrmMain(TfrmSplash* splash) : QWidget(nullptr), splash_(splash) {
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // A building of the search index still under way stops after its batch; its connection goes with it.
+    delete SearchBuilder::running();
+}
 
 namespace {
 std::optional<bool>& trayOverride() {
@@ -117,6 +121,7 @@ void TfrmMain::FormCreate() {
 
     if (createPages() && fCalendar != nullptr)
         fCalendar->startReminderTimer();
+    addSearchToPageMenus();
 }
 
 // Places a page in its tab, lets it initialise, shows it. An error stops the building of further pages.
@@ -247,6 +252,9 @@ void TfrmMain::createTrayMenu() {
         item(popTray, "Minimizetotray1", QStringLiteral("&Minimize to tray"), &TfrmMain::Minimizetotray1Click);
     popTray->addSeparator()->setObjectName(QStringLiteral("N2"));
     oday1 = item(popTray, "oday1", QStringLiteral("Show &today"), &TfrmMain::oday1Click);
+    Search1 = item(popTray, "Search1", QStringLiteral("&Find anything..."), &TfrmMain::Search1Click);
+    Search1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    addAction(Search1); // the shortcut on every page
     popTray->addSeparator()->setObjectName(QStringLiteral("N3"));
     PIMcenter2 = popTray->addMenu(QStringLiteral("Tessaly &center"));
     PIMcenter2->setObjectName(QStringLiteral("PIMcenter2"));
@@ -307,6 +315,48 @@ void TfrmMain::hideToTray() {
     if (trayMain->contextMenu() != popTray)
         trayMain->setContextMenu(popTray);
     hide();
+}
+
+// The pages' own menus end with the search; their submenus do not.
+void TfrmMain::addSearchToPageMenus() {
+    for (QWidget* page : std::initializer_list<QWidget*>{fCalendar, fContacts, fNotebook})
+        if (page != nullptr)
+            for (QMenu* menu : page->findChildren<QMenu*>())
+                if (qobject_cast<QMenu*>(menu->parentWidget()) == nullptr) {
+                    menu->addSeparator();
+                    menu->addAction(Search1);
+                }
+}
+
+void TfrmMain::Search1Click() {
+    if (search_ == nullptr) {
+        search_ = new TfrmSearch(this);
+        connect(search_, &TfrmSearch::resultChosen, this, &TfrmMain::searchResultChosen);
+    }
+    // The note being typed is found as it stands.
+    if (fNotebook != nullptr && !pendingPages_.contains(tabNotebook))
+        fNotebook->StoreShownNote();
+    search_->ShowSearch();
+}
+
+void TfrmMain::searchResultChosen(const SearchResult& result) {
+    switch (result.kind) {
+    case store::SearchKind::Note:
+        showPage(tabNotebook);
+        if (fNotebook != nullptr)
+            fNotebook->ShowNote(result.id, search_->terms());
+        break;
+    case store::SearchKind::Task:
+        showPage(tabCalendar);
+        if (fCalendar != nullptr)
+            fCalendar->SelectTask(result.id);
+        break;
+    case store::SearchKind::Contact:
+        showPage(tabContacts);
+        if (fContacts != nullptr)
+            fContacts->SelectContact(result.id);
+        break;
+    }
 }
 
 void TfrmMain::showPage(QWidget* tab) {

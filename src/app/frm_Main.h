@@ -19,6 +19,8 @@ class TfSettings;
 class TfrmSplash;
 class TfrmTips;
 class TfrmAbout;
+class TfrmSearch;
+struct SearchResult;
 class TDamageWatch;
 
 // The main window: five pages as tabs, the tray icon with its menu, hide-to-tray on close. Where the system has no
@@ -72,6 +74,7 @@ private:
     void Help1Click();
     void ips1Click();
     void About1Click();
+    void Search1Click();
     void Exit1Click();
     void SaveOnExit();
     // At the first paint, before the tip of the day: offers back the unsaved work a crashed run left behind. Asked
@@ -85,6 +88,8 @@ private:
     void FormPaint();
     void FormClose(QCloseEvent* event);
     void createTrayMenu();
+    void addSearchToPageMenus();
+    void searchResultChosen(const SearchResult& result);
     // The tray item's caption follows whether there is a tray to hide in.
     void updateTrayItems();
     // Opens the tray menu below the current page tab, its first item selected.
@@ -121,6 +126,7 @@ private:
     QAction* ips1 = nullptr;
     QAction* About1 = nullptr;
     QAction* Exit1 = nullptr;
+    QAction* Search1 = nullptr;
 
     TfCalendar* fCalendar = nullptr;
     TfContacts* fContacts = nullptr;
@@ -134,6 +140,7 @@ private:
     bool leftOverOffered_ = false;
     TfrmTips* tips_ = nullptr;
     TfrmAbout* about_ = nullptr;
+    TfrmSearch* search_ = nullptr;
     TDamageWatch* damageWatch_ = nullptr;
     bool damageOffered_ = false;
     QHash<QWidget*, std::function<void()>> pendingPages_; // pages filled when their tab is first shown

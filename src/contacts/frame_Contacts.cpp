@@ -336,6 +336,12 @@ void TfContacts::lbPersonClick(int row) {
         ShowContactCard(contactModel_->line(row).id);
 }
 
+void TfContacts::SelectContact(qint64 id) {
+    std::optional<int> group;
+    if (runReported([&] { group = personGroup(*datMain, id); }) && group)
+        LoadGroups(*group, GroupOrder, id);
+}
+
 void TfContacts::reloadKeepingSelection() {
     const qint64 group = selectedGroupId();
     const qint64 contact = selectedContactId();

@@ -37,6 +37,8 @@ public:
     // The selected group's Id (-1 for "All Persons" or none) and the selected contact's Id (-1 for none).
     qint64 selectedGroupId() const;
     qint64 selectedContactId() const;
+    // Shows the contact's card, selected in the list of its group.
+    void SelectContact(qint64 id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "NoteStore.h"
 
+#include "NoteSearch.h"
+
 #include "store/Data.h"
 
 #include <QHash>
@@ -62,7 +64,12 @@ void resumeNotebookCopy(TdatMain& data) {
 }
 
 void commitNotebookCopy(TdatMain& data) {
+    // The search index learns the notes the copy changed in the same transaction.
+    store::Transaction transaction(data.dbMain.db());
+    NoteIndexUpdate index(data, changedNoteIds(data));
     data.CommitWorkingCopy(data.tbNote, NoteTable, CopyTable);
+    index.apply();
+    transaction.commit();
 }
 
 void discardNotebookCopy(TdatMain& data) {
@@ -202,8 +209,11 @@ void saveNotebookCopy(TdatMain& data, const std::optional<NoteBody>& body) {
         // The body goes straight into Note once the copy's changes are there, so a long note is written once rather
         // than into the copy and again into Note. An item deleted in the copy is gone by now, and the write changes
         // nothing.
-        if (body)
+        if (body) {
+            NoteIndexUpdate index(data, {body->id});
             data.tbNote.update(body->id, {{QStringLiteral("Text"), body->text}, {QStringLiteral("Icon"), body->icon}});
+            index.apply();
+        }
         beginNotebookCopy(data);
         transaction.commit();
     } catch (const store::StoreError&) {

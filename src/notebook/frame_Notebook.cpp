@@ -1,5 +1,7 @@
 #include "frame_Notebook.h"
 
+#include "NoteSearch.h"
+
 #include "NoteEditor.h"
 #include "NoteStore.h"
 #include "sfrm_Icons.h"
@@ -512,6 +514,45 @@ void TfNotebook::updateNodeButtons() {
     btnDelete->setEnabled(selected);
     for (QAction* command : std::as_const(nodeCommands_))
         command->setEnabled(selected);
+}
+
+bool TfNotebook::ShowNote(qint64 id, const QList<store::SearchTerm>& terms) {
+    QList<qint64> path;
+    if (!runReported([&] { path = notePathIds(*datMain, id); }))
+        return false;
+    path.append(id);
+    QTreeWidgetItem* node = nullptr;
+    for (const qint64 step : path) {
+        QTreeWidgetItem* found = nullptr;
+        if (node == nullptr) {
+            for (int i = 0; i < tvOutline->topLevelItemCount() && found == nullptr; ++i)
+                if (nodeId(tvOutline->topLevelItem(i)) == step)
+                    found = tvOutline->topLevelItem(i);
+        } else {
+            node->setExpanded(true); // loads its children
+            found = childById(node, step);
+        }
+        if (found == nullptr)
+            return false;
+        node = found;
+    }
+    tvOutline->setCurrentItem(node);
+    tvOutline->scrollToItem(node);
+    QTextEdit* text = editor_->editor();
+    if (const std::optional<store::TextMatch> match = store::firstMatch(text->toPlainText(), terms)) {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(int(match->begin));
+        cursor.setPosition(int(match->begin + match->length), QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+        text->ensureCursorVisible();
+    }
+    text->setFocus();
+    return true;
+}
+
+void TfNotebook::StoreShownNote() {
+    if (shownId_ >= 0 && !settled_)
+        StoreNoteText(shownId_);
 }
 
 void TfNotebook::tvOutlineChange(QTreeWidgetItem* current) {

@@ -3,6 +3,7 @@
 #include "NoteFiles.h"
 #include "NoteStore.h"
 #include "skin/Page.h"
+#include "store/SearchIndex.h"
 
 #include <optional>
 
@@ -59,6 +60,11 @@ public:
     bool notebookModified() const { return notebookModified_; }
     bool isFullScreen() const { return fullScreen_; }
     notebook::TNoteEditor* editor() const { return editor_; }
+    // Selects a note, opening the items above it, and in its text the first match of the terms, scrolled into view;
+    // false when the outline has no such note.
+    bool ShowNote(qint64 id, const QList<store::SearchTerm>& terms);
+    // Stores the shown note's unsaved text into the working copy now rather than a moment after typing stops.
+    void StoreShownNote();
     // The Id the selected node stands for, or -1 without a selection.
     qint64 selectedId() const;
 

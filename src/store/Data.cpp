@@ -1,6 +1,7 @@
 #include "Data.h"
 
 #include "Paths.h"
+#include "SearchIndex.h"
 #include "WorkingCopy.h"
 #include "core/Clock.h"
 
@@ -147,6 +148,7 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
             dbMain.db().exec(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3")
                                  .arg(added.table, added.column, added.definition));
     }
+    createSearchIndex(dbMain.db());
 }
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {

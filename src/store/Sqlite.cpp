@@ -356,6 +356,14 @@ QString SqlStatement::textValue(int i) const {
 }
 
 Transaction::Transaction(SqlDatabase& db) : db_(db) {
+    // The outermost transaction of a writer takes the write lock first and waits for it (the busy handler): one that
+    // read first and then met another connection's write lock (the search index's building) would fail at once,
+    // since the engine cannot wait for a lock while the reader holds back the other's commit.
+    if (!db_.inTransaction() && !db_.isReadOnly() && !db_.damageState()->damaged()) {
+        db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        outermost_ = true;
+        return;
+    }
     static int counter = 0;
     name_ = QStringLiteral("sp%1").arg(++counter);
     db_.exec(QStringLiteral("SAVEPOINT ") + name_);
@@ -365,6 +373,11 @@ Transaction::~Transaction() {
     if (done_)
         return;
     try {
+        if (outermost_) {
+            if (db_.inTransaction())
+                db_.exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
         db_.exec(QStringLiteral("ROLLBACK TO ") + name_);
         db_.exec(QStringLiteral("RELEASE ") + name_);
     } catch (const StoreError&) {
@@ -373,7 +386,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    db_.exec(QStringLiteral("RELEASE ") + name_);
+    db_.exec(outermost_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);
     done_ = true;
 }
 

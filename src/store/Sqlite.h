@@ -156,7 +156,8 @@ public:
 
 private:
     SqlDatabase& db_;
-    QString name_;
+    QString name_;           // the savepoint of a nested transaction
+    bool outermost_ = false; // began with BEGIN IMMEDIATE
     bool done_ = false;
 };
 

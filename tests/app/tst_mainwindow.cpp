@@ -166,8 +166,8 @@ private slots:
         QCOMPARE(pages(main)->tabText(4), QStringLiteral("Help   "));
         QVERIFY(data->dbHelp.connected());
         QCOMPARE(trayItems(trayMenu(main)),
-                 (QStringList{"&Tessaly", "&Minimize to tray", "-", "Show &today", "-", "Tessaly &center", "-",
-                              "&Help topic", "&Tip of the day", "&About", "E&xit"}));
+                 (QStringList{"&Tessaly", "&Minimize to tray", "-", "Show &today", "&Find anything...", "-",
+                              "Tessaly &center", "-", "&Help topic", "&Tip of the day", "&About", "E&xit"}));
         QCOMPARE(trayItems(part<QMenu>(&main, "PIMcenter2")),
                  (QStringList{"Quova-&Calendar", "Quova-&Contacts", "Quova-&Notebook", "&Settings"}));
         QCOMPARE(trayMenu(main)->defaultAction(), trayAction(main, "PIMcenter1"));

@@ -1,0 +1,723 @@
+#include "SearchIndex.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace store {
+
+namespace {
+
+// Raised whenever what the index holds of a row changes; a file indexed by another edition is indexed again.
+constexpr int SearchEdition = 3;
+constexpr qint64 Everything = std::numeric_limits<qint64>::max(); // the building's next Id once it is done
+
+// A prefix index of one letter: without it the first letter typed merges the lists of every word it begins (40 ms
+// on the lifetime database, bench_search); with it the index is 54 % of its text instead of 33 %. Longer prefixes
+// are found quickly without indexes of their own, which would double the index of short rows (tasks).
+const QString WordTokens = QStringLiteral("tokenize = 'unicode61 remove_diacritics 2', prefix = '1'");
+// The characters of scripts without spaces (isSpaceless) as a GLOB class, which compares code points.
+const QString SpacelessGlob = QString::fromUtf8("'*[\u0E00-\u0EFF\u1000-\u109F\u1780-\u17FF\u3040-\u30FF\u3400-"
+                                                "\u4DBF\u4E00-\u9FFF\uF900-\uFAFF\uFF66-\uFF9F]*'");
+
+QString kindName(SearchKind kind) {
+    switch (kind) {
+    case SearchKind::Note:
+        return QStringLiteral("Note");
+    case SearchKind::Task:
+        return QStringLiteral("Task");
+    case SearchKind::Contact:
+        break;
+    }
+    return QStringLiteral("Person");
+}
+
+QString text(const QString& row, const char* field) {
+    return QStringLiteral("coalesce(%1%2, '')").arg(row, QLatin1String(field));
+}
+
+// A contact's digits: its phone and fax numbers without the signs that group them, so that the digits typed together
+// find "+49 (30) 123-4567".
+QString digitsOf(const QString& row) {
+    QStringList numbers;
+    for (const char* field : {"home_Phone", "home_Mobile", "com_Phone", "com_Mobile", "com_Fax"}) {
+        QString expr = text(row, field);
+        for (const char* sign : {" ", "-", "(", ")", "/", ".", "+"})
+            expr = QStringLiteral("replace(%1, '%2', '')").arg(expr, QLatin1String(sign));
+        numbers << expr;
+    }
+    return numbers.join(QStringLiteral(" || ' ' || "));
+}
+
+QString detailsOf(const QString& row) {
+    QStringList fields;
+    for (const char* field : {"ui_Title", "ui_Company", "ui_Memo",    "home_Phone",    "home_Mobile", "home_ICQ",
+                              "home_MSN", "home_AOL",   "home_Email", "home_Homepage", "home_Addr1",  "home_Addr2",
+                              "home_Zip", "home_State", "com_Phone",  "com_Mobile",    "com_Fax",     "com_ICQ",
+                              "com_MSN",  "com_AOL",    "com_Email",  "com_Homepage",  "com_Addr1",   "com_Addr2",
+                              "com_Zip",  "com_State",  "rel_r1",     "rel_r2",        "rel_r3",      "rel_r4"})
+        fields << text(row, field);
+    return fields.join(QStringLiteral(" || ' ' || "));
+}
+
+// What the word index holds of a row of Task or Person, as SQL on the row's columns (row is "new.", "old." or "").
+struct IndexedColumns {
+    QStringList names;
+    QStringList values;
+    QStringList spacelessNames; // the columns of the substring index: those of the words but the digits
+};
+
+QString spacelessGlob(const QString& value) {
+    return QStringLiteral("(%1) GLOB %2").arg(value, SpacelessGlob);
+}
+
+IndexedColumns indexedColumns(SearchKind kind, const QString& row) {
+    if (kind == SearchKind::Task)
+        return {{QStringLiteral("title"), QStringLiteral("content")},
+                {text(row, "task_Title"), text(row, "task_Content")},
+                {QStringLiteral("title"), QStringLiteral("content")}};
+    return {{QStringLiteral("name"), QStringLiteral("details"), QStringLiteral("digits")},
+            {text(row, "ui_Name"), detailsOf(row), digitsOf(row)},
+            {QStringLiteral("name"), QStringLiteral("details"), QStringLiteral("digits")}};
+}
+
+// What the substring index holds of a row: a contact's name and details only when they hold a script without
+// spaces, and its digits always.
+QStringList spacelessValues(const IndexedColumns& c) {
+    if (c.values.size() < 3)
+        return c.values;
+    QStringList values;
+    for (int i = 0; i < 2; ++i)
+        values << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(spacelessGlob(c.values.at(i)), c.values.at(i));
+    return values << c.values.at(2);
+}
+
+QString wordTable(SearchKind kind) {
+    return kindName(kind) + QStringLiteral("Search");
+}
+QString spacelessTable(SearchKind kind) {
+    return kindName(kind) + QStringLiteral("SearchSpaceless");
+}
+
+// The substring index holds the rows with a script without spaces, and the contacts with a phone number, whose
+// digits are found anywhere in it.
+QString spacelessCondition(const IndexedColumns& c) {
+    const QString glob = spacelessGlob(c.values.mid(0, 2).join(QStringLiteral(" || ' ' || ")));
+    if (c.values.size() < 3)
+        return glob;
+    return QStringLiteral("(%1 OR trim(%2) <> '')").arg(glob, c.values.at(2));
+}
+
+// The statements that put a row into both indexes and take it out of them, by what the row holds.
+QStringList putRowSql(SearchKind kind, const QString& row) {
+    const IndexedColumns c = indexedColumns(kind, row);
+    const QString id = row + QStringLiteral("Id");
+    return {QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3, %4)")
+                .arg(wordTable(kind), c.names.join(QLatin1Char(',')), id, c.values.join(QLatin1Char(','))),
+            QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %4 WHERE %5")
+                .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')), id,
+                     spacelessValues(c).join(QLatin1Char(',')), spacelessCondition(c))};
+}
+
+QStringList removeRowSql(SearchKind kind, const QString& row) {
+    const IndexedColumns c = indexedColumns(kind, row);
+    const QString id = row + QStringLiteral("Id");
+    return {QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', %3, %4)")
+                .arg(wordTable(kind), c.names.join(QLatin1Char(',')), id, c.values.join(QLatin1Char(','))),
+            QStringLiteral("INSERT INTO %1 (%1, rowid, %2) SELECT 'delete', %3, %4 WHERE %5")
+                .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')), id,
+                     spacelessValues(c).join(QLatin1Char(',')), spacelessCondition(c))};
+}
+
+QString statements(const QStringList& sql) {
+    return sql.join(QStringLiteral("; ")) + QLatin1Char(';');
+}
+
+// Rows beyond the building's progress are left to the building.
+QString builtCondition(SearchKind kind, const QString& row) {
+    return QStringLiteral("%1Id < (SELECT next FROM SearchBuild WHERE kind = '%2')").arg(row, kindName(kind));
+}
+
+QStringList triggerSql(SearchKind kind) {
+    const QString table = kindName(kind);
+    const QString name = wordTable(kind);
+    const QString watched = kind == SearchKind::Task
+                                ? QStringLiteral("task_Title, task_Content")
+                                : QStringLiteral("ui_Name, ui_Title, ui_Company, ui_Memo, home_Phone, home_Mobile, "
+                                                 "home_ICQ, home_MSN, home_AOL, home_Email, home_Homepage, home_Addr1, "
+                                                 "home_Addr2, home_Zip, home_State, com_Phone, com_Mobile, com_Fax, "
+                                                 "com_ICQ, com_MSN, com_AOL, com_Email, com_Homepage, com_Addr1, "
+                                                 "com_Addr2, com_Zip, com_State, rel_r1, rel_r2, rel_r3, rel_r4");
+    const QString newRow = QStringLiteral("new.");
+    const QString oldRow = QStringLiteral("old.");
+    return {QStringLiteral("CREATE TRIGGER \"%1_Insert\" AFTER INSERT ON \"%2\" WHEN %3 BEGIN %4 END")
+                .arg(name, table, builtCondition(kind, newRow), statements(putRowSql(kind, newRow))),
+            QStringLiteral("CREATE TRIGGER \"%1_Delete\" AFTER DELETE ON \"%2\" WHEN %3 BEGIN %4 END")
+                .arg(name, table, builtCondition(kind, oldRow), statements(removeRowSql(kind, oldRow))),
+            QStringLiteral("CREATE TRIGGER \"%1_Update\" AFTER UPDATE OF %2 ON \"%3\" WHEN %4 BEGIN %5 END")
+                .arg(name, watched, table, builtCondition(kind, oldRow),
+                     statements(removeRowSql(kind, oldRow) + putRowSql(kind, newRow)))};
+}
+
+QStringList tableSql() {
+    return {
+        QStringLiteral("CREATE TABLE SearchBuild (kind TEXT PRIMARY KEY, next INTEGER NOT NULL, edition INTEGER "
+                       "NOT NULL)"),
+        QStringLiteral("CREATE VIRTUAL TABLE NoteSearch USING fts5(name, body, content = '', %1)").arg(WordTokens),
+        QStringLiteral("CREATE VIRTUAL TABLE TaskSearch USING fts5(title, content, content = '', %1)").arg(WordTokens),
+        QStringLiteral("CREATE VIRTUAL TABLE TaskSearchSpaceless USING fts5(title, content, content = '', "
+                       "tokenize = 'trigram')"),
+        QStringLiteral("CREATE VIRTUAL TABLE PersonSearch USING fts5(name, details, digits, content = '', %1)")
+            .arg(WordTokens),
+        QStringLiteral("CREATE VIRTUAL TABLE PersonSearchSpaceless USING fts5(name, details, digits, content = "
+                       "'', tokenize = 'trigram')")};
+}
+
+const QList<SearchKind>& allKinds() {
+    static const QList<SearchKind> kinds{SearchKind::Task, SearchKind::Contact, SearchKind::Note};
+    return kinds;
+}
+
+void dropSearchIndex(SqlDatabase& db) {
+    for (SearchKind kind : {SearchKind::Task, SearchKind::Contact})
+        for (const char* what : {"Insert", "Delete", "Update"})
+            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1_%2\"").arg(wordTable(kind), QLatin1String(what)));
+    for (const char* table :
+         {"SearchBuild", "NoteSearch", "TaskSearch", "TaskSearchSpaceless", "PersonSearch", "PersonSearchSpaceless"})
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table)));
+}
+
+qint64 nextToBuild(SqlDatabase& db, SearchKind kind) {
+    SqlStatement s = db.prepare(QStringLiteral("SELECT next FROM SearchBuild WHERE kind = ?1"));
+    s.bind(1, kindName(kind));
+    return s.step() ? s.intValue(0) : 0;
+}
+
+void setNextToBuild(SqlDatabase& db, SearchKind kind, qint64 next) {
+    db.prepare(QStringLiteral("UPDATE SearchBuild SET next = ?2 WHERE kind = ?1"))
+        .bind(1, kindName(kind))
+        .bind(2, next)
+        .run();
+}
+
+void insertNote(SqlDatabase& db, qint64 id, const NoteSearchText& text) {
+    db.prepare(QStringLiteral("INSERT INTO NoteSearch (rowid, name, body) VALUES (?1, ?2, ?3)"))
+        .bind(1, id)
+        .bind(2, spacedText(text.name))
+        .bind(3, spacedText(text.body))
+        .run();
+}
+
+QString quotedPhrase(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The FTS5 query of the terms for the word index: each term a quoted phrase, found by its beginning, all of them
+// required. A term of a script without spaces is a phrase of its characters when spaced (notes).
+// The digits of a term that is a number (digits and the signs that group them), when it has three at least.
+QString numberDigits(const QString& term) {
+    QString digits;
+    for (const QChar c : term) {
+        if (c.isDigit())
+            digits += c;
+        else if (!QStringLiteral(" -()/.+").contains(c))
+            return {};
+    }
+    return digits.size() >= 3 ? digits : QString();
+}
+
+QString wordQuery(const QList<SearchTerm>& terms, bool spaced, bool numbersApart = false) {
+    QStringList parts;
+    for (const SearchTerm& term : terms) {
+        if ((term.spaceless && !spaced) || (numbersApart && !numberDigits(term.text).isEmpty()))
+            continue;
+        parts << quotedPhrase(term.spaceless ? spacedText(term.text).simplified() : term.text) + QLatin1Char('*');
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+qsizetype codePoints(const QString& text) {
+    return text.toUcs4().size();
+}
+
+// Ranking reads every row found, which for a word of one or two letters is most rows: those are listed newest
+// first, read from the index in the order of the Ids and stopped at the limit.
+bool selective(const QList<SearchTerm>& terms) {
+    for (const SearchTerm& term : terms)
+        if (!term.spaceless && codePoints(term.text) < 3)
+            return false;
+    return true;
+}
+
+QString likePattern(const QString& term) {
+    QString escaped = term;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// Folds a text for matching as the index does: letters without their accents, in one case. origin maps each folded
+// character back to the character of text it came from.
+QString folded(const QString& text, QList<qsizetype>* origin) {
+    QString out;
+    out.reserve(text.size());
+    if (origin)
+        origin->reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            out += c.toLower();
+            if (origin)
+                origin->append(i);
+            continue;
+        }
+        const QString parts = QString(c).normalized(QString::NormalizationForm_KD);
+        for (const QChar part : parts) {
+            if (part.isMark())
+                continue;
+            for (const QChar f : QString(part).toCaseFolded()) {
+                out += f;
+                if (origin)
+                    origin->append(i);
+            }
+        }
+    }
+    return out;
+}
+
+struct Match {
+    qsizetype begin = 0; // in the folded text
+    qsizetype end = 0;
+};
+
+// Each match of the terms in the folded text from `from` on: a word's beginning, or anywhere for a term of a script
+// without spaces.
+QList<Match> matchesIn(const QString& text, const QStringList& foldedTerms, const QList<bool>& spaceless,
+                       qsizetype from, qsizetype to, bool firstOnly) {
+    QList<Match> found;
+    for (qsizetype t = 0; t < foldedTerms.size(); ++t) {
+        const QString& term = foldedTerms.at(t);
+        qsizetype at = from;
+        while ((at = text.indexOf(term, at)) >= 0 && at < to) {
+            if (spaceless.at(t) || at == 0 || !text.at(at - 1).isLetterOrNumber()) {
+                found.append({at, at + term.size()});
+                if (firstOnly)
+                    break;
+            }
+            at += 1;
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Match& a, const Match& b) { return a.begin < b.begin; });
+    return found;
+}
+
+QString plain(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+void createSearchIndex(SqlDatabase& db) {
+    Transaction transaction(db);
+    if (db.hasTable(QStringLiteral("SearchBuild"))) {
+        SqlStatement s = db.prepare(QStringLiteral("SELECT min(edition) = max(edition) AND min(edition) = ?1 AND "
+                                                   "count(*) = 3 FROM SearchBuild"));
+        s.bind(1, SearchEdition);
+        if (s.step() && s.intValue(0) == 1)
+            return transaction.commit();
+    }
+    dropSearchIndex(db);
+    for (const QString& sql : tableSql())
+        db.exec(sql);
+    for (SearchKind kind : {SearchKind::Task, SearchKind::Contact})
+        for (const QString& sql : triggerSql(kind))
+            db.exec(sql);
+    // An empty table is indexed as it is; any other waits for the building.
+    for (SearchKind kind : allKinds())
+        db.prepare(QStringLiteral("INSERT INTO SearchBuild (kind, next, edition) SELECT ?1, CASE WHEN EXISTS (SELECT 1 "
+                                  "FROM \"%1\") THEN 0 ELSE ?2 END, ?3")
+                       .arg(kindName(kind)))
+            .bind(1, kindName(kind))
+            .bind(2, Everything)
+            .bind(3, SearchEdition)
+            .run();
+    transaction.commit();
+}
+
+bool isSpaceless(char32_t c) {
+    return (c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1000 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF) ||
+           (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF66 && c <= 0xFF9F) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+QString spacedText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode();
+        if (!isSpaceless(code)) {
+            out += c;
+            continue;
+        }
+        out += QLatin1Char(' ');
+        out += c;
+        if (pair)
+            out += text.at(++i);
+        out += QLatin1Char(' ');
+    }
+    return out;
+}
+
+bool noteIndexed(SqlDatabase& db, qint64 id) {
+    return id < nextToBuild(db, SearchKind::Note);
+}
+
+void putNote(SqlDatabase& db, qint64 id, const std::optional<NoteSearchText>& before, const NoteSearchText& now) {
+    if (!noteIndexed(db, id))
+        return;
+    if (before) {
+        if (*before == now)
+            return;
+        removeNote(db, id, *before);
+    }
+    insertNote(db, id, now);
+}
+
+void removeNote(SqlDatabase& db, qint64 id, const NoteSearchText& before) {
+    if (!noteIndexed(db, id))
+        return;
+    // A contentless index takes a row out by the words it was put in with; a row it never had is left alone.
+    SqlStatement present = db.prepare(QStringLiteral("SELECT 1 FROM NoteSearch_docsize WHERE id = ?1"));
+    present.bind(1, id);
+    if (!present.step())
+        return;
+    present.reset();
+    db.prepare(QStringLiteral("INSERT INTO NoteSearch (NoteSearch, rowid, name, body) VALUES ('delete', ?1, ?2, ?3)"))
+        .bind(1, id)
+        .bind(2, spacedText(before.name))
+        .bind(3, spacedText(before.body))
+        .run();
+}
+
+SearchBuild::SearchBuild(const QString& path, NoteText noteText) : noteText_(std::move(noteText)) {
+    db_.open(path);
+}
+
+bool SearchBuild::step() {
+    for (SearchKind kind : allKinds())
+        if (stepKind(kind))
+            return true;
+    return false;
+}
+
+bool SearchBuild::stepKind(SearchKind kind) {
+    if (nextToBuild(db_, kind) == Everything)
+        return false;
+    // Taking the write lock first: a reader that wants to write later can meet a writer waiting for it.
+    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        const qint64 from = nextToBuild(db_, kind);
+        qint64 to = Everything;
+        const QString table = kindName(kind);
+        if (kind == SearchKind::Note) {
+            // Notes one by one: their bodies are read and made plain here.
+            SqlStatement rows =
+                db_.prepare(QStringLiteral("SELECT Id, Name, Text FROM Note WHERE Id >= ?1 ORDER BY Id LIMIT 100"));
+            rows.bind(1, from);
+            QList<QPair<qint64, NoteSearchText>> texts;
+            int count = 0;
+            while (rows.step()) {
+                ++count;
+                texts.append({rows.intValue(0), noteText_(rows.textValue(1), rows.value(2).toByteArray())});
+            }
+            rows.reset();
+            for (const auto& [id, noteText] : texts)
+                insertNote(db_, id, noteText);
+            if (count == 100)
+                to = texts.last().first + 1;
+        } else {
+            SqlStatement end = db_.prepare(
+                QStringLiteral("SELECT Id FROM \"%1\" WHERE Id >= ?1 ORDER BY Id LIMIT 1 OFFSET 2000").arg(table));
+            end.bind(1, from);
+            if (end.step())
+                to = end.intValue(0);
+            end.reset();
+            const IndexedColumns c = indexedColumns(kind, {});
+            const QString range = QStringLiteral("Id >= ?1 AND Id < ?2");
+            db_.prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT Id, %3 FROM \"%4\" WHERE %5")
+                            .arg(wordTable(kind), c.names.join(QLatin1Char(',')), c.values.join(QLatin1Char(',')),
+                                 table, range))
+                .bind(1, from)
+                .bind(2, to)
+                .run();
+            db_.prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT Id, %3 FROM \"%4\" WHERE %5 AND %6")
+                            .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')),
+                                 spacelessValues(c).join(QLatin1Char(',')), table, range, spacelessCondition(c)))
+                .bind(1, from)
+                .bind(2, to)
+                .run();
+        }
+        setNextToBuild(db_, kind, to);
+        db_.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (db_.inTransaction())
+            db_.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    return true;
+}
+
+double SearchBuild::progress() {
+    qint64 done = 0;
+    qint64 all = 0;
+    for (SearchKind kind : allKinds()) {
+        SqlStatement s = db_.prepare(
+            QStringLiteral("SELECT count(*), count(CASE WHEN Id < ?1 THEN 1 END) FROM \"%1\"").arg(kindName(kind)));
+        s.bind(1, nextToBuild(db_, kind));
+        if (s.step()) {
+            all += s.intValue(0);
+            done += s.intValue(1);
+        }
+    }
+    return all == 0 ? 1.0 : double(done) / double(all);
+}
+
+bool searchIndexComplete(SqlDatabase& db) {
+    SqlStatement s = db.prepare(QStringLiteral("SELECT min(next) FROM SearchBuild"));
+    return s.step() && s.intValue(0) == Everything;
+}
+
+QList<SearchTerm> searchTerms(const QString& typed) {
+    QList<SearchTerm> terms;
+    for (const QString& word : typed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        SearchTerm term{word, false};
+        bool letters = false;
+        for (const char32_t c : word.toUcs4()) {
+            letters = letters || QChar::isLetterOrNumber(c);
+            term.spaceless = term.spaceless || isSpaceless(c);
+        }
+        if (letters)
+            terms.append(term);
+    }
+    return terms;
+}
+
+SearchQuery::SearchQuery(SqlDatabase& db, Drafts drafts) : db_(db), drafts_(std::move(drafts)) {}
+
+QList<SearchHit> SearchQuery::find(const QList<SearchTerm>& terms, int limit) {
+    if (terms.isEmpty())
+        return {};
+    return findNotes(terms, limit) + findRows(SearchKind::Task, terms, limit) +
+           findRows(SearchKind::Contact, terms, limit);
+}
+
+void SearchQuery::refreshDrafts() {
+    if (!drafts_)
+        return;
+    if (draftsAt_ >= 0 && sqlite3_total_changes64(db_.handle()) == draftsAt_)
+        return;
+    const QList<NoteDraft> drafts = drafts_();
+    Transaction transaction(db_);
+    db_.exec(
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.NoteDraft USING fts5(name, body, %1)").arg(WordTokens));
+    db_.exec(QStringLiteral("DELETE FROM temp.NoteDraft"));
+    draftIds_.clear();
+    for (const NoteDraft& draft : drafts) {
+        // A deleted note stays as an empty row, so that the index's words of it are passed over too.
+        db_.prepare(QStringLiteral("INSERT INTO temp.NoteDraft (rowid, name, body) VALUES (?1, ?2, ?3)"))
+            .bind(1, draft.id)
+            .bind(2, draft.deleted ? QString() : spacedText(draft.text.name))
+            .bind(3, draft.deleted ? QString() : spacedText(draft.text.body))
+            .run();
+        draftIds_.append(draft.id);
+    }
+    transaction.commit();
+    draftsAt_ = sqlite3_total_changes64(db_.handle());
+}
+
+QList<SearchHit> SearchQuery::findNotes(const QList<SearchTerm>& terms, int limit) {
+    refreshDrafts();
+    const QString query = wordQuery(terms, true);
+    QList<SearchHit> hits;
+    const bool ranked = selective(terms);
+    const QString saved = QStringLiteral("SELECT rowid, %1 FROM NoteSearch WHERE NoteSearch MATCH ?1 %2 %3 LIMIT ?2")
+                              .arg(ranked ? QStringLiteral("bm25(NoteSearch, 4.0, 1.0)") : QStringLiteral("0"),
+                                   draftIds_.isEmpty() ? QString()
+                                                       : QStringLiteral("AND rowid NOT IN (SELECT rowid FROM "
+                                                                        "temp.NoteDraft)"),
+                                   ranked ? QStringLiteral("ORDER BY 2") : QStringLiteral("ORDER BY rowid DESC"));
+    QStringList sql{saved};
+    if (!draftIds_.isEmpty())
+        sql << QStringLiteral("SELECT rowid, %1 FROM temp.NoteDraft WHERE NoteDraft MATCH ?1 ORDER BY 2 LIMIT ?2")
+                   .arg(ranked ? QStringLiteral("bm25(NoteDraft, 4.0, 1.0)") : QStringLiteral("0"));
+    for (const QString& text : sql) {
+        SqlStatement s = db_.prepare(text);
+        s.bind(1, query).bind(2, limit);
+        while (s.step())
+            hits.append({SearchKind::Note, s.intValue(0), s.value(1).toDouble()});
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) { return a.rank < b.rank; });
+    return hits.mid(0, limit);
+}
+
+QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit) {
+    const bool numbers = kind == SearchKind::Contact;
+    const QString words = wordQuery(terms, false, numbers);
+    QStringList longTerms;
+    QStringList shortTerms;
+    for (const SearchTerm& term : terms)
+        if (term.spaceless)
+            (codePoints(term.text) >= 3 ? longTerms : shortTerms) << term.text;
+    QStringList longQuery;
+    for (const QString& term : longTerms)
+        longQuery << quotedPhrase(term);
+
+    const bool ranked = selective(terms);
+    const QString table = kindName(kind);
+    const IndexedColumns c = indexedColumns(kind, {});
+    const QString spaceless = spacelessTable(kind);
+    QVariantList values;
+    QStringList conditions;
+    // The trigram index finds three characters and more; shorter words of those scripts are looked for in the rows
+    // that hold such a script, which are the rows of that index.
+    for (const QString& term : shortTerms) {
+        values << likePattern(term);
+        conditions << QStringLiteral("rowid IN (SELECT Id FROM \"%1\" WHERE Id IN (SELECT id FROM %2_docsize) AND "
+                                     "(%3) LIKE ?%4 ESCAPE '\\')")
+                          .arg(table, spaceless, c.values.mid(0, 2).join(QStringLiteral(" || ' ' || ")))
+                          .arg(values.size() + 2);
+    }
+    // A number is found as a word, or among a contact's phone digits as a substring.
+    for (const SearchTerm& term : terms) {
+        const QString digits = numbers && !term.spaceless ? numberDigits(term.text) : QString();
+        if (digits.isEmpty())
+            continue;
+        values << quotedPhrase(term.text) + QLatin1Char('*') << QStringLiteral("{digits} : ") + quotedPhrase(digits);
+        conditions << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2 UNION SELECT rowid FROM %3 "
+                                     "WHERE %3 MATCH ?%4)")
+                          .arg(wordTable(kind))
+                          .arg(values.size() + 1)
+                          .arg(spaceless)
+                          .arg(values.size() + 2);
+    }
+    QString sql;
+    QVariant match;
+    if (!words.isEmpty()) {
+        match = words;
+        if (!longQuery.isEmpty()) {
+            values << longQuery.join(QLatin1Char(' '));
+            conditions << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)")
+                              .arg(spaceless)
+                              .arg(values.size() + 2);
+        }
+        sql = QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %1 MATCH ?1")
+                  .arg(wordTable(kind),
+                       ranked ? QStringLiteral("bm25(%1, 4.0, 1.0)").arg(wordTable(kind)) : QStringLiteral("0"));
+    } else if (!longQuery.isEmpty()) {
+        match = longQuery.join(QLatin1Char(' '));
+        sql = QStringLiteral("SELECT rowid, bm25(%1) FROM %1 WHERE %1 MATCH ?1").arg(spaceless);
+    } else {
+        sql = QStringLiteral("SELECT id AS rowid, 0 FROM %1_docsize WHERE ?1 IS NULL").arg(wordTable(kind));
+    }
+    for (const QString& condition : conditions)
+        sql += QStringLiteral(" AND ") + condition;
+    sql += ranked ? QStringLiteral(" ORDER BY 2, 1 DESC LIMIT ?2") : QStringLiteral(" ORDER BY rowid DESC LIMIT ?2");
+    SqlStatement s = db_.prepare(sql);
+    s.bind(1, match).bind(2, limit);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        s.bind(int(i) + 3, values.at(i));
+    QList<SearchHit> hits;
+    while (s.step())
+        hits.append({kind, s.intValue(0), s.value(1).toDouble()});
+    return hits;
+}
+
+QString markedSnippet(const QString& text, const QList<SearchTerm>& terms, int width) {
+    QStringList foldedTerms;
+    QList<bool> spaceless;
+    for (const SearchTerm& term : terms) {
+        foldedTerms << folded(term.text, nullptr);
+        spaceless << term.spaceless;
+    }
+    QList<qsizetype> origin;
+    const QString f = folded(text, &origin);
+    const QList<Match> first = matchesIn(f, foldedTerms, spaceless, 0, f.size(), true);
+    qsizetype start = first.isEmpty() ? 0 : origin.at(first.first().begin);
+    // Some words before the match, from a word's beginning.
+    qsizetype from = std::max<qsizetype>(0, start - width / 3);
+    while (from > 0 && from < start && text.at(from - 1).isLetterOrNumber())
+        ++from;
+    const qsizetype to = std::min(text.size(), from + width);
+    const qsizetype foldedFrom = std::lower_bound(origin.begin(), origin.end(), from) - origin.begin();
+    const qsizetype foldedTo = std::lower_bound(origin.begin(), origin.end(), to) - origin.begin();
+    QString out = from > 0 ? QStringLiteral("…") : QString();
+    qsizetype at = from;
+    for (const Match& m : matchesIn(f, foldedTerms, spaceless, foldedFrom, foldedTo, false)) {
+        const qsizetype b = origin.at(m.begin);
+        const qsizetype e = std::min(to, origin.at(m.end - 1) + 1);
+        if (b < at)
+            continue;
+        out += plain(text.mid(at, b - at)) + QStringLiteral("<b>") + plain(text.mid(b, e - b)) + QStringLiteral("</b>");
+        at = e;
+    }
+    out += plain(text.mid(at, to - at));
+    if (to < text.size())
+        out += QStringLiteral("…");
+    return out.simplified();
+}
+
+std::optional<TextMatch> firstMatch(const QString& text, const QList<SearchTerm>& terms) {
+    QStringList foldedTerms;
+    QList<bool> spaceless;
+    for (const SearchTerm& term : terms) {
+        foldedTerms << folded(term.text, nullptr);
+        spaceless << term.spaceless;
+    }
+    QList<qsizetype> origin;
+    const QString f = folded(text, &origin);
+    const QList<Match> first = matchesIn(f, foldedTerms, spaceless, 0, f.size(), true);
+    if (first.isEmpty())
+        return std::nullopt;
+    const qsizetype begin = origin.at(first.first().begin);
+    return TextMatch{begin, origin.at(first.first().end - 1) + 1 - begin};
+}
+
+std::optional<SearchShown> taskShown(SqlDatabase& db, qint64 id) {
+    SqlStatement s = db.prepare(QStringLiteral("SELECT task_Title, task_Content, time_Date FROM Task WHERE Id = ?1"));
+    s.bind(1, id);
+    if (!s.step())
+        return std::nullopt;
+    const QString title = s.textValue(0);
+    const QDate day = QDate::fromString(s.textValue(2), Qt::ISODate);
+    return SearchShown{title.section(QLatin1Char('\n'), 0, 0).trimmed(), title + QLatin1Char('\n') + s.textValue(1),
+                       QLocale().toString(day, QLocale::ShortFormat)};
+}
+
+QString taskDay(SqlDatabase& db, qint64 id) {
+    SqlStatement s = db.prepare(QStringLiteral("SELECT time_Date FROM Task WHERE Id = ?1"));
+    s.bind(1, id);
+    return s.step() ? s.textValue(0) : QString();
+}
+
+std::optional<SearchShown> contactShown(SqlDatabase& db, qint64 id) {
+    SqlStatement s = db.prepare(QStringLiteral("SELECT p.ui_Name, %1, c.Name FROM Person p LEFT JOIN PersonClass c ON "
+                                               "c.Id = p.classId WHERE p.Id = ?1")
+                                    .arg(detailsOf(QStringLiteral("p."))));
+    s.bind(1, id);
+    if (!s.step())
+        return std::nullopt;
+    return SearchShown{s.textValue(0), s.textValue(0) + QLatin1Char(' ') + s.textValue(1).simplified(), s.textValue(2)};
+}
+
+} // namespace store

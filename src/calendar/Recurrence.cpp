@@ -285,8 +285,9 @@ QDateTime localStart(const icaltimetype& t, const Series& series) {
 }
 
 // Begins the iterator near `from` where stepping there from the first occurrence would take long (a daily rule
-// from the year 622 needs half a million steps to reach this century). libical can begin a rule without COUNT at a
-// later moment; ordinary rules are stepped through from their start.
+// from the year 622 needs half a million steps to reach this century, and one from five years ago costs some
+// milliseconds, which hundreds of series in one week grid cannot afford). libical can begin a rule without COUNT at a
+// later moment; a rule with COUNT, and one whose range lies a few dozen steps from its start, is stepped through.
 void beginNear(Iterator& iterator, const icalrecurrencetype& rule, const icaltimetype& dtstart, const Series& series,
                const QDateTime& from) {
     if (rule.count != 0 || !from.isValid() || from <= series.start)
@@ -295,7 +296,7 @@ void beginNear(Iterator& iterator, const icalrecurrencetype& rule, const icaltim
     const int frequency = int(rule.freq);
     if (frequency < 0 || frequency >= int(std::size(SecondsPerStep)))
         return;
-    constexpr qint64 ManySteps = 20000;
+    constexpr qint64 ManySteps = 32;
     const qint64 steps = series.start.secsTo(from) / (SecondsPerStep[frequency] * std::max<qint64>(1, rule.interval));
     if (steps < ManySteps)
         return;

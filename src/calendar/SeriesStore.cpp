@@ -1,0 +1,601 @@
+#include "SeriesStore.h"
+
+#include "TaskSlots.h"
+
+#include "store/Data.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace calendar {
+
+namespace {
+
+const QString WallFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+const QString DayFormat = QStringLiteral("yyyy-MM-dd");
+
+// Occurrences one query takes of one series at most: a rule of minutes would otherwise fill the week grid.
+constexpr int OccurrenceLimit = 4096;
+constexpr qint64 DaySeconds = 86400;
+
+const QString SeriesSql =
+    QStringLiteral("Select taskId, rule, zone, start, seconds, allDay, rdates, exdates, rungUntil "
+                   "From TaskSeries Where taskId = :Id");
+const QString WriteSeriesSql =
+    QStringLiteral("Insert Or Replace Into TaskSeries (taskId, rule, zone, start, seconds, allDay, rdates, exdates, "
+                   "rungUntil) Values (:Id, :Rule, :Zone, :Start, :Seconds, :AllDay, :Rdates, :Exdates, :RungUntil)");
+const QString WriteRungUntilSql = QStringLiteral("Update TaskSeries Set rungUntil = :RungUntil Where taskId = :Id");
+const QString DeleteSeriesSql = QStringLiteral("Delete From TaskSeries Where taskId = :Id");
+
+// Every series with the fields of its row that the pages and the reminders use; the content stays on its pages.
+const QString SeriesRowsSql = QStringLiteral(
+    "Select s.taskId, s.rule, s.zone, s.start, s.seconds, s.allDay, s.rdates, s.exdates, s.rungUntil, t.Id, t.classId, "
+    "t.task_Icon, t.task_Title, t.time_Date, t.time_Begin, t.time_End, t.remind_Need, t.remind_Time, t.remind_Before, "
+    "t.remind_BeforeUnit, t.remind_Sound From TaskSeries s Join Task t On t.Id = s.taskId");
+const QString AllOverridesSql = QStringLiteral("Select seriesId, occurrence From TaskOccurrence");
+const QString OverridesSql =
+    QStringLiteral("Select taskId, occurrence From TaskOccurrence Where seriesId = :Id Order By occurrence");
+const QString OverrideOfSql =
+    QStringLiteral("Select taskId From TaskOccurrence Where seriesId = :Id And occurrence = :Occurrence");
+const QString LinkSql = QStringLiteral("Select seriesId, occurrence From TaskOccurrence Where taskId = :Id");
+const QString WriteLinkSql = QStringLiteral(
+    "Insert Or Replace Into TaskOccurrence (taskId, seriesId, occurrence) Values (:Id, :Series, :Occurrence)");
+const QString DeleteLinkSql = QStringLiteral("Delete From TaskOccurrence Where taskId = :Id");
+const QString DeleteLinksSql = QStringLiteral("Delete From TaskOccurrence Where seriesId = :Id");
+const QString MoveLinkSql = QStringLiteral("Update TaskOccurrence Set occurrence = :Occurrence Where taskId = :Id");
+
+const QString AllSnoozesSql = QStringLiteral("Select seriesId, occurrence, moment From TaskOccurrenceAlarm");
+const QString SnoozeOfSql =
+    QStringLiteral("Select moment From TaskOccurrenceAlarm Where seriesId = :Id And occurrence = :Occurrence");
+const QString WriteSnoozeSql = QStringLiteral(
+    "Insert Or Replace Into TaskOccurrenceAlarm (seriesId, occurrence, moment) Values (:Id, :Occurrence, :Moment)");
+const QString DeleteSnoozeSql =
+    QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId = :Id And occurrence = :Occurrence");
+const QString DeleteSnoozesSql = QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId = :Id");
+
+QString momentText(const QDateTime& moment) {
+    return moment.isValid() ? moment.toUTC().toString(Qt::ISODate) : QString();
+}
+
+QDateTime momentFromText(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
+    return moment.isValid() ? moment.toLocalTime() : QDateTime();
+}
+
+bool hasZone(const Series& series) {
+    return series.start.timeSpec() == Qt::TimeZone || series.start.timeSpec() == Qt::UTC;
+}
+
+QTimeZone zoneOf(const Series& series) {
+    return series.start.timeSpec() == Qt::UTC ? QTimeZone::utc() : series.start.timeZone();
+}
+
+QString zoneText(const Series& series) {
+    return hasZone(series) ? QString::fromUtf8(zoneOf(series).id()) : QString();
+}
+
+// The start of a series as TaskSeries keeps it: its own wall-clock time.
+QString startText(const Series& series) {
+    return series.allDay ? series.start.date().toString(DayFormat) : series.start.toString(WallFormat);
+}
+
+QDateTime startFromText(const QString& text, const QString& zone, bool allDay) {
+    const QDateTime wall = QDateTime::fromString(text.left(19), WallFormat);
+    const QDate day = allDay ? QDate::fromString(text.left(10), DayFormat) : wall.date();
+    const QTime time = allDay ? QTime(0, 0) : wall.time();
+    if (!day.isValid() || !time.isValid())
+        return {};
+    if (!allDay && !zone.isEmpty()) {
+        const QTimeZone tz(zone.toUtf8());
+        if (tz.isValid())
+            return QDateTime(day, time, tz);
+    }
+    return QDateTime(day, time);
+}
+
+QString datesText(const Series& series, const QList<QDateTime>& dates) {
+    QStringList texts;
+    for (const QDateTime& date : dates)
+        texts << occurrenceText(series, date);
+    return texts.join(QLatin1Char(' '));
+}
+
+QList<QDateTime> datesFromText(const Series& series, const QString& text) {
+    QList<QDateTime> dates;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (const QDateTime date = occurrenceFromText(series, part); date.isValid())
+            dates << date;
+    return dates;
+}
+
+// The first nine columns of a query: a TaskSeries row.
+TaskSeries seriesFromRow(const store::QueryRow& row) {
+    TaskSeries s;
+    s.taskId = row.value(QStringLiteral("taskId")).toLongLong();
+    s.series.allDay = row.value(QStringLiteral("allDay")).toInt() != 0;
+    s.series.start = startFromText(row.value(QStringLiteral("start")).toString(),
+                                   row.value(QStringLiteral("zone")).toString(), s.series.allDay);
+    s.series.seconds = std::max<qint64>(0, row.value(QStringLiteral("seconds")).toLongLong());
+    s.series.rrule = row.value(QStringLiteral("rule")).toString().toUtf8();
+    s.series.rdates = datesFromText(s.series, row.value(QStringLiteral("rdates")).toString());
+    s.series.exdates = datesFromText(s.series, row.value(QStringLiteral("exdates")).toString());
+    s.rungUntil = momentFromText(row.value(QStringLiteral("rungUntil")).toString());
+    return s;
+}
+
+TaskRecord rowFromQuery(const store::QueryRow& row) {
+    store::Record r;
+    for (const char* name : {"Id", "classId", "task_Icon", "task_Title", "time_Date", "time_Begin", "time_End",
+                             "remind_Need", "remind_Time", "remind_Before", "remind_BeforeUnit", "remind_Sound"}) {
+        const QVariant value = row.value(QString::fromLatin1(name));
+        if (!value.isNull())
+            r.insert(QString::fromLatin1(name), value);
+    }
+    TaskRecord task = TaskRecord::fromRecord(r);
+    if (task.remindNeed || task.remindTime.isValid())
+        task.remindTime = readTaskMoment(row.value(QStringLiteral("remind_Time")));
+    return task;
+}
+
+// A series with its row, the occurrences left out for its overrides and its snoozed alarms.
+struct SeriesEntry {
+    TaskRecord row;
+    TaskSeries series;
+    QHash<QString, QDateTime> snoozes; // occurrence text to the snooze's moment
+};
+
+QList<SeriesEntry> loadSeriesEntries(TdatMain& data, bool withSnoozes) {
+    QList<SeriesEntry> entries;
+    QHash<qint64, int> index;
+    for (const store::QueryRow& row : data.queryTask.run(SeriesRowsSql)) {
+        SeriesEntry entry{rowFromQuery(row), seriesFromRow(row), {}};
+        if (!entry.series.series.start.isValid())
+            continue;
+        index.insert(entry.series.taskId, int(entries.size()));
+        entries << entry;
+    }
+    if (entries.isEmpty())
+        return entries;
+    for (const store::QueryRow& row : data.queryTask.run(AllOverridesSql)) {
+        const auto at = index.constFind(row.value(QStringLiteral("seriesId")).toLongLong());
+        if (at == index.constEnd())
+            continue;
+        Series& series = entries[*at].series.series;
+        if (const QDateTime start = occurrenceFromText(series, row.value(QStringLiteral("occurrence")).toString());
+            start.isValid())
+            series.exdates << start;
+    }
+    if (withSnoozes)
+        for (const store::QueryRow& row : data.queryTask.run(AllSnoozesSql)) {
+            const auto at = index.constFind(row.value(QStringLiteral("seriesId")).toLongLong());
+            if (at != index.constEnd())
+                entries[*at].snoozes.insert(row.value(QStringLiteral("occurrence")).toString(),
+                                            momentFromText(row.value(QStringLiteral("moment")).toString()));
+        }
+    return entries;
+}
+
+QDateTime dayStart(const QDate& day) {
+    return LocalWallMoment(day, QTime(0, 0));
+}
+
+// What an occurrence's alarm is reckoned from: its start, or for an all-day occurrence its day at the row's begin.
+QDateTime alarmBase(const TaskRecord& row, const Series& series, const QDateTime& start) {
+    if (!series.allDay)
+        return start;
+    return LocalWallMoment(start.date(), QTime(0, 0).addSecs((row.beginSlot - 1) * 15 * 60));
+}
+
+// How long before its start an occurrence's alarm is due: as long as the row's alarm before the first start, or, for
+// a row without a moment, as its editor settings say.
+qint64 leadSeconds(const TaskRecord& row, const Series& series) {
+    const QDateTime first = series.allDay ? alarmBase(row, series, QDateTime(series.start.date(), QTime(0, 0)))
+                                          : series.start.toLocalTime();
+    if (row.remindTime.isValid() && first.isValid())
+        return row.remindTime.secsTo(first);
+    static constexpr qint64 UnitSeconds[] = {60, 3600, DaySeconds};
+    return qint64(row.remindBefore) * UnitSeconds[std::clamp(row.remindBeforeUnit, 0, 2)];
+}
+
+QList<QDateTime> startsOnDays(const Series& series, const QDate& first, const QDate& last) {
+    QList<QDateTime> starts = occurrenceStarts(series, dayStart(first), dayStart(last.addDays(1)), OccurrenceLimit);
+    starts.removeIf([&](const QDateTime& start) {
+        const QDate day = start.toLocalTime().date();
+        return day < first || day > last;
+    });
+    return starts;
+}
+
+// The occurrences whose rule's alarm falls in (after, upTo], with those alarms, in order.
+QList<QPair<QDateTime, QDateTime>> alarmsIn(const TaskRecord& row, const Series& series, qint64 lead,
+                                            const QDateTime& after, const QDateTime& upTo, int limit) {
+    QList<QPair<QDateTime, QDateTime>> found;
+    // An all-day occurrence's alarm is reckoned from a time of its day: its start lies up to a day before that.
+    const QDateTime from = (after.isValid() ? after : series.start.toLocalTime()).addSecs(lead - DaySeconds);
+    const QDateTime to = upTo.addSecs(lead + DaySeconds);
+    for (const QDateTime& start : occurrenceStarts(series, from, to, limit)) {
+        const QDateTime alarm = alarmBase(row, series, start).addSecs(-lead);
+        if ((!after.isValid() || alarm > after) && alarm <= upTo)
+            found << QPair{start, alarm};
+    }
+    return found;
+}
+
+// The latest occurrence whose alarm is overdue at `now` and after `rung`, looked for near now first: an armed series
+// that has not rung for years is not followed through all of them while a recent occurrence answers.
+std::optional<QPair<QDateTime, QDateTime>> latestOverdue(const TaskRecord& row, const Series& series, qint64 lead,
+                                                         const QDateTime& rung, const QDateTime& now,
+                                                         const QSet<QString>& snoozed) {
+    QDateTime upTo = now;
+    for (const qint64 days : {2, 400, 0}) {
+        QDateTime after = days > 0 ? now.addDays(-days) : rung;
+        if (rung.isValid() && (!after.isValid() || after < rung))
+            after = rung;
+        if (after.isValid() && after >= upTo)
+            return std::nullopt;
+        QList<QPair<QDateTime, QDateTime>> found =
+            alarmsIn(row, series, lead, after, upTo, days > 0 ? OccurrenceLimit : 1000000);
+        found.removeIf([&](const auto& o) { return snoozed.contains(occurrenceText(series, o.first)); });
+        if (!found.isEmpty())
+            return found.last();
+        if (!after.isValid() || after == rung)
+            return std::nullopt;
+        upTo = after;
+    }
+    return std::nullopt;
+}
+
+store::SqlDatabase& db(TdatMain& data) {
+    return data.dbMain.db();
+}
+
+std::optional<qint64> overrideOf(TdatMain& data, qint64 seriesId, const QString& occurrence) {
+    store::SqlStatement statement = db(data).prepare(OverrideOfSql);
+    statement.bind(QStringLiteral(":Id"), seriesId).bind(QStringLiteral(":Occurrence"), occurrence);
+    if (!statement.step())
+        return std::nullopt;
+    return statement.intValue(0);
+}
+
+void writeRungUntil(TdatMain& data, qint64 seriesId, const QDateTime& moment) {
+    db(data)
+        .prepare(WriteRungUntilSql)
+        .bind(QStringLiteral(":Id"), seriesId)
+        .bind(QStringLiteral(":RungUntil"), momentText(moment))
+        .run();
+}
+
+void deleteSnooze(TdatMain& data, qint64 seriesId, const QString& occurrence) {
+    db(data)
+        .prepare(DeleteSnoozeSql)
+        .bind(QStringLiteral(":Id"), seriesId)
+        .bind(QStringLiteral(":Occurrence"), occurrence)
+        .run();
+}
+
+// A wall-clock text of a series moved by `seconds` (all-day: by whole days).
+QString shiftedText(const Series& series, const QString& text, qint64 seconds) {
+    if (series.allDay)
+        return QDate::fromString(text.left(10), DayFormat).addDays(seconds / DaySeconds).toString(DayFormat);
+    QDateTime wall = QDateTime::fromString(text.left(19), WallFormat);
+    wall.setTimeZone(QTimeZone::utc());
+    return wall.addSecs(seconds).toString(WallFormat);
+}
+
+// How far a series' start moved on its own clock.
+qint64 wallShift(const Series& before, const Series& after) {
+    if (before.allDay || after.allDay)
+        return before.start.date().daysTo(after.start.date()) * DaySeconds;
+    const QDateTime a(before.start.date(), before.start.time(), QTimeZone::utc());
+    const QDateTime b(after.start.date(), after.start.time(), QTimeZone::utc());
+    return a.secsTo(b);
+}
+
+} // namespace
+
+QString occurrenceText(const Series& series, const QDateTime& start) {
+    if (series.allDay)
+        return start.date().toString(DayFormat);
+    if (hasZone(series))
+        return start.toTimeZone(zoneOf(series)).toString(WallFormat);
+    return start.toLocalTime().toString(WallFormat);
+}
+
+QDateTime occurrenceFromText(const Series& series, const QString& text) {
+    if (series.allDay) {
+        const QDate day = QDate::fromString(text.left(10), DayFormat);
+        return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+    }
+    const QDateTime wall = QDateTime::fromString(text.left(19), WallFormat);
+    if (!wall.isValid())
+        return {};
+    if (hasZone(series))
+        return wallClockMoment(wall.date(), wall.time(), zoneOf(series)).toLocalTime();
+    return LocalWallMoment(wall.date(), wall.time());
+}
+
+std::optional<TaskSeries> loadSeries(TdatMain& data, qint64 taskId) {
+    const QList<store::QueryRow> rows = data.queryTask.run(SeriesSql, {{QStringLiteral(":Id"), taskId}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return seriesFromRow(rows.first());
+}
+
+bool isSeries(TdatMain& data, qint64 taskId) {
+    store::SqlStatement statement = db(data).prepare(QStringLiteral("Select 1 From TaskSeries Where taskId = :Id"));
+    statement.bind(QStringLiteral(":Id"), taskId);
+    return statement.step();
+}
+
+void writeSeries(TdatMain& data, const TaskSeries& s) {
+    db(data)
+        .prepare(WriteSeriesSql)
+        .bind(QStringLiteral(":Id"), s.taskId)
+        .bind(QStringLiteral(":Rule"), QString::fromUtf8(s.series.rrule))
+        .bind(QStringLiteral(":Zone"), zoneText(s.series))
+        .bind(QStringLiteral(":Start"), startText(s.series))
+        .bind(QStringLiteral(":Seconds"), s.series.seconds)
+        .bind(QStringLiteral(":AllDay"), s.series.allDay ? 1 : 0)
+        .bind(QStringLiteral(":Rdates"), datesText(s.series, s.series.rdates))
+        .bind(QStringLiteral(":Exdates"), datesText(s.series, s.series.exdates))
+        .bind(QStringLiteral(":RungUntil"), momentText(s.rungUntil))
+        .run();
+}
+
+std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId) {
+    const QList<store::QueryRow> rows = data.queryTask.run(LinkSql, {{QStringLiteral(":Id"), taskId}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    OccurrenceLink link;
+    link.seriesId = rows.first().value(QStringLiteral("seriesId")).toLongLong();
+    if (const std::optional<TaskSeries> series = loadSeries(data, link.seriesId))
+        link.occurrence =
+            occurrenceFromText(series->series, rows.first().value(QStringLiteral("occurrence")).toString());
+    return link;
+}
+
+QList<QPair<QDateTime, qint64>> loadOverrides(TdatMain& data, qint64 seriesId) {
+    QList<QPair<QDateTime, qint64>> overrides;
+    const std::optional<TaskSeries> series = loadSeries(data, seriesId);
+    if (!series)
+        return overrides;
+    for (const store::QueryRow& row : data.queryTask.run(OverridesSql, {{QStringLiteral(":Id"), seriesId}}))
+        overrides << QPair{occurrenceFromText(series->series, row.value(QStringLiteral("occurrence")).toString()),
+                           row.value(QStringLiteral("taskId")).toLongLong()};
+    return overrides;
+}
+
+QDateTime occurrenceAlarm(const TaskRecord& row, const Series& series, const QDateTime& occurrence) {
+    return alarmBase(row, series, occurrence).addSecs(-leadSeconds(row, series));
+}
+
+TaskRecord occurrenceRecord(const TaskRecord& row, const Series& series, const QDateTime& occurrence) {
+    TaskRecord task = row;
+    task.occurrence = occurrence;
+    if (series.allDay) {
+        task.date = occurrence.date();
+    } else {
+        const QDateTime local = occurrence.toLocalTime();
+        task.date = local.date();
+        const int length = row.endSlot - row.beginSlot;
+        task.beginSlot = local.time().msecsSinceStartOfDay() / (15 * 60 * 1000) + 1;
+        task.endSlot = std::min(97, task.beginSlot + length);
+    }
+    task.remindTime = occurrenceAlarm(row, series, occurrence);
+    return task;
+}
+
+std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence) {
+    const std::optional<TaskSeries> series = loadSeries(data, seriesId);
+    const std::optional<TaskRecord> row = series ? loadTask(data, seriesId) : std::nullopt;
+    if (!row || !occurrence.isValid())
+        return std::nullopt;
+    const QString key = occurrenceText(series->series, occurrence);
+    if (overrideOf(data, seriesId, key))
+        return std::nullopt;
+    if (!occurrenceStarts(series->series, occurrence, occurrence.addSecs(1), OccurrenceLimit).contains(occurrence))
+        return std::nullopt;
+    TaskRecord task = occurrenceRecord(*row, series->series, occurrence);
+    store::SqlStatement snooze = db(data).prepare(SnoozeOfSql);
+    snooze.bind(QStringLiteral(":Id"), seriesId).bind(QStringLiteral(":Occurrence"), key);
+    if (snooze.step()) {
+        task.remindNeed = true;
+        task.remindTime = momentFromText(snooze.textValue(0));
+    }
+    return task;
+}
+
+QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last) {
+    QList<TaskRecord> tasks;
+    for (const SeriesEntry& entry : loadSeriesEntries(data, false))
+        for (const QDateTime& start : startsOnDays(entry.series.series, first, last))
+            tasks << occurrenceRecord(entry.row, entry.series.series, start);
+    return tasks;
+}
+
+QList<DueReminder> loadDueOccurrences(TdatMain& data, const QDateTime& now, const QDateTime& until) {
+    QList<DueReminder> due;
+    for (const SeriesEntry& entry : loadSeriesEntries(data, true)) {
+        const Series& series = entry.series.series;
+        QSet<QString> snoozed;
+        for (auto it = entry.snoozes.begin(); it != entry.snoozes.end(); ++it) {
+            snoozed.insert(it.key());
+            if (it->isValid() && *it <= until)
+                due << DueReminder{entry.row.id, *it, occurrenceFromText(series, it.key())};
+        }
+        if (!entry.row.remindNeed)
+            continue;
+        const qint64 lead = leadSeconds(entry.row, series);
+        const QDateTime& rung = entry.series.rungUntil;
+        if (const auto overdue = latestOverdue(entry.row, series, lead, rung, now, snoozed))
+            due << DueReminder{entry.row.id, overdue->second, overdue->first};
+        if (until > now)
+            for (const auto& [start, alarm] :
+                 alarmsIn(entry.row, series, lead, rung.isValid() && rung > now ? rung : now, until, OccurrenceLimit))
+                if (!snoozed.contains(occurrenceText(series, start)))
+                    due << DueReminder{entry.row.id, alarm, start};
+    }
+    return due;
+}
+
+TaskRecord TaskStore::saveSeries(TdatMain& data, TaskRecord row, TaskSeries series) {
+    store::Transaction transaction(db(data));
+    row.occurrence = {};
+    row.id = writeTask(data, row);
+    series.taskId = row.id;
+    writeSeries(data, series);
+    transaction.commit();
+    emit seriesChanged(row.id);
+    return row;
+}
+
+TaskRecord TaskStore::changeAllOccurrences(TdatMain& data, TaskRecord row, const Series& series) {
+    const std::optional<TaskSeries> kept = loadSeries(data, row.id);
+    if (!kept)
+        return saveSeries(data, row, TaskSeries{0, series, {}});
+    TaskSeries changed = *kept;
+    changed.series.start = series.start;
+    changed.series.seconds = series.seconds;
+    changed.series.allDay = series.allDay;
+    changed.series.rrule = series.rrule;
+    const qint64 shift = wallShift(kept->series, changed.series);
+    const auto moved = [&](const QList<QDateTime>& dates) {
+        QList<QDateTime> result;
+        for (const QDateTime& date : dates)
+            if (const QDateTime at = occurrenceFromText(
+                    changed.series, shiftedText(kept->series, occurrenceText(kept->series, date), shift));
+                at.isValid())
+                result << at;
+        return result;
+    };
+    changed.series.exdates = moved(kept->series.exdates);
+    changed.series.rdates = moved(kept->series.rdates);
+
+    store::Transaction transaction(db(data));
+    row.occurrence = {};
+    writeTask(data, row);
+    writeSeries(data, changed);
+    if (shift != 0) {
+        // The occurrences that rows of their own stand in for move with the rule, so that they stay left out.
+        for (const auto& [occurrence, taskId] : loadOverrides(data, row.id))
+            db(data)
+                .prepare(MoveLinkSql)
+                .bind(QStringLiteral(":Id"), taskId)
+                .bind(QStringLiteral(":Occurrence"),
+                      occurrenceText(changed.series,
+                                     occurrenceFromText(
+                                         changed.series,
+                                         shiftedText(kept->series, occurrenceText(kept->series, occurrence), shift))))
+                .run();
+        db(data).prepare(DeleteSnoozesSql).bind(QStringLiteral(":Id"), row.id).run();
+    }
+    transaction.commit();
+    emit seriesChanged(row.id);
+    return row;
+}
+
+TaskRecord TaskStore::changeOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence,
+                                       TaskRecord edited) {
+    const std::optional<TaskSeries> series = loadSeries(data, seriesId);
+    if (!series)
+        return saveTask(data, edited);
+    const QString key = occurrenceText(series->series, occurrence);
+    const std::optional<qint64> existing = overrideOf(data, seriesId, key);
+    edited.occurrence = {};
+    edited.id = existing.value_or(0);
+    // An occurrence whose alarm has rung does not ring again as a row of its own, unless its moment is new.
+    if (edited.remindNeed && series->rungUntil.isValid() && edited.remindTime.isValid() &&
+        edited.remindTime <= series->rungUntil)
+        edited.remindNeed = false;
+
+    store::Transaction transaction(db(data));
+    edited.id = writeTask(data, edited);
+    db(data)
+        .prepare(WriteLinkSql)
+        .bind(QStringLiteral(":Id"), edited.id)
+        .bind(QStringLiteral(":Series"), seriesId)
+        .bind(QStringLiteral(":Occurrence"), key)
+        .run();
+    deleteSnooze(data, seriesId, key);
+    transaction.commit();
+    emit taskSaved(edited);
+    emit seriesChanged(seriesId);
+    return edited;
+}
+
+void TaskStore::removeOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence) {
+    std::optional<TaskSeries> series = loadSeries(data, seriesId);
+    if (!series)
+        return;
+    const QString key = occurrenceText(series->series, occurrence);
+    const std::optional<qint64> override = overrideOf(data, seriesId, key);
+    const QDateTime excluded = occurrenceFromText(series->series, key);
+    if (!series->series.exdates.contains(excluded))
+        series->series.exdates << excluded;
+
+    store::Transaction transaction(db(data));
+    writeSeries(data, *series);
+    if (override) {
+        data.tbTask.remove(*override);
+        db(data).prepare(DeleteLinkSql).bind(QStringLiteral(":Id"), *override).run();
+    }
+    deleteSnooze(data, seriesId, key);
+    transaction.commit();
+    if (override)
+        emit taskRemoved(*override);
+    emit seriesChanged(seriesId);
+}
+
+void TaskStore::removeSeries(TdatMain& data, qint64 seriesId) {
+    QList<qint64> overrides;
+    for (const auto& [occurrence, taskId] : loadOverrides(data, seriesId))
+        overrides << taskId;
+
+    store::Transaction transaction(db(data));
+    for (const qint64 id : overrides)
+        data.tbTask.remove(id);
+    data.tbTask.remove(seriesId);
+    db(data).prepare(DeleteLinksSql).bind(QStringLiteral(":Id"), seriesId).run();
+    db(data).prepare(DeleteSnoozesSql).bind(QStringLiteral(":Id"), seriesId).run();
+    db(data).prepare(DeleteSeriesSql).bind(QStringLiteral(":Id"), seriesId).run();
+    transaction.commit();
+    for (const qint64 id : overrides)
+        emit taskRemoved(id);
+    emit taskRemoved(seriesId);
+    emit seriesChanged(seriesId);
+}
+
+void TaskStore::occurrenceRang(TdatMain& data, qint64 seriesId, const QDateTime& occurrence) {
+    const std::optional<TaskSeries> series = loadSeries(data, seriesId);
+    const std::optional<TaskRecord> row = series ? loadTask(data, seriesId) : std::nullopt;
+    if (!row)
+        return;
+    const QDateTime alarm = occurrenceAlarm(*row, series->series, occurrence);
+    store::Transaction transaction(db(data));
+    if (alarm.isValid() && (!series->rungUntil.isValid() || alarm > series->rungUntil))
+        writeRungUntil(data, seriesId, alarm);
+    deleteSnooze(data, seriesId, occurrenceText(series->series, occurrence));
+    transaction.commit();
+    emit alarmChanged(seriesId, row->remindNeed);
+}
+
+void TaskStore::snoozeOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence,
+                                 const QDateTime& moment) {
+    const std::optional<TaskSeries> series = loadSeries(data, seriesId);
+    if (!series)
+        return;
+    db(data)
+        .prepare(WriteSnoozeSql)
+        .bind(QStringLiteral(":Id"), seriesId)
+        .bind(QStringLiteral(":Occurrence"), occurrenceText(series->series, occurrence))
+        .bind(QStringLiteral(":Moment"), momentText(moment))
+        .run();
+    emit alarmChanged(seriesId, true);
+}
+
+} // namespace calendar

@@ -335,6 +335,9 @@ TaskStore& TaskStore::instance() {
 TaskRecord TaskStore::saveTask(TdatMain& data, TaskRecord task) {
     task.id = writeTask(data, task);
     emit taskSaved(task);
+    // The row of a series is its first occurrence: every occurrence shows what changed.
+    if (isSeries(data, task.id))
+        emit seriesChanged(task.id);
     return task;
 }
 

@@ -1,12 +1,15 @@
 #include "Recurrence.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace calendar {
 
@@ -313,6 +316,67 @@ void beginNear(Iterator& iterator, const icalrecurrencetype& rule, const icaltim
     }
 }
 
+// A wall-clock time as one number that orders as the times do, so that the iterator's steps far outside the range
+// are passed over without turning each into a moment (a zone's offsets cost microseconds a step).
+qint64 wallKey(const QDate& day, int hour, int minute, int second) {
+    return ((qint64(day.year()) * 13 + day.month()) * 32 + day.day()) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+qint64 wallKey(const icaltimetype& t) {
+    return ((qint64(t.year) * 13 + t.month) * 32 + t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+// A moment as the series' own clock shows it, as a wall key; two days wider than the offsets between any two clocks
+// can make it, in the direction asked.
+qint64 wallBound(const QDateTime& moment, const Series& series, int direction) {
+    constexpr qint64 Margin = 2 * 86400;
+    const QDateTime shifted = moment.addSecs(direction * Margin);
+    const QDateTime wall = series.allDay                             ? shifted.toLocalTime()
+                           : series.start.timeSpec() == Qt::TimeZone ? shifted.toTimeZone(series.start.timeZone())
+                           : series.start.timeSpec() == Qt::UTC      ? shifted.toUTC()
+                                                                     : shifted.toLocalTime();
+    const QTime time = wall.time();
+    return wallKey(wall.date(), time.hour(), time.minute(), time.second());
+}
+
+// The steps of a rule with COUNT, which libical can only follow from the first occurrence: the week grid asks for
+// the same series week after week, so each such rule is stepped through once and its steps are kept, by the rule,
+// the start on its clock and that clock.
+struct CountedSteps {
+    std::vector<qint64> keys;
+    std::vector<icaltimetype> times;
+    bool cut = false; // the step bound ended the list
+};
+
+std::shared_ptr<const CountedSteps> countedSteps(icalrecur_iterator* it, const QByteArray& key) {
+    // One thread (the page's) asks; a few thousand series are kept at most.
+    static QHash<QByteArray, std::shared_ptr<const CountedSteps>> kept;
+    if (const auto found = kept.constFind(key); found != kept.constEnd())
+        return *found;
+    auto steps = std::make_shared<CountedSteps>();
+    for (icaltimetype next = icalrecur_iterator_next(it); !icaltime_is_null_time(next);
+         next = icalrecur_iterator_next(it)) {
+        if (steps->times.size() >= size_t(MaxSteps)) {
+            steps->cut = true;
+            break;
+        }
+        steps->keys.push_back(wallKey(next));
+        steps->times.push_back(next);
+    }
+    if (kept.size() >= 4096)
+        kept.clear();
+    kept.insert(key, steps);
+    return steps;
+}
+
+QByteArray countedKey(const Series& series, const icaltimetype& dtstart) {
+    const QByteArray clock = series.allDay                             ? QByteArray("day")
+                             : series.start.timeSpec() == Qt::TimeZone ? series.start.timeZone().id()
+                             : series.start.timeSpec() == Qt::UTC      ? QByteArray("UTC")
+                                                                       : QByteArray("local");
+    return series.rrule + '\n' + clock + '\n' + QByteArray::number(wallKey(dtstart));
+}
+
 bool touches(const QDateTime& start, qint64 seconds, const QDateTime& from, const QDateTime& to) {
     if (!start.isValid() || start >= to)
         return false;
@@ -452,8 +516,38 @@ QList<QDateTime> occurrenceStarts(const Series& series, const QDateTime& from, c
         } else {
             beginNear(iterator, rule, dtstart, series, from.addSecs(-series.seconds));
             int steps = 0;
-            for (icaltimetype next = icalrecur_iterator_next(iterator.it); !icaltime_is_null_time(next);
-                 next = icalrecur_iterator_next(iterator.it)) {
+            const qint64 earliest = from.isValid() ? wallBound(from.addSecs(-series.seconds), series, -1)
+                                                   : std::numeric_limits<qint64>::min();
+            const qint64 latest = to.isValid() ? wallBound(to, series, 1) : std::numeric_limits<qint64>::max();
+            // An UNTIL on the local clock depends on the local zone of the moment; such a rule is not kept.
+            const std::shared_ptr<const CountedSteps> counted =
+                rule.count > 0 && icaltime_is_null_time(rule.until)
+                    ? countedSteps(iterator.it, countedKey(series, dtstart))
+                    : nullptr;
+            size_t index = counted ? size_t(std::lower_bound(counted->keys.begin(), counted->keys.end(), earliest) -
+                                            counted->keys.begin())
+                                   : 0;
+            const auto step = [&] {
+                if (!counted)
+                    return icalrecur_iterator_next(iterator.it);
+                if (index < counted->times.size())
+                    return counted->times[index++];
+                if (counted->cut && complete != nullptr)
+                    *complete = false;
+                return icaltime_null_time();
+            };
+            for (icaltimetype next = step(); !icaltime_is_null_time(next); next = step()) {
+                const qint64 key = wallKey(next);
+                if (key > latest)
+                    break;
+                if (key < earliest) {
+                    if (++steps > MaxSteps) {
+                        if (complete != nullptr)
+                            *complete = false;
+                        break;
+                    }
+                    continue;
+                }
                 const QDateTime start = localStart(next, series);
                 if (!start.isValid() || start >= to)
                     break;

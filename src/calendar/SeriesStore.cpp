@@ -56,6 +56,41 @@ const QString DeleteSnoozeSql =
     QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId = :Id And occurrence = :Occurrence");
 const QString DeleteSnoozesSql = QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId = :Id");
 
+// A zone by its IANA id, made once: making one reads and parses its rules.
+QTimeZone zoneNamed(const QString& id) {
+    static QHash<QString, QTimeZone> zones;
+    auto found = zones.find(id);
+    if (found == zones.end())
+        found = zones.insert(id, QTimeZone(id.toUtf8()));
+    return *found;
+}
+
+// "yyyy-MM-ddTHH:mm:ss" or "yyyy-MM-dd" read without the general parser, which costs microseconds a text; a text
+// of another form gives no day.
+struct WallText {
+    QDate day;
+    QTime time;
+};
+
+WallText wallFromText(QStringView text, bool allDay) {
+    const auto number = [&](qsizetype at, qsizetype length, bool* ok) { return text.mid(at, length).toInt(ok); };
+    bool ok[6] = {};
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return {};
+    const QDate day(number(0, 4, &ok[0]), number(5, 2, &ok[1]), number(8, 2, &ok[2]));
+    if (!ok[0] || !ok[1] || !ok[2] || !day.isValid())
+        return {};
+    if (allDay)
+        return {day, QTime(0, 0)};
+    if (text.size() < 19 || text.at(10) != QLatin1Char('T') || text.at(13) != QLatin1Char(':') ||
+        text.at(16) != QLatin1Char(':'))
+        return {};
+    const QTime time(number(11, 2, &ok[3]), number(14, 2, &ok[4]), number(17, 2, &ok[5]));
+    if (!ok[3] || !ok[4] || !ok[5] || !time.isValid())
+        return {};
+    return {day, time};
+}
+
 QString momentText(const QDateTime& moment) {
     return moment.isValid() ? moment.toUTC().toString(Qt::ISODate) : QString();
 }
@@ -85,13 +120,11 @@ QString startText(const Series& series) {
 }
 
 QDateTime startFromText(const QString& text, const QString& zone, bool allDay) {
-    const QDateTime wall = QDateTime::fromString(text.left(19), WallFormat);
-    const QDate day = allDay ? QDate::fromString(text.left(10), DayFormat) : wall.date();
-    const QTime time = allDay ? QTime(0, 0) : wall.time();
-    if (!day.isValid() || !time.isValid())
+    const auto [day, time] = wallFromText(text, allDay);
+    if (!day.isValid())
         return {};
     if (!allDay && !zone.isEmpty()) {
-        const QTimeZone tz(zone.toUtf8());
+        const QTimeZone tz = zoneNamed(zone);
         if (tz.isValid())
             return QDateTime(day, time, tz);
     }
@@ -137,8 +170,11 @@ TaskRecord rowFromQuery(const store::QueryRow& row) {
             r.insert(QString::fromLatin1(name), value);
     }
     TaskRecord task = TaskRecord::fromRecord(r);
-    if (task.remindNeed || task.remindTime.isValid())
-        task.remindTime = readTaskMoment(row.value(QStringLiteral("remind_Time")));
+    // A moment the clocks skipped reads as none above; it stands for the moment after the gap.
+    if (!task.remindTime.isValid() && r.contains(QStringLiteral("remind_Time"))) {
+        task.remindTime = readTaskMoment(r.value(QStringLiteral("remind_Time")));
+        task.remindNeed = task.remindTime.isValid() && row.value(QStringLiteral("remind_Need")).toBool();
+    }
     return task;
 }
 
@@ -200,6 +236,23 @@ qint64 leadSeconds(const TaskRecord& row, const Series& series) {
         return row.remindTime.secsTo(first);
     static constexpr qint64 UnitSeconds[] = {60, 3600, DaySeconds};
     return qint64(row.remindBefore) * UnitSeconds[std::clamp(row.remindBeforeUnit, 0, 2)];
+}
+
+// The occurrence record (occurrenceRecord) with the series' lead time reckoned once.
+TaskRecord recordAt(const TaskRecord& row, const Series& series, const QDateTime& occurrence, qint64 lead) {
+    TaskRecord task = row;
+    task.occurrence = occurrence;
+    if (series.allDay) {
+        task.date = occurrence.date();
+    } else {
+        const QDateTime local = occurrence.toLocalTime();
+        task.date = local.date();
+        const int length = row.endSlot - row.beginSlot;
+        task.beginSlot = local.time().msecsSinceStartOfDay() / (15 * 60 * 1000) + 1;
+        task.endSlot = std::min(97, task.beginSlot + length);
+    }
+    task.remindTime = alarmBase(row, series, occurrence).addSecs(-lead);
+    return task;
 }
 
 QList<QDateTime> startsOnDays(const Series& series, const QDate& first, const QDate& last) {
@@ -307,16 +360,14 @@ QString occurrenceText(const Series& series, const QDateTime& start) {
 }
 
 QDateTime occurrenceFromText(const Series& series, const QString& text) {
-    if (series.allDay) {
-        const QDate day = QDate::fromString(text.left(10), DayFormat);
-        return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
-    }
-    const QDateTime wall = QDateTime::fromString(text.left(19), WallFormat);
-    if (!wall.isValid())
+    const auto [day, time] = wallFromText(text, series.allDay);
+    if (!day.isValid())
         return {};
+    if (series.allDay)
+        return QDateTime(day, QTime(0, 0));
     if (hasZone(series))
-        return wallClockMoment(wall.date(), wall.time(), zoneOf(series)).toLocalTime();
-    return LocalWallMoment(wall.date(), wall.time());
+        return wallClockMoment(day, time, zoneOf(series)).toLocalTime();
+    return LocalWallMoment(day, time);
 }
 
 std::optional<TaskSeries> loadSeries(TdatMain& data, qint64 taskId) {
@@ -375,19 +426,7 @@ QDateTime occurrenceAlarm(const TaskRecord& row, const Series& series, const QDa
 }
 
 TaskRecord occurrenceRecord(const TaskRecord& row, const Series& series, const QDateTime& occurrence) {
-    TaskRecord task = row;
-    task.occurrence = occurrence;
-    if (series.allDay) {
-        task.date = occurrence.date();
-    } else {
-        const QDateTime local = occurrence.toLocalTime();
-        task.date = local.date();
-        const int length = row.endSlot - row.beginSlot;
-        task.beginSlot = local.time().msecsSinceStartOfDay() / (15 * 60 * 1000) + 1;
-        task.endSlot = std::min(97, task.beginSlot + length);
-    }
-    task.remindTime = occurrenceAlarm(row, series, occurrence);
-    return task;
+    return recordAt(row, series, occurrence, leadSeconds(row, series));
 }
 
 std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence) {
@@ -412,9 +451,14 @@ std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const 
 
 QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last) {
     QList<TaskRecord> tasks;
-    for (const SeriesEntry& entry : loadSeriesEntries(data, false))
-        for (const QDateTime& start : startsOnDays(entry.series.series, first, last))
-            tasks << occurrenceRecord(entry.row, entry.series.series, start);
+    for (const SeriesEntry& entry : loadSeriesEntries(data, false)) {
+        const QList<QDateTime> starts = startsOnDays(entry.series.series, first, last);
+        if (starts.isEmpty())
+            continue;
+        const qint64 lead = leadSeconds(entry.row, entry.series.series);
+        for (const QDateTime& start : starts)
+            tasks << recordAt(entry.row, entry.series.series, start, lead);
+    }
     return tasks;
 }
 

@@ -330,7 +330,7 @@ qint64 wallKey(const icaltimetype& t) {
 // can make it, in the direction asked.
 qint64 wallBound(const QDateTime& moment, const Series& series, int direction) {
     constexpr qint64 Margin = 2 * 86400;
-    const QDateTime shifted = moment.addSecs(direction * Margin);
+    const QDateTime shifted = moment.toUTC().addSecs(direction * Margin);
     const QDateTime wall = series.allDay                             ? shifted.toLocalTime()
                            : series.start.timeSpec() == Qt::TimeZone ? shifted.toTimeZone(series.start.timeZone())
                            : series.start.timeSpec() == Qt::UTC      ? shifted.toUTC()
@@ -380,7 +380,8 @@ QByteArray countedKey(const Series& series, const icaltimetype& dtstart) {
 bool touches(const QDateTime& start, qint64 seconds, const QDateTime& from, const QDateTime& to) {
     if (!start.isValid() || start >= to)
         return false;
-    return start >= from || start.addSecs(seconds) > from;
+    // In milliseconds: arithmetic on a local time asks the C library for the zone, which costs a file check.
+    return start >= from || start.toMSecsSinceEpoch() + seconds * 1000 > from.toMSecsSinceEpoch();
 }
 
 bool isLeftOut(const Series& series, const QDateTime& start) {
@@ -390,11 +391,40 @@ bool isLeftOut(const Series& series, const QDateTime& start) {
 
 } // namespace
 
+namespace {
+
+// A zone's offset from UTC at a moment, with the span between its transitions kept for each zone asked: a zone's
+// offset costs microseconds to find, and the occurrences of a series ask for the same span again and again.
+qint64 offsetAt(const QTimeZone& zone, qint64 at) {
+    struct Span {
+        qint64 from = 0, to = -1; // [from, to) in seconds since the epoch
+        qint64 offset = 0;
+    };
+    static QHash<QByteArray, Span> spans;
+    const QByteArray id = zone.id();
+    Span& span = spans[id];
+    if (at >= span.from && at < span.to)
+        return span.offset;
+    const QDateTime moment = QDateTime::fromSecsSinceEpoch(at, Qt::UTC);
+    if (!zone.hasTransitions())
+        return zone.offsetFromUtc(moment);
+    const QTimeZone::OffsetData before = zone.previousTransition(moment.addSecs(1));
+    const QTimeZone::OffsetData after = zone.nextTransition(moment);
+    const qint64 offset = zone.offsetFromUtc(moment);
+    constexpr qint64 Far = qint64(1) << 40;
+    const qint64 from = before.atUtc.isValid() ? before.atUtc.toSecsSinceEpoch() : -Far;
+    const qint64 to = after.atUtc.isValid() ? after.atUtc.toSecsSinceEpoch() : Far;
+    // Only a span the zone's own transitions bound, and that holds the moment, is kept.
+    if (from <= at && at < to && (!before.atUtc.isValid() || before.offsetFromUtc == offset))
+        span = Span{from, to, offset};
+    return offset;
+}
+
+} // namespace
+
 QDateTime wallClockMoment(const QDate& date, const QTime& time, const QTimeZone& zone) {
     const qint64 wallAsUtc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
-    return QDateTime::fromSecsSinceEpoch(wallMoment(wallAsUtc, [&zone](qint64 at) {
-        return qint64(zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(at, Qt::UTC)));
-    }));
+    return QDateTime::fromSecsSinceEpoch(wallMoment(wallAsUtc, [&zone](qint64 at) { return offsetAt(zone, at); }));
 }
 
 QByteArray rruleText(const RepeatRule& rule, const QDateTime& start, bool allDay) {
@@ -503,20 +533,19 @@ QList<QDateTime> occurrenceStarts(const Series& series, const QDateTime& from, c
     if (!series.start.isValid() || limit <= 0)
         return starts;
     const icaltimetype dtstart = series.allDay ? icalDay(series.start.date()) : icalStart(series);
-    const QDateTime first = localStart(dtstart, series);
     if (series.rrule.isEmpty()) {
-        starts << first;
+        starts << localStart(dtstart, series);
     } else {
         icalerror_clear_errno();
         icalrecurrencetype rule = icalrecurrencetype_from_string(series.rrule.constData());
         untilOnWallClock(rule, series);
         Iterator iterator{icalerrno == ICAL_NO_ERROR ? icalrecur_iterator_new(rule, dtstart) : nullptr};
         if (iterator.it == nullptr) {
-            starts << first; // a rule libical cannot read leaves the first occurrence
+            starts << localStart(dtstart, series); // a rule libical cannot read leaves the first occurrence
         } else {
-            beginNear(iterator, rule, dtstart, series, from.addSecs(-series.seconds));
+            beginNear(iterator, rule, dtstart, series, from.toUTC().addSecs(-series.seconds));
             int steps = 0;
-            const qint64 earliest = from.isValid() ? wallBound(from.addSecs(-series.seconds), series, -1)
+            const qint64 earliest = from.isValid() ? wallBound(from.toUTC().addSecs(-series.seconds), series, -1)
                                                    : std::numeric_limits<qint64>::min();
             const qint64 latest = to.isValid() ? wallBound(to, series, 1) : std::numeric_limits<qint64>::max();
             // An UNTIL on the local clock depends on the local zone of the moment; such a rule is not kept.

@@ -251,12 +251,14 @@ TaskRecord recordAt(const TaskRecord& row, const Series& series, const QDateTime
         task.beginSlot = local.time().msecsSinceStartOfDay() / (15 * 60 * 1000) + 1;
         task.endSlot = std::min(97, task.beginSlot + length);
     }
-    task.remindTime = alarmBase(row, series, occurrence).addSecs(-lead);
+    task.remindTime = alarmBase(row, series, occurrence).toUTC().addSecs(-lead).toLocalTime();
     return task;
 }
 
-QList<QDateTime> startsOnDays(const Series& series, const QDate& first, const QDate& last) {
-    QList<QDateTime> starts = occurrenceStarts(series, dayStart(first), dayStart(last.addDays(1)), OccurrenceLimit);
+// The occurrences that begin from the start of `first` to the start of the day after `last`, local days.
+QList<QDateTime> startsOnDays(const Series& series, const QDateTime& from, const QDateTime& to, const QDate& first,
+                              const QDate& last) {
+    QList<QDateTime> starts = occurrenceStarts(series, from, to, OccurrenceLimit);
     starts.removeIf([&](const QDateTime& start) {
         const QDate day = start.toLocalTime().date();
         return day < first || day > last;
@@ -269,34 +271,39 @@ QList<QPair<QDateTime, QDateTime>> alarmsIn(const TaskRecord& row, const Series&
                                             const QDateTime& after, const QDateTime& upTo, int limit) {
     QList<QPair<QDateTime, QDateTime>> found;
     // An all-day occurrence's alarm is reckoned from a time of its day: its start lies up to a day before that.
-    const QDateTime from = (after.isValid() ? after : series.start.toLocalTime()).addSecs(lead - DaySeconds);
-    const QDateTime to = upTo.addSecs(lead + DaySeconds);
+    const QDateTime from = (after.isValid() ? after : series.start).toUTC().addSecs(lead - DaySeconds);
+    const QDateTime to = upTo.toUTC().addSecs(lead + DaySeconds);
     for (const QDateTime& start : occurrenceStarts(series, from, to, limit)) {
-        const QDateTime alarm = alarmBase(row, series, start).addSecs(-lead);
+        const QDateTime alarm = alarmBase(row, series, start).toUTC().addSecs(-lead);
         if ((!after.isValid() || alarm > after) && alarm <= upTo)
             found << QPair{start, alarm};
     }
     return found;
 }
 
-// The latest occurrence whose alarm is overdue at `now` and after `rung`, looked for near now first: an armed series
-// that has not rung for years is not followed through all of them while a recent occurrence answers.
+// How far back an overdue alarm of a series is looked for, in growing steps, so that a daily series answers from
+// the last two days and a yearly one from the last year without stepping through the days between. An alarm more
+// than LookBackDays overdue does not ring: only the program's being off that long leaves one.
+constexpr int LookBackDays = 400;
+
+// The latest occurrence whose alarm is overdue at `now` and after `rung`, with that alarm.
 std::optional<QPair<QDateTime, QDateTime>> latestOverdue(const TaskRecord& row, const Series& series, qint64 lead,
                                                          const QDateTime& rung, const QDateTime& now,
                                                          const QSet<QString>& snoozed) {
-    QDateTime upTo = now;
-    for (const qint64 days : {2, 400, 0}) {
-        QDateTime after = days > 0 ? now.addDays(-days) : rung;
-        if (rung.isValid() && (!after.isValid() || after < rung))
-            after = rung;
-        if (after.isValid() && after >= upTo)
+    const QDateTime nowUtc = now.toUTC();
+    QDateTime upTo = nowUtc;
+    for (const qint64 days : {2, 16, 64, LookBackDays}) {
+        QDateTime after = nowUtc.addDays(-days);
+        if (rung.isValid() && after < rung)
+            after = rung.toUTC();
+        if (after >= upTo)
             return std::nullopt;
-        QList<QPair<QDateTime, QDateTime>> found =
-            alarmsIn(row, series, lead, after, upTo, days > 0 ? OccurrenceLimit : 1000000);
-        found.removeIf([&](const auto& o) { return snoozed.contains(occurrenceText(series, o.first)); });
+        QList<QPair<QDateTime, QDateTime>> found = alarmsIn(row, series, lead, after, upTo, OccurrenceLimit);
+        if (!snoozed.isEmpty())
+            found.removeIf([&](const auto& o) { return snoozed.contains(occurrenceText(series, o.first)); });
         if (!found.isEmpty())
             return found.last();
-        if (!after.isValid() || after == rung)
+        if (rung.isValid() && after == rung)
             return std::nullopt;
         upTo = after;
     }
@@ -451,8 +458,10 @@ std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const 
 
 QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last) {
     QList<TaskRecord> tasks;
+    const QDateTime from = dayStart(first).toUTC();
+    const QDateTime to = dayStart(last.addDays(1)).toUTC();
     for (const SeriesEntry& entry : loadSeriesEntries(data, false)) {
-        const QList<QDateTime> starts = startsOnDays(entry.series.series, first, last);
+        const QList<QDateTime> starts = startsOnDays(entry.series.series, from, to, first, last);
         if (starts.isEmpty())
             continue;
         const qint64 lead = leadSeconds(entry.row, entry.series.series);
@@ -477,12 +486,12 @@ QList<DueReminder> loadDueOccurrences(TdatMain& data, const QDateTime& now, cons
         const qint64 lead = leadSeconds(entry.row, series);
         const QDateTime& rung = entry.series.rungUntil;
         if (const auto overdue = latestOverdue(entry.row, series, lead, rung, now, snoozed))
-            due << DueReminder{entry.row.id, overdue->second, overdue->first};
+            due << DueReminder{entry.row.id, overdue->second.toLocalTime(), overdue->first};
         if (until > now)
             for (const auto& [start, alarm] :
                  alarmsIn(entry.row, series, lead, rung.isValid() && rung > now ? rung : now, until, OccurrenceLimit))
-                if (!snoozed.contains(occurrenceText(series, start)))
-                    due << DueReminder{entry.row.id, alarm, start};
+                if (snoozed.isEmpty() || !snoozed.contains(occurrenceText(series, start)))
+                    due << DueReminder{entry.row.id, alarm.toLocalTime(), start};
     }
     return due;
 }

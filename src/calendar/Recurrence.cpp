@@ -114,6 +114,8 @@ QString untilText(const QDateTime& start, bool allDay, const QDate& until) {
     return last.toUTC().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
 }
 
+qint64 offsetAt(const QTimeZone& zone, qint64 at);
+
 struct Iterator {
     icalrecur_iterator* it = nullptr;
     ~Iterator() {
@@ -326,17 +328,31 @@ qint64 wallKey(const icaltimetype& t) {
     return ((qint64(t.year) * 13 + t.month) * 32 + t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-// A moment as the series' own clock shows it, as a wall key; two days wider than the offsets between any two clocks
-// can make it, in the direction asked.
-qint64 wallBound(const QDateTime& moment, const Series& series, int direction) {
+// The bound of a range on any clock, as a wall key: the moment's time in UTC, two days wider in the direction asked,
+// which is more than any clock's offset from UTC, so that no zone needs to be asked.
+qint64 wallBound(qint64 msecs, int direction) {
     constexpr qint64 Margin = 2 * 86400;
-    const QDateTime shifted = moment.toUTC().addSecs(direction * Margin);
-    const QDateTime wall = series.allDay                             ? shifted.toLocalTime()
-                           : series.start.timeSpec() == Qt::TimeZone ? shifted.toTimeZone(series.start.timeZone())
-                           : series.start.timeSpec() == Qt::UTC      ? shifted.toUTC()
-                                                                     : shifted.toLocalTime();
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(msecs / 1000 + direction * Margin, Qt::UTC);
     const QTime time = wall.time();
     return wallKey(wall.date(), time.hour(), time.minute(), time.second());
+}
+
+// An occurrence the iterator gave, as milliseconds since the epoch. A zone's time is found from its offsets alone;
+// comparing and sorting local date-times would ask the C library for the local zone each time.
+std::optional<qint64> startMsecs(const icaltimetype& t, const Series& series) {
+    if (!series.allDay && series.start.timeSpec() == Qt::TimeZone) {
+        const QDate day(t.year, t.month, t.day);
+        const QTime time(t.hour, t.minute, t.second);
+        if (!day.isValid() || !time.isValid())
+            return std::nullopt;
+        const QTimeZone zone = series.start.timeZone();
+        const qint64 wallAsUtc = QDateTime(day, time, Qt::UTC).toSecsSinceEpoch();
+        return wallMoment(wallAsUtc, [&zone](qint64 at) { return offsetAt(zone, at); }) * 1000;
+    }
+    const QDateTime start = localStart(t, series);
+    if (!start.isValid())
+        return std::nullopt;
+    return start.toMSecsSinceEpoch();
 }
 
 // The steps of a rule with COUNT, which libical can only follow from the first occurrence: the week grid asks for
@@ -375,18 +391,6 @@ QByteArray countedKey(const Series& series, const icaltimetype& dtstart) {
                              : series.start.timeSpec() == Qt::UTC      ? QByteArray("UTC")
                                                                        : QByteArray("local");
     return series.rrule + '\n' + clock + '\n' + QByteArray::number(wallKey(dtstart));
-}
-
-bool touches(const QDateTime& start, qint64 seconds, const QDateTime& from, const QDateTime& to) {
-    if (!start.isValid() || start >= to)
-        return false;
-    // In milliseconds: arithmetic on a local time asks the C library for the zone, which costs a file check.
-    return start >= from || start.toMSecsSinceEpoch() + seconds * 1000 > from.toMSecsSinceEpoch();
-}
-
-bool isLeftOut(const Series& series, const QDateTime& start) {
-    return std::any_of(series.exdates.begin(), series.exdates.end(),
-                       [&](const QDateTime& ex) { return series.allDay ? ex.date() == start.date() : ex == start; });
 }
 
 } // namespace
@@ -532,22 +536,34 @@ QList<QDateTime> occurrenceStarts(const Series& series, const QDateTime& from, c
     QList<QDateTime> starts;
     if (!series.start.isValid() || limit <= 0)
         return starts;
+    constexpr std::pair<qint64, qint64> Unbounded{std::numeric_limits<qint64>::min() / 4,
+                                                  std::numeric_limits<qint64>::max() / 4};
+    const qint64 fromMs = from.isValid() ? from.toMSecsSinceEpoch() : Unbounded.first;
+    const qint64 toMs = to.isValid() ? to.toMSecsSinceEpoch() : Unbounded.second;
+    const qint64 lengthMs = series.seconds * 1000;
+    // An occurrence touches [from, to) when it begins in it, or began before and reaches into it.
+    const auto touchesRange = [&](qint64 start) {
+        return start < toMs && (start >= fromMs || start + lengthMs > fromMs);
+    };
+    std::vector<qint64> found;
     const icaltimetype dtstart = series.allDay ? icalDay(series.start.date()) : icalStart(series);
     if (series.rrule.isEmpty()) {
-        starts << localStart(dtstart, series);
+        if (const std::optional<qint64> start = startMsecs(dtstart, series))
+            found.push_back(*start);
     } else {
         icalerror_clear_errno();
         icalrecurrencetype rule = icalrecurrencetype_from_string(series.rrule.constData());
         untilOnWallClock(rule, series);
         Iterator iterator{icalerrno == ICAL_NO_ERROR ? icalrecur_iterator_new(rule, dtstart) : nullptr};
         if (iterator.it == nullptr) {
-            starts << localStart(dtstart, series); // a rule libical cannot read leaves the first occurrence
+            // A rule libical cannot read leaves the first occurrence.
+            if (const std::optional<qint64> start = startMsecs(dtstart, series))
+                found.push_back(*start);
         } else {
             beginNear(iterator, rule, dtstart, series, from.toUTC().addSecs(-series.seconds));
             int steps = 0;
-            const qint64 earliest = from.isValid() ? wallBound(from.toUTC().addSecs(-series.seconds), series, -1)
-                                                   : std::numeric_limits<qint64>::min();
-            const qint64 latest = to.isValid() ? wallBound(to, series, 1) : std::numeric_limits<qint64>::max();
+            const qint64 earliest = from.isValid() ? wallBound(fromMs - lengthMs, -1) : Unbounded.first;
+            const qint64 latest = to.isValid() ? wallBound(toMs, 1) : Unbounded.second;
             // An UNTIL on the local clock depends on the local zone of the moment; such a rule is not kept.
             const std::shared_ptr<const CountedSteps> counted =
                 rule.count > 0 && icaltime_is_null_time(rule.until)
@@ -577,35 +593,43 @@ QList<QDateTime> occurrenceStarts(const Series& series, const QDateTime& from, c
                     }
                     continue;
                 }
-                const QDateTime start = localStart(next, series);
-                if (!start.isValid() || start >= to)
+                const std::optional<qint64> start = startMsecs(next, series);
+                if (!start || *start >= toMs)
                     break;
-                if (++steps > MaxSteps || starts.size() >= limit) {
+                if (++steps > MaxSteps || qsizetype(found.size()) >= limit) {
                     if (complete != nullptr)
                         *complete = false;
                     break;
                 }
-                if (touches(start, series.seconds, from, to))
-                    starts << start;
+                if (touchesRange(*start))
+                    found.push_back(*start);
             }
         }
     }
     for (const QDateTime& added : series.rdates) {
-        const QDateTime start = series.allDay ? QDateTime(added.date(), QTime(0, 0)) : added.toLocalTime();
-        if (touches(start, series.seconds, from, to) && !starts.contains(start))
-            starts << start;
+        const qint64 start = (series.allDay ? QDateTime(added.date(), QTime(0, 0)) : added).toMSecsSinceEpoch();
+        if (touchesRange(start) && std::find(found.begin(), found.end(), start) == found.end())
+            found.push_back(start);
     }
-    starts.erase(std::remove_if(starts.begin(), starts.end(),
-                                [&](const QDateTime& start) {
-                                    return isLeftOut(series, start) || !touches(start, series.seconds, from, to);
-                                }),
-                 starts.end());
-    std::sort(starts.begin(), starts.end());
-    if (starts.size() > limit) {
-        starts.resize(limit);
+    std::vector<qint64> excluded;
+    for (const QDateTime& ex : series.exdates)
+        excluded.push_back((series.allDay ? QDateTime(ex.date(), QTime(0, 0)) : ex).toMSecsSinceEpoch());
+    std::sort(excluded.begin(), excluded.end());
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](qint64 start) {
+                                   return std::binary_search(excluded.begin(), excluded.end(), start) ||
+                                          !touchesRange(start);
+                               }),
+                found.end());
+    std::sort(found.begin(), found.end());
+    if (qsizetype(found.size()) > limit) {
+        found.resize(size_t(limit));
         if (complete != nullptr)
             *complete = false;
     }
+    starts.reserve(qsizetype(found.size()));
+    for (const qint64 start : found)
+        starts << QDateTime::fromMSecsSinceEpoch(start);
     return starts;
 }
 

@@ -161,6 +161,22 @@ TaskSeries seriesFromRow(const store::QueryRow& row) {
     return s;
 }
 
+// A series read from its row, parsed once for each form the row takes: reading the starts of the rule and its
+// EXDATEs on the series' clock costs more than the query of all series. Only rungUntil is read each time.
+TaskSeries keptSeries(const store::QueryRow& row, const QString& key) {
+    static QHash<QString, TaskSeries> kept;
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        if (kept.size() >= 16384)
+            kept.clear();
+        found = kept.insert(key, seriesFromRow(row));
+    }
+    TaskSeries series = *found;
+    series.taskId = row.value(QStringLiteral("taskId")).toLongLong();
+    series.rungUntil = momentFromText(row.value(QStringLiteral("rungUntil")).toString());
+    return series;
+}
+
 TaskRecord rowFromQuery(const store::QueryRow& row) {
     store::Record r;
     for (const char* name : {"Id", "classId", "task_Icon", "task_Title", "time_Date", "time_Begin", "time_End",
@@ -183,13 +199,19 @@ struct SeriesEntry {
     TaskRecord row;
     TaskSeries series;
     QHash<QString, QDateTime> snoozes; // occurrence text to the snooze's moment
+    QString key;                       // everything its occurrences depend on, as the tables keep it
 };
 
 QList<SeriesEntry> loadSeriesEntries(TdatMain& data, bool withSnoozes) {
     QList<SeriesEntry> entries;
     QHash<qint64, int> index;
+    // Local times depend on the local zone: what is kept of a series is kept for one zone.
+    const QString localZone = QString::fromUtf8(QTimeZone::systemTimeZoneId()) + QLatin1Char('|');
     for (const store::QueryRow& row : data.queryTask.run(SeriesRowsSql)) {
-        SeriesEntry entry{rowFromQuery(row), seriesFromRow(row), {}};
+        SeriesEntry entry{rowFromQuery(row), {}, {}, localZone};
+        for (const char* field : {"rule", "zone", "start", "seconds", "allDay", "rdates", "exdates"})
+            entry.key += row.value(QString::fromLatin1(field)).toString() + QLatin1Char('|');
+        entry.series = keptSeries(row, entry.key);
         if (!entry.series.series.start.isValid())
             continue;
         index.insert(entry.series.taskId, int(entries.size()));
@@ -202,9 +224,11 @@ QList<SeriesEntry> loadSeriesEntries(TdatMain& data, bool withSnoozes) {
         if (at == index.constEnd())
             continue;
         Series& series = entries[*at].series.series;
-        if (const QDateTime start = occurrenceFromText(series, row.value(QStringLiteral("occurrence")).toString());
-            start.isValid())
+        const QString occurrence = row.value(QStringLiteral("occurrence")).toString();
+        if (const QDateTime start = occurrenceFromText(series, occurrence); start.isValid()) {
             series.exdates << start;
+            entries[*at].key += occurrence + QLatin1Char(' ');
+        }
     }
     if (withSnoozes)
         for (const store::QueryRow& row : data.queryTask.run(AllSnoozesSql)) {
@@ -255,25 +279,52 @@ TaskRecord recordAt(const TaskRecord& row, const Series& series, const QDateTime
     return task;
 }
 
-// The occurrences that begin from the start of `first` to the start of the day after `last`, local days.
-QList<QDateTime> startsOnDays(const Series& series, const QDateTime& from, const QDateTime& to, const QDate& first,
-                              const QDate& last) {
-    QList<QDateTime> starts = occurrenceStarts(series, from, to, OccurrenceLimit);
+// The occurrences of a series are found in blocks of 64 local days and kept by what they depend on (the series as
+// the tables keep it, with its overrides, and the local zone): the week grid, the to-do list, the date picker and
+// the reminders ask for overlapping ranges again and again, and libical's iterator costs microseconds a step.
+constexpr qint64 BlockDays = 64;
+
+const QList<QDateTime>& blockStarts(const Series& series, const QString& key, qint64 block) {
+    static QHash<QString, QList<QDateTime>> kept;
+    const QString blockKey = key + QLatin1Char('#') + QString::number(block);
+    if (const auto found = kept.constFind(blockKey); found != kept.constEnd())
+        return *found;
+    if (kept.size() >= 16384)
+        kept.clear();
+    const QDate first = QDate::fromJulianDay(block * BlockDays);
+    const QDate last = first.addDays(BlockDays - 1);
+    QList<QDateTime> starts = occurrenceStarts(series, dayStart(first), dayStart(last.addDays(1)), OccurrenceLimit);
     starts.removeIf([&](const QDateTime& start) {
-        const QDate day = start.toLocalTime().date();
+        const QDate day = start.date();
         return day < first || day > last;
     });
+    return *kept.insert(blockKey, starts);
+}
+
+// The occurrences that begin on the local days from first to last, in order.
+QList<QDateTime> startsOnDays(const Series& series, const QString& key, const QDate& first, const QDate& last) {
+    QList<QDateTime> starts;
+    const auto blockOf = [](const QDate& day) {
+        const qint64 julian = day.toJulianDay();
+        return julian >= 0 ? julian / BlockDays : (julian - BlockDays + 1) / BlockDays;
+    };
+    for (qint64 block = blockOf(first); block <= blockOf(last); ++block)
+        for (const QDateTime& start : blockStarts(series, key, block)) {
+            const QDate day = start.date();
+            if (day >= first && day <= last)
+                starts << start;
+        }
     return starts;
 }
 
 // The occurrences whose rule's alarm falls in (after, upTo], with those alarms, in order.
-QList<QPair<QDateTime, QDateTime>> alarmsIn(const TaskRecord& row, const Series& series, qint64 lead,
-                                            const QDateTime& after, const QDateTime& upTo, int limit) {
+QList<QPair<QDateTime, QDateTime>> alarmsIn(const TaskRecord& row, const Series& series, const QString& key,
+                                            qint64 lead, const QDateTime& after, const QDateTime& upTo) {
     QList<QPair<QDateTime, QDateTime>> found;
     // An all-day occurrence's alarm is reckoned from a time of its day: its start lies up to a day before that.
     const QDateTime from = (after.isValid() ? after : series.start).toUTC().addSecs(lead - DaySeconds);
     const QDateTime to = upTo.toUTC().addSecs(lead + DaySeconds);
-    for (const QDateTime& start : occurrenceStarts(series, from, to, limit)) {
+    for (const QDateTime& start : startsOnDays(series, key, from.toLocalTime().date(), to.toLocalTime().date())) {
         const QDateTime alarm = alarmBase(row, series, start).toUTC().addSecs(-lead);
         if ((!after.isValid() || alarm > after) && alarm <= upTo)
             found << QPair{start, alarm};
@@ -287,9 +338,9 @@ QList<QPair<QDateTime, QDateTime>> alarmsIn(const TaskRecord& row, const Series&
 constexpr int LookBackDays = 400;
 
 // The latest occurrence whose alarm is overdue at `now` and after `rung`, with that alarm.
-std::optional<QPair<QDateTime, QDateTime>> latestOverdue(const TaskRecord& row, const Series& series, qint64 lead,
-                                                         const QDateTime& rung, const QDateTime& now,
-                                                         const QSet<QString>& snoozed) {
+std::optional<QPair<QDateTime, QDateTime>> latestOverdue(const TaskRecord& row, const Series& series,
+                                                         const QString& key, qint64 lead, const QDateTime& rung,
+                                                         const QDateTime& now, const QSet<QString>& snoozed) {
     const QDateTime nowUtc = now.toUTC();
     QDateTime upTo = nowUtc;
     for (const qint64 days : {2, 16, 64, LookBackDays}) {
@@ -298,7 +349,7 @@ std::optional<QPair<QDateTime, QDateTime>> latestOverdue(const TaskRecord& row, 
             after = rung.toUTC();
         if (after >= upTo)
             return std::nullopt;
-        QList<QPair<QDateTime, QDateTime>> found = alarmsIn(row, series, lead, after, upTo, OccurrenceLimit);
+        QList<QPair<QDateTime, QDateTime>> found = alarmsIn(row, series, key, lead, after, upTo);
         if (!snoozed.isEmpty())
             found.removeIf([&](const auto& o) { return snoozed.contains(occurrenceText(series, o.first)); });
         if (!found.isEmpty())
@@ -458,10 +509,8 @@ std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const 
 
 QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last) {
     QList<TaskRecord> tasks;
-    const QDateTime from = dayStart(first).toUTC();
-    const QDateTime to = dayStart(last.addDays(1)).toUTC();
     for (const SeriesEntry& entry : loadSeriesEntries(data, false)) {
-        const QList<QDateTime> starts = startsOnDays(entry.series.series, from, to, first, last);
+        const QList<QDateTime> starts = startsOnDays(entry.series.series, entry.key, first, last);
         if (starts.isEmpty())
             continue;
         const qint64 lead = leadSeconds(entry.row, entry.series.series);
@@ -469,6 +518,14 @@ QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDat
             tasks << recordAt(entry.row, entry.series.series, start, lead);
     }
     return tasks;
+}
+
+QSet<QDate> loadOccurrenceDays(TdatMain& data, const QDate& first, const QDate& last) {
+    QSet<QDate> days;
+    for (const SeriesEntry& entry : loadSeriesEntries(data, false))
+        for (const QDateTime& start : startsOnDays(entry.series.series, entry.key, first, last))
+            days.insert(start.date());
+    return days;
 }
 
 QList<DueReminder> loadDueOccurrences(TdatMain& data, const QDateTime& now, const QDateTime& until) {
@@ -485,11 +542,11 @@ QList<DueReminder> loadDueOccurrences(TdatMain& data, const QDateTime& now, cons
             continue;
         const qint64 lead = leadSeconds(entry.row, series);
         const QDateTime& rung = entry.series.rungUntil;
-        if (const auto overdue = latestOverdue(entry.row, series, lead, rung, now, snoozed))
+        if (const auto overdue = latestOverdue(entry.row, series, entry.key, lead, rung, now, snoozed))
             due << DueReminder{entry.row.id, overdue->second.toLocalTime(), overdue->first};
         if (until > now)
             for (const auto& [start, alarm] :
-                 alarmsIn(entry.row, series, lead, rung.isValid() && rung > now ? rung : now, until, OccurrenceLimit))
+                 alarmsIn(entry.row, series, entry.key, lead, rung.isValid() && rung > now ? rung : now, until))
                 if (snoozed.isEmpty() || !snoozed.contains(occurrenceText(series, start)))
                     due << DueReminder{entry.row.id, alarm.toLocalTime(), start};
     }

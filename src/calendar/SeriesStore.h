@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -67,6 +68,8 @@ std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const 
 // The occurrences of every series that begin on a day from first to last (on the local clock), in order of their
 // starts within each series. For the queries of TaskStore.h.
 QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last);
+// The local days from first to last on which an occurrence of a series begins.
+QSet<QDate> loadOccurrenceDays(TdatMain& data, const QDate& first, const QDate& last);
 // The occurrences' alarms that are due up to `until`: each occurrence whose rule's alarm falls after the series'
 // rungUntil (of an armed series), and every snoozed occurrence by its own moment. After a pause, only the latest
 // overdue occurrence of a series is listed: the earlier ones count as rung once it has. Soonest first.

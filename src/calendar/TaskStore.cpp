@@ -104,8 +104,7 @@ QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last) 
     for (const store::QueryRow& row :
          data.queryTask.run(BusyDaysSql, {{QStringLiteral(":DateB"), first}, {QStringLiteral(":DateE"), last}}))
         busy.insert(row.value(QStringLiteral("time_Date")).toDate());
-    for (const TaskRecord& occurrence : loadOccurrences(data, first, last))
-        busy.insert(occurrence.date);
+    busy.unite(loadOccurrenceDays(data, first, last));
     return busy;
 }
 

@@ -161,6 +161,44 @@ TaskSeries seriesFromRow(const store::QueryRow& row) {
     return s;
 }
 
+constexpr const char* RowFields[] = {"Id",          "classId",       "task_Icon",         "task_Title",
+                                     "time_Date",   "time_Begin",    "time_End",          "remind_Need",
+                                     "remind_Time", "remind_Before", "remind_BeforeUnit", "remind_Sound"};
+
+TaskRecord rowFromQuery(const store::QueryRow& row) {
+    store::Record r;
+    for (const char* name : RowFields) {
+        const QVariant value = row.value(QString::fromLatin1(name));
+        if (!value.isNull())
+            r.insert(QString::fromLatin1(name), value);
+    }
+    TaskRecord task = TaskRecord::fromRecord(r);
+    // A moment the clocks skipped reads as none above; it stands for the moment after the gap.
+    if (!task.remindTime.isValid() && r.contains(QStringLiteral("remind_Time"))) {
+        task.remindTime = readTaskMoment(r.value(QStringLiteral("remind_Time")));
+        task.remindNeed = task.remindTime.isValid() && row.value(QStringLiteral("remind_Need")).toBool();
+    }
+    return task;
+}
+
+// A series' row as the typed record reads it, read once for each form it takes (its day and alarm moment cost a
+// look at the local zone each).
+TaskRecord keptRow(const store::QueryRow& row, const QString& localZone) {
+    static QHash<QString, TaskRecord> kept;
+    QString key = localZone;
+    for (const char* name : RowFields) {
+        const QVariant value = row.value(QString::fromLatin1(name));
+        key += (value.isNull() ? QStringLiteral("\x1e") : value.toString()) + QLatin1Char('\x1f');
+    }
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        if (kept.size() >= 16384)
+            kept.clear();
+        found = kept.insert(key, rowFromQuery(row));
+    }
+    return *found;
+}
+
 // A series read from its row, parsed once for each form the row takes: reading the starts of the rule and its
 // EXDATEs on the series' clock costs more than the query of all series. Only rungUntil is read each time.
 TaskSeries keptSeries(const store::QueryRow& row, const QString& key) {
@@ -177,23 +215,6 @@ TaskSeries keptSeries(const store::QueryRow& row, const QString& key) {
     return series;
 }
 
-TaskRecord rowFromQuery(const store::QueryRow& row) {
-    store::Record r;
-    for (const char* name : {"Id", "classId", "task_Icon", "task_Title", "time_Date", "time_Begin", "time_End",
-                             "remind_Need", "remind_Time", "remind_Before", "remind_BeforeUnit", "remind_Sound"}) {
-        const QVariant value = row.value(QString::fromLatin1(name));
-        if (!value.isNull())
-            r.insert(QString::fromLatin1(name), value);
-    }
-    TaskRecord task = TaskRecord::fromRecord(r);
-    // A moment the clocks skipped reads as none above; it stands for the moment after the gap.
-    if (!task.remindTime.isValid() && r.contains(QStringLiteral("remind_Time"))) {
-        task.remindTime = readTaskMoment(r.value(QStringLiteral("remind_Time")));
-        task.remindNeed = task.remindTime.isValid() && row.value(QStringLiteral("remind_Need")).toBool();
-    }
-    return task;
-}
-
 // A series with its row, the occurrences left out for its overrides and its snoozed alarms.
 struct SeriesEntry {
     TaskRecord row;
@@ -208,7 +229,7 @@ QList<SeriesEntry> loadSeriesEntries(TdatMain& data, bool withSnoozes) {
     // Local times depend on the local zone: what is kept of a series is kept for one zone.
     const QString localZone = QString::fromUtf8(QTimeZone::systemTimeZoneId()) + QLatin1Char('|');
     for (const store::QueryRow& row : data.queryTask.run(SeriesRowsSql)) {
-        SeriesEntry entry{rowFromQuery(row), {}, {}, localZone};
+        SeriesEntry entry{keptRow(row, localZone), {}, {}, localZone};
         for (const char* field : {"rule", "zone", "start", "seconds", "allDay", "rdates", "exdates"})
             entry.key += row.value(QString::fromLatin1(field)).toString() + QLatin1Char('|');
         entry.series = keptSeries(row, entry.key);

@@ -181,9 +181,20 @@ int main(int argc, char** argv) {
     const QList<calendar::DayCell> cells = calendar::MonthDayCells(busy);
     report(QStringLiteral("busy days of the date picker"),
            measure(repetitions, [&](int) { calendar::loadBusyDays(data, cells.first().date, cells.last().date); }));
+    // The series as an import leaves them, none of whose alarms has rung; then as a running program keeps them,
+    // every alarm due so far rung (rungUntil a minute ago).
     calendar::ReminderList reminders;
-    report(QStringLiteral("reminder list rebuilt"), measure(repetitions, [&](int) { reminders.Load(data); }));
+    data.dbMain.db().exec(QStringLiteral("UPDATE TaskSeries SET rungUntil = ''"));
+    report(QStringLiteral("reminder list rebuilt, nothing rung yet"),
+           measure(repetitions, [&](int) { reminders.Load(data); }));
     print(QStringLiteral("  (%1 reminders listed)").arg(reminders.count()));
+    data.dbMain.db().exec(QStringLiteral("UPDATE TaskSeries SET rungUntil = '%1'")
+                              .arg(core::now().addSecs(-60).toUTC().toString(Qt::ISODate)));
+    report(QStringLiteral("reminder list rebuilt, due alarms rung"),
+           measure(repetitions, [&](int) { reminders.Load(data); }));
+    print(QStringLiteral("  (%1 reminders listed)").arg(reminders.count()));
+    report(QStringLiteral("of which the series' alarms"),
+           measure(repetitions, [&](int) { calendar::loadDueOccurrences(data, core::now(), core::now().addDays(1)); }));
 
     TfCalendar page(nullptr);
     page.InitCalendar();

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 
 namespace calendar {
 
@@ -98,8 +99,9 @@ QString momentText(const QDateTime& moment) {
 QDateTime momentFromText(const QString& text) {
     if (text.isEmpty())
         return {};
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
-    return moment.isValid() ? moment.toLocalTime() : QDateTime();
+    // Kept in UTC: turning a moment into local time costs a look at the zone, and the moment is what counts.
+    const QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
+    return moment.isValid() ? moment.toUTC() : QDateTime();
 }
 
 bool hasZone(const Series& series) {
@@ -284,7 +286,8 @@ qint64 leadSeconds(const TaskRecord& row, const Series& series) {
 }
 
 // The occurrence record (occurrenceRecord) with the series' lead time reckoned once.
-TaskRecord recordAt(const TaskRecord& row, const Series& series, const QDateTime& occurrence, qint64 lead) {
+TaskRecord recordAt(const TaskRecord& row, const Series& series, const QDateTime& occurrence, qint64 lead,
+                    std::optional<qint64> msecs = std::nullopt) {
     TaskRecord task = row;
     task.occurrence = occurrence;
     if (series.allDay) {
@@ -296,7 +299,11 @@ TaskRecord recordAt(const TaskRecord& row, const Series& series, const QDateTime
         task.beginSlot = local.time().msecsSinceStartOfDay() / (15 * 60 * 1000) + 1;
         task.endSlot = std::min(97, task.beginSlot + length);
     }
-    task.remindTime = alarmBase(row, series, occurrence).toUTC().addSecs(-lead).toLocalTime();
+    // The alarm's moment in UTC where the start's is known: turning it to local time costs a look at the zone.
+    if (msecs && !series.allDay)
+        task.remindTime = QDateTime::fromMSecsSinceEpoch(*msecs - lead * 1000, Qt::UTC);
+    else
+        task.remindTime = alarmBase(row, series, occurrence).toUTC().addSecs(-lead).toLocalTime();
     return task;
 }
 
@@ -305,8 +312,16 @@ TaskRecord recordAt(const TaskRecord& row, const Series& series, const QDateTime
 // the reminders ask for overlapping ranges again and again, and libical's iterator costs microseconds a step.
 constexpr qint64 BlockDays = 64;
 
-const QList<QDateTime>& blockStarts(const Series& series, const QString& key, qint64 block) {
-    static QHash<QString, QList<QDateTime>> kept;
+// An occurrence's start with its local day and its moment in milliseconds, which a local date-time would find again
+// by asking the C library for the local zone.
+struct KeptStart {
+    QDateTime at;
+    QDate day;
+    qint64 msecs = 0;
+};
+
+const QList<KeptStart>& blockStarts(const Series& series, const QString& key, qint64 block) {
+    static QHash<QString, QList<KeptStart>> kept;
     const QString blockKey = key + QLatin1Char('#') + QString::number(block);
     if (const auto found = kept.constFind(blockKey); found != kept.constEnd())
         return *found;
@@ -314,41 +329,44 @@ const QList<QDateTime>& blockStarts(const Series& series, const QString& key, qi
         kept.clear();
     const QDate first = QDate::fromJulianDay(block * BlockDays);
     const QDate last = first.addDays(BlockDays - 1);
-    QList<QDateTime> starts = occurrenceStarts(series, dayStart(first), dayStart(last.addDays(1)), OccurrenceLimit);
-    starts.removeIf([&](const QDateTime& start) {
+    QList<KeptStart> starts;
+    for (const QDateTime& start :
+         occurrenceStarts(series, dayStart(first), dayStart(last.addDays(1)), OccurrenceLimit)) {
         const QDate day = start.date();
-        return day < first || day > last;
-    });
+        if (day >= first && day <= last)
+            starts << KeptStart{start, day, start.toMSecsSinceEpoch()};
+    }
     return *kept.insert(blockKey, starts);
 }
 
 // The occurrences that begin on the local days from first to last, in order.
-QList<QDateTime> startsOnDays(const Series& series, const QString& key, const QDate& first, const QDate& last) {
-    QList<QDateTime> starts;
+QList<KeptStart> startsOnDays(const Series& series, const QString& key, const QDate& first, const QDate& last) {
+    QList<KeptStart> starts;
     const auto blockOf = [](const QDate& day) {
         const qint64 julian = day.toJulianDay();
         return julian >= 0 ? julian / BlockDays : (julian - BlockDays + 1) / BlockDays;
     };
     for (qint64 block = blockOf(first); block <= blockOf(last); ++block)
-        for (const QDateTime& start : blockStarts(series, key, block)) {
-            const QDate day = start.date();
-            if (day >= first && day <= last)
+        for (const KeptStart& start : blockStarts(series, key, block))
+            if (start.day >= first && start.day <= last)
                 starts << start;
-        }
     return starts;
 }
 
 // The occurrences whose rule's alarm falls in (after, upTo], with those alarms, in order.
-QList<QPair<QDateTime, QDateTime>> alarmsIn(const TaskRecord& row, const Series& series, const QString& key,
-                                            qint64 lead, const QDateTime& after, const QDateTime& upTo) {
-    QList<QPair<QDateTime, QDateTime>> found;
-    // An all-day occurrence's alarm is reckoned from a time of its day: its start lies up to a day before that.
-    const QDateTime from = (after.isValid() ? after : series.start).toUTC().addSecs(lead - DaySeconds);
-    const QDateTime to = upTo.toUTC().addSecs(lead + DaySeconds);
-    for (const QDateTime& start : startsOnDays(series, key, from.toLocalTime().date(), to.toLocalTime().date())) {
-        const QDateTime alarm = alarmBase(row, series, start).toUTC().addSecs(-lead);
-        if ((!after.isValid() || alarm > after) && alarm <= upTo)
-            found << QPair{start, alarm};
+QList<QPair<QDateTime, qint64>> alarmsIn(const TaskRecord& row, const Series& series, const QString& key, qint64 lead,
+                                         qint64 afterMs, qint64 upToMs) {
+    QList<QPair<QDateTime, qint64>> found;
+    // The local days of the starts whose alarms may fall in the range: an all-day occurrence's alarm is reckoned
+    // from a time of its day, and a local day lies within a day of the same day in UTC.
+    const QDate first =
+        QDateTime::fromMSecsSinceEpoch(afterMs + (lead - DaySeconds) * 1000, Qt::UTC).date().addDays(-1);
+    const QDate last = QDateTime::fromMSecsSinceEpoch(upToMs + (lead + DaySeconds) * 1000, Qt::UTC).date().addDays(1);
+    for (const KeptStart& start : startsOnDays(series, key, first, last)) {
+        const qint64 alarm =
+            (series.allDay ? alarmBase(row, series, start.at).toMSecsSinceEpoch() : start.msecs) - lead * 1000;
+        if (alarm > afterMs && alarm <= upToMs)
+            found << QPair{start.at, alarm};
     }
     return found;
 }
@@ -359,23 +377,22 @@ QList<QPair<QDateTime, QDateTime>> alarmsIn(const TaskRecord& row, const Series&
 constexpr int LookBackDays = 400;
 
 // The latest occurrence whose alarm is overdue at `now` and after `rung`, with that alarm.
-std::optional<QPair<QDateTime, QDateTime>> latestOverdue(const TaskRecord& row, const Series& series,
-                                                         const QString& key, qint64 lead, const QDateTime& rung,
-                                                         const QDateTime& now, const QSet<QString>& snoozed) {
-    const QDateTime nowUtc = now.toUTC();
-    QDateTime upTo = nowUtc;
+std::optional<QPair<QDateTime, qint64>> latestOverdue(const TaskRecord& row, const Series& series, const QString& key,
+                                                      qint64 lead, std::optional<qint64> rung, qint64 now,
+                                                      const QSet<QString>& snoozed) {
+    qint64 upTo = now;
     for (const qint64 days : {2, 16, 64, LookBackDays}) {
-        QDateTime after = nowUtc.addDays(-days);
-        if (rung.isValid() && after < rung)
-            after = rung.toUTC();
+        qint64 after = now - days * DaySeconds * 1000;
+        if (rung && after < *rung)
+            after = *rung;
         if (after >= upTo)
             return std::nullopt;
-        QList<QPair<QDateTime, QDateTime>> found = alarmsIn(row, series, key, lead, after, upTo);
+        QList<QPair<QDateTime, qint64>> found = alarmsIn(row, series, key, lead, after, upTo);
         if (!snoozed.isEmpty())
             found.removeIf([&](const auto& o) { return snoozed.contains(occurrenceText(series, o.first)); });
         if (!found.isEmpty())
             return found.last();
-        if (rung.isValid() && after == rung)
+        if (rung && after == *rung)
             return std::nullopt;
         upTo = after;
     }
@@ -531,12 +548,14 @@ std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const 
 QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last) {
     QList<TaskRecord> tasks;
     for (const SeriesEntry& entry : loadSeriesEntries(data, false)) {
-        const QList<QDateTime> starts = startsOnDays(entry.series.series, entry.key, first, last);
+        const QList<KeptStart> starts = startsOnDays(entry.series.series, entry.key, first, last);
         if (starts.isEmpty())
             continue;
         const qint64 lead = leadSeconds(entry.row, entry.series.series);
-        for (const QDateTime& start : starts)
-            tasks << recordAt(entry.row, entry.series.series, start, lead);
+        for (const KeptStart& start : starts) {
+            TaskRecord task = recordAt(entry.row, entry.series.series, start.at, lead, start.msecs);
+            tasks << task;
+        }
     }
     return tasks;
 }
@@ -544,32 +563,35 @@ QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDat
 QSet<QDate> loadOccurrenceDays(TdatMain& data, const QDate& first, const QDate& last) {
     QSet<QDate> days;
     for (const SeriesEntry& entry : loadSeriesEntries(data, false))
-        for (const QDateTime& start : startsOnDays(entry.series.series, entry.key, first, last))
-            days.insert(start.date());
+        for (const KeptStart& start : startsOnDays(entry.series.series, entry.key, first, last))
+            days.insert(start.day);
     return days;
 }
 
 QList<DueReminder> loadDueOccurrences(TdatMain& data, const QDateTime& now, const QDateTime& until) {
     QList<DueReminder> due;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const qint64 untilMs = until.toMSecsSinceEpoch();
     for (const SeriesEntry& entry : loadSeriesEntries(data, true)) {
         const Series& series = entry.series.series;
         QSet<QString> snoozed;
         for (auto it = entry.snoozes.begin(); it != entry.snoozes.end(); ++it) {
             snoozed.insert(it.key());
-            if (it->isValid() && *it <= until)
-                due << DueReminder{entry.row.id, *it, occurrenceFromText(series, it.key())};
+            if (it->isValid() && it->toMSecsSinceEpoch() <= untilMs)
+                due << DueReminder{entry.row.id, it->toLocalTime(), occurrenceFromText(series, it.key())};
         }
         if (!entry.row.remindNeed)
             continue;
         const qint64 lead = leadSeconds(entry.row, series);
-        const QDateTime& rung = entry.series.rungUntil;
-        if (const auto overdue = latestOverdue(entry.row, series, entry.key, lead, rung, now, snoozed))
-            due << DueReminder{entry.row.id, overdue->second.toLocalTime(), overdue->first};
-        if (until > now)
+        const std::optional<qint64> rung =
+            entry.series.rungUntil.isValid() ? std::optional(entry.series.rungUntil.toMSecsSinceEpoch()) : std::nullopt;
+        if (const auto overdue = latestOverdue(entry.row, series, entry.key, lead, rung, nowMs, snoozed))
+            due << DueReminder{entry.row.id, QDateTime::fromMSecsSinceEpoch(overdue->second), overdue->first};
+        if (untilMs > nowMs)
             for (const auto& [start, alarm] :
-                 alarmsIn(entry.row, series, entry.key, lead, rung.isValid() && rung > now ? rung : now, until))
+                 alarmsIn(entry.row, series, entry.key, lead, rung && *rung > nowMs ? *rung : nowMs, untilMs))
                 if (snoozed.isEmpty() || !snoozed.contains(occurrenceText(series, start)))
-                    due << DueReminder{entry.row.id, alarm.toLocalTime(), start};
+                    due << DueReminder{entry.row.id, QDateTime::fromMSecsSinceEpoch(alarm), start};
     }
     return due;
 }

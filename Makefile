@@ -1,7 +1,8 @@
 # Two commands set up a fresh Debian 12 machine: `make run` and `make test`.
 PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev \
             libsodium-dev libsqlite3-dev libical-dev sqlite3 fonts-liberation \
-            qt6-image-formats-plugins xvfb xauth clang libfuzzer-14-dev libxcb1-dev unzip
+            qt6-image-formats-plugins xvfb xauth clang libfuzzer-14-dev libxcb1-dev unzip \
+            radicale khal khard vdirsyncer curl
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 ASAN_BUILD := build-asan
@@ -9,7 +10,7 @@ FUZZ_BUILD := build-fuzz
 SECONDS ?= 60
 JOBS ?= 2
 
-.PHONY: all deps configure build run test test-release test-asan test-fuzz fuzz fuzz-build screenshots bench format clean
+.PHONY: all deps configure build run test test-release test-asan test-fuzz fuzz fuzz-build screenshots bench peers format clean
 
 all: build
 
@@ -79,6 +80,11 @@ bench: build
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_contacts
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_notebook
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/bench_interchange 5 contacts
+
+# A round trip of our .ics and .vcf files through radicale, vdirsyncer, khal and khard (not part of `make test`).
+peers: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target interchange
+	tools/peer_roundtrip.sh $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

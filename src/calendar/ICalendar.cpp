@@ -1,6 +1,7 @@
 #include "ICalendar.h"
 
 #include "IcsKept.h"
+#include "Recurrence.h"
 #include "TaskSlots.h"
 
 #include "core/Clock.h"
@@ -130,19 +131,6 @@ bool isRealTime(const icaltimetype& t) {
         return false;
     return icaltime_is_date(t) ||
            (t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 60);
-}
-
-// The moment a zone's wall-clock time names, given the zone's offset from UTC at any moment. A time the clocks
-// skip (the spring-forward gap) is read with the offset before the gap, as RFC 5545 says: 02:30 in a gap of one
-// hour at 02:00 is 03:30. A time that comes twice (the fall-back hour) is its first coming.
-template <typename OffsetAt> qint64 wallMoment(qint64 wallAsUtc, const OffsetAt& offsetAt) {
-    const qint64 before = wallAsUtc - offsetAt(wallAsUtc - 86400);
-    if (before + offsetAt(before) == wallAsUtc)
-        return before;
-    const qint64 after = wallAsUtc - offsetAt(before);
-    if (after + offsetAt(after) == wallAsUtc)
-        return after;
-    return before;
 }
 
 // A time of the file on the local clock: zoned and UTC times are converted, floating times and dates taken as they
@@ -426,6 +414,7 @@ public:
         bool first = part.start == state.pendingStart;
         for (TaskRecord& piece : pieces) {
             applyFields(piece, state.fields, first ? &state.pendingStart : nullptr, state.pendingEnd);
+            const QDateTime ownStart = first ? state.pendingStart : QDateTime();
             first = false;
             const QString occurrence =
                 occurrenceKey(state.pendingRid, state.pendingMultiDay || pieces.size() > 1 ? piece.date : QDate());
@@ -448,6 +437,7 @@ public:
             task.hasIcon = state.fields.icon.has_value();
             task.hasSound = state.fields.alarm.sound.has_value();
             task.entry = state.name;
+            task.start = ownStart;
             reading_.tasks << task;
             ++state.added;
         }
@@ -697,15 +687,62 @@ icalrecur_iterator* startedNear(const icalrecurrencetype& rule, const icaltimety
     return icalrecur_iterator_new(rule, dtstart);
 }
 
+// The RECURRENCE-ID value of an occurrence RDATE names, in the form of the series' DTSTART as RFC 5545 asks: a
+// time of another zone than the start's is written in the start's zone (or UTC).
+QString ridOf(icaltimetype at, const icaltimetype& dtstart, icalproperty* property) {
+    const icaltimezone* own = icaltime_get_timezone(at);
+    // A TZID the file defines no VTIMEZONE for is one of the zones libical carries, or left as it stands.
+    if (own == nullptr && !icaltime_is_utc(at) && tzidOf(property) != nullptr) {
+        own = icaltimezone_get_builtin_timezone(tzidOf(property));
+        if (own != nullptr)
+            at = icaltime_set_timezone(&at, const_cast<icaltimezone*>(own));
+    }
+    const icaltimezone* start =
+        icaltime_is_utc(dtstart) ? icaltimezone_get_utc_timezone() : icaltime_get_timezone(dtstart);
+    if (!icaltime_is_date(at) && !icaltime_is_date(dtstart) && own != nullptr && start != nullptr && own != start)
+        at = icaltime_convert_to_zone(at, const_cast<icaltimezone*>(start));
+    return QString::fromLatin1(icaltime_as_ical_string(at));
+}
+
+// An instance of a series that changes its occurrence and every later one (RECURRENCE-ID;RANGE=THISANDFUTURE): the
+// later occurrences move as it moved its own, take its length and its fields.
+struct FutureChange {
+    QDateTime from;    // the occurrence it replaces, on the local clock
+    qint64 shift = 0;  // how far it moved it
+    qint64 length = 0; // its length
+    EntryFields fields;
+};
+
+// The change that applies to an occurrence of the series: the last that begins before it.
+const FutureChange* changeOf(const QList<FutureChange>& changes, const QDateTime& occurrence) {
+    const FutureChange* found = nullptr;
+    for (const FutureChange& c : changes)
+        if (c.from < occurrence)
+            found = &c;
+    return found;
+}
+
 // A recurring entry: its occurrences that touch the range, less those EXDATE removes and those a RECURRENCE-ID
-// entry of its own replaces, each clipped to the range.
+// entry of its own replaces, each clipped to the range, and changed by the instances that change all later ones.
 void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c, const Times& times, const Span& window,
-                     const QSet<QString>& replaced, EntryState& state) {
+                     const QSet<QString>& replaced, const QList<FutureChange>& changes, EntryState& state) {
     const QString& uid = state.uid;
     ++reading.recurring;
     icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
     const icaltimetype dtstart = icalcomponent_get_dtstart(c);
     const qint64 length = times.start.secsTo(times.end);
+    const EntryFields seriesFields = state.fields;
+    const FutureChange* current = nullptr;
+    // Occurrences of other fields are tasks of their own: what is joined so far is written first.
+    const auto changedBy = [&](const QDateTime& occurrence) {
+        const FutureChange* change = changeOf(changes, occurrence);
+        if (change != current) {
+            reader.flush(state, window);
+            state.fields = change != nullptr ? change->fields : seriesFields;
+            current = change;
+        }
+        return change;
+    };
 
     QSet<QString> excluded;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p != nullptr;
@@ -730,14 +767,16 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
                 state.cutShort = true;
                 break;
             }
-            const QDateTime start = localTime(next, startProperty);
-            if (!start.isValid() || start >= window.end)
+            const QDateTime original = localTime(next, startProperty);
+            if (!original.isValid() || original >= window.end)
                 break;
-            const QDateTime end = start.addSecs(length);
-            if (end <= window.start && start < window.start)
+            if (excluded.contains(stampOf(original)) || excluded.contains(original.date().toString(Qt::ISODate)) ||
+                replaced.contains(uid + QLatin1Char('#') + stampOf(original)))
                 continue;
-            if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
-                replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
+            const FutureChange* change = changedBy(original);
+            const QDateTime start = change != nullptr ? original.addSecs(change->shift) : original;
+            const QDateTime end = start.addSecs(change != nullptr ? change->length : length);
+            if (end <= window.start && start < window.start)
                 continue;
             if (reader.addOccurrence(state, start, end, true, window,
                                      QString::fromLatin1(icaltime_as_ical_string(next))))
@@ -752,30 +791,54 @@ void readOccurrences(EntryReader& reader, IcsReading& reading, icalcomponent* c,
     }
     // Occurrences named one by one (RDATE), and the start itself when no rule brings it; a date that a rule brought
     // already is not brought again.
-    QList<std::pair<QDateTime, QString>> named;
+    // A PERIOD names its occurrence's end (or length) too; a DATE-TIME or DATE takes the series' length.
+    struct Named {
+        QDateTime start;
+        qint64 length = 0;
+        QString rid;
+    };
+    QList<Named> named;
     if (icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) == nullptr)
-        named << std::pair{times.start, QString::fromLatin1(icaltime_as_ical_string(dtstart))};
+        named << Named{times.start, length, QString::fromLatin1(icaltime_as_ical_string(dtstart))};
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
          p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype d = icalproperty_get_rdate(p);
-        if (icaltime_is_null_time(d.time) || !isRealTime(d.time))
+        icalproperty* zoneOf = tzidOf(p) != nullptr ? p : startProperty;
+        if (!icaltime_is_null_time(d.time)) {
+            if (!isRealTime(d.time))
+                continue;
+            const icaltimetype at = zonedTime(c, p, d.time);
+            named << Named{localTime(at, zoneOf), length, ridOf(at, dtstart, p)};
             continue;
-        const icaltimetype at = zonedTime(c, p, d.time);
-        named << std::pair{localTime(at, tzidOf(p) != nullptr ? p : startProperty),
-                           QString::fromLatin1(icaltime_as_ical_string(at))};
+        }
+        const icalperiodtype period = d.period;
+        if (icaltime_is_null_time(period.start) || !isRealTime(period.start))
+            continue;
+        const icaltimetype at = zonedTime(c, p, period.start);
+        const QDateTime start = localTime(at, zoneOf);
+        QDateTime end;
+        if (!icaltime_is_null_time(period.end))
+            end = localTime(zonedTime(c, p, period.end), zoneOf);
+        else
+            end = start.addSecs(qint64(icaldurationtype_as_int(period.duration)));
+        named << Named{start, end.isValid() && end >= start ? start.secsTo(end) : 0, ridOf(at, dtstart, p)};
     }
-    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [start, rid] : named) {
-        if (!start.isValid() || count == MaxOccurrences)
+    std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) { return a.start < b.start; });
+    for (const Named& n : named) {
+        if (!n.start.isValid() || count == MaxOccurrences)
             continue;
-        const QDateTime end = start.addSecs(length);
-        if (excluded.contains(stampOf(start)) || excluded.contains(start.date().toString(Qt::ISODate)) ||
-            replaced.contains(uid + QLatin1Char('#') + stampOf(start)))
+        if (excluded.contains(stampOf(n.start)) || excluded.contains(n.start.date().toString(Qt::ISODate)) ||
+            replaced.contains(uid + QLatin1Char('#') + stampOf(n.start)))
             continue;
-        if (reader.addOccurrence(state, start, end, true, window, rid))
+        const FutureChange* change = changedBy(n.start);
+        const QDateTime start = change != nullptr ? n.start.addSecs(change->shift) : n.start;
+        // A change of all later occurrences gives them its length; a period keeps its own.
+        const QDateTime end = start.addSecs(change != nullptr && n.length == length ? change->length : n.length);
+        if (reader.addOccurrence(state, start, end, true, window, n.rid))
             ++count;
     }
     reader.flush(state, window);
+    state.fields = seriesFields;
     reading.occurrences += count;
 }
 
@@ -800,6 +863,27 @@ QSet<QString> replacedOccurrences(const QList<Entry>& entries) {
     return replaced;
 }
 
+// The instances that change their occurrence and all later ones (RANGE=THISANDFUTURE), per UID in order.
+QHash<QString, QList<FutureChange>> futureChanges(const QList<Entry>& entries) {
+    QHash<QString, QList<FutureChange>> changes;
+    for (const Entry& e : entries) {
+        icalproperty* p = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY);
+        icalparameter* range = p != nullptr ? icalproperty_get_first_parameter(p, ICAL_RANGE_PARAMETER) : nullptr;
+        if (range == nullptr || icalparameter_get_range(range) != ICAL_RANGE_THISANDFUTURE)
+            continue;
+        const QDateTime from = localTime(zonedTime(e.component, p, icalproperty_get_recurrenceid(p)), p);
+        const std::optional<Times> times = entryTimes(e.component);
+        if (!from.isValid() || !times)
+            continue;
+        changes[e.uid] << FutureChange{from, from.secsTo(times->start), times->start.secsTo(times->end),
+                                       readFields(e.component)};
+    }
+    for (QList<FutureChange>& list : changes)
+        std::sort(list.begin(), list.end(),
+                  [](const FutureChange& a, const FutureChange& b) { return a.from < b.from; });
+    return changes;
+}
+
 int countOf(icalcomponent* c, icalproperty_kind kind) {
     return icalcomponent_count_properties(c, kind);
 }
@@ -808,8 +892,31 @@ QString plural(int n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
 
+// What an entry holds beyond what a row shows, in the words of the summary.
+QStringList extrasOf(icalcomponent* c) {
+    QStringList parts;
+    if (icalproperty* location = icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY);
+        location != nullptr && !fromUtf8(icalproperty_get_location(location)).trimmed().isEmpty())
+        parts << QStringLiteral("location");
+    int categories = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY))
+        categories += int(fromUtf8(icalproperty_get_categories(p)).split(QLatin1Char(',')).size());
+    if (categories > 1)
+        parts << plural(categories - 1, "more category", "more categories");
+    if (const int n = countOf(c, ICAL_ATTENDEE_PROPERTY); n > 0)
+        parts << plural(n, "attendee", "attendees");
+    if (countOf(c, ICAL_URL_PROPERTY) > 0)
+        parts << QStringLiteral("link");
+    if (const int n = countOf(c, ICAL_ATTACH_PROPERTY); n > 0)
+        parts << plural(n, "attachment", "attachments");
+    if (const int n = icalcomponent_count_components(c, ICAL_VALARM_COMPONENT); n > 1)
+        parts << plural(n - 1, "more alarm", "more alarms");
+    return parts;
+}
+
 // What the rows of an entry cannot show, in the words of the summary; the kept item holds all of it.
-QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fields) {
+QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fields, const QStringList& extras) {
     QStringList parts;
     const auto offGrid = [](const QDateTime& t) {
         return t.time().minute() % SlotMinutes != 0 || t.time().second() != 0;
@@ -824,23 +931,8 @@ QStringList notHeld(icalcomponent* c, const Times& times, const EntryFields& fie
     summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (fields.title != summary.replace(QLatin1Char('\n'), QStringLiteral("\r\n")))
         parts << QStringLiteral("control characters left out of the title");
-    if (icalproperty* location = icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY);
-        location != nullptr && !fromUtf8(icalproperty_get_location(location)).trimmed().isEmpty())
-        parts << QStringLiteral("location not shown");
-    int categories = 0;
-    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p != nullptr;
-         p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY))
-        categories += int(fromUtf8(icalproperty_get_categories(p)).split(QLatin1Char(',')).size());
-    if (categories > 1)
-        parts << plural(categories - 1, "more category", "more categories") + QStringLiteral(" not shown");
-    if (const int n = countOf(c, ICAL_ATTENDEE_PROPERTY); n > 0)
-        parts << plural(n, "attendee", "attendees") + QStringLiteral(" not shown");
-    if (countOf(c, ICAL_URL_PROPERTY) > 0)
-        parts << QStringLiteral("link not shown");
-    if (const int n = countOf(c, ICAL_ATTACH_PROPERTY); n > 0)
-        parts << plural(n, "attachment", "attachments") + QStringLiteral(" not shown");
-    if (const int n = icalcomponent_count_components(c, ICAL_VALARM_COMPONENT); n > 1)
-        parts << plural(n - 1, "more alarm", "more alarms") + QStringLiteral(" not shown");
+    for (const QString& extra : extras)
+        parts << extra + QStringLiteral(" not shown");
     return parts;
 }
 
@@ -894,6 +986,7 @@ void keepItems(IcsReading& reading, const QList<Entry>& entries, const QHash<QBy
 void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRange& range) {
     EntryReader reader(reading);
     const QSet<QString> replaced = replacedOccurrences(entries);
+    const QHash<QString, QList<FutureChange>> future = futureChanges(entries);
     const Span window{QDateTime(range.first, QTime(0, 0)), QDateTime(range.last.addDays(1), QTime(0, 0))};
     for (const Entry& e : entries) {
         const QString impossible = impossibleTime(e.component);
@@ -911,6 +1004,7 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
         const bool recurring = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) != nullptr ||
                                icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) != nullptr;
         const bool replacement = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        const qsizetype firstTask = reading.tasks.size();
         EntryState state;
         state.fields = readFields(e.component);
         state.uid = e.uid;
@@ -920,7 +1014,7 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
         std::optional<Span> clip;
         if (recurring) {
             clip = window;
-            readOccurrences(reader, reading, e.component, *times, window, replaced, state);
+            readOccurrences(reader, reading, e.component, *times, window, replaced, future.value(e.uid), state);
         } else {
             // A moved occurrence belongs to its series and keeps to the range as the series does; a plain event keeps
             // all its days unless it has more than an event may bring, and then only those inside the range.
@@ -940,9 +1034,12 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
         }
         reader.finishEntry(state, clip);
         if (state.added > 0) {
-            const QStringList parts = notHeld(e.component, *times, state.fields);
+            const QStringList extras = extrasOf(e.component);
+            const QStringList parts = notHeld(e.component, *times, state.fields, extras);
             if (!parts.isEmpty())
                 reading.notes << IcsNote{e.name, parts};
+            for (qsizetype i = firstTask; i < reading.tasks.size(); ++i)
+                reading.tasks[i].extras = extras;
         }
     }
 }
@@ -1247,9 +1344,67 @@ QDateTime rowMoment(const QDate& date, int slot) {
     return LocalWallMoment(wall.date(), wall.time());
 }
 
+constexpr qint64 DayMinutes = 24 * 60;
+
+// How many minutes of the wall clock a piece was moved by, when its begin and end moved alike (to another day, or
+// another hour of its day); nothing when it was not moved, or cut short or made longer instead.
+std::optional<qint64> movedWhole(const TaskRecord& view, const TaskRecord& row) {
+    const auto wall = [](const QDate& date, int slot) { return date.toJulianDay() * DayMinutes + SlotToMinutes(slot); };
+    if (!view.date.isValid() || !row.date.isValid())
+        return std::nullopt;
+    const qint64 begin = wall(row.date, row.beginSlot) - wall(view.date, view.beginSlot);
+    const qint64 end = wall(row.date, row.endSlot) - wall(view.date, view.endSlot);
+    if (begin == 0 || begin != end)
+        return std::nullopt;
+    return begin;
+}
+
+// A moment of a row's day and slot, moved by minutes of the wall clock.
+QDateTime shiftedMoment(const QDate& date, int slot, qint64 minutes) {
+    // Counted on a clock without changes of its own, so that a move over a change of the clocks keeps the hour.
+    const QDateTime wall = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs((qint64(SlotToMinutes(slot)) + minutes) * 60);
+    return LocalWallMoment(wall.date(), wall.time());
+}
+
+// An occurrence's RECURRENCE-ID value as a moment to compare with the others of its series, which name their
+// occurrences in the same form.
+QDateTime ridMoment(const QByteArray& rid) {
+    const QString v = QString::fromLatin1(rid.trimmed());
+    if (v.size() == 8)
+        return QDateTime(QDate::fromString(v, QStringLiteral("yyyyMMdd")), QTime(0, 0), Qt::UTC);
+    const QDateTime fields = QDateTime::fromString(v.left(15), QStringLiteral("yyyyMMdd'T'HHmmss"));
+    return QDateTime(fields.date(), fields.time(), Qt::UTC);
+}
+
+// The component a new instance of the occurrence rid is made from: the last instance before it that changed all
+// later occurrences (RANGE=THISANDFUTURE), else the series; -1 when the item has no series.
+qsizetype instanceSource(const QList<RawComponent>& components, const QByteArray& rid) {
+    const QDateTime at = ridMoment(rid);
+    qsizetype series = -1;
+    qsizetype future = -1;
+    QDateTime latest;
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const RawComponent& c = components[i];
+        if (c.recurrence.isEmpty()) {
+            if (series < 0)
+                series = i;
+            continue;
+        }
+        if (!changesLaterOccurrences(c.text))
+            continue;
+        const QDateTime from = ridMoment(c.recurrence);
+        if (from.isValid() && at.isValid() && from < at && (!latest.isValid() || from > latest)) {
+            latest = from;
+            future = i;
+        }
+    }
+    return future >= 0 ? future : series;
+}
+
 // A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
-// the pieces of an item split at midnight change its start by the first piece and its end by the last. Empty
-// when nothing changed.
+// the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
+// piece moved moves the whole item; a component without UID gets the one the item is kept under. Empty when nothing
+// changed.
 QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp) {
     QMap<QString, QList<const IcsExport*>> changed;
     for (const IcsExport* e : pieces)
@@ -1274,18 +1429,27 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
         if (excluded)
             components.removeIf([&](const RawComponent& c) { return rids.contains(c.recurrence); });
     }
-    if (changed.isEmpty() && !excluded)
+    bool identified = false;
+    for (RawComponent& c : components) {
+        const QByteArray text = withUid(c.text, item.uid.toUtf8());
+        identified = identified || text != c.text;
+        c.text = text;
+    }
+    if (changed.isEmpty() && !excluded && !identified)
         return {};
     for (auto it = changed.begin(); it != changed.end(); ++it) {
         QList<const IcsExport*> group = pieces;
         group.removeIf([&](const IcsExport* e) { return occurrenceRid(e->occurrence) != it.key(); });
-        std::sort(group.begin(), group.end(),
-                  [](const IcsExport* a, const IcsExport* b) { return a->task.date < b->task.date; });
+        // In the order the item gave its pieces, so that a piece moved to another day is still the one it was.
+        std::stable_sort(group.begin(), group.end(), [](const IcsExport* a, const IcsExport* b) {
+            return taskOfView(a->view).date < taskOfView(b->view).date;
+        });
         const IcsExport* first = group.first();
         const IcsExport* last = group.last();
         const IcsExport* source = it.value().first();
         const bool split = group.size() > 1 || first->occurrence.contains(QLatin1Char('/'));
         ItemChange change;
+        change.uid = item.uid.toUtf8();
         change.row = source->task;
         change.categoryName = source->categoryName;
         change.changed = changedFields(taskOfView(source->view), source->task);
@@ -1306,6 +1470,22 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             change.start = rowMoment(first->task.date, first->task.beginSlot);
             change.end = rowMoment(last->task.date, last->task.endSlot);
         }
+        // A middle piece has no edge of the item's own: moved whole (to another day or hour), it moves the whole
+        // item by as much, its length kept; the first such move wins over the first and last pieces' own changes.
+        for (qsizetype k = 1; k + 1 < group.size(); ++k) {
+            const std::optional<qint64> shift = movedWhole(taskOfView(group[k]->view), group[k]->task);
+            if (!shift)
+                continue;
+            change.changed.start = change.changed.end = true;
+            if (change.allDay) {
+                change.start = QDateTime(firstView.date.addDays(*shift / DayMinutes), QTime(0, 0));
+                change.end = QDateTime(lastView.date.addDays(1 + *shift / DayMinutes), QTime(0, 0));
+            } else {
+                change.start = shiftedMoment(firstView.date, firstView.beginSlot, *shift);
+                change.end = shiftedMoment(lastView.date, lastView.endSlot, *shift);
+            }
+            break;
+        }
         if (!change.changed.any())
             continue;
         const QByteArray rid = it.key().toLatin1();
@@ -1314,13 +1494,10 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             if (components[i].recurrence == rid)
                 target = i;
         if (target < 0) {
-            qsizetype series = -1;
-            for (qsizetype i = 0; i < components.size() && series < 0; ++i)
-                if (components[i].recurrence.isEmpty())
-                    series = i;
-            if (series < 0)
+            const qsizetype source = instanceSource(components, rid);
+            if (source < 0)
                 continue;
-            components << RawComponent{components[series].kind, instanceOf(components[series].text, rid), {}, rid};
+            components << RawComponent{components[source].kind, instanceOf(components[source].text, rid), {}, rid};
             target = components.size() - 1;
         }
         components[target].text = patchComponent(components[target].text, change, item.zones, stamp);

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,12 @@ struct IcsTask {
     bool hasIcon = false; // the file gave the task's icon and alarm sound, which other programs do not know
     bool hasSound = false;
     QString entry; // how messages name the entry: its number in the file and its summary
+    // The occurrence's own start on the local clock, not rounded to the quarter hour; only the first task of an
+    // occurrence (a piece after midnight has none).
+    QDateTime start = {};
+    // What its entry holds that no row shows, in the words of the import summary less their "not shown":
+    // "location", "1 more category", "2 attendees", "link", "1 attachment", "1 more alarm".
+    QStringList extras = {};
 };
 
 // An entry left out, and why.

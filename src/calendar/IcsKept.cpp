@@ -661,37 +661,99 @@ QByteArray patchComponent(const QByteArray& component, const ItemChange& change,
         setAlarm(lines, row);
     if (c.sound)
         setAlarmSound(lines, row.remindSound);
+    if (!change.uid.isEmpty() && lines.find("UID") < 0)
+        lines.setValue("UID", change.uid);
     const QByteArray utc = stampText(stamp, true);
     if (lines.find("DTSTAMP") >= 0)
         lines.setValue("DTSTAMP", utc);
     if (lines.find("LAST-MODIFIED") >= 0)
         lines.setValue("LAST-MODIFIED", utc);
-    if (const int seq = lines.find("SEQUENCE"); seq >= 0 && (c.start || c.end))
-        lines.setValue("SEQUENCE", QByteArray::number(valueOf(lines.at(seq).unfolded).trimmed().toInt() + 1));
+    // A missing SEQUENCE counts as 0, so the first change of the times makes it 1.
+    if (c.start || c.end) {
+        const int seq = lines.find("SEQUENCE");
+        const int before = seq >= 0 ? valueOf(lines.at(seq).unfolded).trimmed().toInt() : 0;
+        lines.setValue("SEQUENCE", QByteArray::number(before + 1));
+    }
     return lines.text();
+}
+
+QByteArray withUid(const QByteArray& component, const QByteArray& uid) {
+    ComponentLines lines(component);
+    if (uid.isEmpty() || lines.find("UID") >= 0)
+        return component;
+    lines.setValue("UID", uid);
+    return lines.text();
+}
+
+namespace {
+
+// The end of the occurrence rid where an RDATE period names it ("20260805T080000Z/20260805T113000Z", or a start and
+// a length: "20260810T120000Z/PT45M"), in the form of its start; empty where none does.
+QByteArray periodEndOf(const ComponentLines& lines, const QByteArray& rid) {
+    for (int i = lines.find("RDATE"); i >= 0; i = lines.find("RDATE", 1, i + 1)) {
+        if (paramValue(paramsOf(lines.at(i).unfolded), "VALUE").toUpper() != "PERIOD")
+            continue;
+        for (const QByteArray& period : valueOf(lines.at(i).unfolded).split(',')) {
+            const qsizetype slash = period.indexOf('/');
+            if (slash < 0 || period.left(slash).trimmed() != rid)
+                continue;
+            const QByteArray end = period.mid(slash + 1).trimmed();
+            if (!end.startsWith('P') && !end.startsWith("+P"))
+                return end;
+            FileTime t = parseFileTime(rid);
+            if (!t.valid())
+                return {};
+            t.fields = t.fields.addSecs(icaldurationtype_as_int(icaldurationtype_from_string(end.constData())));
+            return formatFileTime(t);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool changesLaterOccurrences(const QByteArray& instance) {
+    const ComponentLines lines(instance);
+    const int rid = lines.find("RECURRENCE-ID");
+    return rid >= 0 && paramValue(paramsOf(lines.at(rid).unfolded), "RANGE").toUpper() == "THISANDFUTURE";
 }
 
 QByteArray instanceOf(const QByteArray& series, const QByteArray& rid) {
     ComponentLines lines(series);
     const bool todo = lines.kind() == "VTODO";
+    // An instance that changed all later occurrences (its RECURRENCE-ID) gives its times moved by as much as the
+    // occurrence is after its own.
+    const int ownRid = lines.find("RECURRENCE-ID");
+    const QByteArray from = ownRid >= 0 ? valueOf(lines.at(ownRid).unfolded).trimmed() : QByteArray();
+    const QByteArray periodEnd = periodEndOf(lines, rid);
     for (const char* name : {"RRULE", "RDATE", "EXDATE", "EXRULE", "RECURRENCE-ID"})
         lines.removeAll(name);
     const int start = lines.find("DTSTART");
     if (start < 0)
         return lines.text();
     const QByteArray startLine = lines.at(start).unfolded;
-    const FileTime first = parseFileTime(valueOf(startLine));
-    FileTime occurrence = parseFileTime(rid);
-    lines.setValue("DTSTART", rid);
-    lines.insert(start + 1, "RECURRENCE-ID" + paramsOf(startLine) + ':' + rid, 1);
+    const FileTime first = parseFileTime(from.isEmpty() ? valueOf(startLine) : from);
+    const FileTime occurrence = parseFileTime(rid);
+    const qint64 later = first.valid() && occurrence.valid() ? first.fields.secsTo(occurrence.fields) : 0;
+    const auto moved = [later](const QByteArray& value) {
+        FileTime t = parseFileTime(value);
+        if (!t.valid())
+            return value;
+        t.fields = t.fields.addSecs(later);
+        return formatFileTime(t);
+    };
+    lines.setValue("DTSTART", from.isEmpty() ? rid : moved(valueOf(startLine)));
+    lines.insert(start + 1, "RECURRENCE-ID" + withoutParam(paramsOf(startLine), "RANGE") + ':' + rid, 1);
     const QByteArray endName = todo ? "DUE" : "DTEND";
-    const int end = lines.find(endName);
-    if (end >= 0 && first.valid() && occurrence.valid()) {
-        FileTime e = parseFileTime(valueOf(lines.at(end).unfolded));
-        if (e.valid()) {
-            e.fields = e.fields.addSecs(first.fields.secsTo(occurrence.fields));
-            lines.setValue(endName, formatFileTime(e));
-        }
+    if (!periodEnd.isEmpty()) {
+        lines.removeAll("DURATION");
+        const int end = lines.find(endName);
+        if (end >= 0)
+            lines.setValue(endName, periodEnd);
+        else
+            lines.insert(start + 2, endName + withoutParam(paramsOf(startLine), "VALUE") + ':' + periodEnd, 1);
+    } else if (const int end = lines.find(endName); end >= 0 && later != 0) {
+        lines.setValue(endName, moved(valueOf(lines.at(end).unfolded)));
     }
     return lines.text();
 }

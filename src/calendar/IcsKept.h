@@ -68,14 +68,25 @@ struct ItemChange {
     QDateTime start;      // on the local clock; for an all-day item the days (midnight) of its first and
     QDateTime end;        // last-but-one day
     bool allDay = false;
+    // The UID the item is kept under, written where the component has none (its UID was made from its lines, which
+    // the change alters), so that the peer's copy of it is found again.
+    QByteArray uid = {};
 };
 
 // The component text with the changed fields written anew; zones is the kept VTIMEZONE text its times name, stamp
 // the moment written as DTSTAMP.
 QByteArray patchComponent(const QByteArray& component, const ItemChange& change, const QByteArray& zones,
                           const QDateTime& stamp);
-// An overridden instance of a series (RECURRENCE-ID) made from the series' own text for the occurrence rid.
+// The component with a UID line of the UID it is kept under, when it came without one: a calendar server refuses an
+// item without UID, and a peer could not find its copy again. The same text when it has one.
+QByteArray withUid(const QByteArray& component, const QByteArray& uid);
+// An overridden instance of a series (RECURRENCE-ID) made from the series' own text for the occurrence rid; made
+// from an instance that changed all later occurrences (RANGE=THISANDFUTURE), its times are that instance's, moved
+// by as much as rid is later than the occurrence it replaced.
 QByteArray instanceOf(const QByteArray& series, const QByteArray& rid);
+
+// True for an instance whose RECURRENCE-ID changes its occurrence and all later ones (RANGE=THISANDFUTURE).
+bool changesLaterOccurrences(const QByteArray& instance);
 
 // The series with the occurrences rid left out (EXDATE, with the parameters of its DTSTART); an occurrence left out
 // already is not added again. The same text when nothing was added.

@@ -184,7 +184,50 @@ const QString WriteKeptItemSql =
 const QString WriteTaskPieceSql = QStringLiteral("Insert Or Replace Into TaskPiece (taskId, uid, occurrence, view) "
                                                  "Values (:Id, :Uid, :Occurrence, :View)");
 const QString DeleteTaskPieceSql = QStringLiteral("Delete From TaskPiece Where taskId = :Id");
+const QString TaskPieceSql = QStringLiteral("Select uid, occurrence, view From TaskPiece Where taskId = :Id");
+const QString ItemHasTasksSql =
+    QStringLiteral("Select 1 From TaskPiece p Join Task t On t.Id = p.taskId Where p.uid = :Uid Limit 1");
+const QString ItemsWithoutTasksSql = QStringLiteral(
+    "Select uid From TaskOriginal Where uid Not In (Select p.uid From TaskPiece p Join Task t On t.Id = p.taskId)");
+const QString ForgetItemSql[] = {
+    QStringLiteral("Delete From TaskOriginal Where uid = :Uid"),
+    QStringLiteral("Delete From TaskUid Where taskId In (Select taskId From TaskPiece Where uid = :Uid)"),
+    QStringLiteral("Delete From TaskPiece Where uid = :Uid")};
+
+// An item none of whose tasks is left goes with what names it, so that no export writes it again and a later import
+// of its UID is a new item.
+void forgetItem(TdatMain& data, const QString& uid) {
+    for (const QString& sql : ForgetItemSql)
+        data.dbMain.db().prepare(sql).bind(QStringLiteral(":Uid"), uid).run();
+}
+
+void forgetItemIfEmpty(TdatMain& data, const QString& uid) {
+    store::SqlStatement has = data.dbMain.db().prepare(ItemHasTasksSql);
+    has.bind(QStringLiteral(":Uid"), uid);
+    const bool empty = !has.step();
+    has.reset();
+    if (empty)
+        forgetItem(data, uid);
+}
+const QString KeptItemSql = QStringLiteral("Select uid, kind, text, zones From TaskOriginal Where uid = :Uid");
 } // namespace
+
+std::optional<TaskPieceRow> loadTaskPiece(TdatMain& data, qint64 taskId) {
+    store::SqlStatement statement = data.dbMain.db().prepare(TaskPieceSql);
+    statement.bind(QStringLiteral(":Id"), taskId);
+    if (!statement.step())
+        return std::nullopt;
+    return TaskPieceRow{statement.textValue(0), statement.textValue(1), statement.textValue(2)};
+}
+
+std::optional<KeptItemRow> loadKeptItem(TdatMain& data, const QString& uid) {
+    store::SqlStatement statement = data.dbMain.db().prepare(KeptItemSql);
+    statement.bind(QStringLiteral(":Uid"), uid);
+    if (!statement.step())
+        return std::nullopt;
+    return KeptItemRow{statement.textValue(0), statement.textValue(1), statement.value(2).toByteArray(),
+                       statement.value(3).toByteArray()};
+}
 
 QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data) {
     QHash<QString, KeptItemRow> items;
@@ -224,6 +267,20 @@ void writeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece) {
         .bind(QStringLiteral(":Occurrence"), piece.occurrence)
         .bind(QStringLiteral(":View"), piece.view)
         .run();
+}
+
+void forgetItemsWithoutTasks(TdatMain& data) {
+    QStringList uids;
+    store::SqlStatement statement = data.dbMain.db().prepare(ItemsWithoutTasksSql);
+    while (statement.step())
+        uids << statement.textValue(0);
+    statement.reset();
+    if (uids.isEmpty())
+        return;
+    store::Transaction transaction(data.dbMain.db());
+    for (const QString& uid : uids)
+        forgetItem(data, uid);
+    transaction.commit();
 }
 
 void deleteTaskPiece(TdatMain& data, qint64 taskId) {
@@ -345,7 +402,12 @@ void TaskStore::removeTask(TdatMain& data, qint64 id) {
         return removeSeries(data, id);
     if (const std::optional<OccurrenceLink> link = loadOccurrenceLink(data, id); link && link->occurrence.isValid())
         return removeOccurrence(data, link->seriesId, link->occurrence);
+    store::Transaction transaction(data.dbMain.db());
+    const std::optional<TaskPieceRow> piece = loadTaskPiece(data, id);
     data.tbTask.remove(id);
+    if (piece)
+        forgetItemIfEmpty(data, piece->uid);
+    transaction.commit();
     emit taskRemoved(id);
 }
 
@@ -377,6 +439,7 @@ void TaskStore::snooze(TdatMain& data, qint64 id, const QDateTime& moment) {
 
 void TaskStore::commitCategories(TdatMain& data) {
     CategoryEdit::commit(data);
+    forgetItemsWithoutTasks(data);
     emit categoriesChanged();
 }
 

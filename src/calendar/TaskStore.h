@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TdatMain;
 
@@ -83,9 +84,16 @@ struct TaskPieceRow {
 };
 QHash<QString, KeptItemRow> loadKeptItems(TdatMain& data);
 QHash<qint64, TaskPieceRow> loadTaskPieces(TdatMain& data);
+// One task's piece and one item, for the task editor.
+std::optional<TaskPieceRow> loadTaskPiece(TdatMain& data, qint64 taskId);
+std::optional<KeptItemRow> loadKeptItem(TdatMain& data, const QString& uid);
 void writeKeptItem(TdatMain& data, const KeptItemRow& item);
 void writeTaskPiece(TdatMain& data, qint64 taskId, const TaskPieceRow& piece);
 void deleteTaskPiece(TdatMain& data, qint64 taskId);
+// Removes the kept items none of whose tasks is left (with their pieces and their tasks' UIDs), as after the category
+// manager deleted the tasks of a category. TaskStore::removeTask does the same for the item of the task it removes; an
+// occurrence of a series deleted while others are left stays named, to be left out of the series on export.
+void forgetItemsWithoutTasks(TdatMain& data);
 // The same for many at once (an import), with statements prepared once.
 class KeptItemWriter {
 public:
@@ -127,8 +135,9 @@ public:
 
     // Writes the task (see writeTask) and announces it; returns the task as stored, with its Id.
     TaskRecord saveTask(TdatMain& data, TaskRecord task);
-    // Removes a task. The row of a series goes with all its occurrences (removeSeries); a row that stands in for an
-    // occurrence takes that occurrence with it (removeOccurrence).
+    // Removes the task; the kept item it showed goes too when no task of it is left. The row of a series goes with
+    // all its occurrences (removeSeries); a row that stands in for an occurrence takes that occurrence with it
+    // (removeOccurrence).
     void removeTask(TdatMain& data, qint64 id);
 
     // Repeating tasks (SeriesStore.cpp). Each announces seriesChanged, after which the occurrences shown are to be

@@ -206,6 +206,14 @@ void TsfrmTaskEdit::createGeneralTab(QWidget* sheet) {
     QWidget* palContent = panel(sheet, "palContent", 16, 160, 425, 89);
     editContent = memoBox(palContent, "editContent");
     editContent->setAccessibleName(QStringLiteral("Content"));
+
+    // Below the content, left of the buttons: what the original of an imported task holds beyond these fields.
+    lblKeptExtras = hintText(sheet, QString(), 16, 260);
+    lblKeptExtras->setObjectName(QStringLiteral("lblKeptExtras"));
+    lblKeptExtras->setGeometry(16, 256, 236, 30);
+    lblKeptExtras->setWordWrap(true);
+    lblKeptExtras->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblKeptExtras->hide();
 }
 
 void TsfrmTaskEdit::createDetailTab(QWidget* sheet) {
@@ -295,6 +303,7 @@ void TsfrmTaskEdit::PrepareNewTask(int beginIndex, const QDate& date) {
     chkRemindClick();
     setRemindMoment(calendar::ComputeRemindTime(date, begin, 10, calendar::RemindMinutes));
     FillCategoryAndIconLists(-1, -1);
+    showKept({});
     taskId_ = -1;
     pgTaskEditor->setCurrentIndex(0);
     editSubject->setFocus();
@@ -305,6 +314,9 @@ bool TsfrmTaskEdit::PrepareEditTask(qint64 id) {
     if (!runReported([&] { found = calendar::loadTask(*datMain, id); }) || !found)
         return false;
     const calendar::TaskRecord& task = *found;
+    calendar::KeptTaskFacts kept;
+    runReported([&] { kept = calendar::keptTaskFacts(*datMain, id); });
+    showKept(kept);
     {
         const QSignalBlocker subject(editSubject), content(editContent);
         editSubject->setPlainText(shownText(task.title));
@@ -479,11 +491,20 @@ void TsfrmTaskEdit::chkRemindClick() {
 
 void TsfrmTaskEdit::editBeforeChange() {
     const QDate date(editYear->value(), editMonth->value(), editDay->value());
-    const QDateTime moment = calendar::ComputeRemindTime(date, cbTimeBegin->currentIndex(), editBefore->value(),
-                                                         cbBeforeUnit->currentIndex());
+    const QDateTime moment = calendar::keptRemindTime(kept_, date, cbTimeBegin->currentIndex(), editBefore->value(),
+                                                      cbBeforeUnit->currentIndex());
     // While the date fields hold no date (31 February on the way to 31 March) the last moment stays.
     if (moment.isValid())
         setRemindMoment(moment);
+}
+
+void TsfrmTaskEdit::showKept(const calendar::KeptTaskFacts& kept) {
+    kept_ = kept;
+    const QString line = calendar::keptExtrasLine(kept.extras);
+    lblKeptExtras->setText(line);
+    lblKeptExtras->setToolTip(line);
+    lblKeptExtras->setAccessibleName(line);
+    lblKeptExtras->setVisible(!line.isEmpty());
 }
 
 void TsfrmTaskEdit::setRemindMoment(const QDateTime& moment) {

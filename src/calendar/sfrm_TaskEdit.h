@@ -3,6 +3,7 @@
 // The task editor: the modal dialog in which a task of the calendar is created or changed. It reads and writes
 // its Task row itself and reads TaskClass for the category list.
 
+#include "KeptTask.h"
 #include "TaskRecord.h"
 
 #include "skin/FormDialog.h"
@@ -74,6 +75,7 @@ private:
     void setBarValue(QLabel* bar, int value);
     void setBeginIndex(int index);
     void setRemindMoment(const QDateTime& moment);
+    void showKept(const calendar::KeptTaskFacts& kept);
     void focusField(QWidget* field);
 
     QTabWidget* pgTaskEditor = nullptr;
@@ -98,8 +100,11 @@ private:
     QPushButton* btnPlay = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
+    QLabel* lblKeptExtras = nullptr;
 
     qint64 taskId_ = -1;
     QDateTime remindTime_;
     std::optional<calendar::TaskRecord> saved_;
+    // The kept item of the task being edited, if it came from a file.
+    calendar::KeptTaskFacts kept_;
 };

@@ -150,6 +150,12 @@ QByteArray lineNamed(const QByteArrayList& lines, const QByteArray& prefix) {
     return {};
 }
 
+// A text less the UID lines that an item without UID goes out with (the UID it is kept under).
+QByteArray withoutMadeUids(const QByteArray& text) {
+    static const QRegularExpression made(QStringLiteral("UID:tessaly-[0-9a-f]{40}\\r?\\n"));
+    return QString::fromUtf8(text).remove(made).toUtf8();
+}
+
 // The components of a file that carry a UID, the series before its instances.
 QList<RawComponent> componentsOf(const QByteArray& file, const QByteArray& uid) {
     QList<RawComponent> found;
@@ -775,6 +781,8 @@ private slots:
         QTest::newRow("Google") << fixture("google.ics") << 1;
         QTest::newRow("Apple, a VTODO") << fixture("apple.ics") << 3;
         QTest::newRow("radicale, line feeds") << fixture("radicale.ics") << 2;
+        QTest::newRow("a change of all later occurrences") << fixture("thisandfuture.ics") << 2;
+        QTest::newRow("periods") << fixture("periods.ics") << 1;
     }
     void anUnchangedItemExportsByteForByte() {
         QFETCH(QByteArray, file);
@@ -782,9 +790,11 @@ private slots:
         const TaskImport result = importText(file);
         QVERIFY(result.added > 0);
         const QByteArray out = exportAll();
+        // An item that came without UID goes out with the one it is kept under, its other lines as they came.
+        const QByteArray asCame = withoutMadeUids(out);
         int checked = 0;
         for (const RawComponent& c : rawComponents(file, 1)) {
-            QVERIFY2(out.contains(c.text), c.text.constData());
+            QVERIFY2(asCame.contains(c.text), c.text.constData());
             ++checked;
         }
         QCOMPARE(checked, components);
@@ -1052,6 +1062,124 @@ private slots:
         QCOMPARE(count, 3);
     }
 
+    // A middle piece of an event over three days has no edge of the event's own: moved to another day, it moves the
+    // whole event by as much; cut short, it changes nothing of the event, which goes out as it came.
+    void aMovedMiddlePieceMovesTheEvent_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("endSlot");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("end");
+        const QByteArray nights = ics("BEGIN:VEVENT\r\nUID:nights@example.com\r\nDTSTAMP:20260601T120000Z\r\n"
+                                      "DTSTART;TZID=Europe/Berlin:20260720T200000\r\n"
+                                      "DTEND;TZID=Europe/Berlin:20260722T030000\r\nSUMMARY:Three nights\r\n"
+                                      "X-PEER:kept\r\nEND:VEVENT\r\n");
+        QTest::newRow("a day later") << nights << QStringLiteral("Three nights") << QDate(2026, 7, 22) << 0
+                                     << QByteArray("DTSTART;TZID=Europe/Berlin:20260721T200000")
+                                     << QByteArray("DTEND;TZID=Europe/Berlin:20260723T030000");
+        QTest::newRow("two days earlier") << nights << QStringLiteral("Three nights") << QDate(2026, 7, 19) << 0
+                                          << QByteArray("DTSTART;TZID=Europe/Berlin:20260718T200000")
+                                          << QByteArray("DTEND;TZID=Europe/Berlin:20260720T030000");
+        QTest::newRow("all day") << fixture("radicale.ics") << QStringLiteral("Summer camp") << QDate(2026, 8, 6) << 0
+                                 << QByteArray("DTSTART;VALUE=DATE:20260805")
+                                 << QByteArray("DTEND;VALUE=DATE:20260808");
+        QTest::newRow("cut short") << nights << QStringLiteral("Three nights") << QDate(2026, 7, 21) << 73
+                                   << QByteArray() << QByteArray();
+    }
+    void aMovedMiddlePieceMovesTheEvent() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, summary);
+        QFETCH(QDate, day);
+        QFETCH(int, endSlot);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, end);
+        importText(file);
+        QString uid;
+        for (const IcsTask& t : readICalendar(file, {}, Year2026).tasks)
+            if (t.task.title == summary)
+                uid = t.uid;
+        QList<TaskRecord> pieces = tasksOfItem(uid);
+        QCOMPARE(pieces.size(), 3);
+        TaskRecord middle = pieces[1];
+        middle.date = day;
+        if (endSlot > 0)
+            middle.endSlot = endSlot;
+        TaskStore::instance().saveTask(*data, middle);
+        const QByteArray out = exportAll();
+        // The summer camp has no UID of its own: its item is found by its summary.
+        const auto titled = [&summary](const QByteArray& text) {
+            QList<RawComponent> found;
+            for (const RawComponent& c : rawComponents(text, 1))
+                if (contentLines(c.text).contains("SUMMARY:" + summary.toUtf8()))
+                    found << c;
+            return found;
+        };
+        const QList<RawComponent> written = titled(out);
+        QCOMPARE(written.size(), 1);
+        if (start.isEmpty()) {
+            QCOMPARE(written[0].text, titled(file).value(0).text);
+            return;
+        }
+        const QByteArrayList lines = contentLines(written[0].text);
+        QCOMPARE(lineNamed(lines, "DTSTART"), start);
+        QCOMPARE(lineNamed(lines, "DTEND"), end);
+        // The event had no SEQUENCE, which counts as 0: its first change of times makes it 1.
+        QCOMPARE(lineNamed(lines, "SEQUENCE"), QByteArray("SEQUENCE:1"));
+        QCOMPARE(lineNamed(lines, "SUMMARY"), "SUMMARY:" + summary.toUtf8());
+        // A changed item without UID goes out with the one it is kept under.
+        QCOMPARE(lineNamed(lines, "UID:"), "UID:" + uid.toUtf8());
+        // Read back, the event brings three days again, moved.
+        QList<QDate> days;
+        for (const IcsTask& t : readICalendar(out, {}, Year2026).tasks)
+            if (t.uid == uid)
+                days << t.task.date;
+        QCOMPARE(days.size(), 3);
+        QCOMPARE(days[0], pieces[0].date.addDays(pieces[1].date.daysTo(day)));
+    }
+
+    // An item whose every task was deleted here goes: it is not exported, its pieces and UIDs are gone, and a later
+    // import of its UID is a new item. While one task of a series is left, the item stays with the others left out.
+    void anItemGoesWithItsLastTask() {
+        const QString series = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
+        const QString khal = QStringLiteral("5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal");
+        importText(fixture("thunderbird.ics"));
+        importText(fixture("khal.ics"));
+        const QList<TaskRecord> tasks = tasksOfItem(series);
+        QCOMPARE(tasks.size(), 5);
+        for (qsizetype i = 0; i + 1 < tasks.size(); ++i)
+            TaskStore::instance().removeTask(*data, tasks[i].id);
+        QVERIFY(loadKeptItems(*data).contains(series));
+        QByteArray out = exportAll();
+        QCOMPARE(componentsOf(out, series.toLatin1()).size(), 1);
+        QVERIFY(out.contains("EXDATE;TZID=America/New_York:20260706T090000"));
+
+        TaskStore::instance().removeTask(*data, tasks.last().id);
+        const qint64 dentist = tasksOfItem(khal).value(0).id;
+        TaskStore::instance().removeTask(*data, dentist);
+        QVERIFY(!loadKeptItems(*data).contains(series));
+        QVERIFY(!loadKeptItems(*data).contains(khal));
+        for (const TaskPieceRow& piece : loadTaskPieces(*data))
+            QVERIFY(piece.uid != series && piece.uid != khal);
+        QVERIFY(!loadTaskUids(*data).contains(khal));
+        out = exportAll();
+        QVERIFY(!out.contains(series.toLatin1()));
+        QVERIFY(!out.contains(khal.toLatin1()));
+
+        // Read again, the items come in whole, as new.
+        QCOMPARE(importText(fixture("thunderbird.ics")).added, 5);
+        QCOMPARE(importText(fixture("khal.ics")).added, 1);
+        QVERIFY(exportAll().contains(componentsOf(fixture("thunderbird.ics"), series.toLatin1()).value(0).text));
+
+        // The category manager deleting a category with its tasks takes their items too.
+        CategoryEdit::begin(*data);
+        CategoryEdit::remove(*data, categoryId(QStringLiteral("Home")), true);
+        TaskStore::instance().commitCategories(*data);
+        QVERIFY(tasksOfItem(khal).isEmpty());
+        QVERIFY(!loadKeptItems(*data).contains(khal));
+        QVERIFY(loadKeptItems(*data).contains(series));
+    }
+
     // A to-do stays a to-do; a changed progress rewrites PERCENT-COMPLETE and keeps Apple's own lines.
     void aTodoStaysATodo() {
         importText(fixture("apple.ics"));
@@ -1112,6 +1240,22 @@ private slots:
         const QString uid = readICalendar(file, {}, Year2026).tasks.last().uid;
         QVERIFY(uid.startsWith(QStringLiteral("tessaly-")));
         QCOMPARE(tasksOfItem(uid).size(), 3);
+
+        // Exported unchanged, it goes out as it came but for a UID line of the UID it is kept under (a calendar
+        // server refuses an item without one), and that copy read again is the same item.
+        QByteArray original;
+        for (const RawComponent& c : rawComponents(restamped, 1))
+            if (contentLines(c.text).contains("SUMMARY:Summer camp"))
+                original = c.text;
+        QVERIFY(!original.isEmpty() && !original.contains("UID:"));
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toUtf8());
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written[0].text.count("UID:"), 1);
+        QCOMPARE(withoutMadeUids(written[0].text), original);
+        const TaskImport again = importText(out);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(countTitled(QStringLiteral("Summer camp")), 3);
     }
 
     // An item read again that brings fewer tasks (the night shift now ends before midnight) removes the rest, and
@@ -1190,6 +1334,88 @@ private slots:
         QCOMPARE(occurrences, (QStringList{"20260105T100000", "20260110T100000", "20260120T100000"}));
         QCOMPARE(reading.items.size(), 1);
         QVERIFY(reading.items[0].recurring);
+    }
+
+    // An instance with RANGE=THISANDFUTURE changes its occurrence and every later one: the stand-up moves from 9:00
+    // to 10:00, lasts 30 minutes and takes its new title from the third week on. Read twice, it stays one series;
+    // unchanged, it goes out as it came; a later occurrence changed here goes out as an instance of the changed
+    // times, with a RECURRENCE-ID of its own occurrence alone.
+    void anInstanceChangesAllLaterOccurrences() {
+        const QByteArray file = fixture("thisandfuture.ics");
+        const QString uid = QStringLiteral("standup@example.com");
+        const IcsReading reading = readICalendar(file, {}, Year2026);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QStringList seen;
+        for (const IcsTask& t : reading.tasks)
+            seen << QStringLiteral("%1 %2-%3 %4 %5")
+                        .arg(t.task.date.toString(Qt::ISODate))
+                        .arg(t.task.beginSlot)
+                        .arg(t.task.endSlot)
+                        .arg(t.task.title, t.occurrence);
+        seen.sort();
+        QCOMPARE(seen,
+                 (QStringList{"2026-07-06 37-38 Stand-up 20260706T090000", "2026-07-13 37-38 Stand-up 20260713T090000",
+                              "2026-07-20 41-43 Stand-up (later) 20260720T090000",
+                              "2026-07-27 41-43 Stand-up (later) 20260727T090000",
+                              "2026-08-03 41-43 Stand-up (later) 20260803T090000",
+                              "2026-08-10 41-43 Stand-up (later) 20260810T090000"}));
+        QCOMPARE(importTasks(*data, reading).added, 6);
+        const TaskImport again = importText(file);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, 6);
+        const QByteArray out = exportAll();
+        for (const RawComponent& c : rawComponents(file, 1))
+            QVERIFY2(out.contains(c.text), c.text.constData());
+
+        saveTitle(uid, 3, QStringLiteral("Stand-up, short"));
+        const QList<RawComponent> written = componentsOf(exportAll(), uid.toLatin1());
+        QCOMPARE(written.size(), 3);
+        const QByteArrayList instance = contentLines(written[2].text);
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"), QByteArray("RECURRENCE-ID;TZID=Europe/Berlin:20260727T090000"));
+        QCOMPARE(lineNamed(instance, "DTSTART"), QByteArray("DTSTART;TZID=Europe/Berlin:20260727T100000"));
+        QCOMPARE(lineNamed(instance, "DTEND"), QByteArray("DTEND;TZID=Europe/Berlin:20260727T103000"));
+        QCOMPARE(lineNamed(instance, "SUMMARY"), QByteArray("SUMMARY:Stand-up\\, short"));
+        QVERIFY(lineNamed(instance, "RRULE").isEmpty());
+        QStringList back;
+        for (const IcsTask& t : readICalendar(exportAll(), {}, Year2026).tasks)
+            if (t.task.date >= QDate(2026, 7, 27))
+                back << QStringLiteral("%1 %2").arg(t.task.beginSlot).arg(t.task.title);
+        back.sort();
+        QCOMPARE(back, (QStringList{"41 Stand-up (later)", "41 Stand-up (later)", "41 Stand-up, short"}));
+    }
+
+    // RDATE;VALUE=PERIOD names an occurrence's start and its end or length; the series' own length is for the others.
+    // Unchanged, the series goes out as it came; an occurrence of a period changed here keeps the period's times.
+    void aPeriodGivesItsOccurrencesTimes() {
+        const QByteArray file = fixture("periods.ics");
+        const QString uid = QStringLiteral("visits@example.com");
+        const IcsReading reading = readICalendar(file, {}, Year2026);
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QStringList seen;
+        for (const IcsTask& t : reading.tasks)
+            seen << QStringLiteral("%1 %2-%3")
+                        .arg(t.task.date.toString(Qt::ISODate))
+                        .arg(t.task.beginSlot)
+                        .arg(t.task.endSlot);
+        // In Berlin, two hours after UTC: 16:00-17:00, 10:00-13:30, 14:00-14:45, and 9:00-11:00 of its own zone.
+        QCOMPARE(seen, (QStringList{"2026-08-01 65-69", "2026-08-05 41-55", "2026-08-10 57-60", "2026-08-12 37-45"}));
+        importTasks(*data, reading);
+        const QByteArray out = exportAll();
+        QVERIFY(out.contains(rawComponents(file, 1).value(0).text));
+
+        saveTitle(uid, 1, QStringLiteral("Long visit"));
+        const QList<RawComponent> written = componentsOf(exportAll(), uid.toLatin1());
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(written[0].text, rawComponents(file, 1).value(0).text);
+        const QByteArrayList instance = contentLines(written[1].text);
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"), QByteArray("RECURRENCE-ID:20260805T080000Z"));
+        QCOMPARE(lineNamed(instance, "DTSTART"), QByteArray("DTSTART:20260805T080000Z"));
+        QCOMPARE(lineNamed(instance, "DTEND"), QByteArray("DTEND:20260805T113000Z"));
+        QVERIFY(lineNamed(instance, "RDATE").isEmpty());
+        // The occurrence a period of another zone names is known by the start's form, UTC.
+        QCOMPARE(tasksOfItem(uid).value(3).date, QDate(2026, 8, 12));
+        QCOMPARE(loadTaskPieces(*data).value(tasksOfItem(uid).value(3).id).occurrence,
+                 QStringLiteral("20260812T070000Z"));
     }
 
     // A row's view reads back as the same fields, whatever its texts hold, so an unchanged row is never taken for

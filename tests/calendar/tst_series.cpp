@@ -6,6 +6,8 @@
 #include "calendar/Reminders.h"
 #include "calendar/SeriesStore.h"
 #include "calendar/TaskStore.h"
+#include "calendar/WeekView.h"
+#include "calendar/frame_Calendar.h"
 #include "calendar/frm_Alarm.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <ctime>
@@ -382,6 +385,44 @@ private slots:
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.at(0).occurrence, berlin(2027, 1, 6, 9));
         QCOMPARE(rowsOf(QStringLiteral("TaskOccurrenceAlarm"), id, QStringLiteral("seriesId")), 0);
+    }
+
+    // The calendar page follows a series: once it is saved, its occurrences are blocks of the week shown, and an
+    // occurrence's alarm opens a window on that occurrence's day whose snooze is that occurrence's own.
+    void pageShowsAndRingsOccurrences() {
+        noOtherAlarms();
+        TfCalendar page(nullptr);
+        page.reminderTicker()->setPause(0);
+        page.InitCalendar();
+        page.show();
+        page.SetCurrentDate(QDate(2027, 1, 6));
+        const qint64 id = addSeries(berlin(2027, 1, 4, 9), "FREQ=DAILY", QStringLiteral("Daily"), true);
+        QList<int> days;
+        for (const TaskBlock& block : part<TWeekView>(&page, "tabCalendar")->blocks())
+            if (block.id == id)
+                days << block.rect.left();
+        QCOMPARE(days.size(), 6); // Monday to Saturday of the week of 3 January
+
+        seeded->clock = berlin(2027, 1, 6, 8, 51);
+        page.LoadReminders();
+        testsupport::tick(part<QTimer>(&page, "Timer1"));
+        TfrmAlarm* alarm = nullptr;
+        QTRY_VERIFY((alarm = [] {
+                        for (QWidget* w : QApplication::topLevelWidgets())
+                            if (auto* a = qobject_cast<TfrmAlarm*>(w); a != nullptr && a->isVisible())
+                                return a;
+                        return static_cast<TfrmAlarm*>(nullptr);
+                    }()) != nullptr);
+        QCOMPARE(alarm->taskId(), id);
+        QCOMPARE(alarm->occurrence(), berlin(2027, 1, 6, 9));
+        QVERIFY(part<QLabel>(alarm, "lblDateTime")
+                    ->text()
+                    .startsWith(QLocale::system().toString(QDate(2027, 1, 6), QLocale::ShortFormat)));
+        QTest::mouseClick(part<QPushButton>(alarm, "btnClose"), Qt::LeftButton);
+        QTRY_COMPARE(rowsOf(QStringLiteral("TaskOccurrenceAlarm"), id, QStringLiteral("seriesId")), 1);
+        QVERIFY(loadTask(*data, id)->remindNeed);
+        QCOMPARE(page.reminders().at(0).occurrence, berlin(2027, 1, 6, 9));
+        QCOMPARE(page.reminders().at(0).moment, berlin(2027, 1, 6, 8, 56));
     }
 
     // A rule without end asked for ten years gives each week's occurrence, and no more.

@@ -322,11 +322,15 @@ struct KeptStart {
 
 const QList<KeptStart>& blockStarts(const Series& series, const QString& key, qint64 block) {
     static QHash<QString, QList<KeptStart>> kept;
+    static qsizetype keptStarts = 0;
     const QString blockKey = key + QLatin1Char('#') + QString::number(block);
     if (const auto found = kept.constFind(blockKey); found != kept.constEnd())
         return *found;
-    if (kept.size() >= 16384)
+    // A few tens of megabytes at most, however many series and rules of minutes there are.
+    if (kept.size() >= 16384 || keptStarts >= 1000000) {
         kept.clear();
+        keptStarts = 0;
+    }
     const QDate first = QDate::fromJulianDay(block * BlockDays);
     const QDate last = first.addDays(BlockDays - 1);
     QList<KeptStart> starts;
@@ -336,6 +340,7 @@ const QList<KeptStart>& blockStarts(const Series& series, const QString& key, qi
         if (day >= first && day <= last)
             starts << KeptStart{start, day, start.toMSecsSinceEpoch()};
     }
+    keptStarts += starts.size();
     return *kept.insert(blockKey, starts);
 }
 

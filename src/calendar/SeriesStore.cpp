@@ -557,10 +557,8 @@ QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDat
         if (starts.isEmpty())
             continue;
         const qint64 lead = leadSeconds(entry.row, entry.series.series);
-        for (const KeptStart& start : starts) {
-            TaskRecord task = recordAt(entry.row, entry.series.series, start.at, lead, start.msecs);
-            tasks << task;
-        }
+        for (const KeptStart& start : starts)
+            tasks << recordAt(entry.row, entry.series.series, start.at, lead, start.msecs);
     }
     return tasks;
 }

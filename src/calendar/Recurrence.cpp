@@ -1,12 +1,15 @@
 #include "Recurrence.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace calendar {
 
@@ -110,6 +113,8 @@ QString untilText(const QDateTime& start, bool allDay, const QDate& until) {
     const QDateTime last(until, QTime(23, 59, 59), start.timeZone());
     return last.toUTC().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
 }
+
+qint64 offsetAt(const QTimeZone& zone, qint64 at);
 
 struct Iterator {
     icalrecur_iterator* it = nullptr;
@@ -285,8 +290,9 @@ QDateTime localStart(const icaltimetype& t, const Series& series) {
 }
 
 // Begins the iterator near `from` where stepping there from the first occurrence would take long (a daily rule
-// from the year 622 needs half a million steps to reach this century). libical can begin a rule without COUNT at a
-// later moment; ordinary rules are stepped through from their start.
+// from the year 622 needs half a million steps to reach this century, and one from five years ago costs some
+// milliseconds, which hundreds of series in one week grid cannot afford). libical can begin a rule without COUNT at a
+// later moment; a rule with COUNT, and one whose range lies a few dozen steps from its start, is stepped through.
 void beginNear(Iterator& iterator, const icalrecurrencetype& rule, const icaltimetype& dtstart, const Series& series,
                const QDateTime& from) {
     if (rule.count != 0 || !from.isValid() || from <= series.start)
@@ -295,7 +301,7 @@ void beginNear(Iterator& iterator, const icalrecurrencetype& rule, const icaltim
     const int frequency = int(rule.freq);
     if (frequency < 0 || frequency >= int(std::size(SecondsPerStep)))
         return;
-    constexpr qint64 ManySteps = 20000;
+    constexpr qint64 ManySteps = 32;
     const qint64 steps = series.start.secsTo(from) / (SecondsPerStep[frequency] * std::max<qint64>(1, rule.interval));
     if (steps < ManySteps)
         return;
@@ -312,24 +318,117 @@ void beginNear(Iterator& iterator, const icalrecurrencetype& rule, const icaltim
     }
 }
 
-bool touches(const QDateTime& start, qint64 seconds, const QDateTime& from, const QDateTime& to) {
-    if (!start.isValid() || start >= to)
-        return false;
-    return start >= from || start.addSecs(seconds) > from;
+// A wall-clock time as one number that orders as the times do, so that the iterator's steps far outside the range
+// are passed over without turning each into a moment (a zone's offsets cost microseconds a step).
+qint64 wallKey(const QDate& day, int hour, int minute, int second) {
+    return ((qint64(day.year()) * 13 + day.month()) * 32 + day.day()) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-bool isLeftOut(const Series& series, const QDateTime& start) {
-    return std::any_of(series.exdates.begin(), series.exdates.end(),
-                       [&](const QDateTime& ex) { return series.allDay ? ex.date() == start.date() : ex == start; });
+qint64 wallKey(const icaltimetype& t) {
+    return ((qint64(t.year) * 13 + t.month) * 32 + t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+// The bound of a range on any clock, as a wall key: the moment's time in UTC, two days wider in the direction asked,
+// which is more than any clock's offset from UTC, so that no zone needs to be asked.
+qint64 wallBound(qint64 msecs, int direction) {
+    constexpr qint64 Margin = 2 * 86400;
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(msecs / 1000 + direction * Margin, Qt::UTC);
+    const QTime time = wall.time();
+    return wallKey(wall.date(), time.hour(), time.minute(), time.second());
+}
+
+// An occurrence the iterator gave, as milliseconds since the epoch. A zone's time is found from its offsets alone;
+// comparing and sorting local date-times would ask the C library for the local zone each time.
+std::optional<qint64> startMsecs(const icaltimetype& t, const Series& series) {
+    if (!series.allDay && series.start.timeSpec() == Qt::TimeZone) {
+        const QDate day(t.year, t.month, t.day);
+        const QTime time(t.hour, t.minute, t.second);
+        if (!day.isValid() || !time.isValid())
+            return std::nullopt;
+        const QTimeZone zone = series.start.timeZone();
+        const qint64 wallAsUtc = QDateTime(day, time, Qt::UTC).toSecsSinceEpoch();
+        return wallMoment(wallAsUtc, [&zone](qint64 at) { return offsetAt(zone, at); }) * 1000;
+    }
+    const QDateTime start = localStart(t, series);
+    if (!start.isValid())
+        return std::nullopt;
+    return start.toMSecsSinceEpoch();
+}
+
+// The steps of a rule with COUNT, which libical can only follow from the first occurrence: the week grid asks for
+// the same series week after week, so each such rule is stepped through once and its steps are kept, by the rule,
+// the start on its clock and that clock.
+struct CountedSteps {
+    std::vector<qint64> keys;
+    std::vector<icaltimetype> times;
+    bool cut = false; // the step bound ended the list
+};
+
+std::shared_ptr<const CountedSteps> countedSteps(icalrecur_iterator* it, const QByteArray& key) {
+    // One thread (the page's) asks; a few thousand series are kept at most.
+    static QHash<QByteArray, std::shared_ptr<const CountedSteps>> kept;
+    if (const auto found = kept.constFind(key); found != kept.constEnd())
+        return *found;
+    auto steps = std::make_shared<CountedSteps>();
+    for (icaltimetype next = icalrecur_iterator_next(it); !icaltime_is_null_time(next);
+         next = icalrecur_iterator_next(it)) {
+        if (steps->times.size() >= size_t(MaxSteps)) {
+            steps->cut = true;
+            break;
+        }
+        steps->keys.push_back(wallKey(next));
+        steps->times.push_back(next);
+    }
+    if (kept.size() >= 4096)
+        kept.clear();
+    kept.insert(key, steps);
+    return steps;
+}
+
+QByteArray countedKey(const Series& series, const icaltimetype& dtstart) {
+    const QByteArray clock = series.allDay                             ? QByteArray("day")
+                             : series.start.timeSpec() == Qt::TimeZone ? series.start.timeZone().id()
+                             : series.start.timeSpec() == Qt::UTC      ? QByteArray("UTC")
+                                                                       : QByteArray("local");
+    return series.rrule + '\n' + clock + '\n' + QByteArray::number(wallKey(dtstart));
+}
+
+} // namespace
+
+namespace {
+
+// A zone's offset from UTC at a moment, with the span between its transitions kept for each zone asked: a zone's
+// offset costs microseconds to find, and the occurrences of a series ask for the same span again and again.
+qint64 offsetAt(const QTimeZone& zone, qint64 at) {
+    struct Span {
+        qint64 from = 0, to = -1; // [from, to) in seconds since the epoch
+        qint64 offset = 0;
+    };
+    static QHash<QByteArray, Span> spans;
+    const QByteArray id = zone.id();
+    Span& span = spans[id];
+    if (at >= span.from && at < span.to)
+        return span.offset;
+    const QDateTime moment = QDateTime::fromSecsSinceEpoch(at, Qt::UTC);
+    if (!zone.hasTransitions())
+        return zone.offsetFromUtc(moment);
+    const QTimeZone::OffsetData before = zone.previousTransition(moment.addSecs(1));
+    const QTimeZone::OffsetData after = zone.nextTransition(moment);
+    const qint64 offset = zone.offsetFromUtc(moment);
+    constexpr qint64 Far = qint64(1) << 40;
+    const qint64 from = before.atUtc.isValid() ? before.atUtc.toSecsSinceEpoch() : -Far;
+    const qint64 to = after.atUtc.isValid() ? after.atUtc.toSecsSinceEpoch() : Far;
+    // Only a span the zone's own transitions bound, and that holds the moment, is kept.
+    if (from <= at && at < to && (!before.atUtc.isValid() || before.offsetFromUtc == offset))
+        span = Span{from, to, offset};
+    return offset;
 }
 
 } // namespace
 
 QDateTime wallClockMoment(const QDate& date, const QTime& time, const QTimeZone& zone) {
     const qint64 wallAsUtc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
-    return QDateTime::fromSecsSinceEpoch(wallMoment(wallAsUtc, [&zone](qint64 at) {
-        return qint64(zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(at, Qt::UTC)));
-    }));
+    return QDateTime::fromSecsSinceEpoch(wallMoment(wallAsUtc, [&zone](qint64 at) { return offsetAt(zone, at); }));
 }
 
 QByteArray rruleText(const RepeatRule& rule, const QDateTime& start, bool allDay) {
@@ -437,51 +536,100 @@ QList<QDateTime> occurrenceStarts(const Series& series, const QDateTime& from, c
     QList<QDateTime> starts;
     if (!series.start.isValid() || limit <= 0)
         return starts;
+    constexpr std::pair<qint64, qint64> Unbounded{std::numeric_limits<qint64>::min() / 4,
+                                                  std::numeric_limits<qint64>::max() / 4};
+    const qint64 fromMs = from.isValid() ? from.toMSecsSinceEpoch() : Unbounded.first;
+    const qint64 toMs = to.isValid() ? to.toMSecsSinceEpoch() : Unbounded.second;
+    const qint64 lengthMs = series.seconds * 1000;
+    // An occurrence touches [from, to) when it begins in it, or began before and reaches into it.
+    const auto touchesRange = [&](qint64 start) {
+        return start < toMs && (start >= fromMs || start + lengthMs > fromMs);
+    };
+    std::vector<qint64> found;
     const icaltimetype dtstart = series.allDay ? icalDay(series.start.date()) : icalStart(series);
-    const QDateTime first = localStart(dtstart, series);
     if (series.rrule.isEmpty()) {
-        starts << first;
+        if (const std::optional<qint64> start = startMsecs(dtstart, series))
+            found.push_back(*start);
     } else {
         icalerror_clear_errno();
         icalrecurrencetype rule = icalrecurrencetype_from_string(series.rrule.constData());
         untilOnWallClock(rule, series);
         Iterator iterator{icalerrno == ICAL_NO_ERROR ? icalrecur_iterator_new(rule, dtstart) : nullptr};
         if (iterator.it == nullptr) {
-            starts << first; // a rule libical cannot read leaves the first occurrence
+            // A rule libical cannot read leaves the first occurrence.
+            if (const std::optional<qint64> start = startMsecs(dtstart, series))
+                found.push_back(*start);
         } else {
-            beginNear(iterator, rule, dtstart, series, from.addSecs(-series.seconds));
+            beginNear(iterator, rule, dtstart, series, from.toUTC().addSecs(-series.seconds));
             int steps = 0;
-            for (icaltimetype next = icalrecur_iterator_next(iterator.it); !icaltime_is_null_time(next);
-                 next = icalrecur_iterator_next(iterator.it)) {
-                const QDateTime start = localStart(next, series);
-                if (!start.isValid() || start >= to)
+            const qint64 earliest = from.isValid() ? wallBound(fromMs - lengthMs, -1) : Unbounded.first;
+            const qint64 latest = to.isValid() ? wallBound(toMs, 1) : Unbounded.second;
+            // An UNTIL on the local clock depends on the local zone of the moment; such a rule is not kept.
+            const std::shared_ptr<const CountedSteps> counted =
+                rule.count > 0 && icaltime_is_null_time(rule.until)
+                    ? countedSteps(iterator.it, countedKey(series, dtstart))
+                    : nullptr;
+            size_t index = counted ? size_t(std::lower_bound(counted->keys.begin(), counted->keys.end(), earliest) -
+                                            counted->keys.begin())
+                                   : 0;
+            const auto step = [&] {
+                if (!counted)
+                    return icalrecur_iterator_next(iterator.it);
+                if (index < counted->times.size())
+                    return counted->times[index++];
+                if (counted->cut && complete != nullptr)
+                    *complete = false;
+                return icaltime_null_time();
+            };
+            for (icaltimetype next = step(); !icaltime_is_null_time(next); next = step()) {
+                const qint64 key = wallKey(next);
+                if (key > latest)
                     break;
-                if (++steps > MaxSteps || starts.size() >= limit) {
+                if (key < earliest) {
+                    if (++steps > MaxSteps) {
+                        if (complete != nullptr)
+                            *complete = false;
+                        break;
+                    }
+                    continue;
+                }
+                const std::optional<qint64> start = startMsecs(next, series);
+                if (!start || *start >= toMs)
+                    break;
+                if (++steps > MaxSteps || qsizetype(found.size()) >= limit) {
                     if (complete != nullptr)
                         *complete = false;
                     break;
                 }
-                if (touches(start, series.seconds, from, to))
-                    starts << start;
+                if (touchesRange(*start))
+                    found.push_back(*start);
             }
         }
     }
     for (const QDateTime& added : series.rdates) {
-        const QDateTime start = series.allDay ? QDateTime(added.date(), QTime(0, 0)) : added.toLocalTime();
-        if (touches(start, series.seconds, from, to) && !starts.contains(start))
-            starts << start;
+        const qint64 start = (series.allDay ? QDateTime(added.date(), QTime(0, 0)) : added).toMSecsSinceEpoch();
+        if (touchesRange(start) && std::find(found.begin(), found.end(), start) == found.end())
+            found.push_back(start);
     }
-    starts.erase(std::remove_if(starts.begin(), starts.end(),
-                                [&](const QDateTime& start) {
-                                    return isLeftOut(series, start) || !touches(start, series.seconds, from, to);
-                                }),
-                 starts.end());
-    std::sort(starts.begin(), starts.end());
-    if (starts.size() > limit) {
-        starts.resize(limit);
+    std::vector<qint64> excluded;
+    for (const QDateTime& ex : series.exdates)
+        excluded.push_back((series.allDay ? QDateTime(ex.date(), QTime(0, 0)) : ex).toMSecsSinceEpoch());
+    std::sort(excluded.begin(), excluded.end());
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](qint64 start) {
+                                   return std::binary_search(excluded.begin(), excluded.end(), start) ||
+                                          !touchesRange(start);
+                               }),
+                found.end());
+    std::sort(found.begin(), found.end());
+    if (qsizetype(found.size()) > limit) {
+        found.resize(size_t(limit));
         if (complete != nullptr)
             *complete = false;
     }
+    starts.reserve(qsizetype(found.size()));
+    for (const qint64 start : found)
+        starts << QDateTime::fromMSecsSinceEpoch(start);
     return starts;
 }
 

@@ -29,7 +29,7 @@ bool ReminderList::Load(TdatMain& data) {
     if (!runReported([&] { due = loadDueReminders(data, now.addDays(1), Capacity); }))
         return false;
     for (int i = 0; i < due.size(); ++i)
-        entries_[size_t(i)] = Entry{due.at(i).id, due.at(i).moment};
+        entries_[size_t(i)] = Entry{due.at(i).id, due.at(i).moment, due.at(i).occurrence};
     return true;
 }
 
@@ -81,6 +81,12 @@ void ReminderList::dropId(qint64 id) {
             entry = Entry{};
 }
 
+void ReminderList::dropOccurrence(qint64 id, const QDateTime& occurrence) {
+    for (Entry& entry : entries_)
+        if (entry.id == id && entry.occurrence == occurrence)
+            entry = Entry{};
+}
+
 ReminderTicker::ReminderTicker(ReminderList& list, TdatMain& data, QObject* parent)
     : QObject(parent), list_(list), data_(data) {}
 
@@ -110,6 +116,7 @@ void ReminderTicker::next() {
             return;
         }
         const qint64 id = list_.at(index).id;
+        const QDateTime occurrence = list_.at(index).occurrence;
         bool exists = false;
         // A task that is gone is dropped without an alarm; so is an entry whose row cannot be read (the error has
         // been shown).
@@ -117,16 +124,21 @@ void ReminderTicker::next() {
             list_.drop(index);
             continue;
         }
-        emit alarmDue(id);
+        emit alarmDue(id, occurrence);
         // Disarmed at once, before the event loop runs again: the user may close the new alarm within the pause,
         // and the snooze written then must stay.
-        disarm(id);
+        disarm(id, occurrence);
         QTimer::singleShot(pause_, this, &ReminderTicker::next);
         return;
     }
 }
 
-void ReminderTicker::disarm(qint64 id) {
+void ReminderTicker::disarm(qint64 id, const QDateTime& occurrence) {
+    if (occurrence.isValid()) {
+        runReported([&] { TaskStore::instance().occurrenceRang(data_, id, occurrence); });
+        list_.dropOccurrence(id, occurrence);
+        return;
+    }
     runReported([&] { TaskStore::instance().setAlarm(data_, id, false); });
     list_.dropId(id);
 }

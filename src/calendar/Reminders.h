@@ -24,9 +24,11 @@ public:
     // A list older than this is loaded again before the next tick walks it.
     static constexpr qint64 ReloadSeconds = 3600;
 
+    // An entry is keyed by its task's Id and, for an occurrence of a series, the start its rule gave it.
     struct Entry {
         qint64 id = EmptyId;
         QDateTime moment;
+        QDateTime occurrence; // invalid for a task of its own
         bool isEmpty() const { return id == EmptyId; }
     };
 
@@ -52,8 +54,10 @@ public:
     // Index of the first entry in use whose moment is not after now, or -1.
     int firstDue(const QDateTime& now) const;
     void drop(int index);
-    // Drops every entry of that task.
+    // Drops every entry of that task, every occurrence of a series included.
     void dropId(qint64 id);
+    // Drops the entries of one occurrence (an invalid occurrence: of a task of its own).
+    void dropOccurrence(qint64 id, const QDateTime& occurrence);
 
 private:
     std::array<Entry, Capacity> entries_;
@@ -62,7 +66,8 @@ private:
 
 // The tick of the calendar's reminder timer. Tick stops the timer and walks the due entries of the list one after
 // another: an entry whose task is gone is dropped without an alarm; for any other it emits alarmDue, disarms the
-// task's row (remind_Need := false), drops the entry and waits for the pause while the event loop goes on. After the
+// task's row (remind_Need := false) or, for an occurrence of a series, counts the occurrence as rung (the series
+// stays armed), drops the entry and waits for the pause while the event loop goes on. After the
 // last due entry the timer is started again and finished is emitted. Ticks that come while a walk is going on
 // only stop the timer.
 class ReminderTicker : public QObject {
@@ -79,14 +84,14 @@ public:
     void setPause(int milliseconds) { pause_ = milliseconds; }
 
 signals:
-    // Open an alarm window for this task now.
-    void alarmDue(qint64 id);
+    // Open an alarm window for this task, or this occurrence of a series, now.
+    void alarmDue(qint64 id, const QDateTime& occurrence);
     // The walk is over and the timer runs again.
     void finished();
 
 private:
     void next();
-    void disarm(qint64 id);
+    void disarm(qint64 id, const QDateTime& occurrence);
     void finish();
 
     ReminderList& list_;

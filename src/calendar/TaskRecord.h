@@ -45,6 +45,9 @@ struct TaskRecord {
     int remindBefore = 10;    // 1..1000
     int remindBeforeUnit = 0; // 0 minutes, 1 hours, 2 days
     int remindSound = 0;      // 0..15
+    // For an occurrence of a series (id is then the series' row): the start its rule gave it, its key. Invalid for
+    // a task of its own.
+    QDateTime occurrence;
 
     // The row as it was read, and the schema names of the fields whose stored values had to be mended.
     store::Record stored;
@@ -52,6 +55,7 @@ struct TaskRecord {
 
     bool isDamaged() const { return !damagedFields.isEmpty(); }
     bool isHeaderItem() const { return classId == HeaderItem; }
+    bool isOccurrence() const { return occurrence.isValid(); }
     // The stored value of a field, by its name in any letter case; null when the row had none.
     QVariant storedValue(const QString& fieldName) const;
 

@@ -1,5 +1,6 @@
 #include "TaskStore.h"
 
+#include "SeriesStore.h"
 #include "TaskSlots.h"
 
 #include "core/Clock.h"
@@ -17,18 +18,22 @@ const QString TaskCopy = QStringLiteral("TempTask");
 
 const QString WeekTasksSql =
     QStringLiteral("Select classId, task_Title, Id, time_Date, time_Begin, time_End From Task\n"
-                   "Where time_Date between :DateB And :DateE");
+                   "Where time_Date between :DateB And :DateE\n"
+                   "And Not Exists (Select 1 From TaskSeries s Where s.taskId = Task.Id)");
 
-const QString TodoLinesSql = QStringLiteral("Select t.Id, t.task_Title, t.task_Icon, t.classId, c.Color\n"
+const QString TodoLinesSql = QStringLiteral("Select t.Id, t.task_Title, t.task_Icon, t.classId, c.Color, t.time_Begin\n"
                                             "From Task t Left Join TaskClass c On c.Id = t.classId\n"
-                                            "Where (t.time_Date = :DateN) And (t.classId<>-2)\n"
+                                            "Where (t.time_Date = :DateN) And (t.classId<>-2) And Not Exists (Select 1 "
+                                            "From TaskSeries s Where s.taskId = t.Id)\n"
                                             "Order By t.time_Begin");
 
 const QString BusyDaysSql =
-    QStringLiteral("Select Distinct time_Date From Task Where time_Date between :DateB And :DateE");
+    QStringLiteral("Select Distinct time_Date From Task Where time_Date between :DateB And :DateE\n"
+                   "And Not Exists (Select 1 From TaskSeries s Where s.taskId = Task.Id)");
 
 const QString DueRemindersSql = QStringLiteral("Select Id,remind_Time From Task\n"
                                                "Where (remind_Need=True) And (remind_Time <= :DateNow)\n"
+                                               "And Not Exists (Select 1 From TaskSeries s Where s.taskId = Task.Id)\n"
                                                "Order By remind_Time, Id");
 
 // A row of a query, as the typed record reads it, so that damaged values come mended.
@@ -40,6 +45,21 @@ TaskRecord taskFromRow(const store::QueryRow& row, std::initializer_list<const c
             r.insert(QString::fromLatin1(name), value);
     }
     return TaskRecord::fromRecord(r);
+}
+
+// The day's occurrences of series that are not header items, each placed among the lines by its begin.
+void addOccurrenceLines(TdatMain& data, const QDate& date, QList<TodoLine>& lines, QList<int>& begins) {
+    QList<TaskRecord> occurrences = loadOccurrences(data, date, date);
+    occurrences.removeIf([](const TaskRecord& task) { return task.isHeaderItem(); });
+    if (occurrences.isEmpty())
+        return;
+    const QList<TaskCategory> categories = loadCategories(data);
+    for (const TaskRecord& task : std::as_const(occurrences)) {
+        const qsizetype at = std::upper_bound(begins.begin(), begins.end(), task.beginSlot) - begins.begin();
+        begins.insert(at, task.beginSlot);
+        lines.insert(at, TodoLine{task.id, task.occurrence, todoText(task.title), task.icon,
+                                  taskTextColor(task, findCategory(categories, task.classId))});
+    }
 }
 
 } // namespace
@@ -57,20 +77,25 @@ QList<TaskRecord> loadWeekTasks(TdatMain& data, const QDate& date) {
     tasks.reserve(rows.size());
     for (const store::QueryRow& row : rows)
         tasks << taskFromRow(row, {"Id", "classId", "task_Title", "time_Date", "time_Begin", "time_End"});
+    tasks << loadOccurrences(data, WeekStart(date), WeekEnd(date));
     return tasks;
 }
 
 QList<TodoLine> loadTodoLines(TdatMain& data, const QDate& date) {
     QList<TodoLine> lines;
+    QList<int> begins;
     for (const store::QueryRow& row : data.queryTask.run(TodoLinesSql, {{QStringLiteral(":DateN"), date}})) {
-        const TaskRecord task = taskFromRow(row, {"Id", "task_Title", "task_Icon", "classId"});
+        const TaskRecord task = taskFromRow(row, {"Id", "task_Title", "task_Icon", "classId", "time_Begin"});
+        begins << task.beginSlot;
         TaskCategory category;
         category.id = task.classId;
         category.color = row.value(QStringLiteral("Color")).toInt();
         // A task whose category is gone reads as one without a category.
         const bool found = !row.value(QStringLiteral("Color")).isNull();
-        lines << TodoLine{task.id, todoText(task.title), task.icon, taskTextColor(task, found ? &category : nullptr)};
+        lines << TodoLine{
+            task.id, {}, todoText(task.title), task.icon, taskTextColor(task, found ? &category : nullptr)};
     }
+    addOccurrenceLines(data, date, lines, begins);
     return lines;
 }
 
@@ -79,6 +104,7 @@ QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last) 
     for (const store::QueryRow& row :
          data.queryTask.run(BusyDaysSql, {{QStringLiteral(":DateB"), first}, {QStringLiteral(":DateE"), last}}))
         busy.insert(row.value(QStringLiteral("time_Date")).toDate());
+    busy.unite(loadOccurrenceDays(data, first, last));
     return busy;
 }
 
@@ -92,8 +118,14 @@ QList<DueReminder> loadDueReminders(TdatMain& data, const QDateTime& until, int 
         // the last word.
         const QDateTime when = readTaskMoment(row.value(QStringLiteral("remind_Time")));
         if (when.isValid() && when <= until)
-            due << DueReminder{row.value(QStringLiteral("Id")).toLongLong(), when};
+            due << DueReminder{row.value(QStringLiteral("Id")).toLongLong(), when, {}};
     }
+    due << loadDueOccurrences(data, core::now(), until);
+    std::stable_sort(due.begin(), due.end(), [](const DueReminder& a, const DueReminder& b) {
+        return a.moment != b.moment ? a.moment < b.moment : a.id < b.id;
+    });
+    if (due.size() > limit)
+        due.resize(limit);
     return due;
 }
 
@@ -359,10 +391,17 @@ TaskStore& TaskStore::instance() {
 TaskRecord TaskStore::saveTask(TdatMain& data, TaskRecord task) {
     task.id = writeTask(data, task);
     emit taskSaved(task);
+    // The row of a series is its first occurrence: every occurrence shows what changed.
+    if (isSeries(data, task.id))
+        emit seriesChanged(task.id);
     return task;
 }
 
 void TaskStore::removeTask(TdatMain& data, qint64 id) {
+    if (isSeries(data, id))
+        return removeSeries(data, id);
+    if (const std::optional<OccurrenceLink> link = loadOccurrenceLink(data, id); link && link->occurrence.isValid())
+        return removeOccurrence(data, link->seriesId, link->occurrence);
     store::Transaction transaction(data.dbMain.db());
     const std::optional<TaskPieceRow> piece = loadTaskPiece(data, id);
     data.tbTask.remove(id);

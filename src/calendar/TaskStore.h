@@ -23,17 +23,23 @@ class TdatMain;
 
 namespace calendar {
 
+struct Series;
+struct TaskSeries;
+
 // A line of the to-do list with everything painting needs, so that painting reads nothing.
 struct TodoLine {
     qint64 id = 0;
-    QString text;  // the title with every line break as one blank
-    int icon = 0;  // task_Icon, 0..20
-    int color = 0; // the text colour of the task's category, black without one
+    QDateTime occurrence; // for an occurrence of a series (id is the series' row): the start its rule gave it
+    QString text;         // the title with every line break as one blank
+    int icon = 0;         // task_Icon, 0..20
+    int color = 0;        // the text colour of the task's category, black without one
 };
 
 // The to-do text of a title: every line break, CR LF or a bare LF of other programs, becomes one blank.
 QString todoText(const QString& title);
 
+// The queries give the occurrences of series beside the tasks of their own (SeriesStore.h); a series' own row is
+// never listed as a task.
 // The tasks of the Sunday-to-Saturday week that holds date, in the order the store gives them.
 QList<TaskRecord> loadWeekTasks(TdatMain& data, const QDate& date);
 // The day's tasks that are not header items, in order of their begin.
@@ -45,6 +51,7 @@ QSet<QDate> loadBusyDays(TdatMain& data, const QDate& first, const QDate& last);
 struct DueReminder {
     qint64 id = 0;
     QDateTime moment;
+    QDateTime occurrence; // an occurrence's reminder: the start its rule gave it; invalid for a task of its own
 };
 // Armed reminders that are overdue or fall due up to `until`, soonest first, at most `limit`. A local time that the
 // clocks skipped is due when the gap ends (readTaskMoment). A stored moment that cannot be read arms nothing, as the
@@ -128,8 +135,34 @@ public:
 
     // Writes the task (see writeTask) and announces it; returns the task as stored, with its Id.
     TaskRecord saveTask(TdatMain& data, TaskRecord task);
-    // Removes the task; the kept item it showed goes too when no task of it is left.
+    // Removes the task; the kept item it showed goes too when no task of it is left. The row of a series goes with
+    // all its occurrences (removeSeries); a row that stands in for an occurrence takes that occurrence with it
+    // (removeOccurrence).
     void removeTask(TdatMain& data, qint64 id);
+
+    // Repeating tasks (SeriesStore.cpp). Each announces seriesChanged, after which the occurrences shown are to be
+    // read again; rows that go are announced by taskRemoved first.
+    // Writes a series: its row (the first occurrence; a new row when row.id is 0 or less) and its TaskSeries row as
+    // given, in one transaction. Returns the row as stored, with its Id.
+    TaskRecord saveSeries(TdatMain& data, TaskRecord row, TaskSeries series);
+    // All occurrences: the row (row.id is the series) and the rule's start, length, all-day and RRULE as given. The
+    // series' EXDATEs, RDATEs and the occurrences that rows of their own stand in for move with its start, on its
+    // own clock; a snoozed alarm of an occurrence is dropped when the start moved.
+    TaskRecord changeAllOccurrences(TdatMain& data, TaskRecord row, const Series& series);
+    // Only this occurrence: `edited` becomes the row of its own that stands in for the occurrence (a new row, or the
+    // one that already does), and the rule's occurrence is left out. An occurrence whose alarm has rung is not armed
+    // again unless its moment is after the series' rungUntil. Returns the row as stored (its own Id, no
+    // occurrence); announces taskSaved too.
+    TaskRecord changeOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence, TaskRecord edited);
+    // Only this occurrence goes: an EXDATE of the series; a row that stood in for it is removed.
+    void removeOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence);
+    // The series goes: its row, its rule, the rows that stood in for its occurrences and its snoozed alarms.
+    void removeSeries(TdatMain& data, qint64 seriesId);
+    // An occurrence's alarm rang: the series' rungUntil moves up to that occurrence's alarm, never back, and its
+    // snooze is gone. The series stays armed. Announces alarmChanged (the series' Id and whether it is armed).
+    void occurrenceRang(TdatMain& data, qint64 seriesId, const QDateTime& occurrence);
+    // "Remind once again in" for one occurrence: its alarm rings at `moment`, the others as the rule says.
+    void snoozeOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence, const QDateTime& moment);
     // Arms or disarms a task's alarm.
     void setAlarm(TdatMain& data, qint64 id, bool on);
     // Arms a task's alarm for a new moment.
@@ -147,6 +180,8 @@ signals:
     void categoriesChanged();
     // Many tasks changed at once (an import): what is shown is to be read again.
     void tasksChanged();
+    // A series, its occurrences or the rows that stand in for them changed.
+    void seriesChanged(qint64 seriesId);
 
 private:
     TaskStore() = default;

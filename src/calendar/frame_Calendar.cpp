@@ -38,12 +38,12 @@ TfCalendar::TfCalendar(QWidget* parent) : skin::Page(parent, "fCalendar") {
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, &TfCalendar::Timer1Timer);
     reminderTicker_ = new ReminderTicker(reminders_, *datMain, this);
-    connect(reminderTicker_, &ReminderTicker::alarmDue, this, [this](qint64 id) {
+    connect(reminderTicker_, &ReminderTicker::alarmDue, this, [this](qint64 id, const QDateTime& occurrence) {
         auto* alarm = new TfrmAlarm(window());
         alarms_.removeAll(nullptr);
         alarms_ << alarm;
         connect(alarm, &TfrmAlarm::closed, this, &TfCalendar::LoadReminders);
-        alarm->ShowAlarm(id);
+        alarm->ShowAlarm(id, occurrence);
     });
     // A walk of due alarms that ends while the category manager is open leaves the timer resting.
     connect(reminderTicker_, &ReminderTicker::finished, this, [this] {
@@ -186,6 +186,12 @@ void TfCalendar::connectParts() {
     connect(&store, &TaskStore::taskRemoved, this, &TfCalendar::taskRemoved);
     connect(&store, &TaskStore::categoriesChanged, this, &TfCalendar::categoriesChanged);
     connect(&store, &TaskStore::tasksChanged, this, [this] {
+        categoriesChanged();
+        RefreshDatePicker();
+        LoadReminders();
+    });
+    // A series' occurrences may fall into any week: what is shown is read again.
+    connect(&store, &TaskStore::seriesChanged, this, [this] {
         categoriesChanged();
         RefreshDatePicker();
         LoadReminders();

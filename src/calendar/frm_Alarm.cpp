@@ -2,6 +2,7 @@
 
 #include "AlarmPlacement.h"
 #include "AlarmSounds.h"
+#include "SeriesStore.h"
 #include "TaskRecord.h"
 #include "TaskSlots.h"
 #include "TaskStore.h"
@@ -124,10 +125,15 @@ void TfrmAlarm::FormCreate() {
     connect(btnClose, &QPushButton::clicked, this, &TfrmAlarm::btnCloseClick);
 }
 
-bool TfrmAlarm::ShowAlarm(qint64 id) {
+bool TfrmAlarm::ShowAlarm(qint64 id, const QDateTime& occurrence) {
     taskId_ = id;
+    occurrence_ = occurrence;
     std::optional<calendar::TaskRecord> found;
-    if (!runReported([&] { found = calendar::loadTask(*datMain, id); }) || !found) {
+    if (!runReported([&] {
+            found = occurrence.isValid() ? calendar::loadOccurrence(*datMain, id, occurrence)
+                                         : calendar::loadTask(*datMain, id);
+        }) ||
+        !found) {
         closing_ = true;
         deleteLater();
         return false;
@@ -201,5 +207,10 @@ void TfrmAlarm::FormClose() {
     editBefore->interpretText();
     const QDateTime moment = calendar::SnoozeTime(core::now(), editBefore->value(), cbBeforeUnit->currentIndex());
     // The task may have been deleted while the window was open; the write then changes no row.
-    runReported([&] { calendar::TaskStore::instance().snooze(*datMain, taskId_, moment); });
+    runReported([&] {
+        if (occurrence_.isValid())
+            calendar::TaskStore::instance().snoozeOccurrence(*datMain, taskId_, occurrence_, moment);
+        else
+            calendar::TaskStore::instance().snooze(*datMain, taskId_, moment);
+    });
 }

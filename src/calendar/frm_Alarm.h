@@ -6,6 +6,7 @@
 // window they were opened from, leave it the mouse and the keyboard; it opens beside an open dialog rather than
 // over its buttons, or, where the screen has no room beside it, under the dialog.
 
+#include <QDateTime>
 #include <QDialog>
 #include <QPointer>
 
@@ -26,10 +27,12 @@ public:
 
     // Reads the task, fills the window, plays the task's sound and shows the window. When no row has that Id (or
     // the store failed, the error has been shown) nothing is shown, the window frees itself without emitting
-    // closed, and the answer is false.
-    bool ShowAlarm(qint64 id);
+    // closed, and the answer is false. For an occurrence of a series, id is the series and occurrence the start its
+    // rule gave it: the window shows that occurrence's day, and its snooze is that occurrence's alone.
+    bool ShowAlarm(qint64 id, const QDateTime& occurrence = {});
 
     qint64 taskId() const { return taskId_; }
+    const QDateTime& occurrence() const { return occurrence_; }
 
     void btnCloseClick();
 
@@ -60,6 +63,7 @@ private:
 
     QPointer<QWidget> mainWindow_;
     qint64 taskId_ = -1;
+    QDateTime occurrence_;
     bool shown_ = false;   // ShowAlarm found the task
     bool closing_ = false; // the closing steps have run
 };

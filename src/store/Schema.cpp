@@ -123,6 +123,17 @@ QStringList interchangeTableSql() {
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS \"TaskPiece\" (\"taskId\" INTEGER PRIMARY KEY, \"uid\" TEXT NOT NULL, "
             "\"occurrence\" TEXT NOT NULL, \"view\" TEXT NOT NULL)"),
+        // Repeating tasks: a series' rule beside its Task row (its first occurrence), the occurrences that are rows
+        // of their own (moved, retitled), and the snoozed alarms of occurrences.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskSeries\" (\"taskId\" INTEGER PRIMARY KEY, \"rule\" TEXT NOT "
+                       "NULL, \"zone\" TEXT NOT NULL, \"start\" TEXT NOT NULL, \"seconds\" INTEGER NOT NULL, "
+                       "\"allDay\" INTEGER NOT NULL, \"rdates\" TEXT NOT NULL, \"exdates\" TEXT NOT NULL, "
+                       "\"rungUntil\" TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskOccurrence\" (\"taskId\" INTEGER PRIMARY KEY, \"seriesId\" "
+                       "INTEGER NOT NULL, \"occurrence\" TEXT NOT NULL, UNIQUE (\"seriesId\", \"occurrence\"))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"TaskOccurrenceAlarm\" (\"seriesId\" INTEGER NOT NULL, "
+                       "\"occurrence\" TEXT NOT NULL, \"moment\" TEXT NOT NULL, PRIMARY KEY (\"seriesId\", "
+                       "\"occurrence\"))"),
         // The card a contact came in or last went out as, byte for byte, and what the row held of it then. The card
         // comes last: the columns before it are read without the card's pages.
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"PersonOriginal\" (\"personId\" INTEGER PRIMARY KEY, \"uid\" TEXT "

@@ -147,6 +147,29 @@ private slots:
         QVERIFY(!complete);
     }
 
+    // A range years after the start, where the iterator begins near the range, gives the occurrences that stepping
+    // from the start gives there: the rule's interval, days and months are kept.
+    void lateRangeMatchesSteppingFromTheStart_data() {
+        QTest::addColumn<QByteArray>("rrule");
+        for (const char* rule :
+             {"FREQ=DAILY", "FREQ=DAILY;INTERVAL=3", "FREQ=WEEKLY;BYDAY=MO,WE,FR", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH",
+              "FREQ=WEEKLY;INTERVAL=3", "FREQ=MONTHLY;BYMONTHDAY=31", "FREQ=MONTHLY;INTERVAL=2;BYDAY=2TU",
+              "FREQ=MONTHLY;BYDAY=-1FR", "FREQ=MONTHLY;INTERVAL=5", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29",
+              "FREQ=YEARLY;INTERVAL=3;BYMONTH=7;BYMONTHDAY=4", "FREQ=WEEKLY;BYDAY=SU;UNTIL=20271231T225959Z"})
+            QTest::newRow(rule) << QByteArray(rule);
+    }
+
+    void lateRangeMatchesSteppingFromTheStart() {
+        QFETCH(QByteArray, rrule);
+        const Series s = seriesOf(berlin(2017, 1, 4, 9), rrule);
+        const QDateTime from = berlin(2027, 3, 15, 0);
+        const QDateTime to = berlin(2030, 3, 15, 0);
+        QList<QDateTime> stepped = occurrenceStarts(s, s.start, to, 100000);
+        stepped.removeIf([&](const QDateTime& start) { return start < from; });
+        QVERIFY(!stepped.isEmpty());
+        QCOMPARE(occurrenceStarts(s, from, to, 100000), stepped);
+    }
+
     // 02:30 on the spring-forward night does not exist in Berlin; the offset before the gap makes it 03:30.
     void startInAClockGap() {
         const Series s = seriesOf(berlin(2027, 3, 27, 2, 30), "FREQ=DAILY;COUNT=3");

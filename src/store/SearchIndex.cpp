@@ -643,13 +643,21 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
     return hits;
 }
 
-QString markedSnippet(const QString& text, const QList<SearchTerm>& terms, int width) {
-    QStringList foldedTerms;
+namespace {
+// The typed words without accents and case, and which of them are of a script without spaces.
+std::pair<QStringList, QList<bool>> foldedTermsOf(const QList<SearchTerm>& terms) {
+    QStringList texts;
     QList<bool> spaceless;
     for (const SearchTerm& term : terms) {
-        foldedTerms << folded(term.text, nullptr);
+        texts << folded(term.text, nullptr);
         spaceless << term.spaceless;
     }
+    return {texts, spaceless};
+}
+} // namespace
+
+QString markedSnippet(const QString& text, const QList<SearchTerm>& terms, int width) {
+    const auto [foldedTerms, spaceless] = foldedTermsOf(terms);
     QList<qsizetype> origin;
     const QString f = folded(text, &origin);
     const QList<Match> first = matchesIn(f, foldedTerms, spaceless, 0, f.size(), true);
@@ -678,12 +686,7 @@ QString markedSnippet(const QString& text, const QList<SearchTerm>& terms, int w
 }
 
 std::optional<TextMatch> firstMatch(const QString& text, const QList<SearchTerm>& terms) {
-    QStringList foldedTerms;
-    QList<bool> spaceless;
-    for (const SearchTerm& term : terms) {
-        foldedTerms << folded(term.text, nullptr);
-        spaceless << term.spaceless;
-    }
+    const auto [foldedTerms, spaceless] = foldedTermsOf(terms);
     QList<qsizetype> origin;
     const QString f = folded(text, &origin);
     const QList<Match> first = matchesIn(f, foldedTerms, spaceless, 0, f.size(), true);

@@ -983,11 +983,79 @@ void keepItems(IcsReading& reading, const QList<Entry>& entries, const QHash<QBy
     }
 }
 
-void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRange& range) {
+// A recurring entry kept as one series: the row of its first occurrence and its rule, on the clock of its DTSTART
+// (the zone of its TZID where Qt knows it, UTC, else the local clock). Nothing for what a series row cannot hold
+// whole, which brings its occurrences in the range instead: an instance that changes all later occurrences
+// (THISANDFUTURE), several RRULEs or an EXRULE, an RDATE of a period, a first occurrence over several days.
+std::optional<Series> wholeSeries(icalcomponent* c, const Times& times, bool futureChanges) {
+    if (futureChanges || icalcomponent_count_properties(c, ICAL_RRULE_PROPERTY) > 1 ||
+        icalcomponent_get_first_property(c, ICAL_EXRULE_PROPERTY) != nullptr)
+        return std::nullopt;
+    if (times.allDay ? times.start.date().daysTo(times.end.date()) > 1
+                     : times.start.date() != times.end.addSecs(-1).date() && times.end > times.start)
+        return std::nullopt;
+    icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    if (startProperty == nullptr)
+        return std::nullopt;
+    Series series;
+    if (icalproperty* rule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY)) {
+        if (icalproperty_get_rrule(rule).freq == ICAL_NO_RECURRENCE)
+            return std::nullopt;
+        series.rrule = QByteArray(icalproperty_get_value_as_string(rule));
+    }
+    series.allDay = times.allDay;
+    series.seconds = times.start.secsTo(times.end);
+    const icaltimetype dtstart = icalcomponent_get_dtstart(c);
+    QTimeZone zone;
+    if (!times.allDay && icaltime_is_utc(dtstart))
+        zone = QTimeZone::utc();
+    else if (const char* tzid = tzidOf(startProperty); tzid != nullptr && !times.allDay)
+        zone = QTimeZone(QByteArray(tzid));
+    const auto onClock = [&](const QDateTime& local) {
+        if (series.allDay)
+            return QDateTime(local.date(), QTime(0, 0));
+        return zone.isValid() ? local.toTimeZone(zone) : local;
+    };
+    series.start = onClock(times.start);
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+        const QDateTime at =
+            localTime(zonedTime(c, p, icalproperty_get_exdate(p)), tzidOf(p) != nullptr ? p : startProperty);
+        if (at.isValid())
+            series.exdates << onClock(at);
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype d = icalproperty_get_rdate(p);
+        if (icaltime_is_null_time(d.time) || !isRealTime(d.time))
+            return std::nullopt;
+        const QDateTime at = localTime(zonedTime(c, p, d.time), tzidOf(p) != nullptr ? p : startProperty);
+        if (at.isValid())
+            series.rdates << onClock(at);
+    }
+    return series;
+}
+
+void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRange& range, IcsRepeats repeats) {
     EntryReader reader(reading);
     const QSet<QString> replaced = replacedOccurrences(entries);
     const QHash<QString, QList<FutureChange>> future = futureChanges(entries);
     const Span window{QDateTime(range.first, QTime(0, 0)), QDateTime(range.last.addDays(1), QTime(0, 0))};
+    // The recurring entries kept as series, by UID, before their instances are read (which may come first).
+    QHash<QString, Series> whole;
+    for (const Entry& e : entries) {
+        if (repeats == IcsRepeats::AsOccurrences)
+            break;
+        if (!e.recurrence.isEmpty() || whole.contains(e.uid) || !impossibleTime(e.component).isEmpty())
+            continue;
+        if (icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) == nullptr &&
+            icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) == nullptr)
+            continue;
+        if (const std::optional<Times> times = entryTimes(e.component))
+            if (const std::optional<Series> series = wholeSeries(e.component, *times, future.contains(e.uid)))
+                whole.insert(e.uid, *series);
+    }
+    QSet<QString> seriesRead;
     for (const Entry& e : entries) {
         const QString impossible = impossibleTime(e.component);
         if (!impossible.isEmpty()) {
@@ -1012,7 +1080,34 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
         state.name = e.name;
         state.allDay = times->allDay;
         std::optional<Span> clip;
-        if (recurring) {
+        const auto series = whole.constFind(e.uid);
+        if (series != whole.constEnd() && (recurring || replacement)) {
+            // One row for the series, one for each instance; none is clipped to the range, which a series needs not.
+            if (!replacement) {
+                if (seriesRead.contains(e.uid))
+                    continue;
+                seriesRead.insert(e.uid);
+                ++reading.recurring;
+                ++reading.series;
+            }
+            reader.addOccurrence(state, times->start, times->end, replacement, std::nullopt,
+                                 replacement ? e.recurrence : QString());
+            reader.finishEntry(state, std::nullopt);
+            if (state.added > 0) {
+                IcsTask& first = reading.tasks[firstTask];
+                if (replacement) {
+                    icalproperty* p = icalcomponent_get_first_property(e.component, ICAL_RECURRENCEID_PROPERTY);
+                    first.overrides = localTime(zonedTime(e.component, p, icalproperty_get_recurrenceid(p)), p);
+                } else {
+                    first.series = *series;
+                    // The series' alarm rings for the occurrences to come: the row stays armed.
+                    if (first.task.remindTime.isValid() && !first.task.remindNeed) {
+                        first.task.remindNeed = true;
+                        --reading.pastAlarms;
+                    }
+                }
+            }
+        } else if (recurring) {
             clip = window;
             readOccurrences(reader, reading, e.component, *times, window, replaced, future.value(e.uid), state);
         } else {
@@ -1032,7 +1127,8 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
             else
                 reader.addOccurrence(state, times->start, times->end, replacement, clip, e.recurrence);
         }
-        reader.finishEntry(state, clip);
+        if (series == whole.constEnd() || !(recurring || replacement))
+            reader.finishEntry(state, clip);
         if (state.added > 0) {
             const QStringList extras = extrasOf(e.component);
             const QStringList parts = notHeld(e.component, *times, state.fields, extras);
@@ -1094,7 +1190,7 @@ bool hasRecurringEvents(const QByteArray& text) {
 }
 
 IcsReading readICalendar(const QByteArray& text, const QString& fileName, const IcsRange& range,
-                         const Progress& progress) {
+                         const Progress& progress, IcsRepeats repeats) {
     initLibical();
     IcsReading reading;
     const QString file = fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
@@ -1175,7 +1271,7 @@ IcsReading readICalendar(const QByteArray& text, const QString& fileName, const 
         }
     }
     reading.range = range;
-    readEntries(reading, entries, range);
+    readEntries(reading, entries, range, repeats);
     keepItems(reading, entries, zones);
     return reading;
 }
@@ -1405,7 +1501,57 @@ qsizetype instanceSource(const QList<RawComponent>& components, const QByteArray
 // the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
 // piece moved moves the whole item; a component without UID gets the one the item is kept under. Empty when nothing
 // changed.
+// An occurrence's start as a RECURRENCE-ID or EXDATE value in the form of the series' DTSTART value: a date, a time
+// in UTC, or the wall clock of the series.
+QByteArray ridInStartForm(const QByteArray& startValue, const Series& series, const QDateTime& occurrence) {
+    if (startValue.size() == 8)
+        return occurrence.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    if (startValue.endsWith('Z'))
+        return occurrence.toUTC().toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1() + 'Z';
+    const QDateTime wall = series.start.timeSpec() == Qt::TimeZone ? occurrence.toTimeZone(series.start.timeZone())
+                                                                   : occurrence.toLocalTime();
+    return wall.toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1();
+}
+
+QByteArray startValueOf(const QByteArray& component) {
+    for (const QByteArray& line : component.split('\n'))
+        if (line.startsWith("DTSTART"))
+            return line.mid(line.lastIndexOf(':') + 1).trimmed();
+    return {};
+}
+
 QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp) {
+    // A series changed here: its rule, and the occurrences removed here (EXDATE) beside those its text left out.
+    const IcsExport* seriesRow = nullptr;
+    for (const IcsExport* e : pieces)
+        if (e->series && e->seriesChanged && e->occurrence.isEmpty())
+            seriesRow = e;
+    if (seriesRow != nullptr) {
+        IcsItem changedItem = item;
+        QList<RawComponent> parts = rawComponents(item.text, 0);
+        QByteArray text;
+        for (RawComponent& c : parts) {
+            if (c.recurrence.isEmpty()) {
+                c.text = withRule(c.text, seriesRow->series->rrule);
+                const QByteArray startValue = startValueOf(c.text);
+                for (const QDateTime& ex : seriesRow->series->exdates) {
+                    const QString rid = QString::fromLatin1(ridInStartForm(startValue, *seriesRow->series, ex));
+                    if (!changedItem.removed.contains(rid))
+                        changedItem.removed << rid;
+                }
+            }
+            text += c.text;
+        }
+        changedItem.text = text;
+        QList<const IcsExport*> others = pieces;
+        QList<IcsExport> copy;
+        copy.reserve(1);
+        copy << *seriesRow;
+        copy.first().seriesChanged = false;
+        others.replace(others.indexOf(seriesRow), &copy.first());
+        const QByteArray patched = patchedItem(changedItem, others, stamp);
+        return patched.isEmpty() ? text : patched;
+    }
     QMap<QString, QList<const IcsExport*>> changed;
     for (const IcsExport* e : pieces)
         if (changedFields(taskOfView(e->view), e->task).any())
@@ -1508,6 +1654,38 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
     return text;
 }
 
+// The view a piece keeps after an export: its row, and for a series' row its rule.
+QString pieceView(const IcsExport& e) {
+    QString view = taskView(e.task);
+    if (e.series)
+        view += QLatin1Char('\n') + e.seriesView;
+    return view;
+}
+
+// A series made here: its RRULE and its EXDATEs, in the form of its DTSTART.
+void addRule(icalcomponent* event, const Series& series, const TaskRecord& row, const LocalZone& zone) {
+    if (!series.rrule.isEmpty()) {
+        const icalrecurrencetype rule = icalrecurrencetype_from_string(series.rrule.constData());
+        if (rule.freq != ICAL_NO_RECURRENCE)
+            icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+    }
+    const bool zoned = zone.known() && !row.isHeaderItem();
+    for (const QDateTime& ex : series.exdates) {
+        const QDateTime local = ex.toLocalTime();
+        icaltimetype t = row.isHeaderItem()
+                             ? dateOnly(local.date())
+                             : floatingTime(local.date(), local.time().hour() * 60 + local.time().minute());
+        if (!row.isHeaderItem() && !zoned) {
+            const QDateTime utc = ex.toUTC();
+            t = icaltime_from_timet_with_zone(time_t(utc.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+        }
+        icalproperty* p = icalproperty_new_exdate(t);
+        if (zoned)
+            icalproperty_add_parameter(p, icalparameter_new_tzid(zone.tzid.constData()));
+        icalcomponent_add_property(event, p);
+    }
+}
+
 // The VTIMEZONEs of a text, each once for the whole file.
 void addZones(QByteArray& out, QSet<QByteArray>& written, const QByteArray& zones) {
     for (const RawComponent& zone : rawComponents(zones, 0)) {
@@ -1570,13 +1748,15 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
                 IcsWritten w{*e.kept, {}};
                 w.item.text = patched;
                 for (const IcsExport* p : pieces)
-                    w.pieces << IcsKeptPiece{p->task.id, p->occurrence, taskView(p->task)};
+                    w.pieces << IcsKeptPiece{p->task.id, p->occurrence, pieceView(*p)};
                 *written << w;
             }
         } else {
             if (!local)
                 local = localZone();
             Component event(eventComponent(e, stamp, *local));
+            if (e.series)
+                addRule(event.get(), *e.series, e.task, *local);
             char* text = icalcomponent_as_ical_string_r(event.get());
             const QByteArray component(text);
             icalmemory_free_buffer(text);
@@ -1586,7 +1766,7 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
                 needed.insert(local->tzid);
             if (written != nullptr)
                 *written << IcsWritten{IcsItem{e.uid, QStringLiteral("VEVENT"), component, QByteArray(), false},
-                                       {IcsKeptPiece{e.task.id, QString(), taskView(e.task)}}};
+                                       {IcsKeptPiece{e.task.id, QString(), pieceView(*&e)}}};
         }
         if (progress && ++done % 256 == 0)
             progress(done, tasks.size());

@@ -15,6 +15,7 @@
 // the VTIMEZONEs it names, so that an export gives back what the row cannot hold (IcsKept.h). Each task names its
 // item's UID and which occurrence or piece of it it shows.
 
+#include "Recurrence.h"
 #include "TaskRecord.h"
 
 #include <QByteArray>
@@ -26,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace calendar {
 
@@ -61,6 +63,12 @@ struct IcsTask {
     // What its entry holds that no row shows, in the words of the import summary less their "not shown":
     // "location", "1 more category", "2 attendees", "link", "1 attachment", "1 more alarm".
     QStringList extras = {};
+    // The task is the row of a series, the item's first occurrence: how the item repeats. Its occurrences are not
+    // brought as tasks of their own.
+    std::optional<Series> series = std::nullopt;
+    // The task is an overridden instance (RECURRENCE-ID) of such a series: the start on the local clock of the
+    // occurrence it stands in for.
+    QDateTime overrides = {};
 };
 
 // An entry left out, and why.
@@ -104,6 +112,7 @@ struct IcsReading {
     QList<IcsNote> notes;
     IcsRange range;
     int recurring = 0;   // recurring events read
+    int series = 0;      // of them, those kept as one series (the others bring their occurrences in the range)
     int occurrences = 0; // their occurrences inside the range
     int split = 0;       // events that run over midnight, split into one task per day
     int clipped = 0;     // events cut short: longer than MaxDaysPerEvent days, or more than MaxOccurrences occurrences
@@ -113,9 +122,13 @@ struct IcsReading {
     bool cancelled = false;
 };
 
+// How a recurring event comes in: as one series (its row and rule; what a series cannot hold whole still brings
+// its occurrences in the range), or always as its occurrences in the range, each a task of its own.
+enum class IcsRepeats { AsSeries, AsOccurrences };
+
 // Reads an iCalendar file's text; fileName only names the file in messages.
 IcsReading readICalendar(const QByteArray& text, const QString& fileName, const IcsRange& range,
-                         const Progress& progress = {});
+                         const Progress& progress = {}, IcsRepeats repeats = IcsRepeats::AsSeries);
 // True when the text holds a recurring event or to-do (RRULE or RDATE), so that a range is worth asking for; the
 // rules of a VTIMEZONE do not count.
 bool hasRecurringEvents(const QByteArray& text);
@@ -129,6 +142,11 @@ struct IcsExport {
     std::shared_ptr<const IcsItem> kept = nullptr; // null for a task made here and never exported
     QString occurrence = {};
     QString view = {};
+    // The task is the row of a series: how it repeats; seriesChanged when the rule, its start or its EXDATEs are no
+    // longer those the kept item gave.
+    std::shared_ptr<const Series> series = nullptr;
+    bool seriesChanged = false;
+    QString seriesView = {}; // seriesViewText of the series, kept with the piece after an export
 };
 // written, when given, receives each item the file wrote anew (a task made here, a changed item), to be kept.
 QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress = {},

@@ -592,7 +592,9 @@ QString taskView(const TaskRecord& t) {
 }
 
 TaskRecord taskOfView(const QString& view) {
-    const QJsonObject o = QJsonDocument::fromJson(view.toUtf8()).object();
+    // The view of a series' row is followed by its rule, on a line of its own.
+    const QJsonObject o =
+        QJsonDocument::fromJson(QStringView(view).left(view.indexOf(QLatin1Char('\n'))).toUtf8()).object();
     TaskRecord t;
     t.classId = o.value(QStringLiteral("class")).toInt(NoCategory);
     t.icon = o.value(QStringLiteral("icon")).toInt();
@@ -782,6 +784,22 @@ QByteArray withoutOccurrences(const QByteArray& series, const QList<QByteArray>&
         added = true;
     }
     return added ? lines.text() : series;
+}
+
+QByteArray withRule(const QByteArray& series, const QByteArray& rrule) {
+    ComponentLines lines(series);
+    const int at = lines.find("RRULE");
+    if (at >= 0 && valueOf(lines.at(at).unfolded) == rrule)
+        return series;
+    if (rrule.isEmpty()) {
+        lines.removeAll("RRULE");
+        return lines.text();
+    }
+    if (at >= 0)
+        lines.replace(at, "RRULE:" + rrule);
+    else
+        lines.insert(lines.propertyEnd(), "RRULE:" + rrule, 1);
+    return lines.text();
 }
 
 QString occurrenceKey(const QString& rid, const QDate& splitDay) {

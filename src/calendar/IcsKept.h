@@ -92,6 +92,10 @@ bool changesLaterOccurrences(const QByteArray& instance);
 // already is not added again. The same text when nothing was added.
 QByteArray withoutOccurrences(const QByteArray& series, const QList<QByteArray>& rids);
 
+// The series with its RRULE line the given value (added where it had none, taken out for an empty value); the same
+// text when it has that rule.
+QByteArray withRule(const QByteArray& series, const QByteArray& rrule);
+
 // Occurrence keys of TaskPiece: "" for a plain item, the RECURRENCE-ID value for an occurrence of a series, and
 // for a piece of an item split at midnight its day (yyyy-MM-dd) after "/".
 QString occurrenceKey(const QString& rid, const QDate& splitDay);

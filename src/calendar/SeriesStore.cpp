@@ -499,6 +499,49 @@ void writeSeries(TdatMain& data, const TaskSeries& s) {
         .run();
 }
 
+QHash<qint64, TaskSeries> loadAllSeries(TdatMain& data) {
+    QHash<qint64, TaskSeries> all;
+    QList<qint64> ids;
+    store::SqlStatement statement = db(data).prepare(QStringLiteral("Select taskId From TaskSeries"));
+    while (statement.step())
+        ids << statement.value(0).toLongLong();
+    statement.reset();
+    for (const qint64 id : ids)
+        if (const std::optional<TaskSeries> s = loadSeries(data, id))
+            all.insert(id, *s);
+    return all;
+}
+
+QString seriesViewText(const Series& series) {
+    return QStringList{QString::fromUtf8(series.rrule),
+                       zoneText(series),
+                       startText(series),
+                       QString::number(series.seconds),
+                       series.allDay ? QStringLiteral("1") : QStringLiteral("0"),
+                       datesText(series, series.rdates),
+                       datesText(series, series.exdates)}
+        .join(QLatin1Char('|'));
+}
+
+void writeOccurrenceLink(TdatMain& data, qint64 taskId, qint64 seriesId, const QString& occurrence) {
+    db(data)
+        .prepare(WriteLinkSql)
+        .bind(QStringLiteral(":Id"), taskId)
+        .bind(QStringLiteral(":Series"), seriesId)
+        .bind(QStringLiteral(":Occurrence"), occurrence)
+        .run();
+}
+
+void deleteOccurrenceLink(TdatMain& data, qint64 taskId) {
+    db(data).prepare(DeleteLinkSql).bind(QStringLiteral(":Id"), taskId).run();
+}
+
+void deleteSeriesRule(TdatMain& data, qint64 taskId) {
+    db(data).prepare(DeleteLinksSql).bind(QStringLiteral(":Id"), taskId).run();
+    db(data).prepare(DeleteSnoozesSql).bind(QStringLiteral(":Id"), taskId).run();
+    db(data).prepare(DeleteSeriesSql).bind(QStringLiteral(":Id"), taskId).run();
+}
+
 std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId) {
     const QList<store::QueryRow> rows = data.queryTask.run(LinkSql, {{QStringLiteral(":Id"), taskId}});
     if (rows.isEmpty())
@@ -712,6 +755,7 @@ void TaskStore::removeSeries(TdatMain& data, qint64 seriesId) {
     for (const auto& [occurrence, taskId] : loadOverrides(data, seriesId))
         overrides << taskId;
 
+    const std::optional<TaskPieceRow> piece = loadTaskPiece(data, seriesId);
     store::Transaction transaction(db(data));
     for (const qint64 id : overrides)
         data.tbTask.remove(id);
@@ -719,6 +763,9 @@ void TaskStore::removeSeries(TdatMain& data, qint64 seriesId) {
     db(data).prepare(DeleteLinksSql).bind(QStringLiteral(":Id"), seriesId).run();
     db(data).prepare(DeleteSnoozesSql).bind(QStringLiteral(":Id"), seriesId).run();
     db(data).prepare(DeleteSeriesSql).bind(QStringLiteral(":Id"), seriesId).run();
+    // The kept item of an imported series goes with it, so that no export writes it again.
+    if (piece)
+        forgetItemIfEmpty(data, piece->uid);
     transaction.commit();
     for (const qint64 id : overrides)
         emit taskRemoved(id);

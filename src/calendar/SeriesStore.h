@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -46,6 +47,12 @@ bool isSeries(TdatMain& data, qint64 taskId);
 // Writes the series' TaskSeries row (taskId must name its Task row), replacing the one kept.
 void writeSeries(TdatMain& data, const TaskSeries& series);
 
+// Every series, by its Task row (an export's look at all rows at once).
+QHash<qint64, TaskSeries> loadAllSeries(TdatMain& data);
+// What an import compares a series with when it is read again, and an export to tell a series changed here: its
+// rule, clock, start, length, RDATEs and EXDATEs in one text.
+QString seriesViewText(const Series& series);
+
 // The occurrence a task of its own stands in for.
 struct OccurrenceLink {
     qint64 seriesId = 0;
@@ -54,6 +61,11 @@ struct OccurrenceLink {
 std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId);
 // The overrides of a series: their task Ids with the occurrence each stands in for, in order of the occurrences.
 QList<QPair<QDateTime, qint64>> loadOverrides(TdatMain& data, qint64 seriesId);
+// Links a task of its own to the occurrence it stands in for (an import's overridden instance), or unlinks it.
+void writeOccurrenceLink(TdatMain& data, qint64 taskId, qint64 seriesId, const QString& occurrence);
+void deleteOccurrenceLink(TdatMain& data, qint64 taskId);
+// Takes a row's rule away: the row is a task of its own again (an item read again that no longer repeats).
+void deleteSeriesRule(TdatMain& data, qint64 taskId);
 
 // The record of an occurrence: the series' row on the occurrence's local day, its begin slot that of the start's
 // quarter hour, as many slots long as the row (clipped at 24:00), and its alarm the row's lead time before it.

@@ -38,24 +38,34 @@ void importTasksCommand(QWidget* parent) {
     }
     const QDate today = core::today();
     IcsRange range{today.addYears(-1), today.addYears(1)};
-    if (hasRecurringEvents(file.bytes)) {
+    // A recurring event kept as a series needs no range; the range is asked for only when the file holds one that
+    // brings its occurrences instead (an instance that changes all later ones, a rule the series cannot hold), and
+    // the file is then read again for the days chosen.
+    IcsReading reading;
+    for (bool asked = false;;) {
+        skin::ImportProgress progress(parent, QStringLiteral("Importing tasks..."),
+                                      QStringLiteral("Tessaly - Import tasks"));
+        reading = readICalendar(file.bytes, name, range, progress.step(0, 400));
+        if (reading.cancelled)
+            return;
+        if (!reading.error.isEmpty()) {
+            progress.close();
+            tell(reading.error + QStringLiteral("\nNothing was imported."), skin::MessageKind::Error);
+            return;
+        }
+        if (asked || reading.recurring == reading.series)
+            break;
+        progress.close();
         TsfrmTaskRange dialog(parent, TsfrmTaskRange::Purpose::Import, range.first, range.last);
         const auto days = dialog.choose();
         if (!days)
             return;
         range = {days->first, days->second};
+        asked = true;
     }
 
     skin::ImportProgress progress(parent, QStringLiteral("Importing tasks..."),
                                   QStringLiteral("Tessaly - Import tasks"));
-    const IcsReading reading = readICalendar(file.bytes, name, range, progress.step(0, 400));
-    if (reading.cancelled)
-        return;
-    if (!reading.error.isEmpty()) {
-        progress.close();
-        tell(reading.error + QStringLiteral("\nNothing was imported."), skin::MessageKind::Error);
-        return;
-    }
     TaskImport result;
     const bool written = runReported([&] { result = importTasks(*datMain, reading, progress.step(400, 1000)); });
     progress.close();

@@ -1,8 +1,10 @@
 #include "TaskInterchange.h"
 
 #include "IcsKept.h"
+#include "SeriesStore.h"
 #include "TaskStore.h"
 
+#include "core/Clock.h"
 #include "store/Data.h"
 
 #include <QFile>
@@ -166,6 +168,8 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
         if (item != nullptr && !sameKeptItem(keptItems.value(uid), *item))
             writer.item(KeptItemRow{item->uid, item->kind, item->text, item->zones});
         const ItemMatch match = matchItem(incoming, piecesOf.value(uid), uids, kept, pieces, taken);
+        std::optional<TaskSeries> series;
+        QList<std::pair<qint64, QDateTime>> overrides;
         for (qsizetype i = 0; i < incoming.size(); ++i) {
             const IcsTask& in = *incoming[i];
             TaskRecord task = in.task;
@@ -193,7 +197,20 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
                 newUids.append({task.id, in.legacyKey});
                 ++result.added;
             }
-            const TaskPieceRow piece{uid, in.occurrence, taskView(task)};
+            QString view = taskView(task);
+            if (in.series) {
+                // The series' row with its rule; its alarms ring for the occurrences from now on.
+                series = TaskSeries{task.id, *in.series, core::now()};
+                writeSeries(data, *series);
+                view += QLatin1Char('\n') + seriesViewText(*in.series);
+            } else if (known > 0 && isSeries(data, task.id)) {
+                deleteSeriesRule(data, task.id);
+            }
+            if (in.overrides.isValid())
+                overrides << std::pair{task.id, in.overrides};
+            else if (known > 0)
+                deleteOccurrenceLink(data, task.id);
+            const TaskPieceRow piece{uid, in.occurrence, view};
             const auto had = pieces.constFind(task.id);
             if (had == pieces.constEnd() || had->uid != piece.uid || had->occurrence != piece.occurrence ||
                 had->view != piece.view)
@@ -203,9 +220,12 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
                 return result;
             }
         }
-        // Tasks of the item that its new text no longer brings go; of a series, only those inside the range read,
-        // since the others were not looked for.
-        const bool recurring = item != nullptr && item->recurring;
+        for (const auto& [id, occurrence] : overrides)
+            if (series)
+                writeOccurrenceLink(data, id, series->taskId, occurrenceText(series->series, occurrence));
+        // Tasks of the item that its new text no longer brings go; of a series brought as occurrences, only those
+        // inside the range read, since the others were not looked for.
+        const bool recurring = item != nullptr && item->recurring && !series;
         for (const qint64 id : match.unmatched) {
             const std::optional<TaskRecord> old = loadTask(data, id);
             if (!old)
@@ -214,6 +234,9 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
                 continue;
             data.tbTask.remove(id);
             deleteTaskPiece(data, id);
+            deleteOccurrenceLink(data, id);
+            if (isSeries(data, id))
+                deleteSeriesRule(data, id);
             ++result.removed;
         }
     }
@@ -234,6 +257,7 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
         uidOf.insert(it.value(), it.key());
     const QHash<qint64, TaskPieceRow> pieces = loadTaskPieces(data);
 
+    const QHash<qint64, TaskSeries> series = loadAllSeries(data);
     QList<IcsExport> tasks;
     QSet<qint64> alive;
     for (const store::Record& row : data.tbTask.rows()) {
@@ -243,9 +267,16 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
             ++unwritable;
             continue;
         }
-        if (range && (task.date < range->first || task.date > range->last))
+        // A series goes out whole when its first occurrence is not after the range: its rule may reach into it.
+        const auto rule = series.constFind(task.id);
+        if (range && (task.date > range->last || (task.date < range->first && rule == series.constEnd())))
             continue;
-        tasks << IcsExport{task, uidOf.value(task.id), names.value(task.classId), nullptr, {}, {}};
+        IcsExport e{task, uidOf.value(task.id), names.value(task.classId), nullptr, {}, {}};
+        if (rule != series.constEnd()) {
+            e.series = std::make_shared<const Series>(rule->series);
+            e.seriesView = seriesViewText(rule->series);
+        }
+        tasks << e;
     }
 
     // The occurrences of series whose tasks were all deleted here.
@@ -273,6 +304,12 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
             e.kept = item;
             e.occurrence = piece->occurrence;
             e.view = piece->view;
+            if (e.series) {
+                // The view of a series' row holds its rule after its row, as the kept item gave them.
+                const qsizetype cut = piece->view.indexOf(QLatin1Char('\n'));
+                e.view = piece->view.left(cut);
+                e.seriesChanged = cut < 0 || piece->view.mid(cut + 1) != e.seriesView;
+            }
         }
     }
     std::stable_sort(tasks.begin(), tasks.end(), [](const IcsExport& a, const IcsExport& b) {
@@ -317,9 +354,11 @@ QString importSummaryText(const QString& fileName, const IcsReading& reading, co
                  .arg(result.added)
                  .arg(result.updated)
                  .arg(result.skipped.size());
-    if (reading.recurring > 0)
+    if (reading.series > 0)
+        lines << QStringLiteral("%1 recurring events were kept as series.").arg(reading.series);
+    if (reading.recurring > reading.series)
         lines << QStringLiteral("%1 recurring events brought %2 occurrences from %3 to %4.")
-                     .arg(reading.recurring)
+                     .arg(reading.recurring - reading.series)
                      .arg(reading.occurrences)
                      .arg(range.first.toString(Qt::ISODate), range.last.toString(Qt::ISODate));
     if (reading.split > 0)

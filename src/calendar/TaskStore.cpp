@@ -201,6 +201,9 @@ void forgetItem(TdatMain& data, const QString& uid) {
         data.dbMain.db().prepare(sql).bind(QStringLiteral(":Uid"), uid).run();
 }
 
+const QString KeptItemSql = QStringLiteral("Select uid, kind, text, zones From TaskOriginal Where uid = :Uid");
+} // namespace
+
 void forgetItemIfEmpty(TdatMain& data, const QString& uid) {
     store::SqlStatement has = data.dbMain.db().prepare(ItemHasTasksSql);
     has.bind(QStringLiteral(":Uid"), uid);
@@ -209,8 +212,6 @@ void forgetItemIfEmpty(TdatMain& data, const QString& uid) {
     if (empty)
         forgetItem(data, uid);
 }
-const QString KeptItemSql = QStringLiteral("Select uid, kind, text, zones From TaskOriginal Where uid = :Uid");
-} // namespace
 
 std::optional<TaskPieceRow> loadTaskPiece(TdatMain& data, qint64 taskId) {
     store::SqlStatement statement = data.dbMain.db().prepare(TaskPieceSql);

@@ -94,6 +94,8 @@ void deleteTaskPiece(TdatMain& data, qint64 taskId);
 // manager deleted the tasks of a category. TaskStore::removeTask does the same for the item of the task it removes; an
 // occurrence of a series deleted while others are left stays named, to be left out of the series on export.
 void forgetItemsWithoutTasks(TdatMain& data);
+// The same for one item, when none of its tasks is left.
+void forgetItemIfEmpty(TdatMain& data, const QString& uid);
 // The same for many at once (an import), with statements prepared once.
 class KeptItemWriter {
 public:

@@ -1,6 +1,7 @@
 // The calendar page's commands on iCalendar files, driven as a user drives them: the shortcut or the menu command,
 // the days asked for, the file dialog answered, the summary at the end, and the page showing what came in.
 
+#include "calendar/SeriesStore.h"
 #include "calendar/TaskRecord.h"
 #include "calendar/TaskStore.h"
 #include "calendar/frame_Calendar.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace calendar;
@@ -34,14 +36,26 @@ namespace {
 
 const QDate Monday(2031, 3, 10);
 
-// Three weekly meetings from Monday, and one event of its own on the Wednesday.
+// Three weekly meetings from Monday, the third an hour later with all after it (which a series row cannot hold, so
+// the file brings the meetings of the days asked for), and one event of its own on the Wednesday.
 const char* Meetings = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\n"
                        "BEGIN:VEVENT\r\nUID:meet@example.com\r\nDTSTAMP:20310301T120000Z\r\n"
                        "DTSTART:20310310T100000\r\nDTEND:20310310T110000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"
                        "SUMMARY:Weekly meeting\r\nEND:VEVENT\r\n"
                        "BEGIN:VEVENT\r\nUID:lunch@example.com\r\nDTSTAMP:20310301T120000Z\r\n"
                        "DTSTART:20310312T120000\r\nDTEND:20310312T130000\r\nSUMMARY:Lunch\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:meet@example.com\r\nDTSTAMP:20310301T120000Z\r\n"
+                       "RECURRENCE-ID;RANGE=THISANDFUTURE:20310324T100000\r\n"
+                       "DTSTART:20310324T110000\r\nDTEND:20310324T120000\r\n"
+                       "SUMMARY:Weekly meeting\r\nEND:VEVENT\r\n"
                        "END:VCALENDAR\r\n";
+
+// A weekly series at 09:00 in Berlin with one occurrence left out, which comes in whole as one series.
+const char* Choir = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\n"
+                    "BEGIN:VEVENT\r\nUID:choir@example.com\r\nDTSTAMP:20310301T120000Z\r\n"
+                    "DTSTART;TZID=Europe/Berlin:20310310T090000\r\nDTEND;TZID=Europe/Berlin:20310310T100000\r\n"
+                    "RRULE:FREQ=WEEKLY\r\nEXDATE;TZID=Europe/Berlin:20310317T090000\r\n"
+                    "SUMMARY:Choir\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 
 } // namespace
 
@@ -73,8 +87,59 @@ class TestCalendarFiles : public QObject {
         QTest::keyClick(page.get(), key, Qt::ControlModifier | Qt::ShiftModifier);
     }
 
+    // Runs the import command; true when it asked for the days (the dialog is then closed, which cancels it).
+    bool importAsksTheDays() {
+        bool asked = false;
+        QTimer guard;
+        guard.setInterval(5);
+        connect(&guard, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<TsfrmTaskRange*>(QApplication::activeModalWidget())) {
+                asked = true;
+                dialog->reject();
+            }
+        });
+        guard.start();
+        command(page.get(), "Importtasks1");
+        guard.stop();
+        return asked;
+    }
+
 private slots:
     void initTestCase() { skin::applySkin(*qApp); }
+
+    // A series the rows hold whole comes in as one series without asking for days, and its occurrences show in
+    // every week; the same file again updates it.
+    void aSeriesComesInWithoutAskingTheDays() {
+        skin::setNextFileNames({writeFile("choir.ics", Choir)});
+        QVERIFY(!importAsksTheDays());
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        QVERIFY2(seeded->messages.first().text.startsWith(
+                     QStringLiteral("Imported from \"choir.ics\": 1 added, 0 updated, 0 skipped.")),
+                 qPrintable(seeded->messages.first().text));
+        QVERIFY(seeded->messages.first().text.contains(QStringLiteral("1 recurring events were kept as series.")));
+        const QList<TaskRecord> rows = tasksTitled(QStringLiteral("Choir"));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(isSeries(*data, rows.first().id));
+        const auto weekOf = [&](const QDate& day) {
+            QList<QDate> days;
+            for (const TaskRecord& t : loadWeekTasks(*data, day))
+                if (t.title == QStringLiteral("Choir"))
+                    days << t.date;
+            return days;
+        };
+        QCOMPARE(weekOf(Monday), QList<QDate>{Monday});
+        QCOMPARE(weekOf(Monday.addDays(7)), QList<QDate>{}); // the EXDATE
+        QCOMPARE(weekOf(Monday.addDays(70)), QList<QDate>{Monday.addDays(70)});
+
+        seeded->messages.clear();
+        skin::setNextFileNames({dir.filePath(QStringLiteral("choir.ics"))});
+        QVERIFY(!importAsksTheDays());
+        QTRY_COMPARE(seeded->messages.size(), 1);
+        QVERIFY2(seeded->messages.first().text.startsWith(
+                     QStringLiteral("Imported from \"choir.ics\": 0 added, 1 updated, 0 skipped.")),
+                 qPrintable(seeded->messages.first().text));
+        QCOMPARE(tasksTitled(QStringLiteral("Choir")).size(), 1);
+    }
 
     void init() {
         seeded = std::make_unique<SeededStore>(QDateTime(QDate(2031, 3, 1), QTime(9, 0)));
@@ -189,9 +254,8 @@ private slots:
         cut.truncate(cut.indexOf("SUMMARY:Lunch"));
         skin::setNextFileNames({writeFile("cut.ics", cut)});
         const int before = data->tbTask.count();
-        QVERIFY(withModal<TsfrmTaskRange>(
-            [&] { command(page.get(), "Importtasks1"); },
-            [](TsfrmTaskRange* dialog) { QTest::mouseClick(part<QPushButton>(dialog, "btnOK"), Qt::LeftButton); }));
+        // The file is read before the days are asked for: a file cut short asks nothing.
+        QVERIFY(!importAsksTheDays());
         QTRY_COMPARE(seeded->messages.size(), 1);
         QCOMPARE(seeded->messages.first().kind, skin::MessageKind::Error);
         QCOMPARE(seeded->messages.first().text,

@@ -235,8 +235,9 @@ class TestICalendar : public QObject {
         return tasks;
     }
 
-    TaskImport importText(const QByteArray& text, const IcsRange& range = Year2026) {
-        const IcsReading reading = readICalendar(text, QStringLiteral("peer.ics"), range);
+    TaskImport importText(const QByteArray& text, const IcsRange& range = Year2026,
+                          IcsRepeats repeats = IcsRepeats::AsSeries) {
+        const IcsReading reading = readICalendar(text, QStringLiteral("peer.ics"), range, {}, repeats);
         [&] { QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error)); }();
         return importTasks(*data, reading);
     }
@@ -392,7 +393,7 @@ private slots:
         series.replace("SUMMARY;LANGUAGE=en-us:Budget review\r\n",
                        "SUMMARY:Stand-up\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
                        "EXDATE;TZID=Eastern Standard Time:20260711T090000\r\n");
-        const IcsReading reading = readICalendar(ics(series), {}, Year2026);
+        const IcsReading reading = readICalendar(ics(series), {}, Year2026, {}, IcsRepeats::AsOccurrences);
         QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
         QCOMPARE(reading.occurrences, 2);
         QCOMPARE(reading.tasks.size(), 2);
@@ -478,7 +479,7 @@ private slots:
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         QFETCH(QList<QDate>, days);
-        const IcsReading reading = readICalendar(ics(Weekly), {}, IcsRange{first, last});
+        const IcsReading reading = readICalendar(ics(Weekly), {}, IcsRange{first, last}, {}, IcsRepeats::AsOccurrences);
         QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
         QCOMPARE(reading.recurring, 1);
         QList<QDate> read;
@@ -567,7 +568,8 @@ private slots:
         QFETCH(QList<QDate>, days);
         const QByteArray text =
             ics(("BEGIN:VEVENT\r\nUID:old@example.com\r\n" + times + "SUMMARY:Old\r\nEND:VEVENT\r\n").constData());
-        const IcsReading reading = readICalendar(text, {}, IcsRange{QDate(2026, 3, 1), QDate(2026, 3, 14)});
+        const IcsReading reading =
+            readICalendar(text, {}, IcsRange{QDate(2026, 3, 1), QDate(2026, 3, 14)}, {}, IcsRepeats::AsOccurrences);
         QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
         QCOMPARE(reading.clipped, 0);
         QCOMPARE(reading.clippedToRange, 0);
@@ -693,10 +695,10 @@ private slots:
         const QByteArray text = ics(QByteArray(OutlookEvent) + GoogleEvent + AppleEvents + OverMidnight + Weekly);
         const int before = int(allTasks().size());
         QSignalSpy announced(&TaskStore::instance(), &TaskStore::tasksChanged);
-        const TaskImport first = importTasks(*data, readICalendar(text, {}, Year2026));
+        const TaskImport first = importTasks(*data, readICalendar(text, {}, Year2026, {}, IcsRepeats::AsOccurrences));
         QCOMPARE(first.added, 1 + 1 + 4 + 2 + 9);
         QCOMPARE(announced.size(), 1);
-        const TaskImport second = importTasks(*data, readICalendar(text, {}, Year2026));
+        const TaskImport second = importTasks(*data, readICalendar(text, {}, Year2026, {}, IcsRepeats::AsOccurrences));
         QCOMPARE(second.added, 0);
         QCOMPARE(second.updated, first.added);
         QCOMPARE(int(allTasks().size()), before + first.added);
@@ -901,7 +903,7 @@ private slots:
 
         LocalZone newYork("America/New_York");
         QCOMPARE(QDateTime(QDate(2026, 7, 14), QTime(12, 0)).offsetFromUtc(), -4 * 3600);
-        const IcsReading back = readICalendar(out, {}, Year2026);
+        const IcsReading back = readICalendar(out, {}, Year2026, {}, IcsRepeats::AsOccurrences);
         int seen = 0;
         for (const IcsTask& t : back.tasks) {
             if (t.task.title == QStringLiteral("Made here")) {
@@ -968,7 +970,7 @@ private slots:
     void aSeriesImportedTwiceStaysOneSeries() {
         const QString uid = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
         const QByteArray file = fixture("thunderbird.ics");
-        const TaskImport first = importText(file);
+        const TaskImport first = importText(file, Year2026, IcsRepeats::AsOccurrences);
         QCOMPARE(first.added, 5);
         QList<qint64> ids;
         for (const TaskRecord& t : tasksOfItem(uid))
@@ -977,7 +979,7 @@ private slots:
 
         QByteArray moved = file;
         moved.replace("T090000", "T100000").replace("20260706T093000", "20260706T103000");
-        const TaskImport second = importText(moved);
+        const TaskImport second = importText(moved, Year2026, IcsRepeats::AsOccurrences);
         QCOMPARE(second.added, 0);
         QCOMPARE(second.updated, 5);
         QCOMPARE(second.removed, 0);
@@ -1006,7 +1008,7 @@ private slots:
     void aChangedOccurrenceGoesOutAsAnInstance() {
         const QString uid = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
         const QByteArray file = fixture("thunderbird.ics");
-        importText(file);
+        importText(file, Year2026, IcsRepeats::AsOccurrences);
         const QList<TaskRecord> tasks = tasksOfItem(uid);
         QCOMPARE(tasks[2].date, QDate(2026, 7, 27));
         saveTitle(uid, 2, QStringLiteral("Sync, with guests"));
@@ -1026,7 +1028,7 @@ private slots:
         QVERIFY(instance.contains("X-MOZ-GENERATION:3"));
 
         // Read back, that occurrence alone has the new title, and the series still brings the others.
-        const IcsReading back = readICalendar(out, {}, Year2026);
+        const IcsReading back = readICalendar(out, {}, Year2026, {}, IcsRepeats::AsOccurrences);
         QStringList titles;
         for (const IcsTask& t : back.tasks)
             if (t.uid == uid)
@@ -1040,7 +1042,7 @@ private slots:
     // the next export writes the same again.
     void aDeletedOccurrenceIsLeftOutOfTheSeries() {
         const QString uid = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
-        importText(fixture("thunderbird.ics"));
+        importText(fixture("thunderbird.ics"), Year2026, IcsRepeats::AsOccurrences);
         const QList<TaskRecord> tasks = tasksOfItem(uid);
         QCOMPARE(tasks[1].date, QDate(2026, 7, 20)); // the moved instance
         QCOMPARE(tasks[2].date, QDate(2026, 7, 27));
@@ -1057,7 +1059,7 @@ private slots:
         QCOMPARE(exportAll(), out);
         // Read back, the series brings the three occurrences left.
         int count = 0;
-        for (const IcsTask& t : readICalendar(out, {}, Year2026).tasks)
+        for (const IcsTask& t : readICalendar(out, {}, Year2026, {}, IcsRepeats::AsOccurrences).tasks)
             count += int(t.uid == uid);
         QCOMPARE(count, 3);
     }
@@ -1143,7 +1145,7 @@ private slots:
     void anItemGoesWithItsLastTask() {
         const QString series = QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14");
         const QString khal = QStringLiteral("5TQSOJ2DKKFGFDS8PZQ8YX7QRS3IUOPPUBMA@khal");
-        importText(fixture("thunderbird.ics"));
+        importText(fixture("thunderbird.ics"), Year2026, IcsRepeats::AsOccurrences);
         importText(fixture("khal.ics"));
         const QList<TaskRecord> tasks = tasksOfItem(series);
         QCOMPARE(tasks.size(), 5);
@@ -1167,7 +1169,7 @@ private slots:
         QVERIFY(!out.contains(khal.toLatin1()));
 
         // Read again, the items come in whole, as new.
-        QCOMPARE(importText(fixture("thunderbird.ics")).added, 5);
+        QCOMPARE(importText(fixture("thunderbird.ics"), Year2026, IcsRepeats::AsOccurrences).added, 5);
         QCOMPARE(importText(fixture("khal.ics")).added, 1);
         QVERIFY(exportAll().contains(componentsOf(fixture("thunderbird.ics"), series.toLatin1()).value(0).text));
 
@@ -1322,7 +1324,7 @@ private slots:
         const QByteArray text = ics("BEGIN:VEVENT\r\nUID:dates@example.com\r\nDTSTART:20260105T100000\r\n"
                                     "DTEND:20260105T110000\r\nRDATE:20260110T100000,20260120T100000\r\n"
                                     "RDATE:20270101T100000\r\nSUMMARY:Dates\r\nEND:VEVENT\r\n");
-        const IcsReading reading = readICalendar(text, {}, Year2026);
+        const IcsReading reading = readICalendar(text, {}, Year2026, {}, IcsRepeats::AsOccurrences);
         QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
         QCOMPARE(reading.recurring, 1);
         QStringList occurrences;

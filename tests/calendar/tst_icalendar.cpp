@@ -4,6 +4,7 @@
 
 #include "calendar/ICalendar.h"
 #include "calendar/IcsKept.h"
+#include "calendar/SeriesStore.h"
 #include "calendar/TaskInterchange.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/TaskStore.h"
@@ -221,6 +222,24 @@ class TestICalendar : public QObject {
         for (const TaskRecord& t : allTasks())
             n += int(t.title == title);
         return n;
+    }
+
+    // The series' row of a kept item (the one task of it with a rule).
+    qint64 seriesOf(const QString& uid) {
+        for (const TaskRecord& t : tasksOfItem(uid))
+            if (isSeries(*data, t.id))
+                return t.id;
+        return 0;
+    }
+
+    // The week's tasks of a title, as the page lists them: (day, begin slot, occurrence of a series or not).
+    QList<std::tuple<QDate, int, bool>> weekTitled(const QDate& day, const QString& title) {
+        QList<std::tuple<QDate, int, bool>> found;
+        for (const TaskRecord& t : loadWeekTasks(*data, day))
+            if (t.title == title)
+                found << std::tuple{t.date, t.beginSlot, t.occurrence.isValid()};
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     // What an import leaves in TaskOriginal and TaskPiece, read back.
@@ -963,6 +982,103 @@ private slots:
             {}, Year2026));
         QCOMPARE(t.task.date, QDate(2026, 3, 29));
         QCOMPARE(t.task.beginSlot, slot);
+    }
+
+    // A weekly series at 09:00 in Berlin comes in as one series: its row, its rule on Berlin's clock with its
+    // EXDATE, and its two instances as rows that stand in for their occurrences; every week shows it at 09:00 on
+    // either side of both clock changes, and no alarm of the past rings.
+    void anImportedSeriesIsOneSeriesOnItsOwnClock() {
+        const QString uid = QStringLiteral("choir-2026@example.org");
+        const TaskImport result = importText(fixture("weekly-berlin.ics"));
+        QCOMPARE(result.added, 3);
+        const qint64 id = seriesOf(uid);
+        QVERIFY(id > 0);
+        const std::optional<TaskSeries> series = loadSeries(*data, id);
+        QVERIFY(series.has_value());
+        QCOMPARE(series->series.rrule, QByteArray("FREQ=WEEKLY;COUNT=40"));
+        QCOMPARE(series->series.start.timeZone().id(), QByteArray("Europe/Berlin"));
+        QCOMPARE(series->series.start.toString(Qt::ISODate), QStringLiteral("2026-03-02T09:00:00+01:00"));
+        QCOMPARE(series->series.seconds, 3600);
+        QCOMPARE(series->series.exdates.size(), 1);
+        QCOMPARE(series->series.exdates.first().toLocalTime(), QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
+        QCOMPARE(series->rungUntil, Now);
+        const QList<QPair<QDateTime, qint64>> overrides = loadOverrides(*data, id);
+        QCOMPARE(overrides.size(), 2);
+        QCOMPARE(overrides[0].first.toLocalTime(), QDateTime(QDate(2026, 4, 6), QTime(9, 0)));
+        QCOMPARE(overrides[1].first.toLocalTime(), QDateTime(QDate(2026, 10, 26), QTime(9, 0)));
+
+        const QString choir = QStringLiteral("Choir");
+        using Seen = QList<std::tuple<QDate, int, bool>>;
+        QCOMPARE(weekTitled(QDate(2026, 3, 16), choir), Seen{}); // the EXDATE
+        QCOMPARE(weekTitled(QDate(2026, 3, 23), choir), (Seen{{QDate(2026, 3, 23), 37, true}}));
+        QCOMPARE(weekTitled(QDate(2026, 3, 30), choir), (Seen{{QDate(2026, 3, 30), 37, true}}));
+        QCOMPARE(weekTitled(QDate(2026, 4, 6), choir), (Seen{{QDate(2026, 4, 7), 45, false}})); // moved
+        QCOMPARE(weekTitled(QDate(2026, 10, 19), choir), (Seen{{QDate(2026, 10, 19), 37, true}}));
+        QCOMPARE(weekTitled(QDate(2026, 10, 26), choir), Seen{}); // retitled
+        QCOMPARE(weekTitled(QDate(2026, 10, 26), QStringLiteral("Choir (concert)")),
+                 (Seen{{QDate(2026, 10, 26), 37, false}}));
+        QCOMPARE(weekTitled(QDate(2026, 11, 2), choir), (Seen{{QDate(2026, 11, 2), 37, true}}));
+        // The alarms due now are those from now on: none of the months before.
+        for (const DueReminder& r : loadDueReminders(*data, Now.addSecs(60), 100))
+            QVERIFY(r.id != id);
+        const QList<DueReminder> week = loadDueReminders(*data, Now.addDays(7), 100);
+        QVERIFY(std::any_of(week.begin(), week.end(), [&](const DueReminder& r) {
+            return r.id == id && r.occurrence.toLocalTime() == QDateTime(QDate(2026, 7, 6), QTime(9, 0));
+        }));
+    }
+
+    // Read again moved by an hour (its EXDATE and RECURRENCE-IDs with it), the series is updated in place: the same
+    // rows, one series, at 10:00; the export gives the file's series back as it came.
+    void aSeriesReadAgainMovedIsUpdatedInPlace() {
+        const QString uid = QStringLiteral("choir-2026@example.org");
+        const QByteArray file = fixture("weekly-berlin.ics");
+        importText(file);
+        QList<qint64> ids;
+        for (const TaskRecord& t : tasksOfItem(uid))
+            ids << t.id;
+        const qint64 id = seriesOf(uid);
+        QByteArray moved = file;
+        moved.replace("20260302T100000", "20260302T110000").replace("T090000", "T100000");
+        const TaskImport second = importText(moved);
+        QCOMPARE(second.added, 0);
+        QCOMPARE(second.updated, 3);
+        QCOMPARE(second.removed, 0);
+        QList<qint64> again;
+        for (const TaskRecord& t : tasksOfItem(uid))
+            again << t.id;
+        QCOMPARE(again, ids);
+        QCOMPARE(seriesOf(uid), id);
+        QCOMPARE(loadSeries(*data, id)->series.start.toString(Qt::ISODate),
+                 QStringLiteral("2026-03-02T10:00:00+01:00"));
+        QCOMPARE(loadOverrides(*data, id).size(), 2);
+        QCOMPARE(weekTitled(QDate(2026, 5, 4), QStringLiteral("Choir")),
+                 (QList<std::tuple<QDate, int, bool>>{{QDate(2026, 5, 4), 41, true}}));
+        QCOMPARE(weekTitled(QDate(2026, 4, 6), QStringLiteral("Choir")),
+                 (QList<std::tuple<QDate, int, bool>>{{QDate(2026, 4, 7), 45, false}}));
+        QCOMPARE(countTitled(QStringLiteral("Choir")), 2); // the series' row and the moved instance
+
+        const QList<RawComponent> written = componentsOf(exportAll(), uid.toLatin1());
+        const QList<RawComponent> read = componentsOf(moved, uid.toLatin1());
+        QCOMPARE(written.size(), 3);
+        for (qsizetype i = 0; i < read.size(); ++i)
+            QCOMPARE(written[i].text, read[i].text);
+    }
+
+    // A series with an EXDATE, a moved and a retitled instance goes out as it came, byte for byte, and again after
+    // that export.
+    void anUnchangedSeriesGoesOutAsItCame() {
+        const QString uid = QStringLiteral("choir-2026@example.org");
+        const QByteArray file = fixture("weekly-berlin.ics");
+        importText(file);
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        const QList<RawComponent> read = componentsOf(file, uid.toLatin1());
+        QCOMPARE(written.size(), 3);
+        for (qsizetype i = 0; i < read.size(); ++i)
+            QCOMPARE(written[i].text, read[i].text);
+        QVERIFY(out.contains(file.mid(file.indexOf("BEGIN:VTIMEZONE"),
+                                      file.indexOf("END:VTIMEZONE") - file.indexOf("BEGIN:VTIMEZONE"))));
+        QCOMPARE(exportAll(), out);
     }
 
     // A weekly series read twice, the second time moved by an hour, stays one series: the same tasks, moved; the

@@ -987,7 +987,20 @@ void keepItems(IcsReading& reading, const QList<Entry>& entries, const QHash<QBy
 // (the zone of its TZID where Qt knows it, UTC, else the local clock). Nothing for what a series row cannot hold
 // whole, which brings its occurrences in the range instead: an instance that changes all later occurrences
 // (THISANDFUTURE), several RRULEs or an EXRULE, an RDATE of a period, a first occurrence over several days.
-std::optional<Series> wholeSeries(icalcomponent* c, const Times& times, bool futureChanges) {
+// The RRULE value as the entry's own line has it (libical would write it again in an order of its own), or as
+// libical gives it where the line cannot be found.
+QByteArray ruleText(const QByteArray& raw, icalproperty* rule) {
+    QByteArray unfolded = raw;
+    unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+    for (QByteArray line : unfolded.split('\n')) {
+        line = line.trimmed();
+        if (line.size() > 6 && qstrnicmp(line.constData(), "RRULE", 5) == 0 && (line[5] == ':' || line[5] == ';'))
+            return line.mid(line.indexOf(':') + 1);
+    }
+    return QByteArray(icalproperty_get_value_as_string(rule));
+}
+
+std::optional<Series> wholeSeries(icalcomponent* c, const QByteArray& raw, const Times& times, bool futureChanges) {
     if (futureChanges || icalcomponent_count_properties(c, ICAL_RRULE_PROPERTY) > 1 ||
         icalcomponent_get_first_property(c, ICAL_EXRULE_PROPERTY) != nullptr)
         return std::nullopt;
@@ -1001,7 +1014,7 @@ std::optional<Series> wholeSeries(icalcomponent* c, const Times& times, bool fut
     if (icalproperty* rule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY)) {
         if (icalproperty_get_rrule(rule).freq == ICAL_NO_RECURRENCE)
             return std::nullopt;
-        series.rrule = QByteArray(icalproperty_get_value_as_string(rule));
+        series.rrule = ruleText(raw, rule);
     }
     series.allDay = times.allDay;
     series.seconds = times.start.secsTo(times.end);
@@ -1052,7 +1065,7 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
             icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) == nullptr)
             continue;
         if (const std::optional<Times> times = entryTimes(e.component))
-            if (const std::optional<Series> series = wholeSeries(e.component, *times, future.contains(e.uid)))
+            if (const std::optional<Series> series = wholeSeries(e.component, e.raw, *times, future.contains(e.uid)))
                 whole.insert(e.uid, *series);
     }
     QSet<QString> seriesRead;
@@ -1520,35 +1533,63 @@ QByteArray startValueOf(const QByteArray& component) {
     return {};
 }
 
-QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp) {
-    // A series changed here: its rule, and the occurrences removed here (EXDATE) beside those its text left out.
+QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp,
+                       QHash<qint64, QString>* moved = nullptr) {
+    // A series changed here: its rule, the occurrences it leaves out (EXDATE) and those its instances stand in for
+    // (RECURRENCE-ID), as the series has them now; then what changed of its rows, as for any item.
     const IcsExport* seriesRow = nullptr;
     for (const IcsExport* e : pieces)
         if (e->series && e->seriesChanged && e->occurrence.isEmpty())
             seriesRow = e;
     if (seriesRow != nullptr) {
+        const Series& series = *seriesRow->series;
         IcsItem changedItem = item;
         QList<RawComponent> parts = rawComponents(item.text, 0);
-        QByteArray text;
+        QByteArray startValue;
         for (RawComponent& c : parts) {
-            if (c.recurrence.isEmpty()) {
-                c.text = withRule(c.text, seriesRow->series->rrule);
-                const QByteArray startValue = startValueOf(c.text);
-                for (const QDateTime& ex : seriesRow->series->exdates) {
-                    const QString rid = QString::fromLatin1(ridInStartForm(startValue, *seriesRow->series, ex));
-                    if (!changedItem.removed.contains(rid))
-                        changedItem.removed << rid;
-                }
-            }
-            text += c.text;
+            if (!c.recurrence.isEmpty())
+                continue;
+            c.text = withRule(c.text, series.rrule);
+            startValue = startValueOf(c.text);
+            QList<QByteArray> rids;
+            for (const QDateTime& ex : series.exdates)
+                rids << ridInStartForm(startValue, series, ex);
+            // EXDATEs the series no longer has (it moved) are written anew; otherwise those added are added.
+            bool kept = true;
+            for (const QByteArray& value : exdateValues(c.text))
+                kept = kept && rids.contains(value);
+            c.text = kept ? withoutOccurrences(c.text, rids) : withExdates(c.text, rids);
         }
+        QList<IcsExport> copies;
+        copies.reserve(pieces.size());
+        for (const IcsExport* e : pieces) {
+            copies << *e;
+            IcsExport& copy = copies.last();
+            copy.seriesChanged = false;
+            if (!e->overrides.isValid() || e->occurrence.isEmpty())
+                continue;
+            const QByteArray was = occurrenceRid(e->occurrence).toLatin1();
+            const QByteArray now = ridInStartForm(startValue, series, e->overrides);
+            if (was == now)
+                continue;
+            for (RawComponent& c : parts) {
+                if (c.recurrence != was)
+                    continue;
+                c.text = withRecurrenceId(c.text, now);
+                c.recurrence = now;
+            }
+            copy.occurrence = QString::fromLatin1(now);
+            changedItem.removed.removeAll(QString::fromLatin1(was));
+            if (moved != nullptr)
+                moved->insert(e->task.id, copy.occurrence);
+        }
+        QByteArray text;
+        for (const RawComponent& c : parts)
+            text += c.text;
         changedItem.text = text;
-        QList<const IcsExport*> others = pieces;
-        QList<IcsExport> copy;
-        copy.reserve(1);
-        copy << *seriesRow;
-        copy.first().seriesChanged = false;
-        others.replace(others.indexOf(seriesRow), &copy.first());
+        QList<const IcsExport*> others;
+        for (const IcsExport& copy : copies)
+            others << &copy;
         const QByteArray patched = patchedItem(changedItem, others, stamp);
         return patched.isEmpty() ? text : patched;
     }
@@ -1664,11 +1705,6 @@ QString pieceView(const IcsExport& e) {
 
 // A series made here: its RRULE and its EXDATEs, in the form of its DTSTART.
 void addRule(icalcomponent* event, const Series& series, const TaskRecord& row, const LocalZone& zone) {
-    if (!series.rrule.isEmpty()) {
-        const icalrecurrencetype rule = icalrecurrencetype_from_string(series.rrule.constData());
-        if (rule.freq != ICAL_NO_RECURRENCE)
-            icalcomponent_add_property(event, icalproperty_new_rrule(rule));
-    }
     const bool zoned = zone.known() && !row.isHeaderItem();
     for (const QDateTime& ex : series.exdates) {
         const QDateTime local = ex.toLocalTime();
@@ -1736,7 +1772,8 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
                 continue;
             itemsWritten.insert(e.kept->uid);
             const QList<const IcsExport*>& pieces = items[e.kept->uid];
-            const QByteArray patched = patchedItem(*e.kept, pieces, now);
+            QHash<qint64, QString> moved;
+            const QByteArray patched = patchedItem(*e.kept, pieces, now, &moved);
             events += patched.isEmpty() ? e.kept->text : patched;
             addZones(zones, zonesWritten, e.kept->zones);
             // An item made here names the zone it was written in and keeps no definition of its own.
@@ -1748,7 +1785,7 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
                 IcsWritten w{*e.kept, {}};
                 w.item.text = patched;
                 for (const IcsExport* p : pieces)
-                    w.pieces << IcsKeptPiece{p->task.id, p->occurrence, pieceView(*p)};
+                    w.pieces << IcsKeptPiece{p->task.id, moved.value(p->task.id, p->occurrence), pieceView(*p)};
                 *written << w;
             }
         } else {
@@ -1758,8 +1795,15 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
             if (e.series)
                 addRule(event.get(), *e.series, e.task, *local);
             char* text = icalcomponent_as_ical_string_r(event.get());
-            const QByteArray component(text);
+            QByteArray component(text);
             icalmemory_free_buffer(text);
+            // The rule goes out as the editor wrote it, not as libical would write it again.
+            if (e.series && !e.series->rrule.isEmpty()) {
+                qsizetype at = component.indexOf("BEGIN:VALARM");
+                if (at < 0)
+                    at = component.lastIndexOf("END:VEVENT");
+                component.insert(at, foldedLine("RRULE:" + e.series->rrule, "\r\n"));
+            }
             events += component;
             const bool zoned = local->known() && !e.task.isHeaderItem();
             if (zoned)

@@ -147,6 +147,8 @@ struct IcsExport {
     std::shared_ptr<const Series> series = nullptr;
     bool seriesChanged = false;
     QString seriesView = {}; // seriesViewText of the series, kept with the piece after an export
+    // The task stands in for an occurrence of a series: that occurrence's start, as the series has it now.
+    QDateTime overrides = {};
 };
 // written, when given, receives each item the file wrote anew (a task made here, a changed item), to be kept.
 QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress = {},

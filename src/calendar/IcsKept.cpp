@@ -786,6 +786,35 @@ QByteArray withoutOccurrences(const QByteArray& series, const QList<QByteArray>&
     return added ? lines.text() : series;
 }
 
+QByteArray withExdates(const QByteArray& series, const QList<QByteArray>& rids) {
+    ComponentLines lines(series);
+    lines.removeAll("EXDATE");
+    const QByteArray without = lines.text();
+    return withoutOccurrences(without, rids);
+}
+
+QByteArray withRecurrenceId(const QByteArray& instance, const QByteArray& rid) {
+    ComponentLines lines(instance);
+    const int at = lines.find("RECURRENCE-ID");
+    if (at < 0)
+        return instance;
+    const QByteArray& line = lines.at(at).unfolded;
+    const QByteArray value = valueOf(line);
+    if (value == rid)
+        return instance;
+    lines.replace(at, line.left(line.size() - value.size()) + rid);
+    return lines.text();
+}
+
+QList<QByteArray> exdateValues(const QByteArray& series) {
+    ComponentLines lines(series);
+    QList<QByteArray> values;
+    for (int i = lines.find("EXDATE"); i >= 0; i = lines.find("EXDATE", 1, i + 1))
+        for (const QByteArray& v : valueOf(lines.at(i).unfolded).split(','))
+            values << v.trimmed();
+    return values;
+}
+
 QByteArray withRule(const QByteArray& series, const QByteArray& rrule) {
     ComponentLines lines(series);
     const int at = lines.find("RRULE");

@@ -92,6 +92,13 @@ bool changesLaterOccurrences(const QByteArray& instance);
 // already is not added again. The same text when nothing was added.
 QByteArray withoutOccurrences(const QByteArray& series, const QList<QByteArray>& rids);
 
+// The series with its EXDATE lines in place of those it had: one line for each occurrence left out, with the
+// parameters of its DTSTART.
+QByteArray withExdates(const QByteArray& series, const QList<QByteArray>& rids);
+// The values of a series' EXDATE lines.
+QList<QByteArray> exdateValues(const QByteArray& series);
+// An instance whose RECURRENCE-ID names another occurrence (its series moved), its parameters kept.
+QByteArray withRecurrenceId(const QByteArray& instance, const QByteArray& rid);
 // The series with its RRULE line the given value (added where it had none, taken out for an empty value); the same
 // text when it has that rule.
 QByteArray withRule(const QByteArray& series, const QByteArray& rrule);

@@ -258,6 +258,10 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
     const QHash<qint64, TaskPieceRow> pieces = loadTaskPieces(data);
 
     const QHash<qint64, TaskSeries> series = loadAllSeries(data);
+    QHash<qint64, QDateTime> links; // the rows that stand in for occurrences, with their occurrences
+    for (const TaskSeries& s : series)
+        for (const auto& [occurrence, id] : loadOverrides(data, s.taskId))
+            links.insert(id, occurrence);
     QList<IcsExport> tasks;
     QSet<qint64> alive;
     for (const store::Record& row : data.tbTask.rows()) {
@@ -275,6 +279,8 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
         if (rule != series.constEnd()) {
             e.series = std::make_shared<const Series>(rule->series);
             e.seriesView = seriesViewText(rule->series);
+        } else if (const auto link = links.constFind(task.id); link != links.constEnd()) {
+            e.overrides = *link;
         }
         tasks << e;
     }

@@ -1081,6 +1081,110 @@ private slots:
         QCOMPARE(exportAll(), out);
     }
 
+    // All occurrences an hour later and one deleted here: the series goes out with only those lines changed (its
+    // times, its EXDATEs and its instances' RECURRENCE-IDs, with the stamp and sequence of a change); every other
+    // line stays as it came, and the next export repeats it.
+    void aSeriesChangedHereIsPatched() {
+        const QString uid = QStringLiteral("choir-2026@example.org");
+        const QByteArray file = fixture("weekly-berlin.ics");
+        importText(file);
+        const qint64 id = seriesOf(uid);
+        TaskSeries series = *loadSeries(*data, id);
+        TaskRecord row = *loadTask(*data, id);
+        row.beginSlot += 4;
+        row.endSlot += 4;
+        series.series.start = series.series.start.addSecs(3600);
+        TaskStore::instance().changeAllOccurrences(*data, row, series.series);
+        TaskStore::instance().removeOccurrence(*data, id, QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        const QList<RawComponent> read = componentsOf(file, uid.toLatin1());
+        QCOMPARE(written.size(), 3);
+        const auto differing = [](const QByteArrayList& a, const QByteArrayList& b) {
+            QByteArrayList only;
+            for (const QByteArray& l : a)
+                if (!b.contains(l))
+                    only << l;
+            return only;
+        };
+        const QByteArrayList before = contentLines(read[0].text);
+        const QByteArrayList after = contentLines(written[0].text);
+        QByteArrayList gone = differing(before, after);
+        QByteArrayList added = differing(after, before);
+        gone.removeIf([](const QByteArray& l) { return l.startsWith("DTSTAMP"); });
+        added.removeIf([](const QByteArray& l) { return l.startsWith("DTSTAMP"); });
+        QCOMPARE(gone, (QByteArrayList{"DTSTART;TZID=Europe/Berlin:20260302T090000",
+                                       "DTEND;TZID=Europe/Berlin:20260302T100000",
+                                       "EXDATE;TZID=Europe/Berlin:20260316T090000"}));
+        std::sort(added.begin(), added.end());
+        QCOMPARE(added, (QByteArrayList{"DTEND;TZID=Europe/Berlin:20260302T110000",
+                                        "DTSTART;TZID=Europe/Berlin:20260302T100000",
+                                        "EXDATE;TZID=Europe/Berlin:20260316T100000",
+                                        "EXDATE;TZID=Europe/Berlin:20260511T100000", "SEQUENCE:1"}));
+        // The instances stand in for the occurrences as moved: their RECURRENCE-IDs alone change.
+        for (int i : {1, 2}) {
+            QByteArrayList was = differing(contentLines(read[i].text), contentLines(written[i].text));
+            QByteArrayList is = differing(contentLines(written[i].text), contentLines(read[i].text));
+            QCOMPARE(was.size(), 1);
+            QVERIFY2(was.first().startsWith("RECURRENCE-ID;TZID=Europe/Berlin:"), was.first().constData());
+            QCOMPARE(is, QByteArrayList{QByteArray(was.first()).replace("T090000", "T100000")});
+        }
+        QCOMPARE(exportAll(), out);
+    }
+
+    // A series made here goes out as a new VEVENT on the local zone's clock with its RRULE and EXDATE, and reads
+    // back as the same series.
+    void aSeriesMadeHereReadsBackAsTheSameSeries() {
+        TaskRecord row;
+        row.title = QStringLiteral("Swimming");
+        row.classId = categoryId(QStringLiteral("Home"));
+        row.date = QDate(2026, 8, 3);
+        row.beginSlot = 29; // 07:00
+        row.endSlot = 33;
+        RepeatRule rule;
+        rule.frequency = RepeatRule::Frequency::Weekly;
+        rule.weekdays = {Qt::Monday, Qt::Thursday};
+        rule.end = RepeatRule::End::Count;
+        rule.count = 8;
+        Series made;
+        made.start = QDateTime(row.date, QTime(7, 0));
+        made.seconds = 3600;
+        made.rrule = rruleText(rule, made.start, false);
+        made.exdates = {QDateTime(QDate(2026, 8, 6), QTime(7, 0))};
+        const TaskRecord saved = TaskStore::instance().saveSeries(*data, row, TaskSeries{0, made, {}});
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, loadTaskUids(*data).key(saved.id).toLatin1());
+        QCOMPARE(written.size(), 1);
+        const QByteArrayList lines = contentLines(written[0].text);
+        QCOMPARE(lineNamed(lines, "DTSTART"), QByteArray("DTSTART;TZID=Europe/Berlin:20260803T070000"));
+        QCOMPARE(lineNamed(lines, "RRULE"), "RRULE:" + made.rrule);
+        QCOMPARE(lineNamed(lines, "EXDATE"), QByteArray("EXDATE;TZID=Europe/Berlin:20260806T070000"));
+        QVERIFY(out.contains("BEGIN:VTIMEZONE"));
+
+        const IcsReading back = readICalendar(out, {}, Year2026);
+        QCOMPARE(back.series, 1);
+        IcsTask t;
+        for (const IcsTask& read : back.tasks)
+            if (read.task.title == row.title)
+                t = read;
+        QVERIFY(t.series.has_value());
+        QCOMPARE(t.series->rrule, made.rrule);
+        QCOMPARE(t.series->start.toLocalTime(), made.start);
+        QCOMPARE(t.series->seconds, made.seconds);
+        QCOMPARE(t.series->exdates.size(), 1);
+        QCOMPARE(t.series->exdates.first().toLocalTime(), made.exdates.first());
+        QCOMPARE(occurrenceStarts(*t.series, made.start, made.start.addDays(60), 100),
+                 occurrenceStarts(made, made.start, made.start.addDays(60), 100));
+        // What went out is kept: the next export repeats it, and the peer's copy read in updates the same series.
+        QCOMPARE(exportAll(), out);
+        const TaskImport again = importText(out);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.updated, int(allTasks().size())); // the series' row and the seeded task
+        QCOMPARE(countTitled(row.title), 1);
+        QVERIFY(isSeries(*data, saved.id));
+        QCOMPARE(loadSeries(*data, saved.id)->series.rrule, made.rrule);
+    }
+
     // A weekly series read twice, the second time moved by an hour, stays one series: the same tasks, moved; the
     // export writes it once, its instance after it, as the file last brought it.
     void aSeriesImportedTwiceStaysOneSeries() {

@@ -1185,6 +1185,32 @@ private slots:
         QCOMPARE(loadSeries(*data, saved.id)->series.rrule, made.rrule);
     }
 
+    // Removing an imported series, or the row of one, forgets its kept item: it goes out no more, and the same file
+    // read again is a new series.
+    void aSeriesRemovedForgetsItsItem_data() {
+        QTest::addColumn<bool>("byRow");
+        QTest::newRow("removeSeries") << false;
+        QTest::newRow("removeTask of its row") << true;
+    }
+    void aSeriesRemovedForgetsItsItem() {
+        QFETCH(bool, byRow);
+        const QString uid = QStringLiteral("choir-2026@example.org");
+        importText(fixture("weekly-berlin.ics"));
+        const qint64 id = seriesOf(uid);
+        QVERIFY(id > 0);
+        QVERIFY(loadKeptItems(*data).contains(uid));
+        if (byRow)
+            TaskStore::instance().removeTask(*data, id);
+        else
+            TaskStore::instance().removeSeries(*data, id);
+        QVERIFY(!loadKeptItems(*data).contains(uid));
+        QVERIFY(tasksOfItem(uid).isEmpty());
+        QVERIFY(componentsOf(exportAll(), uid.toLatin1()).isEmpty());
+        const TaskImport again = importText(fixture("weekly-berlin.ics"));
+        QCOMPARE(again.added, 3);
+        QVERIFY(seriesOf(uid) > id);
+    }
+
     // A weekly series read twice, the second time moved by an hour, stays one series: the same tasks, moved; the
     // export writes it once, its instance after it, as the file last brought it.
     void aSeriesImportedTwiceStaysOneSeries() {

@@ -1059,10 +1059,12 @@ void readEntries(IcsReading& reading, const QList<Entry>& entries, const IcsRang
     for (const Entry& e : entries) {
         if (repeats == IcsRepeats::AsOccurrences)
             break;
-        if (!e.recurrence.isEmpty() || whole.contains(e.uid) || !impossibleTime(e.component).isEmpty())
+        if (!e.recurrence.isEmpty() || whole.contains(e.uid))
             continue;
         if (icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY) == nullptr &&
             icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY) == nullptr)
+            continue;
+        if (!impossibleTime(e.component).isEmpty())
             continue;
         if (const std::optional<Times> times = entryTimes(e.component))
             if (const std::optional<Series> series = wholeSeries(e.component, e.raw, *times, future.contains(e.uid)))

@@ -154,6 +154,12 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
     for (const IcsItem& item : reading.items)
         itemOf.insert(item.uid, &item);
 
+    // The rows that are series or stand in for an occurrence now, read once: an item read again may no longer be one.
+    const QHash<qint64, TaskSeries> seriesRows = loadAllSeries(data);
+    QSet<qint64> linkedRows;
+    for (const TaskSeries& s : seriesRows)
+        for (const auto& [occurrence, id] : loadOverrides(data, s.taskId))
+            linkedRows.insert(id);
     // What is kept already is not written again: reading a file a second time costs little more than the first.
     const QHash<QString, KeptItemRow> keptItems = loadKeptItems(data);
     KeptItemWriter writer(data);
@@ -203,12 +209,12 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
                 series = TaskSeries{task.id, *in.series, core::now()};
                 writeSeries(data, *series);
                 view += QLatin1Char('\n') + seriesViewText(*in.series);
-            } else if (known > 0 && isSeries(data, task.id)) {
+            } else if (known > 0 && seriesRows.contains(task.id)) {
                 deleteSeriesRule(data, task.id);
             }
             if (in.overrides.isValid())
                 overrides << std::pair{task.id, in.overrides};
-            else if (known > 0)
+            else if (known > 0 && linkedRows.contains(task.id))
                 deleteOccurrenceLink(data, task.id);
             const TaskPieceRow piece{uid, in.occurrence, view};
             const auto had = pieces.constFind(task.id);
@@ -234,8 +240,9 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
                 continue;
             data.tbTask.remove(id);
             deleteTaskPiece(data, id);
-            deleteOccurrenceLink(data, id);
-            if (isSeries(data, id))
+            if (linkedRows.contains(id))
+                deleteOccurrenceLink(data, id);
+            if (seriesRows.contains(id))
                 deleteSeriesRule(data, id);
             ++result.removed;
         }

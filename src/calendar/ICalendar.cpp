@@ -1705,6 +1705,17 @@ QString pieceView(const IcsExport& e) {
     return view;
 }
 
+} // namespace
+
+QString keptOccurrenceRid(const QByteArray& keptText, const Series& series, const QDateTime& occurrence) {
+    for (const RawComponent& c : rawComponents(keptText, 0))
+        if (c.recurrence.isEmpty())
+            return QString::fromLatin1(ridInStartForm(startValueOf(c.text), series, occurrence));
+    return {};
+}
+
+namespace {
+
 // A series made here: its RRULE and its EXDATEs, in the form of its DTSTART.
 void addRule(icalcomponent* event, const Series& series, const TaskRecord& row, const LocalZone& zone) {
     const bool zoned = zone.known() && !row.isHeaderItem();

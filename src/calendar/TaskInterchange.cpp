@@ -325,6 +325,27 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
             }
         }
     }
+    // A row made here for one occurrence of a kept series (only this occurrence changed) goes out as an instance of
+    // that series: nothing of it is in the kept text yet, so every field counts as changed.
+    QHash<qint64, qint64> seriesOfLink;
+    for (const TaskSeries& s : series)
+        for (const auto& [occurrence, id] : loadOverrides(data, s.taskId))
+            seriesOfLink.insert(id, s.taskId);
+    QHash<qint64, const IcsExport*> seriesExport;
+    for (const IcsExport& e : tasks)
+        if (e.series && e.kept)
+            seriesExport.insert(e.task.id, &e);
+    for (IcsExport& e : tasks) {
+        if (e.kept || !e.overrides.isValid())
+            continue;
+        const IcsExport* of = seriesExport.value(seriesOfLink.value(e.task.id), nullptr);
+        if (of == nullptr)
+            continue;
+        e.uid = of->uid;
+        e.kept = of->kept;
+        e.occurrence = keptOccurrenceRid(of->kept->text, *of->series, e.overrides);
+        e.view = QString();
+    }
     std::stable_sort(tasks.begin(), tasks.end(), [](const IcsExport& a, const IcsExport& b) {
         return std::make_pair(a.task.date, a.task.beginSlot) < std::make_pair(b.task.date, b.task.beginSlot);
     });

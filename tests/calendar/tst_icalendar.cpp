@@ -1211,6 +1211,35 @@ private slots:
         QVERIFY(seriesOf(uid) > id);
     }
 
+    // Only one occurrence of an imported series changed here: it goes out as an instance of the series (the same
+    // UID, RECURRENCE-ID in the form of DTSTART), the series as it came; the export read back adds nothing.
+    void anOccurrenceChangedHereGoesOutAsAnInstance() {
+        const QString uid = QStringLiteral("choir-2026@example.org");
+        const QByteArray file = fixture("weekly-berlin.ics");
+        importText(file);
+        const qint64 id = seriesOf(uid);
+        const QDateTime occurrence(QDate(2026, 5, 4), QTime(9, 0));
+        std::optional<TaskRecord> edited = loadOccurrence(*data, id, occurrence);
+        QVERIFY(edited.has_value());
+        edited->title = QStringLiteral("Choir rehearsal");
+        const TaskRecord own = TaskStore::instance().changeOccurrence(*data, id, occurrence, *edited);
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        const QList<RawComponent> read = componentsOf(file, uid.toLatin1());
+        QCOMPARE(written.size(), 4);
+        for (qsizetype i = 0; i < read.size(); ++i)
+            QCOMPARE(written[i].text, read[i].text);
+        const QByteArrayList instance = contentLines(written[3].text);
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"), QByteArray("RECURRENCE-ID;TZID=Europe/Berlin:20260504T090000"));
+        QCOMPARE(lineNamed(instance, "SUMMARY"), QByteArray("SUMMARY:Choir rehearsal"));
+        QVERIFY(lineNamed(instance, "RRULE").isEmpty());
+        QCOMPARE(exportAll(), out);
+        const TaskImport again = importText(out);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(loadOccurrenceLink(*data, own.id)->seriesId, id);
+        QCOMPARE(loadOverrides(*data, id).size(), 3);
+    }
+
     // A weekly series read twice, the second time moved by an hour, stays one series: the same tasks, moved; the
     // export writes it once, its instance after it, as the file last brought it.
     void aSeriesImportedTwiceStaysOneSeries() {

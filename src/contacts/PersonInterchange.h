@@ -125,7 +125,8 @@ private:
         QStringList uids; // the members it names
     };
     std::vector<GroupCard> groupCards_;
-    QHash<size_t, QStringList> groupNotes_; // said of an entry by the group cards, by its place in written_
+    QHash<size_t, QStringList>
+        groupNotes_; // said of an entry by the group cards or the writing, by its place in written_
     int lastSort_ = 0;
     QHash<QString, qint64> uids_;
     QHash<qint64, KeptByImport> kept_;

@@ -58,6 +58,10 @@ void appendFolded(QByteArray& out, QByteArrayView line, QByteArrayView eol = "\r
 // card (bare parameters, the character set named).
 enum class Form { V21, V30, V40 };
 
+Form exportForm(VCardVersion version) {
+    return version == VCardVersion::V30 ? Form::V30 : Form::V40;
+}
+
 Form formOf(QByteArrayView version) {
     if (version.startsWith("4"))
         return Form::V40;
@@ -122,12 +126,12 @@ bool hasPhoto(const PersonRecord& p) {
 
 // A photo in the form's way: a data URI in 4.0 (VALUE=uri, which some readers need to keep it), inline base64
 // with its type in 3.0 and 2.1.
-QByteArray photoLine(Form form, QByteArrayView mediaType, QByteArrayView base64) {
+QByteArray photoLine(Form form, QByteArrayView mediaType, QByteArrayView base64, QByteArrayView name = "PHOTO") {
     if (form == Form::V40)
-        return "PHOTO;VALUE=uri:data:" + mediaType.toByteArray() + ";base64," + base64.toByteArray();
+        return name.toByteArray() + ";VALUE=uri:data:" + mediaType.toByteArray() + ";base64," + base64.toByteArray();
     QByteArray type = mediaType.toByteArray();
     type = type.mid(type.indexOf('/') + 1).toUpper();
-    return QByteArray(form == Form::V21 ? "PHOTO;ENCODING=BASE64;TYPE=" : "PHOTO;ENCODING=b;TYPE=") + type + ':' +
+    return name.toByteArray() + (form == Form::V21 ? ";ENCODING=BASE64;TYPE=" : ";ENCODING=b;TYPE=") + type + ':' +
            base64.toByteArray();
 }
 
@@ -399,10 +403,250 @@ QString unescapedPart(const QByteArray& part) {
     return out;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Kept cards written in another version
+
+// A line's head split at the semicolons outside quotes: the group prefix and name, then each parameter.
+QList<QByteArray> headPieces(QByteArrayView head) {
+    QList<QByteArray> pieces;
+    QByteArray current;
+    bool quoted = false;
+    for (const char ch : head) {
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ';' && !quoted) {
+            pieces << current;
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    pieces << current;
+    return pieces;
+}
+
+// The group prefix of a head ("item2."), or nothing.
+QByteArray groupPrefix(QByteArrayView head) {
+    const QByteArray name = headPieces(head).constFirst();
+    return name.left(name.lastIndexOf('.') + 1).trimmed();
+}
+
+bool isEncodingParameter(const QByteArray& key) {
+    return key == "ENCODING" || key == "CHARSET" || key == "QUOTED-PRINTABLE" || key == "BASE64" || key == "B" ||
+           key == "8BIT" || key == "7BIT";
+}
+
+// The types of a 2.1 head, bare or as TYPE, lower case and without the bare encodings.
+QList<QByteArray> typesOf21(QByteArrayView head) {
+    QList<QByteArray> types;
+    const QList<QByteArray> pieces = headPieces(head);
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QByteArray& piece = pieces[i];
+        const qsizetype eq = piece.indexOf('=');
+        const QByteArray key = (eq < 0 ? piece : piece.left(eq)).trimmed().toUpper();
+        if (eq >= 0 && key != "TYPE")
+            continue;
+        if (eq < 0 && isEncodingParameter(key))
+            continue;
+        for (const QByteArray& t : QByteArray(eq < 0 ? piece : piece.mid(eq + 1)).replace('"', "").split(',')) {
+            const QByteArray type = t.trimmed().toLower();
+            if (!type.isEmpty() && !types.contains(type))
+                types << type;
+        }
+    }
+    return types;
+}
+
+// A head of 2.1 in the form of 3.0 or 4.0: bare types as one TYPE (PREF as PREF=1 in 4.0, which has no such type),
+// VALUE=URL as VALUE=uri, and no parameter of an encoding or character set, since the value is written decoded.
+QByteArray headFrom21(QByteArrayView head, Form form) {
+    const QList<QByteArray> pieces = headPieces(head);
+    QByteArray out = pieces.constFirst().trimmed();
+    QList<QByteArray> types = typesOf21(head);
+    const bool pref = form == Form::V40 && types.removeAll("pref") > 0;
+    if (!types.isEmpty()) {
+        const QByteArray list = types.join(',');
+        out += ";TYPE=" + (form == Form::V40 && types.size() > 1 ? '"' + list + '"' : list);
+    }
+    if (pref)
+        out += ";PREF=1";
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const qsizetype eq = pieces[i].indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArray key = pieces[i].left(eq).trimmed().toUpper();
+        if (key == "TYPE" || isEncodingParameter(key))
+            continue;
+        const QByteArray value = pieces[i].mid(eq + 1).trimmed();
+        out += ';' + key + '=' + (key == "VALUE" && value.compare("url", Qt::CaseInsensitive) == 0 ? "uri" : value);
+    }
+    return out;
+}
+
+// How a value's text is escaped in 3.0 and 4.0: one text, parts at semicolons, a list at commas, or another value
+// (a number, an address, a property we do not know), which keeps its commas and semicolons as they are.
+enum class TextKind { Single, Structured, List, Other };
+
+TextKind textKindOf(const QByteArray& name) {
+    if (name == "FN" || name == "NOTE" || name == "TITLE" || name == "ROLE" || name == "LABEL")
+        return TextKind::Single;
+    if (name == "N" || name == "ADR" || name == "ORG")
+        return TextKind::Structured;
+    if (name == "CATEGORIES" || name == "NICKNAME")
+        return TextKind::List;
+    return TextKind::Other;
+}
+
+// A decoded value of 2.1 with the escapes of 3.0 and 4.0. 2.1 escapes nothing but the semicolons of a value of
+// parts, so its line breaks, the commas and semicolons of a text and a backslash that escapes nothing are escaped
+// here; an escape 2.1 wrote stays.
+QByteArray escapedFrom21(const QByteArray& value, TextKind kind) {
+    QByteArray out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char ch = value[i];
+        const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+        if (ch == '\\' && kind != TextKind::Other) {
+            if (next == ';' || next == ',' || next == '\\' || next == 'n' || next == 'N') {
+                out += ch;
+                out += value[++i];
+            } else {
+                out += "\\\\";
+            }
+        } else if (ch == '\r' && next == '\n') {
+            continue;
+        } else if (ch == '\r' || ch == '\n') {
+            out += "\\n";
+        } else if (ch == ',' && (kind == TextKind::Single || kind == TextKind::Structured)) {
+            out += "\\,";
+        } else if (ch == ';' && (kind == TextKind::Single || kind == TextKind::List)) {
+            out += "\\;";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The media type of base64 by its start, as the reader tells a picture without its type; empty for none of them.
+QByteArray pictureTypeOf(QByteArrayView base64) {
+    const QByteArrayView start = base64.trimmed();
+    if (start.startsWith("/9j/"))
+        return "image/jpeg";
+    if (start.startsWith("iVBOR"))
+        return "image/png";
+    if (start.startsWith("R0lGOD"))
+        return "image/gif";
+    if (start.startsWith("Qk"))
+        return "image/bmp";
+    if (start.startsWith("UklGR"))
+        return "image/webp";
+    return {};
+}
+
+// A line of a kept 2.1 card in the form of 3.0 or 4.0; nothing when it stands so already. Base64 (a photo, its
+// lines run over without a leading blank, or inline without its encoding) goes in the form's way, and the lines it
+// ran over are marked to go; a line that is no property (the empty line that ends such base64) goes, since 3.0 and
+// 4.0 have none.
+std::optional<QByteArray> lineFrom21(const std::vector<KeptLine>& lines, size_t i, size_t endLine, Form form,
+                                     std::vector<std::optional<QByteArray>>& now) {
+    const KeptLine& line = lines[i];
+    if (line.name == "VERSION")
+        return QByteArray(form == Form::V40 ? "VERSION:4.0" : "VERSION:3.0");
+    const QByteArray joined = joinedLine(line.text);
+    const qsizetype colon = headEnd(joined);
+    if (colon <= 0)
+        return QByteArray();
+    const QByteArrayView head = QByteArrayView(joined).first(colon);
+    QByteArray value = joined.mid(colon + 1);
+    const QByteArray upper = head.toByteArray().toUpper();
+    const bool base64 = upper.contains("BASE64") || upper.contains("ENCODING=B");
+    if (base64 || (line.name == "PHOTO" && !pictureTypeOf(value).isEmpty())) {
+        for (size_t j = i + 1; j < endLine && vcard::isBareBase64(lines[j].text); ++j) {
+            value += lines[j].text.toByteArray();
+            now[j] = QByteArray();
+        }
+        value = value.simplified().replace(' ', "");
+        QByteArray type = pictureTypeOf(value);
+        if (type.isEmpty()) {
+            const QList<QByteArray> types = typesOf21(head);
+            const bool picture = line.name == "PHOTO" || line.name == "LOGO";
+            type = types.isEmpty() ? QByteArray("application/octet-stream")
+                                   : (picture ? "image/" : "application/") + types.constFirst();
+        }
+        return groupPrefix(head) + photoLine(form, type, value, line.name);
+    }
+    const QByteArray text =
+        headFrom21(head, form) + ':' + escapedFrom21(plainValue(head, value), textKindOf(line.name));
+    if (text == joined)
+        return std::nullopt;
+    return text;
+}
+
+// A data URI of base64 in the 3.0 form: the same base64 with ENCODING=b, its media type as TYPE.
+QByteArray dataUriIn30Form(const QByteArray& joined, const QByteArray& name) {
+    const qsizetype colon = headEnd(joined);
+    const QByteArray value = joined.mid(colon + 1);
+    if (colon < 0 || !value.startsWith("data:"))
+        return {};
+    const qsizetype comma = value.indexOf(',');
+    const QByteArray meta = value.mid(5, comma - 5);
+    if (comma < 0 || !meta.endsWith(";base64"))
+        return {};
+    return groupPrefix(QByteArrayView(joined).first(colon)) +
+           photoLine(Form::V30, meta.chopped(7), QByteArrayView(value).sliced(comma + 1), name);
+}
+
+// A tel: URI as the plain number 3.0 writes: percent escapes undone, an extension after the number.
+QByteArray telNumber(const QByteArray& uri) {
+    const QList<QByteArray> parts = uri.mid(4).split(';');
+    QByteArray number = QByteArray::fromPercentEncoding(parts.constFirst());
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts[i].toLower().startsWith("ext="))
+            number += " ext. " + QByteArray::fromPercentEncoding(parts[i].mid(4));
+    return number;
+}
+
+// A line of a kept 4.0 card in the form of 3.0, when it has a form of 4.0's own; nothing when it has none. A data
+// URI goes as base64 with ENCODING=b, a telephone number given as a tel: URI as the plain number, PREF=n as
+// TYPE=pref. GENDER, KIND and a birthday without a year (--MMDD) stay as they are: 3.0 takes any registered
+// property, vobject (and so a server built on it) keeps them, and khard reads KIND and --MMDD in a 3.0 card.
+std::optional<QByteArray> lineIn30(QByteArrayView text, const QByteArray& name) {
+    if (name == "VERSION")
+        return QByteArray("VERSION:3.0");
+    const QByteArray joined = joinedLine(text);
+    const qsizetype colon = headEnd(joined);
+    if (colon <= 0)
+        return std::nullopt;
+    QByteArray value = joined.mid(colon + 1);
+    if (value.startsWith("data:")) {
+        const QByteArray binary = dataUriIn30Form(joined, name);
+        if (!binary.isEmpty())
+            return binary;
+    }
+    const bool telUri = name == "TEL" && value.left(4).compare("tel:", Qt::CaseInsensitive) == 0;
+    const QList<QByteArray> pieces = headPieces(QByteArrayView(joined).first(colon));
+    QByteArray head = pieces.constFirst();
+    bool changed = telUri;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QByteArray key = pieces[i].left(pieces[i].indexOf('=')).trimmed().toUpper();
+        if (key == "PREF") {
+            head += ";TYPE=pref";
+            changed = true;
+        } else if (!(telUri && key == "VALUE")) {
+            head += ';' + pieces[i];
+        }
+    }
+    if (!changed)
+        return std::nullopt;
+    return head + ':' + (telUri ? telNumber(value) : value);
+}
+
 class CardPatch {
 public:
-    CardPatch(const VCardExport& c, Form form)
-        : c_(c), p_(c.person), form_(form), values_(keptValues(c.person, c.groupName)) {}
+    // from21: the card is 2.1 and written in the form of 3.0 or 4.0, so a line written anew takes that form's head.
+    CardPatch(const VCardExport& c, Form form, bool from21)
+        : c_(c), p_(c.person), form_(form), from21_(from21), values_(keptValues(c.person, c.groupName)) {}
 
     bool changed(int slot) const { return values_[size_t(slot)] != c_.kept.view.values[size_t(slot)]; }
     const std::array<QString, KeptSlotCount>& values() const { return values_; }
@@ -412,8 +656,10 @@ public:
         const QByteArray joined = joinedLine(text);
         const qsizetype colon = headEnd(joined);
         const QByteArrayView fullHead = QByteArrayView(joined).first(std::max<qsizetype>(colon, 0));
-        const QByteArray head = plainHead(fullHead);
-        const QByteArray oldValue = plainValue(fullHead, colon < 0 ? QByteArray() : joined.mid(colon + 1));
+        const QByteArray head = from21_ ? headFrom21(fullHead, form_) : plainHead(fullHead);
+        QByteArray oldValue = plainValue(fullHead, colon < 0 ? QByteArray() : joined.mid(colon + 1));
+        if (from21_)
+            oldValue = escapedFrom21(oldValue, textKindOf(name));
         const int slot = fields.front();
         const auto line = [&](const QString& value) {
             return value.isEmpty() ? QByteArray() : lineOf(form_, head, value);
@@ -512,33 +758,21 @@ private:
     const VCardExport& c_;
     const PersonRecord& p_;
     Form form_;
+    bool from21_;
     std::array<QString, KeptSlotCount> values_;
 };
-
-// A 4.0 photo given as a data URI, in the 3.0 form: the same base64, its media type as TYPE.
-QByteArray photoIn30Form(QByteArrayView text) {
-    const QByteArray joined = joinedLine(text);
-    const qsizetype colon = headEnd(joined);
-    const QByteArray value = joined.mid(colon + 1);
-    if (colon < 0 || !value.startsWith("data:"))
-        return {};
-    const qsizetype comma = value.indexOf(',');
-    const QByteArray meta = value.mid(5, comma - 5);
-    if (comma < 0 || !meta.endsWith(";base64"))
-        return {};
-    const QByteArray head = joined.left(colon);
-    const QByteArray prefix = head.left(head.indexOf('.') + 1);
-    return prefix + photoLine(Form::V30, meta.chopped(7), QByteArrayView(value).sliced(comma + 1));
-}
 
 // Writes a kept card: as it stood when the row is as its view says, otherwise with only the changed lines written
 // anew. Tells whether it wrote anything but the kept text, and the view of what it wrote.
 bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version, CardView& view) {
     const Form kept = formOf(c.kept.version);
+    // 2.1's forms (bare types, quoted-printable, character sets, base64 over unfolded lines) are no 3.0 nor 4.0, and
+    // servers refuse them: a 2.1 card goes out in the version of the export. A 4.0 card under 3.0 likewise.
+    const bool from21 = kept == Form::V21;
     const bool to30 = version == VCardVersion::V30 && kept == Form::V40;
-    const Form form = to30 ? Form::V30 : kept;
+    const Form form = from21 ? exportForm(version) : to30 ? Form::V30 : kept;
     const QByteArrayView eol = c.kept.text.contains("\r\n") ? QByteArrayView("\r\n") : QByteArrayView("\n");
-    CardPatch patch(c, form);
+    CardPatch patch(c, form, from21);
     std::vector<int> changedSlots;
     for (int slot = 0; slot < KeptSlotCount; ++slot)
         if (patch.changed(slot))
@@ -548,7 +782,9 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
         view = c.kept.view;
         return false;
     };
-    if (changedSlots.empty() && !to30)
+    // Only a card kept under a UID made of its lines can lack a UID line.
+    const bool mayLackUid = c.uid.startsWith(QStringLiteral("tessaly-"));
+    if (changedSlots.empty() && !to30 && !from21 && !mayLackUid)
         return asItStood(); // the common case: the card is not looked through
     const std::vector<KeptLine> lines = keptLines(c.kept.text);
     if (lines.size() < 2)
@@ -559,6 +795,10 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
         const QByteArray joined = joinedLine(lastUid->text);
         return !joined.mid(headEnd(joined) + 1).trimmed().isEmpty();
     }();
+    // A card without UID goes out with the UID it is kept under even unchanged: a CardDAV server refuses a card
+    // without one, and the peer's copy is found again by it.
+    if (changedSlots.empty() && !to30 && !from21 && (hasUid || c.uid.isEmpty()))
+        return asItStood();
     const auto lineCount = int(lines.size());
     const int endLine = lineCount - 1;
     // What becomes of each line: nothing (kept), a new text, or an empty text (taken out).
@@ -581,13 +821,15 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
                     now[size_t(j)] = QByteArray();
         } else if (line.name == "N" && patch.changed(NameSlot)) {
             now[size_t(i)] = patch.rewritten(line.text, line.name, {NameSlot});
-        } else if (to30 && line.name == "VERSION") {
-            now[size_t(i)] = QByteArray("VERSION:3.0");
-        } else if (to30 && line.name == "PHOTO") {
-            const QByteArray photo = photoIn30Form(line.text);
-            if (!photo.isEmpty())
-                now[size_t(i)] = photo;
+        } else if (from21 && !now[size_t(i)]) {
+            now[size_t(i)] = lineFrom21(lines, size_t(i), size_t(endLine), form, now);
+        } else if (to30) {
+            now[size_t(i)] = lineIn30(line.text, line.name);
         }
+        // A line of a 4.0 card written anew is written as 4.0 would have it; under 3.0 it takes 3.0's forms too.
+        if (to30 && !slotsOfLine[size_t(i)].empty() && now[size_t(i)] && !now[size_t(i)]->isEmpty())
+            if (const std::optional<QByteArray> in30 = lineIn30(*now[size_t(i)], line.name))
+                now[size_t(i)] = in30;
     }
     // The reader takes the last of the lines of a field that has one value: the others of a field changed here go,
     // or they would be read in its place.
@@ -667,7 +909,10 @@ std::optional<KeptCard> appendCard(QByteArray& out, const VCardExport& c, VCardV
     } else {
         if (!appendKeptCard(out, c, version, card.view))
             return std::nullopt;
-        card.version = version == VCardVersion::V30 && formOf(c.kept.version) == Form::V40 ? "3.0" : c.kept.version;
+        const Form kept = formOf(c.kept.version);
+        card.version = kept == Form::V21 ? (version == VCardVersion::V30 ? "3.0" : "4.0")
+                       : version == VCardVersion::V30 && kept == Form::V40 ? "3.0"
+                                                                           : c.kept.version;
     }
     card.text = out.sliced(from);
     return card;

@@ -408,9 +408,10 @@ check "every task item not changed here goes out byte for byte as radicale serve
 grep -v ^same "$WORK/same-ics" | sed 's/^/      /'
 cards=$(items uids "$WORK/served2/contacts.vcf" | grep -vxF "$JOHNNY")
 items same "$WORK/served2/contacts.vcf" "$WORK/out2/contacts.vcf" $cards > "$WORK/same-vcf"
-# A 4.0 card (khard's) goes out under the 3.0 export with VERSION:3.0 and its other lines as they were.
+# A 4.0 card (khard's) goes out under the 3.0 export with VERSION:3.0, its tel: URIs as plain numbers, and its other
+# lines as they were.
 check "every card not changed here goes out byte for byte as radicale served it, a 4.0 card but for its VERSION \
-line ($(echo $cards | wc -w) cards, $(grep -c ^version "$WORK/same-vcf") of them 4.0)" \
+line and tel: URIs ($(echo $cards | wc -w) cards, $(grep -c ^version "$WORK/same-vcf") of them 4.0)" \
     test "$(grep -Ec '^(same|version)' "$WORK/same-vcf")" = "$(echo $cards | wc -w)" -a -n "$cards"
 grep -v ^same "$WORK/same-vcf" | sed 's/^/      /'
 # doubled FILE: the UIDs that stand on more components than one series and its instances (RECURRENCE-ID).

@@ -266,6 +266,11 @@ ContactWriter::Row ContactWriter::rowFor(const VCardContact& item, qint64 known,
             KeptByImport{person.classId, person.icon, person.relations}, std::move(view)};
 }
 
+bool ContactWriter::hasStoredPhoto(qint64 id) {
+    const std::optional<store::Record> row = data_.tbPerson.byId(id);
+    return row && !store::fieldValue(*row, QStringLiteral("ui_Photo")).toByteArray().isEmpty();
+}
+
 void ContactWriter::store(const Row& prepared, const VCardContact& item) {
     if (item.isGroup) {
         storeGroupCard(item);
@@ -279,7 +284,7 @@ void ContactWriter::store(const Row& prepared, const VCardContact& item) {
     qint64 id = row.id;
     if (id > 0) {
         data_.tbPerson.update(id, row.values);
-        if (item.photoUnread)
+        if (item.photoUnread && hasStoredPhoto(id))
             groupNotes_[written_.size()] << QStringLiteral("photo not read: the contact keeps the photo it had");
         if (!item.legacyUid.isEmpty() && uids_.value(item.uid, 0) != id)
             writePersonUid(data_, id, item.uid); // found by the key of an older version: kept under the new one

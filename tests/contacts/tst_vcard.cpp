@@ -1911,6 +1911,11 @@ private slots:
             importText("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:new\r\nFN:Nya Holm\r\n" + photoLine + "\r\nEND:VCARD\r\n");
         QCOMPARE(fresh.added, 1);
         QVERIFY(!contactImportSummary(QStringLiteral("peer.vcf"), fresh).contains(QStringLiteral("keeps the photo")));
+        // Nor of a contact that has none, updated from it.
+        const ContactImport again = importText("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:new\r\nFN:Nya Holm\r\nNOTE:b\r\n" +
+                                               photoLine + "\r\nEND:VCARD\r\n");
+        QCOMPARE(again.updated, 1);
+        QVERIFY(!contactImportSummary(QStringLiteral("peer.vcf"), again).contains(QStringLiteral("keeps the photo")));
     }
 
     // A contact an older version imported from a card without UID, under the key it made of the name and details,

@@ -54,8 +54,8 @@ void appendFolded(QByteArray& out, QByteArrayView line, QByteArrayView eol = "\r
     out.truncate(o - out.constData());
 }
 
-// The form of the lines written: 4.0 as RFC 6350 has it, 3.0 as RFC 2426, and 2.1 for the new lines of a kept 2.1
-// card (bare parameters, the character set named).
+// The form of a kept card (2.1, 3.0, 4.0) and of the lines written: 4.0 as RFC 6350 has it, 3.0 as RFC 2426. No
+// line is written in 2.1's form: a kept 2.1 card goes out in the export's version.
 enum class Form { V21, V30, V40 };
 
 Form exportForm(VCardVersion version) {
@@ -70,20 +70,11 @@ Form formOf(QByteArrayView version) {
     return Form::V30;
 }
 
-bool isAscii(QByteArrayView text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-// NAME;TYPE=a,b as the form writes it: quoted in 4.0 when there is more than one, bare in 2.1.
+// NAME;TYPE=a,b as the form writes it: quoted in 4.0 when there is more than one.
 QByteArray headWith(Form form, const char* name, std::initializer_list<const char*> types) {
     QByteArray head(name);
     if (types.size() == 0)
         return head;
-    if (form == Form::V21) {
-        for (const char* t : types)
-            head += ';' + QByteArray(t).toUpper();
-        return head;
-    }
     QByteArray list;
     for (const char* t : types)
         list += (list.isEmpty() ? "" : ",") + QByteArray(t);
@@ -92,11 +83,8 @@ QByteArray headWith(Form form, const char* name, std::initializer_list<const cha
     return head;
 }
 
-QByteArray lineOf(Form form, const QByteArray& head, const QString& value) {
-    const QByteArray bytes = value.toUtf8();
-    if (form == Form::V21 && !isAscii(bytes))
-        return head + ";CHARSET=UTF-8:" + bytes;
-    return head + ':' + bytes;
+QByteArray lineOf(const QByteArray& head, const QString& value) {
+    return head + ':' + value.toUtf8();
 }
 
 QString familyAndGiven(const QString& name) {
@@ -125,14 +113,13 @@ bool hasPhoto(const PersonRecord& p) {
 }
 
 // A photo in the form's way: a data URI in 4.0 (VALUE=uri, which some readers need to keep it), inline base64
-// with its type in 3.0 and 2.1.
+// with its type in 3.0.
 QByteArray photoLine(Form form, QByteArrayView mediaType, QByteArrayView base64, QByteArrayView name = "PHOTO") {
     if (form == Form::V40)
         return name.toByteArray() + ";VALUE=uri:data:" + mediaType.toByteArray() + ";base64," + base64.toByteArray();
     QByteArray type = mediaType.toByteArray();
     type = type.mid(type.indexOf('/') + 1).toUpper();
-    return name.toByteArray() + (form == Form::V21 ? ";ENCODING=BASE64;TYPE=" : ";ENCODING=b;TYPE=") + type + ':' +
-           base64.toByteArray();
+    return name.toByteArray() + ";ENCODING=b;TYPE=" + type + ':' + base64.toByteArray();
 }
 
 // The fields of an address, in the order Addr1, Addr2, State, Zip; empty for a slot of no address.
@@ -184,28 +171,27 @@ QByteArray freshLine(int slot, const PersonRecord& p, const QString& group, Form
                 parts << p.detail(prefix + QLatin1String(part));
             if (parts.join(QString()).isEmpty())
                 return {};
-            return lineOf(form, headWith(form, "ADR", {where}),
+            return lineOf(headWith(form, "ADR", {where}),
                           QStringLiteral(";;%1;%2;%3;%4;")
                               .arg(escaped(parts[0]), escaped(parts[1]), escaped(parts[2]), escaped(parts[3])));
         }
         if (value.isEmpty())
             return {};
         if (const char* scheme = messengerScheme(slot))
-            return lineOf(form, headWith(form, "IMPP", {where}),
-                          QLatin1String(scheme) + QLatin1Char(':') + escaped(value));
+            return lineOf(headWith(form, "IMPP", {where}), QLatin1String(scheme) + QLatin1Char(':') + escaped(value));
         if (field.endsWith(QStringLiteral("_Email")))
-            return lineOf(form, headWith(form, "EMAIL", {where}), escaped(value));
+            return lineOf(headWith(form, "EMAIL", {where}), escaped(value));
         if (field.endsWith(QStringLiteral("_Homepage")))
-            return lineOf(form, headWith(form, "URL", {where}), escaped(value));
+            return lineOf(headWith(form, "URL", {where}), escaped(value));
         if (field == QLatin1String("com_Fax"))
-            return lineOf(form, headWith(form, "TEL", {"work", "fax"}), escaped(value));
+            return lineOf(headWith(form, "TEL", {"work", "fax"}), escaped(value));
         if (field.endsWith(QStringLiteral("_Mobile")))
-            return lineOf(form, headWith(form, "TEL", {where, "cell"}), escaped(value));
-        return lineOf(form, headWith(form, "TEL", {where, "voice"}), escaped(value));
+            return lineOf(headWith(form, "TEL", {where, "cell"}), escaped(value));
+        return lineOf(headWith(form, "TEL", {where, "voice"}), escaped(value));
     }
     switch (slot) {
     case NameSlot:
-        return lineOf(form, "FN", escaped(p.name));
+        return lineOf("FN", escaped(p.name));
     case SexSlot:
         if (form == Form::V40)
             return QByteArray("GENDER:") + (p.sex == Sex::Male ? "M" : p.sex == Sex::Female ? "F" : "U");
@@ -214,17 +200,17 @@ QByteArray freshLine(int slot, const PersonRecord& p, const QString& group, Form
     case BirthdaySlot:
         return p.birthday.isValid() ? "BDAY:" + birthdayValue(form, p.birthday) : QByteArray();
     case TitleSlot:
-        return p.title.isEmpty() ? QByteArray() : lineOf(form, "TITLE", escaped(p.title));
+        return p.title.isEmpty() ? QByteArray() : lineOf("TITLE", escaped(p.title));
     case CompanySlot:
-        return p.company.isEmpty() ? QByteArray() : lineOf(form, "ORG", escaped(p.company));
+        return p.company.isEmpty() ? QByteArray() : lineOf("ORG", escaped(p.company));
     case MemoSlot:
-        return p.memo.isEmpty() ? QByteArray() : lineOf(form, "NOTE", escaped(p.memo));
+        return p.memo.isEmpty() ? QByteArray() : lineOf("NOTE", escaped(p.memo));
     case IconSlot:
         return "X-TESSALY-ICON:" + QByteArray::number(p.icon);
     case PhotoSlot:
         return hasPhoto(p) ? photoLine(form, photoMediaType(p.photo), p.photo.toBase64()) : QByteArray();
     case GroupSlot:
-        return group.isEmpty() ? QByteArray() : lineOf(form, "CATEGORIES", escaped(group));
+        return group.isEmpty() ? QByteArray() : lineOf("CATEGORIES", escaped(group));
     default:
         return {};
     }
@@ -261,7 +247,7 @@ CardView appendFreshCard(QByteArray& out, const VCardExport& c, Form form) {
     add("BEGIN:VCARD");
     add(form == Form::V40 ? "VERSION:4.0" : "VERSION:3.0");
     if (!c.uid.isEmpty())
-        add(lineOf(form, "UID", escaped(c.uid)));
+        add(lineOf("UID", escaped(c.uid)));
     for (const int slot : freshOrder()) {
         const QByteArray text = freshLine(slot, p, c.groupName, form);
         if (text.isEmpty())
@@ -275,7 +261,7 @@ CardView appendFreshCard(QByteArray& out, const VCardExport& c, Form form) {
         }
         add(text);
         if (slot == NameSlot)
-            add(lineOf(form, "N", familyAndGiven(p.name)));
+            add(lineOf("N", familyAndGiven(p.name)));
     }
     add("END:VCARD");
     view.values = keptValues(p, c.groupName);
@@ -661,9 +647,7 @@ public:
         if (from21_)
             oldValue = escapedFrom21(oldValue, textKindOf(name));
         const int slot = fields.front();
-        const auto line = [&](const QString& value) {
-            return value.isEmpty() ? QByteArray() : lineOf(form_, head, value);
-        };
+        const auto line = [&](const QString& value) { return value.isEmpty() ? QByteArray() : lineOf(head, value); };
         if (name == "PHOTO") {
             if (!hasPhoto(p_))
                 return {};
@@ -677,21 +661,21 @@ public:
                 return {};
             QList<QByteArray> parts = rawParts(oldValue, ';');
             parts[0] = escaped(p_.company).toUtf8();
-            return lineOf(form_, head, QString::fromUtf8(parts.join(';')));
+            return lineOf(head, QString::fromUtf8(parts.join(';')));
         }
         if (name == "CATEGORIES")
             return categories(head, oldValue);
         if (name == "N")
-            return lineOf(form_, head, familyAndGiven(p_.name));
+            return lineOf(head, familyAndGiven(p_.name));
         if (name == "GENDER")
-            return lineOf(form_, head, QLatin1String(p_.sex == Sex::Male ? "M" : p_.sex == Sex::Female ? "F" : "U"));
+            return lineOf(head, QLatin1String(p_.sex == Sex::Male ? "M" : p_.sex == Sex::Female ? "F" : "U"));
         if (name == "X-GENDER")
             return line(QLatin1String(p_.sex == Sex::Male ? "Male" : p_.sex == Sex::Female ? "Female" : ""));
         if (name == "BDAY")
-            return p_.birthday.isValid() ? lineOf(form_, head, QString::fromLatin1(birthdayValue(form_, p_.birthday)))
+            return p_.birthday.isValid() ? lineOf(head, QString::fromLatin1(birthdayValue(form_, p_.birthday)))
                                          : QByteArray();
         if (name == "X-TESSALY-ICON")
-            return lineOf(form_, head, QString::number(p_.icon));
+            return lineOf(head, QString::number(p_.icon));
         const QString value = slot < NameSlot     ? p_.detail(slotField(slot))
                               : slot == NameSlot  ? p_.name
                               : slot == TitleSlot ? p_.title
@@ -701,11 +685,11 @@ public:
         if (name == "IMPP") {
             const qsizetype schemeEnd = oldValue.indexOf(':');
             const QByteArray scheme = schemeEnd > 0 ? oldValue.left(schemeEnd) : QByteArray(messengerScheme(slot));
-            return lineOf(form_, head, QString::fromLatin1(scheme) + QLatin1Char(':') + escaped(value));
+            return lineOf(head, QString::fromLatin1(scheme) + QLatin1Char(':') + escaped(value));
         }
         if (name == "TEL" && oldValue.startsWith("tel:"))
-            return lineOf(form_, head, QStringLiteral("tel:") + escaped(value));
-        return lineOf(form_, head, escaped(value));
+            return lineOf(head, QStringLiteral("tel:") + escaped(value));
+        return lineOf(head, escaped(value));
     }
 
 private:
@@ -735,7 +719,7 @@ private:
             put(4, now[2]);
         if (changed(address[3]))
             put(5, now[3]);
-        return lineOf(form_, head, QString::fromUtf8(parts.join(';')));
+        return lineOf(head, QString::fromUtf8(parts.join(';')));
     }
 
     QByteArray categories(const QByteArray& head, const QByteArray& oldValue) const {
@@ -752,7 +736,7 @@ private:
             kept.prepend(escaped(c_.groupName).toUtf8());
         if (kept.isEmpty())
             return {};
-        return lineOf(form_, head, QString::fromUtf8(kept.join(',')));
+        return lineOf(head, QString::fromUtf8(kept.join(',')));
     }
 
     const VCardExport& c_;
@@ -892,7 +876,7 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
     }
     // A card without UID is found again by its lines, which have changed now: it takes the UID it was kept under.
     if (!hasUid && !c.uid.isEmpty()) {
-        appendFolded(out, lineOf(form, "UID", escaped(c.uid)), eol);
+        appendFolded(out, lineOf("UID", escaped(c.uid)), eol);
         ++next;
     }
     out += lines[size_t(endLine)].text;
@@ -944,12 +928,12 @@ QByteArray memberName(Form form) {
 GroupView appendFreshGroupCard(QByteArray& out, const VCardGroupExport& g, Form form) {
     appendFolded(out, "BEGIN:VCARD");
     appendFolded(out, form == Form::V40 ? "VERSION:4.0" : "VERSION:3.0");
-    appendFolded(out, lineOf(form, "UID", escaped(g.uid)));
+    appendFolded(out, lineOf("UID", escaped(g.uid)));
     if (form == Form::V40)
         appendFolded(out, "KIND:group");
-    appendFolded(out, lineOf(form, "FN", escaped(g.name)));
+    appendFolded(out, lineOf("FN", escaped(g.name)));
     if (form != Form::V40) {
-        appendFolded(out, lineOf(form, "N", escaped(g.name) + QStringLiteral(";;;;")));
+        appendFolded(out, lineOf("N", escaped(g.name) + QStringLiteral(";;;;")));
         appendFolded(out, "X-ADDRESSBOOKSERVER-KIND:group");
     }
     GroupView view{g.name, {}};
@@ -1035,12 +1019,12 @@ bool appendKeptGroupCard(QByteArray& out, const VCardGroupExport& g, VCardVersio
             else
                 out += line.text;
         } else if (renamed && line.name == "FN") {
-            appendFolded(out, lineOf(form, head, escaped(g.name)), eol);
+            appendFolded(out, lineOf(head, escaped(g.name)), eol);
         } else if (renamed && line.name == "N") {
             QList<QByteArray> parts = rawParts(
                 plainValue(QByteArrayView(joined).first(std::max<qsizetype>(colon, 0)), joined.mid(colon + 1)), ';');
             parts[0] = escaped(g.name).toUtf8();
-            appendFolded(out, lineOf(form, head, QString::fromUtf8(parts.join(';'))), eol);
+            appendFolded(out, lineOf(head, QString::fromUtf8(parts.join(';'))), eol);
         } else if (to30 && line.name == "VERSION") {
             appendFolded(out, "VERSION:3.0", eol);
         } else if (to30 && line.name == "KIND") {

@@ -318,9 +318,9 @@ dav -o "$WORK/served40.vcf" "$BASE/contacts40/$(basename "$card40")"
 note "we wrote:       $(grep -m1 ^PHOTO "$card40" | cut -c1-70)..."
 note "radicale serves: $(grep -m1 ^PHOTO "$WORK/served40.vcf" | tr -d '\r')"
 tessaly import-vcf "$DB40" "$WORK/served40.vcf" | sed 's/^/      /'
-note "after importing radicale's copy the contact's photo in a book that exported 4.0 has" \
-    "$(tessaly contacts "$DB40" | awk -F'\t' '$2 == "Petra Bild" { print $3 }') bytes (it had $PHOTO_PRINT, bytes/SHA-1);" \
-    "the vCard 3.0 export above is what keeps it"
+# A photo the card cannot give leaves the contact's own (the vCard 3.0 export above keeps it at radicale too).
+check "after importing radicale's copy the contact keeps its photo ($PHOTO_PRINT, bytes/SHA-1) in a book that \
+exported 4.0" test "$(tessaly contacts "$DB40" | awk -F'\t' '$2 == "Petra Bild" { print $3 }')" = "$PHOTO_PRINT"
 check "the rest of the card whose photo radicale emptied comes in (e-mail and phone)" \
     shows <(tessaly contacts "$DB40") $'\tPetra Bild\t.*petra@example.de.*\+49 30 1234567'
 

@@ -746,6 +746,15 @@ private:
     std::array<QString, KeptSlotCount> values_;
 };
 
+// The reader takes the last UID line: a card whose last one is empty was kept under a UID made of its lines.
+bool hasUidLine(const std::vector<KeptLine>& lines) {
+    const auto lastUid = std::find_if(lines.rbegin(), lines.rend(), [](const KeptLine& l) { return l.name == "UID"; });
+    if (lastUid == lines.rend())
+        return false;
+    const QByteArray joined = joinedLine(lastUid->text);
+    return !joined.mid(headEnd(joined) + 1).trimmed().isEmpty();
+}
+
 // Writes a kept card: as it stood when the row is as its view says, otherwise with only the changed lines written
 // anew. Tells whether it wrote anything but the kept text, and the view of what it wrote.
 bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version, CardView& view) {
@@ -773,12 +782,7 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
     const std::vector<KeptLine> lines = keptLines(c.kept.text);
     if (lines.size() < 2)
         return asItStood();
-    // The reader takes the last UID line: a card whose last one is empty was kept under a UID made of its lines.
-    const auto lastUid = std::find_if(lines.rbegin(), lines.rend(), [](const KeptLine& l) { return l.name == "UID"; });
-    const bool hasUid = lastUid != lines.rend() && [&] {
-        const QByteArray joined = joinedLine(lastUid->text);
-        return !joined.mid(headEnd(joined) + 1).trimmed().isEmpty();
-    }();
+    const bool hasUid = hasUidLine(lines);
     // A card without UID goes out with the UID it is kept under even unchanged: a CardDAV server refuses a card
     // without one, and the peer's copy is found again by it.
     if (changedSlots.empty() && !to30 && !from21 && (hasUid || c.uid.isEmpty()))
@@ -980,7 +984,9 @@ bool appendKeptGroupCard(QByteArray& out, const VCardGroupExport& g, VCardVersio
     const QSet<QString> now(view.members.begin(), view.members.end());
     const QSet<QString> was(before.members.begin(), before.members.end());
     const bool renamed = g.name != before.name;
-    if ((now == was && !renamed && !to30) || lines.size() < 2) {
+    // A group card without UID goes out with the one it is kept under, as a contact's card does.
+    const bool addUid = !g.uid.isEmpty() && !hasUidLine(lines);
+    if ((now == was && !renamed && !to30 && !addUid) || lines.size() < 2) {
         out += g.kept.text;
         return false;
     }
@@ -1037,6 +1043,8 @@ bool appendKeptGroupCard(QByteArray& out, const VCardGroupExport& g, VCardVersio
     }
     if (lastMember < 0)
         addMembers();
+    if (addUid)
+        appendFolded(out, lineOf("UID", escaped(g.uid)), eol);
     out += lines[size_t(endLine)].text;
     return true;
 }

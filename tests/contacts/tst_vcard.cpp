@@ -1614,6 +1614,27 @@ private slots:
 
     // A file whose kept group cards have no view yet gains the column when it is opened, and a card kept there
     // reads as its own name and members: it goes out as it came until a member leaves.
+    // A group card without UID goes out with the one it is kept under, as a contact's card does, and the file read
+    // again finds the group by it.
+    void aGroupCardWithoutUidGoesOutWithItsUid() {
+        const QByteArray member = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:0000aaaa-0000-4000-8000-000000000001\r\n"
+                                  "FN:Elin Ask\r\nEND:VCARD\r\n";
+        const QByteArray group = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:Rowers\r\n"
+                                 "MEMBER:urn:uuid:0000aaaa-0000-4000-8000-000000000001\r\nEND:VCARD\r\n";
+        importText(member + group);
+        const QString uid = onlyContact(group).uid;
+        QVERIFY(uid.startsWith(QStringLiteral("tessaly-")));
+        QByteArray expected = group;
+        expected.insert(expected.indexOf("END:VCARD"), "UID:" + uid.toLatin1() + "\r\n");
+        const QByteArray first = groupCardNamed(exportBook(), QStringLiteral("Rowers"));
+        QCOMPARE(first, expected);
+        QCOMPARE(groupCardNamed(exportBook(), QStringLiteral("Rowers")), expected); // kept as written
+        const int groups = int(loadGroups(*data, QStringLiteral("Sort")).size());
+        importText(member + first);
+        QCOMPARE(int(loadGroups(*data, QStringLiteral("Sort")).size()), groups);
+        QCOMPARE(memberNames(QStringLiteral("Rowers")), QStringList{QStringLiteral("Elin Ask")});
+    }
+
     void aGroupCardKeptWithoutAViewStandsForItsOwnView() {
         const QByteArray text = peerFile(QStringLiteral("apple.vcf"));
         importText(text);

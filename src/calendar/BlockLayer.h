@@ -10,7 +10,8 @@
 #include <QAccessible>
 #include <QWidget>
 
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 namespace calendar {
 
@@ -28,18 +29,19 @@ public:
     QList<const TaskBlock*> blocks() const;
     // The topmost block under a point of the layer, null where there is none.
     const TaskBlock* blockAt(const QPoint& pos) const;
-    // The task whose caption the point lies on, as the topmost block there shows it; -1 elsewhere.
-    qint64 captionAt(const QPoint& pos) const;
+    // The block whose caption the point lies on, as the topmost block there shows it; null elsewhere.
+    const TaskBlock* captionAt(const QPoint& pos) const;
 
     // The accessible child of a block, made on first request and kept until the table changes.
     QAccessibleInterface* accessibleBlock(const TaskBlock& block) const;
 
 signals:
-    void pressed(qint64 id);
+    // Each with the block's task and, for an occurrence of a series, the start its rule gave it.
+    void pressed(qint64 id, const QDateTime& occurrence);
     // The pointer came onto a block's caption.
-    void entered(qint64 id);
+    void entered(qint64 id, const QDateTime& occurrence);
     // After the double-click has been handled, with the task the block showed then.
-    void doubleClicked(qint64 id);
+    void doubleClicked(qint64 id, const QDateTime& occurrence);
     void menuRequested(const QPoint& globalPos);
 
 protected:
@@ -59,9 +61,12 @@ private:
 
     const BlockTable& table_;
     bool headerItems_;
-    qint64 pointed_ = -1; // the task whose caption the pointer is on
+    // The block whose caption the pointer is on.
+    qint64 pointed_ = -1;
+    QDateTime pointedOccurrence_;
     QFont font_;
-    mutable std::unordered_map<qint64, QAccessible::Id> accessibleBlocks_;
+    // By task Id and occurrence start (milliseconds since the epoch; the least value for a task of its own).
+    mutable std::map<std::pair<qint64, qint64>, QAccessible::Id> accessibleBlocks_;
 };
 
 } // namespace calendar

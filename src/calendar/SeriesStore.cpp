@@ -511,6 +511,27 @@ std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId) 
     return link;
 }
 
+Series movedSeries(const Series& series, const TaskRecord& before, const TaskRecord& after) {
+    Series moved = series;
+    const qint64 days = before.date.daysTo(after.date);
+    const qint64 quarters = series.allDay ? 0 : after.beginSlot - before.beginSlot;
+    if (days != 0 || quarters != 0) {
+        // On the series' wall clock: a move of a day keeps 09:00 at 09:00 across a clock change.
+        const QDateTime wall = series.start.addDays(days);
+        moved.start = quarters == 0 ? wall : wall.addSecs(quarters * 15 * 60);
+    }
+    if (!series.allDay && after.endSlot - after.beginSlot != before.endSlot - before.beginSlot)
+        moved.seconds = qint64(after.endSlot - after.beginSlot) * 15 * 60;
+    return moved;
+}
+
+QSet<qint64> loadStandInIds(TdatMain& data) {
+    QSet<qint64> ids;
+    for (const store::QueryRow& row : data.queryTask.run(QStringLiteral("Select taskId From TaskOccurrence")))
+        ids.insert(row.value(QStringLiteral("taskId")).toLongLong());
+    return ids;
+}
+
 QList<QPair<QDateTime, qint64>> loadOverrides(TdatMain& data, qint64 seriesId) {
     QList<QPair<QDateTime, qint64>> overrides;
     const std::optional<TaskSeries> series = loadSeries(data, seriesId);

@@ -52,8 +52,15 @@ struct OccurrenceLink {
     QDateTime occurrence;
 };
 std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId);
+// The Ids of every task that stands in for an occurrence, for the mark on their blocks.
+QSet<qint64> loadStandInIds(TdatMain& data);
 // The overrides of a series: their task Ids with the occurrence each stands in for, in order of the occurrences.
 QList<QPair<QDateTime, qint64>> loadOverrides(TdatMain& data, qint64 seriesId);
+
+// The series after its row was edited from `before` to `after` (All occurrences): its first start moves by the
+// days and quarter hours the row's date and begin moved, on the series' own clock, so an unchanged row keeps a start
+// that is not on a quarter hour; its length follows the row's slots when they changed.
+Series movedSeries(const Series& series, const TaskRecord& before, const TaskRecord& after);
 
 // The record of an occurrence: the series' row on the occurrence's local day, its begin slot that of the start's
 // quarter hour, as many slots long as the row (clipped at 24:00), and its alarm the row's lead time before it.

@@ -1,9 +1,12 @@
 #include "BlockLayer.h"
 
+#include "TaskSlots.h"
+
 #include "skin/PanelStyle.h"
 #include "skin/Skin.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +19,7 @@ namespace calendar {
 
 namespace {
 
+constexpr int ResizeEdge = 3; // a press this near a block's bottom edge resizes it
 constexpr int CaptionFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextForceLeftToRight;
 
 // A block as a screen reader meets it: a button named by its caption (a header item is a list item), where the
@@ -250,18 +254,54 @@ void TBlockLayer::paintEvent(QPaintEvent* event) {
         p.setPen(skin::colorFromValue(block->textColor));
         p.drawText(inner, CaptionFlags, block->caption);
     }
+    if (drag_ && drag_->moving) {
+        p.setPen(QPen(skin::colorFromValue(drag_->block.textColor), 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(drag_->ghost.adjusted(0, 0, -1, -1));
+    }
 }
 
 void TBlockLayer::mousePressEvent(QMouseEvent* event) {
-    const TaskBlock* block = captionAt(event->position().toPoint());
-    if (block == nullptr) {
+    const QPoint pos = event->position().toPoint();
+    const TaskBlock* under = headerItems_ ? nullptr : blockAt(pos);
+    const bool onEdge = under != nullptr && pos.y() >= under->rect.bottom() - ResizeEdge;
+    const TaskBlock* block = captionAt(pos);
+    if (block == nullptr && !onEdge) {
         event->ignore();
         return;
     }
-    emit pressed(block->id, block->occurrence);
+    drag_.reset();
+    if (event->button() == Qt::LeftButton)
+        drag_ = Drag{*under, pos, onEdge, false, QRect()};
+    // The page may rebuild the table on a press: the drag keeps a copy of its block.
+    emit pressed(under->id, under->occurrence);
+}
+
+TBlockLayer::DragTarget TBlockLayer::dragTarget(const QPoint& pos) const {
+    const TaskBlock& block = drag_->block;
+    const int dy = pos.y() - drag_->from.y();
+    const int begin = block.rect.top() / SlotPixels;
+    const int end = begin + (block.rect.height() + 1) / SlotPixels;
+    DragTarget target;
+    target.weekday = (block.rect.left() - TimeStripWidth) / ColumnPitch + 1;
+    if (drag_->resize) {
+        target.beginSlot = begin;
+        const int bottom = block.rect.bottom() + dy + 2;
+        target.endSlot = std::clamp((bottom + SlotPixels / 2) / SlotPixels, begin + 1, LastSlot);
+        return target;
+    }
+    // A move keeps the length: the block follows the pointer to the column under it and the nearest quarter hour.
+    const int column = std::clamp((pos.x() - TimeStripWidth) / ColumnPitch, 0, 6);
+    target.weekday = column + 1;
+    const int top = block.rect.top() + dy;
+    const int length = end - begin;
+    target.beginSlot = std::clamp((top + SlotPixels / 2) / SlotPixels, FirstSlot, LastSlot - length);
+    target.endSlot = target.beginSlot + length;
+    return target;
 }
 
 void TBlockLayer::mouseDoubleClickEvent(QMouseEvent* event) {
+    drag_.reset();
     const TaskBlock* block = captionAt(event->position().toPoint());
     if (block == nullptr) {
         event->ignore();
@@ -274,7 +314,37 @@ void TBlockLayer::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TBlockLayer::mouseMoveEvent(QMouseEvent* event) {
-    pointerAt(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    if (drag_ && event->buttons().testFlag(Qt::LeftButton)) {
+        if (!drag_->moving && (pos - drag_->from).manhattanLength() >= QApplication::startDragDistance()) {
+            drag_->moving = true;
+            // The ghost of the block may go where no block is: the mask would hide it.
+            clearMask();
+        }
+        if (drag_->moving) {
+            const DragTarget t = dragTarget(pos);
+            drag_->ghost =
+                QRect(DayColumnLeft(t.weekday), SlotTop(t.beginSlot), ColumnWidth, BlockHeight(t.beginSlot, t.endSlot));
+            update();
+            return;
+        }
+    }
+    pointerAt(pos);
+}
+
+void TBlockLayer::mouseReleaseEvent(QMouseEvent* event) {
+    if (!drag_ || event->button() != Qt::LeftButton)
+        return;
+    const Drag drag = *drag_;
+    const DragTarget target = drag.moving ? dragTarget(event->position().toPoint()) : DragTarget{};
+    drag_.reset();
+    if (!drag.moving)
+        return;
+    tableChanged();
+    const QRect to(DayColumnLeft(target.weekday), SlotTop(target.beginSlot), ColumnWidth,
+                   BlockHeight(target.beginSlot, target.endSlot));
+    if (to != drag.block.rect)
+        emit dragged(drag.block.id, drag.block.occurrence, target.weekday, target.beginSlot, target.endSlot);
 }
 
 void TBlockLayer::enterEvent(QEnterEvent* event) {

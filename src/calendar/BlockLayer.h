@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace calendar {
@@ -43,12 +44,16 @@ signals:
     // After the double-click has been handled, with the task the block showed then.
     void doubleClicked(qint64 id, const QDateTime& occurrence);
     void menuRequested(const QPoint& globalPos);
+    // A block was dragged to another place, or its bottom edge up or down: the column (weekday number, 1 Sunday
+    // .. 7 Saturday) and the slots it is to take, snapped to the quarter hours of the grid.
+    void dragged(qint64 id, const QDateTime& occurrence, int weekday, int beginSlot, int endSlot);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -58,6 +63,23 @@ private:
     QRegion blockRegion() const;
     void pointerAt(const QPoint& pos);
     void forgetAccessibleBlocks();
+    // Where the dragged block would go with the pointer at pos: its weekday number, begin and end slot.
+    struct DragTarget {
+        int weekday = 1;
+        int beginSlot = 1;
+        int endSlot = 2;
+    };
+    DragTarget dragTarget(const QPoint& pos) const;
+
+    // A press on a block: dragging it moves it, dragging near its bottom edge resizes it.
+    struct Drag {
+        TaskBlock block;
+        QPoint from;
+        bool resize = false;
+        bool moving = false;
+        QRect ghost;
+    };
+    std::optional<Drag> drag_;
 
     const BlockTable& table_;
     bool headerItems_;

@@ -61,6 +61,10 @@ void TWeekView::createGrid() {
         scrollboxCalendar->setFocus();
     });
     connect(blockLayer_, &TBlockLayer::entered, this, &TWeekView::blockEntered);
+    connect(blockLayer_, &TBlockLayer::dragged, this,
+            [this](qint64 id, const QDateTime& occurrence, int weekday, int begin, int end) {
+                emit taskDragged(id, occurrence, WeekStart(currentDate_).addDays(weekday - 1), begin, end);
+            });
     connect(blockLayer_, &TBlockLayer::doubleClicked, this, &TWeekView::taskDoubleClicked);
     connect(blockLayer_, &TBlockLayer::menuRequested, this, &TWeekView::menuRequested);
     connect(imgCalendarBack, &TGridArea::mousePressed, this, &TWeekView::gridPressed);

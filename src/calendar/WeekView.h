@@ -85,6 +85,8 @@ signals:
     void taskDoubleClicked(qint64 id, const QDateTime& occurrence);
     // The hover button asks for the task's hint panel.
     void hintRequested(qint64 id, const QDateTime& occurrence);
+    // A block dragged to a day and slots, or resized.
+    void taskDragged(qint64 id, const QDateTime& occurrence, const QDate& date, int beginSlot, int endSlot);
     // A double-click on the grid or the header.
     void analysisRequested();
     void menuRequested(const QPoint& globalPos);

@@ -158,6 +158,7 @@ void TfCalendar::connectParts() {
     connect(weekView_, &TWeekView::datePressed, this, &TfCalendar::SetCurrentDate);
     connect(weekView_, &TWeekView::taskPressed, this, &TfCalendar::SelectTask);
     connect(weekView_, &TWeekView::taskDoubleClicked, this, &TfCalendar::OnTaskDblClick);
+    connect(weekView_, &TWeekView::taskDragged, this, &TfCalendar::taskDragged);
     connect(weekView_, &TWeekView::analysisRequested, this, &TfCalendar::btnBiorhythmAnalyseClick);
     connect(weekView_, &TWeekView::menuRequested, this, &TfCalendar::popTaskPopup);
     connect(weekView_, &TWeekView::hintRequested, this, [this](qint64 id, const QDateTime& occurrence) {
@@ -478,6 +479,70 @@ void TfCalendar::toggleAlarm(qint64 id, const QDateTime& occurrence, bool on) {
         }
     });
     LoadReminders();
+}
+
+namespace {
+
+// The record moved to a day and slots; its alarm keeps its lead before the begin.
+TaskRecord movedTo(const TaskRecord& task, const QDate& date, int beginSlot, int endSlot) {
+    TaskRecord moved = task;
+    const qint64 shift = qint64(task.date.daysTo(date)) * 86400 + qint64(beginSlot - task.beginSlot) * SlotMinutes * 60;
+    moved.date = date;
+    moved.beginSlot = beginSlot;
+    moved.endSlot = endSlot;
+    if (moved.remindTime.isValid())
+        moved.remindTime = moved.remindTime.addSecs(shift);
+    return moved;
+}
+
+} // namespace
+
+void TfCalendar::taskDragged(qint64 id, const QDateTime& occurrence, const QDate& date, int beginSlot, int endSlot) {
+    const std::optional<TaskRecord> before = shownTask(id, occurrence);
+    if (!before)
+        return;
+    const TaskRecord after = movedTo(*before, date, beginSlot, endSlot);
+    std::optional<OccurrenceLink> link;
+    if (occurrence.isValid())
+        link = OccurrenceLink{id, occurrence};
+    else
+        runReported([&] { link = loadOccurrenceLink(*datMain, id); });
+    MessageResult scope = MessageResult::ThisOccurrence;
+    if (link) {
+        scope = askOccurrenceScope(QStringLiteral("[") + before->title +
+                                   QStringLiteral("] repeats. Move only this occurrence or all occurrences?"));
+        if (scope == MessageResult::Cancel)
+            return;
+    }
+    std::optional<TaskRecord> saved;
+    runReported([&] {
+        TaskStore& store = TaskStore::instance();
+        if (!link || (scope == MessageResult::ThisOccurrence && !occurrence.isValid())) {
+            saved = store.saveTask(*datMain, after);
+        } else if (scope == MessageResult::ThisOccurrence) {
+            TaskRecord edited = after;
+            edited.id = 0;
+            edited.occurrence = QDateTime();
+            saved = store.changeOccurrence(*datMain, link->seriesId, occurrence, edited);
+        } else {
+            // All occurrences move as this one did: the series' row by the same days and quarter hours.
+            const std::optional<TaskRecord> row = loadTask(*datMain, link->seriesId);
+            const std::optional<TaskSeries> series = loadSeries(*datMain, link->seriesId);
+            if (!row || !series)
+                return;
+            const TaskRecord movedRow = movedTo(
+                *row, row->date.addDays(before->date.daysTo(date)), row->beginSlot + beginSlot - before->beginSlot,
+                std::clamp(row->endSlot + endSlot - before->endSlot, row->beginSlot + beginSlot - before->beginSlot + 1,
+                           LastSlot));
+            store.changeAllOccurrences(*datMain, movedRow, movedSeries(series->series, *row, movedRow));
+        }
+    });
+    LoadReminders();
+    if (saved)
+        SelectTask(saved->id);
+    else if (scope == MessageResult::AllOccurrences && occurrence.isValid())
+        SelectTask(id, occurrence.addDays(before->date.daysTo(date))
+                           .addSecs(qint64(beginSlot - before->beginSlot) * SlotMinutes * 60));
 }
 
 void TfCalendar::btnDeleteTaskClick() {

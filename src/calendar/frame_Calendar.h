@@ -80,6 +80,8 @@ private:
     void editSelectedOccurrence(const calendar::OccurrenceLink& link);
     void deleteSelectedOccurrence(const calendar::OccurrenceLink& link);
     void toggleAlarm(qint64 id, const QDateTime& occurrence, bool on);
+    // A block dragged or resized on the grid: the task, or after the question the occurrence or the series.
+    void taskDragged(qint64 id, const QDateTime& occurrence, const QDate& date, int beginSlot, int endSlot);
     void LoadWeekTasks();
     void LoadTodoList();
     void RefreshDatePicker();

@@ -216,6 +216,74 @@ private slots:
         QCOMPARE(loadOverrides(*data, series).size(), answer == MessageResult::ThisOccurrence ? 1 : 0);
     }
 
+    // Dragging the second week's occurrence two hours down (or its bottom edge an hour down) asks; only this moves
+    // that occurrence, all move every week's, a task of its own moves without a question.
+    void movingAnOccurrence_data() {
+        QTest::addColumn<bool>("resize");
+        QTest::addColumn<MessageResult>("answer");
+        QTest::addColumn<QList<QPair<int, int>>>("weeksAfter");
+        QTest::addColumn<QList<int>>("heightsAfter"); // in slots
+        QTest::newRow("move only this") << false << MessageResult::ThisOccurrence
+                                        << QList<QPair<int, int>>{{0, 9}, {1, 11}, {2, 9}} << QList<int>{4, 4, 4};
+        QTest::newRow("move all") << false << MessageResult::AllOccurrences
+                                  << QList<QPair<int, int>>{{0, 11}, {1, 11}, {2, 11}} << QList<int>{4, 4, 4};
+        QTest::newRow("move cancelled") << false << MessageResult::Cancel
+                                        << QList<QPair<int, int>>{{0, 9}, {1, 9}, {2, 9}} << QList<int>{4, 4, 4};
+        QTest::newRow("resize only this") << true << MessageResult::ThisOccurrence
+                                          << QList<QPair<int, int>>{{0, 9}, {1, 9}, {2, 9}} << QList<int>{4, 8, 4};
+        QTest::newRow("resize all") << true << MessageResult::AllOccurrences
+                                    << QList<QPair<int, int>>{{0, 9}, {1, 9}, {2, 9}} << QList<int>{8, 8, 8};
+    }
+
+    void movingAnOccurrence() {
+        QFETCH(bool, resize);
+        QFETCH(MessageResult, answer);
+        using Weeks = QList<QPair<int, int>>;
+        QFETCH(Weeks, weeksAfter);
+        QFETCH(QList<int>, heightsAfter);
+        page->SetCurrentDate(Sunday.addDays(7));
+        const std::optional<TaskBlock> b = occurrenceBlock(&*page, series, wednesday(1));
+        QVERIFY(b.has_value());
+        QWidget* layer = weekView(&*page)->blockLayer(false);
+        const QPoint from = resize ? QPoint(b->rect.center().x(), b->rect.bottom() - 1) - layer->pos()
+                                   : skin::panelInnerArea(b->rect).topLeft() + QPoint(3, 3) - layer->pos();
+        const QPoint to = from + QPoint(0, resize ? 4 * SlotPixels : 8 * SlotPixels);
+        seeded->answer = answer;
+        QTest::mousePress(layer, Qt::LeftButton, {}, from);
+        QTest::mouseMove(layer, from + QPoint(0, SlotPixels));
+        QTest::mouseMove(layer, to);
+        QTest::mouseRelease(layer, Qt::LeftButton, {}, to);
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().buttons, skin::MessageButtons::OccurrenceScope);
+        QCOMPARE(shownWeeks(), weeksAfter);
+        QList<int> heights;
+        for (int week = 0; week < 3; ++week) {
+            page->SetCurrentDate(Sunday.addDays(7 * week));
+            for (const TaskBlock& shown : weekView(&*page)->blocks())
+                if (shown.repeats)
+                    heights << (shown.rect.height() + 1) / SlotPixels;
+        }
+        QCOMPARE(heights, heightsAfter);
+    }
+
+    void movingATaskOfItsOwn() {
+        const qint64 plain = seeded->addTask(FirstWednesday.addDays(8), 37, 41, QStringLiteral("Plain"), 1);
+        page->SetCurrentDate(Sunday.addDays(7));
+        const std::optional<TaskBlock> b = occurrenceBlock(&*page, plain, {});
+        QVERIFY(b.has_value());
+        QWidget* layer = weekView(&*page)->blockLayer(false);
+        const QPoint from = skin::panelInnerArea(b->rect).topLeft() + QPoint(3, 3) - layer->pos();
+        const QPoint to = from + QPoint(ColumnPitch, SlotPixels); // a day later, a quarter hour later
+        QTest::mousePress(layer, Qt::LeftButton, {}, from);
+        QTest::mouseMove(layer, to);
+        QTest::mouseRelease(layer, Qt::LeftButton, {}, to);
+        QVERIFY(seeded->messages.isEmpty());
+        const std::optional<TaskRecord> moved = loadTask(*data, plain);
+        QCOMPARE(moved->date, FirstWednesday.addDays(9));
+        QCOMPARE(moved->beginSlot, 38);
+        QCOMPARE(moved->endSlot, 42);
+    }
+
     void wordsFollowTheSettings_data();
     void wordsFollowTheSettings();
     void ruleTheEditorCannotShow();

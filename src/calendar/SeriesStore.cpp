@@ -225,7 +225,28 @@ struct SeriesEntry {
     QString key;                       // everything its occurrences depend on, as the tables keep it
 };
 
+// The reading a SeriesReadOnce keeps, for its database.
+struct KeptReading {
+    TdatMain* data = nullptr;
+    std::optional<QList<SeriesEntry>> entries;
+};
+KeptReading& keptReading() {
+    static KeptReading reading;
+    return reading;
+}
+
+QList<SeriesEntry> readSeriesEntries(TdatMain& data, bool withSnoozes);
+
 QList<SeriesEntry> loadSeriesEntries(TdatMain& data, bool withSnoozes) {
+    KeptReading& kept = keptReading();
+    if (withSnoozes || kept.data != &data)
+        return readSeriesEntries(data, withSnoozes);
+    if (!kept.entries)
+        kept.entries = readSeriesEntries(data, false);
+    return *kept.entries;
+}
+
+QList<SeriesEntry> readSeriesEntries(TdatMain& data, bool withSnoozes) {
     QList<SeriesEntry> entries;
     QHash<qint64, int> index;
     // Local times depend on the local zone: what is kept of a series is kept for one zone.
@@ -569,6 +590,16 @@ std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const 
         task.remindTime = momentFromText(snooze.textValue(0));
     }
     return task;
+}
+
+SeriesReadOnce::SeriesReadOnce(TdatMain& data) : outermost_(keptReading().data == nullptr) {
+    if (outermost_)
+        keptReading().data = &data;
+}
+
+SeriesReadOnce::~SeriesReadOnce() {
+    if (outermost_)
+        keptReading() = KeptReading{};
 }
 
 QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last) {

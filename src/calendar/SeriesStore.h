@@ -72,6 +72,19 @@ QDateTime occurrenceAlarm(const TaskRecord& row, const Series& series, const QDa
 // the rule gives no such occurrence (excluded or overridden).
 std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence);
 
+// While one lives, the queries below read the series' rows once for `data` and use that reading again: the week,
+// the to-do list and the date picker of one date change each need them. Only reads may happen while it lives.
+class SeriesReadOnce {
+public:
+    explicit SeriesReadOnce(TdatMain& data);
+    ~SeriesReadOnce();
+    SeriesReadOnce(const SeriesReadOnce&) = delete;
+    SeriesReadOnce& operator=(const SeriesReadOnce&) = delete;
+
+private:
+    bool outermost_;
+};
+
 // The occurrences of every series that begin on a day from first to last (on the local clock), in order of their
 // starts within each series. For the queries of TaskStore.h.
 QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last);

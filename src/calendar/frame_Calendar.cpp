@@ -190,6 +190,7 @@ void TfCalendar::connectParts() {
     });
     // A series' occurrences may fall into any week: what is shown is read again.
     connect(&store, &TaskStore::seriesChanged, this, [this] {
+        const SeriesReadOnce once(*datMain);
         categoriesChanged();
         RefreshDatePicker();
         LoadReminders();
@@ -217,6 +218,8 @@ void TfCalendar::startReminderTimer() {
 }
 
 void TfCalendar::SetCurrentDate(const QDate& date) {
+    // The date picker, the week and the to-do list each list the series' occurrences: their rows are read once.
+    const SeriesReadOnce once(*datMain);
     const QDate old = currentDate_;
     currentDate_ = date;
     RefreshDatePicker();

@@ -284,6 +284,31 @@ private slots:
         QCOMPARE(moved->endSlot, 42);
     }
 
+    // The series' rows are read again whenever the database changed since the last reading: a row written without
+    // any announcement, and a change rolled back after it was read inside its transaction.
+    void readingFollowsEveryChange() {
+        auto titles = [&] {
+            QStringList found;
+            for (const TaskRecord& t : loadOccurrences(*data, FirstWednesday, FirstWednesday.addDays(14)))
+                found << t.title;
+            return found;
+        };
+        const QStringList weekly(3, QStringLiteral("Weekly"));
+        QCOMPARE(titles(), weekly);
+        TaskRecord row = *loadTask(*data, series);
+        row.title = QStringLiteral("Renamed");
+        writeTask(*data, row);
+        QCOMPARE(titles(), QStringList(3, QStringLiteral("Renamed")));
+        {
+            store::Transaction transaction(data->dbMain.db());
+            TaskSeries changed = *loadSeries(*data, series);
+            changed.series.rrule = "FREQ=WEEKLY;INTERVAL=2;BYDAY=WE";
+            writeSeries(*data, changed);
+            QCOMPARE(titles().size(), 2);
+        }
+        QCOMPARE(titles(), QStringList(3, QStringLiteral("Renamed")));
+    }
+
     void wordsFollowTheSettings_data();
     void wordsFollowTheSettings();
     void ruleTheEditorCannotShow();

@@ -2,6 +2,7 @@
 // that says they repeat, each block selected as the occurrence it is, and the question "Only this occurrence" /
 // "All occurrences" on deleting and on opening one in the editor.
 
+#include "calendar/HintPanel.h"
 #include "calendar/SeriesStore.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/TaskStore.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -307,6 +309,38 @@ private slots:
             QCOMPARE(titles().size(), 2);
         }
         QCOMPARE(titles(), QStringList(3, QStringLiteral("Renamed")));
+    }
+
+    // The to-do list's line of the second week's occurrence selects that occurrence; the hint panel opened from its
+    // block shows it, and its alarm switch asks: only this arms that occurrence alone.
+    void listAndHintKnowTheOccurrence() {
+        page->SetCurrentDate(wednesday(1).date());
+        auto* list = part<QListWidget>(&*page, "lbTask");
+        QCOMPARE(list->count(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(page->selectedTaskId(), series);
+        QCOMPARE(page->selectedOccurrence(), wednesday(1));
+        QCOMPARE(page->currentDate(), wednesday(1).date());
+
+        const Spot spot = occurrenceSpot(&*page, series, wednesday(1));
+        QVERIFY(onBlockLayer(spot));
+        pointAt(spot.widget, spot.pos);
+        QPushButton* button = weekView(&*page)->hoverButton();
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        THintPanel* hint = weekView(&*page)->hintPanel();
+        QTRY_VERIFY(hint->isVisible());
+        QCOMPARE(hint->taskId(), series);
+        QCOMPARE(hint->occurrence(), wednesday(1));
+        seeded->answer = MessageResult::ThisOccurrence;
+        QTest::mouseClick(part<QLabel>(hint, "imgRemind1"), Qt::LeftButton);
+        QCOMPARE(seeded->messages.size(), 1);
+        QCOMPARE(seeded->messages.first().buttons, skin::MessageButtons::OccurrenceScope);
+        const QList<QPair<QDateTime, qint64>> own = loadOverrides(*data, series);
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(own.first().first, wednesday(1));
+        QVERIFY(loadTask(*data, own.first().second)->remindNeed);
+        QVERIFY(!loadTask(*data, series)->remindNeed);
     }
 
     void wordsFollowTheSettings_data();

@@ -13,15 +13,21 @@
 #include "calendar/TaskSlots.h"
 #include "calendar/TaskStore.h"
 #include "calendar/frame_Calendar.h"
+#include "calendar/sfrm_TaskEdit.h"
 #include "core/Clock.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 #include "store/Paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTimeZone>
+
+#include <memory>
 
 using bench::benchFolder;
 using bench::measure;
@@ -137,6 +143,14 @@ void openSeriesDatabase(TdatMain& data, const QString& path) {
     }
 }
 
+// The editor's fields of a weekly series on Monday and Thursday, as a user sets them.
+void fillWeeklySeries(TsfrmTaskEdit& dlg) {
+    dlg.findChild<QPlainTextEdit*>(QStringLiteral("editSubject"))->setPlainText(QStringLiteral("Saved"));
+    dlg.findChild<QComboBox*>(QStringLiteral("cbRepeat"))->setCurrentIndex(2);
+    dlg.findChild<QCheckBox*>(QStringLiteral("chkMon"))->setChecked(true);
+    dlg.findChild<QCheckBox*>(QStringLiteral("chkThu"))->setChecked(true);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +239,28 @@ int main(int argc, char** argv) {
                made << calendar::TaskStore::instance().saveSeries(data, row, series).id;
                page.repaint();
            }));
+    for (const qint64 id : made)
+        calendar::TaskStore::instance().removeSeries(data, id);
+    made.clear();
+
+    // The same from the task editor: its Repeat tab set to weekly on Monday and Thursday, Save pressed, the dialog
+    // closed and the page painted as it follows.
+    std::unique_ptr<TsfrmTaskEdit> dlg;
+    report(QStringLiteral("series saved from the editor, page follows"),
+           measure(
+               repetitions,
+               [&](int) {
+                   dlg->btnSaveClick();
+                   made << dlg->taskId();
+                   dlg.reset();
+                   page.repaint();
+               },
+               {},
+               [&](int) {
+                   dlg = std::make_unique<TsfrmTaskEdit>(&page);
+                   dlg->PrepareNewTask(40, busy);
+                   fillWeeklySeries(*dlg);
+               }));
     for (const qint64 id : made)
         calendar::TaskStore::instance().removeSeries(data, id);
     return 0;

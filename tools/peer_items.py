@@ -8,7 +8,8 @@ tools/peer_roundtrip.sh.
   peer_items.py uids FILE             the UIDs of the items, one a line, in the order of the file (a UID twice when
                                       two masters carry it)
   peer_items.py same A B [UID...]     per UID (all of A's when none is named): "same" when the item's bytes in A
-                                      and B are equal, "version" when only the VERSION line differs, "differs"
+                                      and B are equal, "version" when only the VERSION line and the 4.0 forms
+                                      our 3.0 export writes in 3.0's (a tel: URI, PREF) differ, "differs"
                                       otherwise, "missing" when B lacks it; exit 1 unless all are the same
   peer_items.py show FILE UID         the item's bytes
   peer_items.py kept OUT FILE...      every X- property line of the files' items (unfolded; group cards aside) is
@@ -114,6 +115,18 @@ def without_version(blocks):
     return [[line for line in block if not line.upper().startswith(b"VERSION:")] for block in blocks]
 
 
+def in_30_form(blocks):
+    """A 4.0 card's lines as our 3.0 export writes them: a tel: URI as the plain number without VALUE=uri, PREF=n as
+    TYPE=pref (the other lines as they are)."""
+    def line_in_30(line):
+        m = re.match(rb"^(TEL[^:]*):tel:([^;\r\n]*)(\r?\n)$", line, re.I)
+        if m:
+            params = [p for p in m.group(1).split(b";") if p.upper() != b"VALUE=URI"]
+            line = b";".join(params) + b":" + m.group(2) + m.group(3)
+        return re.sub(rb";PREF=\d+(?=[;:])", b";TYPE=pref", line, count=1) if b":" in line else line
+    return [[line_in_30(line) for line in block] for block in blocks]
+
+
 def is_group_card(block):
     kind = (prop(block, b"KIND") or prop(block, b"X-ADDRESSBOOKSERVER-KIND") or "").lower()
     return kind == "group"
@@ -164,7 +177,7 @@ def main(argv):
                 failed = True
             elif a[uid] == b[uid]:
                 print(f"same\t{uid}")
-            elif without_version(a[uid]) == without_version(b[uid]):
+            elif without_version(in_30_form(a[uid])) == without_version(b[uid]):
                 print(f"version\t{uid}")
                 failed = True
             else:

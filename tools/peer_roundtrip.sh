@@ -318,9 +318,9 @@ dav -o "$WORK/served40.vcf" "$BASE/contacts40/$(basename "$card40")"
 note "we wrote:       $(grep -m1 ^PHOTO "$card40" | cut -c1-70)..."
 note "radicale serves: $(grep -m1 ^PHOTO "$WORK/served40.vcf" | tr -d '\r')"
 tessaly import-vcf "$DB40" "$WORK/served40.vcf" | sed 's/^/      /'
-note "after importing radicale's copy the contact's photo in a book that exported 4.0 has" \
-    "$(tessaly contacts "$DB40" | awk -F'\t' '$2 == "Petra Bild" { print $3 }') bytes (it had $PHOTO_PRINT, bytes/SHA-1);" \
-    "the vCard 3.0 export above is what keeps it"
+# A photo the card cannot give leaves the contact's own (the vCard 3.0 export above keeps it at radicale too).
+check "after importing radicale's copy the contact keeps its photo ($PHOTO_PRINT, bytes/SHA-1) in a book that \
+exported 4.0" test "$(tessaly contacts "$DB40" | awk -F'\t' '$2 == "Petra Bild" { print $3 }')" = "$PHOTO_PRINT"
 check "the rest of the card whose photo radicale emptied comes in (e-mail and phone)" \
     shows <(tessaly contacts "$DB40") $'\tPetra Bild\t.*petra@example.de.*\+49 30 1234567'
 
@@ -408,9 +408,10 @@ check "every task item not changed here goes out byte for byte as radicale serve
 grep -v ^same "$WORK/same-ics" | sed 's/^/      /'
 cards=$(items uids "$WORK/served2/contacts.vcf" | grep -vxF "$JOHNNY")
 items same "$WORK/served2/contacts.vcf" "$WORK/out2/contacts.vcf" $cards > "$WORK/same-vcf"
-# A 4.0 card (khard's) goes out under the 3.0 export with VERSION:3.0 and its other lines as they were.
+# A 4.0 card (khard's) goes out under the 3.0 export with VERSION:3.0, its tel: URIs as plain numbers, and its other
+# lines as they were.
 check "every card not changed here goes out byte for byte as radicale served it, a 4.0 card but for its VERSION \
-line ($(echo $cards | wc -w) cards, $(grep -c ^version "$WORK/same-vcf") of them 4.0)" \
+line and tel: URIs ($(echo $cards | wc -w) cards, $(grep -c ^version "$WORK/same-vcf") of them 4.0)" \
     test "$(grep -Ec '^(same|version)' "$WORK/same-vcf")" = "$(echo $cards | wc -w)" -a -n "$cards"
 grep -v ^same "$WORK/same-vcf" | sed 's/^/      /'
 # doubled FILE: the UIDs that stand on more components than one series and its instances (RECURRENCE-ID).

@@ -82,6 +82,7 @@ void THintPanel::showTask(const TaskRecord& task, const QRect& block) {
                         QLocale::system().toString(task.date, QLocale::ShortFormat) + QStringLiteral("  ") +
                             HintClockText(task.beginSlot)};
     taskId_ = task.id;
+    occurrence_ = task.occurrence;
     raise();
     txtTaskHint->setLines(lines);
 
@@ -129,7 +130,7 @@ bool THintPanel::eventFilter(QObject* watched, QEvent* event) {
             const bool on = watched == imgRemind1;
             showAlarm(on);
             setFocus();
-            emit alarmToggled(taskId_, on);
+            emit alarmToggled(taskId_, occurrence_, on);
         } else {
             setFocus();
         }

@@ -36,6 +36,8 @@ const QString SeriesRowsSql = QStringLiteral(
     "Select s.taskId, s.rule, s.zone, s.start, s.seconds, s.allDay, s.rdates, s.exdates, s.rungUntil, t.Id, t.classId, "
     "t.task_Icon, t.task_Title, t.time_Date, t.time_Begin, t.time_End, t.remind_Need, t.remind_Time, t.remind_Before, "
     "t.remind_BeforeUnit, t.remind_Sound From TaskSeries s Join Task t On t.Id = s.taskId");
+const QString ChangesSql = QStringLiteral("Select total_changes() As changes");
+const QString DataVersionSql = QStringLiteral("PRAGMA data_version");
 const QString AllOverridesSql = QStringLiteral("Select seriesId, occurrence From TaskOccurrence");
 const QString OverridesSql =
     QStringLiteral("Select taskId, occurrence From TaskOccurrence Where seriesId = :Id Order By occurrence");
@@ -225,7 +227,59 @@ struct SeriesEntry {
     QString key;                       // everything its occurrences depend on, as the tables keep it
 };
 
+// The reading a SeriesReadOnce keeps, for its database.
+struct KeptReading {
+    TdatMain* data = nullptr;
+    std::optional<QList<SeriesEntry>> entries;
+};
+KeptReading& keptReading() {
+    static KeptReading reading;
+    return reading;
+}
+
+QList<SeriesEntry> readSeriesEntries(TdatMain& data);
+void addSnoozes(TdatMain& data, QList<SeriesEntry>& entries);
+
+// The last reading of the series (without their snoozes), kept while the database has not changed: no change of this
+// connection (SQLite's total_changes()), no commit of another (PRAGMA data_version) and the same local zone. Inside a
+// transaction nothing is kept, since a rollback would undo changes that were counted.
+struct LastReading {
+    TdatMain* data = nullptr;
+    qint64 changes = -1;
+    qint64 version = -1;
+    QByteArray localZone; // the rows' local times are of this zone
+    QList<SeriesEntry> entries;
+};
+
+QList<SeriesEntry> readSeriesEntriesOrKept(TdatMain& data) {
+    static LastReading last;
+    if (data.dbMain.db().inTransaction())
+        return readSeriesEntries(data);
+    const qint64 changes = data.queryTask.run(ChangesSql).first().value(QStringLiteral("changes")).toLongLong();
+    const qint64 version =
+        data.queryTask.run(DataVersionSql).first().value(QStringLiteral("data_version")).toLongLong();
+    const QByteArray localZone = QTimeZone::systemTimeZoneId();
+    if (last.data != &data || last.changes != changes || last.version != version || last.localZone != localZone)
+        last = LastReading{&data, changes, version, localZone, readSeriesEntries(data)};
+    return last.entries;
+}
+
 QList<SeriesEntry> loadSeriesEntries(TdatMain& data, bool withSnoozes) {
+    KeptReading& kept = keptReading();
+    QList<SeriesEntry> entries;
+    if (kept.data != &data) {
+        entries = readSeriesEntriesOrKept(data);
+    } else {
+        if (!kept.entries)
+            kept.entries = readSeriesEntriesOrKept(data);
+        entries = *kept.entries;
+    }
+    if (withSnoozes)
+        addSnoozes(data, entries);
+    return entries;
+}
+
+QList<SeriesEntry> readSeriesEntries(TdatMain& data) {
     QList<SeriesEntry> entries;
     QHash<qint64, int> index;
     // Local times depend on the local zone: what is kept of a series is kept for one zone.
@@ -253,14 +307,20 @@ QList<SeriesEntry> loadSeriesEntries(TdatMain& data, bool withSnoozes) {
             entries[*at].key += occurrence + QLatin1Char(' ');
         }
     }
-    if (withSnoozes)
-        for (const store::QueryRow& row : data.queryTask.run(AllSnoozesSql)) {
-            const auto at = index.constFind(row.value(QStringLiteral("seriesId")).toLongLong());
-            if (at != index.constEnd())
-                entries[*at].snoozes.insert(row.value(QStringLiteral("occurrence")).toString(),
-                                            momentFromText(row.value(QStringLiteral("moment")).toString()));
-        }
     return entries;
+}
+
+// The snoozed alarms of the series read, each with its series.
+void addSnoozes(TdatMain& data, QList<SeriesEntry>& entries) {
+    QHash<qint64, int> index;
+    for (int i = 0; i < entries.size(); ++i)
+        index.insert(entries.at(i).series.taskId, i);
+    for (const store::QueryRow& row : data.queryTask.run(AllSnoozesSql)) {
+        const auto at = index.constFind(row.value(QStringLiteral("seriesId")).toLongLong());
+        if (at != index.constEnd())
+            entries[*at].snoozes.insert(row.value(QStringLiteral("occurrence")).toString(),
+                                        momentFromText(row.value(QStringLiteral("moment")).toString()));
+    }
 }
 
 QDateTime dayStart(const QDate& day) {
@@ -554,6 +614,27 @@ std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId) 
     return link;
 }
 
+Series movedSeries(const Series& series, const TaskRecord& before, const TaskRecord& after) {
+    Series moved = series;
+    const qint64 days = before.date.daysTo(after.date);
+    const qint64 quarters = series.allDay ? 0 : after.beginSlot - before.beginSlot;
+    if (days != 0 || quarters != 0) {
+        // On the series' wall clock: a move of a day keeps 09:00 at 09:00 across a clock change.
+        const QDateTime wall = series.start.addDays(days);
+        moved.start = quarters == 0 ? wall : wall.addSecs(quarters * 15 * 60);
+    }
+    if (!series.allDay && after.endSlot - after.beginSlot != before.endSlot - before.beginSlot)
+        moved.seconds = qint64(after.endSlot - after.beginSlot) * 15 * 60;
+    return moved;
+}
+
+QSet<qint64> loadStandInIds(TdatMain& data) {
+    QSet<qint64> ids;
+    for (const store::QueryRow& row : data.queryTask.run(QStringLiteral("Select taskId From TaskOccurrence")))
+        ids.insert(row.value(QStringLiteral("taskId")).toLongLong());
+    return ids;
+}
+
 QList<QPair<QDateTime, qint64>> loadOverrides(TdatMain& data, qint64 seriesId) {
     QList<QPair<QDateTime, qint64>> overrides;
     const std::optional<TaskSeries> series = loadSeries(data, seriesId);
@@ -591,6 +672,16 @@ std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const 
         task.remindTime = momentFromText(snooze.textValue(0));
     }
     return task;
+}
+
+SeriesReadOnce::SeriesReadOnce(TdatMain& data) : outermost_(keptReading().data == nullptr) {
+    if (outermost_)
+        keptReading().data = &data;
+}
+
+SeriesReadOnce::~SeriesReadOnce() {
+    if (outermost_)
+        keptReading() = KeptReading{};
 }
 
 QList<TaskRecord> loadOccurrences(TdatMain& data, const QDate& first, const QDate& last) {

@@ -59,6 +59,8 @@ struct OccurrenceLink {
     QDateTime occurrence;
 };
 std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId);
+// The Ids of every task that stands in for an occurrence, for the mark on their blocks.
+QSet<qint64> loadStandInIds(TdatMain& data);
 // The overrides of a series: their task Ids with the occurrence each stands in for, in order of the occurrences.
 QList<QPair<QDateTime, qint64>> loadOverrides(TdatMain& data, qint64 seriesId);
 // Links a task of its own to the occurrence it stands in for (an import's overridden instance), or unlinks it.
@@ -66,6 +68,11 @@ void writeOccurrenceLink(TdatMain& data, qint64 taskId, qint64 seriesId, const Q
 void deleteOccurrenceLink(TdatMain& data, qint64 taskId);
 // Takes a row's rule away: the row is a task of its own again (an item read again that no longer repeats).
 void deleteSeriesRule(TdatMain& data, qint64 taskId);
+
+// The series after its row was edited from `before` to `after` (All occurrences): its first start moves by the
+// days and quarter hours the row's date and begin moved, on the series' own clock, so an unchanged row keeps a start
+// that is not on a quarter hour; its length follows the row's slots when they changed.
+Series movedSeries(const Series& series, const TaskRecord& before, const TaskRecord& after);
 
 // The record of an occurrence: the series' row on the occurrence's local day, its begin slot that of the start's
 // quarter hour, as many slots long as the row (clipped at 24:00), and its alarm the row's lead time before it.
@@ -76,6 +83,19 @@ QDateTime occurrenceAlarm(const TaskRecord& row, const Series& series, const QDa
 // The occurrence's record as stored now, with its snoozed alarm if it has one; nothing when the series is gone or
 // the rule gives no such occurrence (excluded or overridden).
 std::optional<TaskRecord> loadOccurrence(TdatMain& data, qint64 seriesId, const QDateTime& occurrence);
+
+// While one lives, the queries below read the series' rows once for `data` and use that reading again: the week,
+// the to-do list and the date picker of one date change each need them. Only reads may happen while it lives.
+class SeriesReadOnce {
+public:
+    explicit SeriesReadOnce(TdatMain& data);
+    ~SeriesReadOnce();
+    SeriesReadOnce(const SeriesReadOnce&) = delete;
+    SeriesReadOnce& operator=(const SeriesReadOnce&) = delete;
+
+private:
+    bool outermost_;
+};
 
 // The occurrences of every series that begin on a day from first to last (on the local clock), in order of their
 // starts within each series. For the queries of TaskStore.h.

@@ -17,6 +17,7 @@ constexpr int TodoItemHeight = 20;
 constexpr int IdRole = Qt::UserRole;
 constexpr int IconRole = Qt::UserRole + 1;
 constexpr int ColorRole = Qt::UserRole + 2;
+constexpr int OccurrenceRole = Qt::UserRole + 3;
 
 class TodoDelegate : public QStyledItemDelegate {
 public:
@@ -52,7 +53,7 @@ TTodoList::TTodoList(QWidget* parent) : QListWidget(parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QListWidget::currentRowChanged, this, [this] {
         if (QListWidgetItem* line = currentItem())
-            emit taskSelected(line->data(IdRole).toLongLong());
+            emit taskSelected(line->data(IdRole).toLongLong(), line->data(OccurrenceRole).toDateTime());
     });
 }
 
@@ -65,15 +66,16 @@ void TTodoList::setLines(const QList<TodoLine>& lines) {
         item->setData(IdRole, line.id);
         item->setData(IconRole, line.icon);
         item->setData(ColorRole, line.color);
+        item->setData(OccurrenceRole, line.occurrence);
     }
     setCurrentRow(-1);
     setUpdatesEnabled(true);
 }
 
-void TTodoList::showSelected(qint64 id) {
+void TTodoList::showSelected(qint64 id, const QDateTime& occurrence) {
     const QSignalBlocker detached(this);
     for (int i = 0; i < count(); ++i)
-        if (item(i)->data(IdRole).toLongLong() == id) {
+        if (item(i)->data(IdRole).toLongLong() == id && item(i)->data(OccurrenceRole).toDateTime() == occurrence) {
             setCurrentRow(i);
             return;
         }
@@ -93,7 +95,7 @@ void TTodoList::mousePressEvent(QMouseEvent* event) {
     // A click on the line that is still highlighted changes no row, yet it selects the line's task again.
     QListWidgetItem* line = itemAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && line != nullptr && row(line) == before && currentRow() == before)
-        emit taskSelected(line->data(IdRole).toLongLong());
+        emit taskSelected(line->data(IdRole).toLongLong(), line->data(OccurrenceRole).toDateTime());
 }
 
 void TTodoList::keyPressEvent(QKeyEvent* event) {

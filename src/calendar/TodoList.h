@@ -15,13 +15,14 @@ public:
     explicit TTodoList(QWidget* parent);
 
     void setLines(const QList<TodoLine>& lines);
-    // Highlights the line of a task without announcing it; nothing is highlighted when no line has that Id.
-    void showSelected(qint64 id);
+    // Highlights the line of a task (of an occurrence of a series: the series' Id and the start its rule gave it)
+    // without announcing it; nothing is highlighted when no line is of it.
+    void showSelected(qint64 id, const QDateTime& occurrence = {});
     void removeTask(qint64 id);
 
 signals:
     // A line became the current one, or the current line was clicked.
-    void taskSelected(qint64 id);
+    void taskSelected(qint64 id, const QDateTime& occurrence);
     // Enter on the list or a double-click on a line.
     void editRequested();
 

@@ -56,11 +56,15 @@ void TWeekView::createGrid() {
     imgBarC3->setObjectName(QStringLiteral("imgBarC3"));
     imgBarC3->hide();
     blockLayer_ = skin::place(new TBlockLayer(scrollboxCalendar, table_, false), 0, 0, GridWidth, GridHeight);
-    connect(blockLayer_, &TBlockLayer::pressed, this, [this](qint64 id) {
-        emit taskPressed(id);
+    connect(blockLayer_, &TBlockLayer::pressed, this, [this](qint64 id, const QDateTime& occurrence) {
+        emit taskPressed(id, occurrence);
         scrollboxCalendar->setFocus();
     });
     connect(blockLayer_, &TBlockLayer::entered, this, &TWeekView::blockEntered);
+    connect(blockLayer_, &TBlockLayer::dragged, this,
+            [this](qint64 id, const QDateTime& occurrence, int weekday, int begin, int end) {
+                emit taskDragged(id, occurrence, WeekStart(currentDate_).addDays(weekday - 1), begin, end);
+            });
     connect(blockLayer_, &TBlockLayer::doubleClicked, this, &TWeekView::taskDoubleClicked);
     connect(blockLayer_, &TBlockLayer::menuRequested, this, &TWeekView::menuRequested);
     connect(imgCalendarBack, &TGridArea::mousePressed, this, &TWeekView::gridPressed);
@@ -126,8 +130,8 @@ void TWeekView::focusGrid() {
     scrollboxCalendar->setFocus();
 }
 
-void TWeekView::scrollToTask(qint64 id) {
-    const TaskBlock* block = blockOf(id);
+void TWeekView::scrollToTask(qint64 id, const QDateTime& occurrence) {
+    const TaskBlock* block = blockOf(id, occurrence);
     if (block == nullptr || block->headerItem)
         return;
     const QRect r = viewRect(*block);
@@ -137,9 +141,11 @@ void TWeekView::scrollToTask(qint64 id) {
 
 namespace {
 
-TaskBlock makeBlock(const TaskRecord& task, const TaskCategory* category) {
+TaskBlock makeBlock(const TaskRecord& task, const TaskCategory* category, bool standIn) {
     TaskBlock block;
     block.id = task.id;
+    block.occurrence = task.occurrence;
+    block.repeats = task.occurrence.isValid() || standIn;
     block.headerItem = task.isHeaderItem();
     const int left = DayColumnLeft(WeekdayNumber(task.date));
     block.rect = block.headerItem
@@ -153,11 +159,11 @@ TaskBlock makeBlock(const TaskRecord& task, const TaskCategory* category) {
 
 } // namespace
 
-bool TWeekView::createBlock(const TaskRecord& task, const TaskCategory* category) {
+bool TWeekView::createBlock(const TaskRecord& task, const TaskCategory* category, bool standIn) {
     const auto entry = std::find(table_.begin(), table_.end(), std::nullopt);
     if (entry == table_.end())
         return false;
-    *entry = makeBlock(task, category);
+    *entry = makeBlock(task, category, standIn);
     return true;
 }
 
@@ -166,27 +172,28 @@ void TWeekView::blocksChanged() {
     headerLayer_->tableChanged();
 }
 
-void TWeekView::showWeek(const QList<TaskRecord>& tasks, const QList<TaskCategory>& categories) {
+void TWeekView::showWeek(const QList<TaskRecord>& tasks, const QList<TaskCategory>& categories,
+                         const QSet<qint64>& standIns) {
     std::fill(table_.begin(), table_.end(), std::nullopt);
     blocksChanged();
     // The hover button belongs to a block that is gone.
     dropHoverButton();
     hideHint();
     for (const TaskRecord& task : tasks)
-        if (!createBlock(task, findCategory(categories, task.classId)))
+        if (!createBlock(task, findCategory(categories, task.classId), standIns.contains(task.id)))
             break;
     blocksChanged();
 }
 
-void TWeekView::showTask(const TaskRecord& task, const TaskCategory* category) {
-    TaskBlock* block = blockOf(task.id);
+void TWeekView::showTask(const TaskRecord& task, const TaskCategory* category, bool standIn) {
+    TaskBlock* block = blockOf(task.id, task.occurrence);
     if (block != nullptr && block->headerItem == task.isHeaderItem()) {
-        *block = makeBlock(task, category);
+        *block = makeBlock(task, category, standIn);
     } else {
         // A task that became a header item, or stopped being one, gets a new block of the other kind.
         if (block != nullptr)
             removeTask(task.id);
-        createBlock(task, category);
+        createBlock(task, category, standIn);
     }
     blocksChanged();
 }
@@ -201,22 +208,22 @@ void TWeekView::removeTask(qint64 id) {
         dropHoverButton();
 }
 
-bool TWeekView::hasBlock(qint64 id) const {
-    return blockOf(id) != nullptr;
+bool TWeekView::hasBlock(qint64 id, const QDateTime& occurrence) const {
+    return blockOf(id, occurrence) != nullptr;
 }
 
-QString TWeekView::blockCaption(qint64 id) const {
-    const TaskBlock* block = blockOf(id);
+QString TWeekView::blockCaption(qint64 id, const QDateTime& occurrence) const {
+    const TaskBlock* block = blockOf(id, occurrence);
     return block != nullptr ? block->caption : QString();
 }
 
-TaskBlock* TWeekView::blockOf(qint64 id) {
-    return const_cast<TaskBlock*>(std::as_const(*this).blockOf(id));
+TaskBlock* TWeekView::blockOf(qint64 id, const QDateTime& occurrence) {
+    return const_cast<TaskBlock*>(std::as_const(*this).blockOf(id, occurrence));
 }
 
-const TaskBlock* TWeekView::blockOf(qint64 id) const {
+const TaskBlock* TWeekView::blockOf(qint64 id, const QDateTime& occurrence) const {
     for (const std::optional<TaskBlock>& entry : table_)
-        if (entry && entry->id == id)
+        if (entry && entry->isOf(id, occurrence))
             return &*entry;
     return nullptr;
 }
@@ -236,7 +243,7 @@ QList<TaskBlock> TWeekView::blocks() const {
 }
 
 void TWeekView::showHint(const TaskRecord& task) {
-    if (const TaskBlock* block = blockOf(task.id))
+    if (const TaskBlock* block = blockOf(task.id, task.occurrence))
         hint_->showTask(task, viewRect(*block));
 }
 
@@ -244,8 +251,8 @@ void TWeekView::hideHint() {
     hint_->hide();
 }
 
-void TWeekView::blockEntered(qint64 id) {
-    const TaskBlock* block = blockOf(id);
+void TWeekView::blockEntered(qint64 id, const QDateTime& occurrence) {
+    const TaskBlock* block = blockOf(id, occurrence);
     if (block == nullptr)
         return;
     const QRect r = viewRect(*block);
@@ -255,9 +262,10 @@ void TWeekView::blockEntered(qint64 id) {
     hoverButton_ = skin::place(new QPushButton(scrollboxCalendar), r.x() + 2, r.y() + 2, 48, 17);
     hoverButton_->setObjectName(QStringLiteral("btnDetail"));
     hoverButton_->setFocusPolicy(Qt::NoFocus);
-    if (hoverTask_ != id)
+    if (hoverTask_ != id || hoverOccurrence_ != occurrence)
         hideHint();
     hoverTask_ = id;
+    hoverOccurrence_ = occurrence;
     setHoverAction(hint_->isVisible());
     hoverButton_->show();
     hoverButton_->raise();
@@ -286,7 +294,7 @@ void TWeekView::setHoverAction(bool hintOpen) {
     } else {
         connect(hoverButton_, &QPushButton::clicked, this, [this] {
             QPushButton* button = hoverButton_;
-            emit hintRequested(hoverTask_);
+            emit hintRequested(hoverTask_, hoverOccurrence_);
             if (hoverButton_ == button)
                 setHoverAction(true);
         });

@@ -7,9 +7,11 @@
 // header strip, so a week of hundreds of tasks costs two widgets.
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QWidget>
 
 #include "TaskBlock.h"
@@ -35,18 +37,22 @@ public:
 
     explicit TWeekView(QWidget* parent);
 
-    // Replaces the blocks by those of a week's tasks; rows beyond the block table get no block.
-    void showWeek(const QList<TaskRecord>& tasks, const QList<TaskCategory>& categories);
+    // Replaces the blocks by those of a week's tasks; rows beyond the block table get no block. The occurrences of
+    // series and the tasks of standIns (rows that stand in for an occurrence) carry the mark that says they repeat.
+    void showWeek(const QList<TaskRecord>& tasks, const QList<TaskCategory>& categories,
+                  const QSet<qint64>& standIns = {});
     // Gives a task of the shown week its block, new or moved and restyled.
-    void showTask(const TaskRecord& task, const TaskCategory* category);
+    void showTask(const TaskRecord& task, const TaskCategory* category, bool standIn = false);
+    // Removes the task's blocks: every occurrence's for a series.
     void removeTask(qint64 id);
-    bool hasBlock(qint64 id) const;
+    // A block is known by its task and, for an occurrence of a series, the start its rule gave it.
+    bool hasBlock(qint64 id, const QDateTime& occurrence = {}) const;
     // The caption of a task's block, empty when it has none.
-    QString blockCaption(qint64 id) const;
+    QString blockCaption(qint64 id, const QDateTime& occurrence = {}) const;
     // Moves the marks of the selected day to its column.
     void setCurrentDate(const QDate& date);
     // Scrolls a task's block into view when it lies outside.
-    void scrollToTask(qint64 id);
+    void scrollToTask(qint64 id, const QDateTime& occurrence = {});
 
     int scrollPosition() const { return scrollPos_; }
     void setScrollPosition(int position);
@@ -67,16 +73,20 @@ public:
     TBlockLayer* blockLayer(bool headerItems) const { return headerItems ? headerLayer_ : blockLayer_; }
     // The small button over the block the pointer last entered; null when there is none.
     QPushButton* hoverButton() const { return hoverButton_; }
-    // The task of the block the pointer last entered, -1 before any.
+    // The task of the block the pointer last entered, -1 before any, and its occurrence.
     qint64 hoverTask() const { return hoverTask_; }
+    QDateTime hoverOccurrence() const { return hoverOccurrence_; }
 
 signals:
     // A press on the grid or the header, with the day of the column under it.
     void datePressed(const QDate& date);
-    void taskPressed(qint64 id);
-    void taskDoubleClicked(qint64 id);
+    // The block's task and, for an occurrence of a series, the start its rule gave it.
+    void taskPressed(qint64 id, const QDateTime& occurrence);
+    void taskDoubleClicked(qint64 id, const QDateTime& occurrence);
     // The hover button asks for the task's hint panel.
-    void hintRequested(qint64 id);
+    void hintRequested(qint64 id, const QDateTime& occurrence);
+    // A block dragged to a day and slots, or resized.
+    void taskDragged(qint64 id, const QDateTime& occurrence, const QDate& date, int beginSlot, int endSlot);
     // A double-click on the grid or the header.
     void analysisRequested();
     void menuRequested(const QPoint& globalPos);
@@ -84,13 +94,13 @@ signals:
 private:
     void createGrid();
     void gridPressed(const QPoint& pos);
-    bool createBlock(const TaskRecord& task, const TaskCategory* category);
+    bool createBlock(const TaskRecord& task, const TaskCategory* category, bool standIn);
     void blocksChanged();
-    TaskBlock* blockOf(qint64 id);
-    const TaskBlock* blockOf(qint64 id) const;
+    TaskBlock* blockOf(qint64 id, const QDateTime& occurrence);
+    const TaskBlock* blockOf(qint64 id, const QDateTime& occurrence) const;
     // Where a block stands in the view: its layer's position added.
     QRect viewRect(const TaskBlock& block) const;
-    void blockEntered(qint64 id);
+    void blockEntered(qint64 id, const QDateTime& occurrence);
     // Takes the hover button out of use. It may be under the pointer or inside its own click (a page that deletes
     // or rebuilds while the pointer rests on it): deleting it at once would hand the pointer to the block layer
     // in the middle of its destructor, and a block entered then would delete it a second time. So it is hidden
@@ -115,6 +125,7 @@ private:
     int scrollPos_ = 0;
     QPointer<QPushButton> hoverButton_;
     qint64 hoverTask_ = -1;
+    QDateTime hoverOccurrence_;
 };
 
 } // namespace calendar

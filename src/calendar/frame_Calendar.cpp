@@ -31,6 +31,7 @@
 #include <QWheelEvent>
 
 using namespace calendar;
+using skin::MessageResult;
 
 TfCalendar::TfCalendar(QWidget* parent) : skin::Page(parent, "fCalendar") {
     Timer1 = new QTimer(this);
@@ -157,17 +158,14 @@ void TfCalendar::connectParts() {
     connect(weekView_, &TWeekView::datePressed, this, &TfCalendar::SetCurrentDate);
     connect(weekView_, &TWeekView::taskPressed, this, &TfCalendar::SelectTask);
     connect(weekView_, &TWeekView::taskDoubleClicked, this, &TfCalendar::OnTaskDblClick);
+    connect(weekView_, &TWeekView::taskDragged, this, &TfCalendar::taskDragged);
     connect(weekView_, &TWeekView::analysisRequested, this, &TfCalendar::btnBiorhythmAnalyseClick);
     connect(weekView_, &TWeekView::menuRequested, this, &TfCalendar::popTaskPopup);
-    connect(weekView_, &TWeekView::hintRequested, this, [this](qint64 id) {
-        SelectTask(id);
-        ShowTaskHint(selected_);
+    connect(weekView_, &TWeekView::hintRequested, this, [this](qint64 id, const QDateTime& occurrence) {
+        SelectTask(id, occurrence);
+        ShowTaskHint(selected_, selectedOccurrence_);
     });
-    connect(weekView_->hintPanel(), &THintPanel::alarmToggled, this, [this](qint64 id, bool on) {
-        // Writing to a task that is gone changes no row.
-        runReported([&] { TaskStore::instance().setAlarm(*datMain, id, on); });
-        LoadReminders();
-    });
+    connect(weekView_->hintPanel(), &THintPanel::alarmToggled, this, &TfCalendar::toggleAlarm);
 
     connect(lbTask, &TTodoList::taskSelected, this, &TfCalendar::SelectTask);
     connect(lbTask, &TTodoList::editRequested, this, &TfCalendar::btnEditTaskClick);
@@ -192,6 +190,7 @@ void TfCalendar::connectParts() {
     });
     // A series' occurrences may fall into any week: what is shown is read again.
     connect(&store, &TaskStore::seriesChanged, this, [this] {
+        const SeriesReadOnce once(*datMain);
         categoriesChanged();
         RefreshDatePicker();
         LoadReminders();
@@ -219,6 +218,8 @@ void TfCalendar::startReminderTimer() {
 }
 
 void TfCalendar::SetCurrentDate(const QDate& date) {
+    // The date picker, the week and the to-do list each list the series' occurrences: their rows are read once.
+    const SeriesReadOnce once(*datMain);
     const QDate old = currentDate_;
     currentDate_ = date;
     RefreshDatePicker();
@@ -230,6 +231,7 @@ void TfCalendar::SetCurrentDate(const QDate& date) {
         weekView_->setCurrentDate(date);
     }
     selected_ = -1;
+    selectedOccurrence_ = QDateTime();
     UpdateTaskButtons();
 }
 
@@ -244,13 +246,16 @@ void TfCalendar::setScrollPosition(int position) {
 void TfCalendar::LoadWeekTasks() {
     QList<TaskRecord> tasks;
     QList<TaskCategory> categories;
+    QSet<qint64> standIns;
     if (!runReported([&] {
             tasks = loadWeekTasks(*datMain, currentDate_);
             categories = loadCategories(*datMain);
+            standIns = loadStandInIds(*datMain);
         }))
         tasks.clear();
-    weekView_->showWeek(tasks, categories);
+    weekView_->showWeek(tasks, categories, standIns);
     selected_ = -1;
+    selectedOccurrence_ = QDateTime();
 }
 
 void TfCalendar::LoadTodoList() {
@@ -266,18 +271,27 @@ void TfCalendar::RefreshDatePicker() {
     datePicker_->showMonth(currentDate_, busy);
 }
 
-void TfCalendar::SelectTask(qint64 id) {
+std::optional<TaskRecord> TfCalendar::shownTask(qint64 id, const QDateTime& occurrence) const {
     std::optional<TaskRecord> task;
-    if (!runReported([&] { task = loadTask(*datMain, id); }) || !task)
+    if (!runReported(
+            [&] { task = occurrence.isValid() ? loadOccurrence(*datMain, id, occurrence) : loadTask(*datMain, id); }))
+        return std::nullopt;
+    return task;
+}
+
+void TfCalendar::SelectTask(qint64 id, const QDateTime& occurrence) {
+    const std::optional<TaskRecord> task = shownTask(id, occurrence);
+    if (!task)
         return;
     if (task->date != currentDate_)
         SetCurrentDate(task->date);
-    lbTask->showSelected(id);
-    if (weekView_->hasBlock(id)) {
+    lbTask->showSelected(id, occurrence);
+    if (weekView_->hasBlock(id, occurrence)) {
         selected_ = id;
-        weekView_->scrollToTask(id);
+        selectedOccurrence_ = occurrence;
+        weekView_->scrollToTask(id, occurrence);
     }
-    if (weekView_->hoverTask() != id)
+    if (weekView_->hoverTask() != id || weekView_->hoverOccurrence() != occurrence)
         weekView_->hideHint();
     UpdateTaskButtons();
 }
@@ -287,11 +301,11 @@ void TfCalendar::UpdateTaskButtons() {
     btnEditTask->setEnabled(selected_ != -1);
 }
 
-void TfCalendar::ShowTaskHint(qint64 id) {
-    std::optional<TaskRecord> task;
-    if (id == -1 || !runReported([&] { task = loadTask(*datMain, id); }) || !task)
+void TfCalendar::ShowTaskHint(qint64 id, const QDateTime& occurrence) {
+    if (id == -1)
         return;
-    weekView_->showHint(*task);
+    if (const std::optional<TaskRecord> task = shownTask(id, occurrence))
+        weekView_->showHint(*task);
 }
 
 void TfCalendar::popTaskPopup(const QPoint& globalPos) {
@@ -304,13 +318,19 @@ void TfCalendar::popTaskPopup(const QPoint& globalPos) {
 void TfCalendar::taskSaved(const TaskRecord& task) {
     if (task.date >= WeekStart(currentDate_) && task.date <= WeekEnd(currentDate_)) {
         std::optional<TaskCategory> category;
-        runReported([&] { category = loadCategory(*datMain, task.classId); });
-        weekView_->showTask(task, category ? &*category : nullptr);
+        bool standIn = false;
+        runReported([&] {
+            category = loadCategory(*datMain, task.classId);
+            standIn = loadOccurrenceLink(*datMain, task.id).has_value();
+        });
+        weekView_->showTask(task, category ? &*category : nullptr, standIn);
     } else {
         // A task moved to another week leaves this one; it shows when its week does.
         weekView_->removeTask(task.id);
-        if (selected_ == task.id)
+        if (selected_ == task.id) {
             selected_ = -1;
+            selectedOccurrence_ = QDateTime();
+        }
     }
     LoadTodoList();
     RefreshDatePicker();
@@ -322,8 +342,10 @@ void TfCalendar::taskRemoved(qint64 id) {
         weekView_->hideHint();
     lbTask->removeTask(id);
     weekView_->removeTask(id);
-    if (selected_ == id)
+    if (selected_ == id) {
         selected_ = -1;
+        selectedOccurrence_ = QDateTime();
+    }
     RefreshDatePicker();
     UpdateTaskButtons();
 }
@@ -349,9 +371,27 @@ void TfCalendar::reloadRemindersAfterSave(const TaskRecord& saved) {
         LoadReminders();
 }
 
+std::optional<OccurrenceLink> TfCalendar::selectedLink() const {
+    if (selected_ == -1)
+        return std::nullopt;
+    if (selectedOccurrence_.isValid())
+        return OccurrenceLink{selected_, selectedOccurrence_};
+    std::optional<OccurrenceLink> link;
+    runReported([&] { link = loadOccurrenceLink(*datMain, selected_); });
+    return link;
+}
+
+MessageResult TfCalendar::askOccurrenceScope(const QString& text) const {
+    return skin::skMessage.MessageDlg(text, skin::MessageKind::Confirmation, skin::MessageButtons::OccurrenceScope);
+}
+
 void TfCalendar::btnEditTaskClick() {
     if (selected_ == -1)
         return;
+    if (const std::optional<OccurrenceLink> link = selectedLink()) {
+        editSelectedOccurrence(*link);
+        return;
+    }
     std::optional<TaskRecord> saved;
     {
         TsfrmTaskEdit dlg(this);
@@ -363,9 +403,158 @@ void TfCalendar::btnEditTaskClick() {
     SelectTask(saved->id);
 }
 
+// Only this occurrence edits the occurrence (a row that stands in for it is edited as the task it is); all
+// occurrences edit the series' row. The occurrence stays selected where it is after either.
+void TfCalendar::editSelectedOccurrence(const OccurrenceLink& link) {
+    const qint64 id = selected_;
+    const QDateTime occurrence = selectedOccurrence_;
+    const QString text = QStringLiteral("[") + weekView_->blockCaption(id, occurrence) +
+                         QStringLiteral("] repeats. Edit only this occurrence or all occurrences?");
+    const MessageResult scope = askOccurrenceScope(text);
+    if (scope == MessageResult::Cancel)
+        return;
+    std::optional<TaskRecord> saved;
+    {
+        TsfrmTaskEdit dlg(this);
+        if (scope == MessageResult::AllOccurrences)
+            saved = dlg.EditSeries(link.seriesId);
+        else if (occurrence.isValid())
+            saved = dlg.EditOccurrence(link.seriesId, occurrence);
+        else
+            saved = dlg.EditTask(id);
+    }
+    if (!saved)
+        return;
+    LoadReminders();
+    if (scope == MessageResult::AllOccurrences && occurrence.isValid())
+        SelectTask(id, occurrence);
+    else if (scope != MessageResult::AllOccurrences)
+        SelectTask(saved->id);
+}
+
+// Only this occurrence leaves it out of the series (a row that stands in for it goes); all occurrences remove the
+// series with every row that stands in for one of its occurrences.
+void TfCalendar::deleteSelectedOccurrence(const OccurrenceLink& link) {
+    const QString text = QStringLiteral("Are you sure to delete [") +
+                         weekView_->blockCaption(selected_, selectedOccurrence_) +
+                         QStringLiteral("]? It repeats: delete only this occurrence or all occurrences?");
+    const MessageResult scope = askOccurrenceScope(text);
+    if (scope == MessageResult::Cancel)
+        return;
+    runReported([&] {
+        if (scope == MessageResult::AllOccurrences)
+            TaskStore::instance().removeSeries(*datMain, link.seriesId);
+        else
+            TaskStore::instance().removeOccurrence(*datMain, link.seriesId, link.occurrence);
+    });
+    LoadReminders();
+}
+
+// The alarm switch of an occurrence asks too: only this one becomes a row of its own with its alarm switched, all
+// switch the series'.
+void TfCalendar::toggleAlarm(qint64 id, const QDateTime& occurrence, bool on) {
+    std::optional<OccurrenceLink> link;
+    if (occurrence.isValid())
+        link = OccurrenceLink{id, occurrence};
+    else
+        runReported([&] { link = loadOccurrenceLink(*datMain, id); });
+    MessageResult scope = MessageResult::AllOccurrences;
+    if (link) {
+        scope =
+            askOccurrenceScope(on ? QStringLiteral("Enable the alarm of only this occurrence or of all occurrences?")
+                                  : QStringLiteral("Disable the alarm of only this occurrence or of all occurrences?"));
+        if (scope == MessageResult::Cancel) {
+            weekView_->hintPanel()->showAlarm(!on);
+            return;
+        }
+    }
+    // Writing to a task that is gone changes no row.
+    runReported([&] {
+        TaskStore& store = TaskStore::instance();
+        if (!link || !occurrence.isValid())
+            store.setAlarm(*datMain, scope == MessageResult::AllOccurrences && link ? link->seriesId : id, on);
+        else if (scope == MessageResult::AllOccurrences)
+            store.setAlarm(*datMain, id, on);
+        else if (std::optional<TaskRecord> record = loadOccurrence(*datMain, id, occurrence)) {
+            record->remindNeed = on;
+            record->id = 0;
+            store.changeOccurrence(*datMain, id, occurrence, *record);
+        }
+    });
+    LoadReminders();
+}
+
+namespace {
+
+// The record moved to a day and slots; its alarm keeps its lead before the begin.
+TaskRecord movedTo(const TaskRecord& task, const QDate& date, int beginSlot, int endSlot) {
+    TaskRecord moved = task;
+    const qint64 shift = qint64(task.date.daysTo(date)) * 86400 + qint64(beginSlot - task.beginSlot) * SlotMinutes * 60;
+    moved.date = date;
+    moved.beginSlot = beginSlot;
+    moved.endSlot = endSlot;
+    if (moved.remindTime.isValid())
+        moved.remindTime = moved.remindTime.addSecs(shift);
+    return moved;
+}
+
+} // namespace
+
+void TfCalendar::taskDragged(qint64 id, const QDateTime& occurrence, const QDate& date, int beginSlot, int endSlot) {
+    const std::optional<TaskRecord> before = shownTask(id, occurrence);
+    if (!before)
+        return;
+    const TaskRecord after = movedTo(*before, date, beginSlot, endSlot);
+    std::optional<OccurrenceLink> link;
+    if (occurrence.isValid())
+        link = OccurrenceLink{id, occurrence};
+    else
+        runReported([&] { link = loadOccurrenceLink(*datMain, id); });
+    MessageResult scope = MessageResult::ThisOccurrence;
+    if (link) {
+        scope = askOccurrenceScope(QStringLiteral("[") + before->title +
+                                   QStringLiteral("] repeats. Move only this occurrence or all occurrences?"));
+        if (scope == MessageResult::Cancel)
+            return;
+    }
+    std::optional<TaskRecord> saved;
+    runReported([&] {
+        TaskStore& store = TaskStore::instance();
+        if (!link || (scope == MessageResult::ThisOccurrence && !occurrence.isValid())) {
+            saved = store.saveTask(*datMain, after);
+        } else if (scope == MessageResult::ThisOccurrence) {
+            TaskRecord edited = after;
+            edited.id = 0;
+            edited.occurrence = QDateTime();
+            saved = store.changeOccurrence(*datMain, link->seriesId, occurrence, edited);
+        } else {
+            // All occurrences move as this one did: the series' row by the same days and quarter hours.
+            const std::optional<TaskRecord> row = loadTask(*datMain, link->seriesId);
+            const std::optional<TaskSeries> series = loadSeries(*datMain, link->seriesId);
+            if (!row || !series)
+                return;
+            const TaskRecord movedRow = movedTo(
+                *row, row->date.addDays(before->date.daysTo(date)), row->beginSlot + beginSlot - before->beginSlot,
+                std::clamp(row->endSlot + endSlot - before->endSlot, row->beginSlot + beginSlot - before->beginSlot + 1,
+                           LastSlot));
+            store.changeAllOccurrences(*datMain, movedRow, movedSeries(series->series, *row, movedRow));
+        }
+    });
+    LoadReminders();
+    if (saved)
+        SelectTask(saved->id);
+    else if (scope == MessageResult::AllOccurrences && occurrence.isValid())
+        SelectTask(id, occurrence.addDays(before->date.daysTo(date))
+                           .addSecs(qint64(beginSlot - before->beginSlot) * SlotMinutes * 60));
+}
+
 void TfCalendar::btnDeleteTaskClick() {
     if (selected_ == -1)
         return;
+    if (const std::optional<OccurrenceLink> link = selectedLink()) {
+        deleteSelectedOccurrence(*link);
+        return;
+    }
     const qint64 id = selected_;
     const QString text =
         QStringLiteral("Are you sure to delete [") + weekView_->blockCaption(id) + QStringLiteral("]?");
@@ -399,8 +588,8 @@ void TfCalendar::btnAlarmClick() {
                                skin::MessageButtons::Ok);
 }
 
-void TfCalendar::OnTaskDblClick(qint64 id) {
-    SelectTask(id);
+void TfCalendar::OnTaskDblClick(qint64 id, const QDateTime& occurrence) {
+    SelectTask(id, occurrence);
     btnEditTaskClick();
 }
 

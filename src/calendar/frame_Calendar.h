@@ -1,9 +1,12 @@
 #pragma once
 
 #include "calendar/Reminders.h"
+#include "calendar/SeriesStore.h"
 #include "skin/Page.h"
+#include "skin/SkMessage.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 
@@ -44,10 +47,12 @@ public:
 
     QDate currentDate() const { return currentDate_; }
     void SetCurrentDate(const QDate& date);
-    // Selects a task, moving to its day first; nothing happens when no task has that Id.
-    void SelectTask(qint64 id);
-    // The selected task's Id, or -1 with nothing selected.
+    // Selects a task, moving to its day first; nothing happens when no task has that Id. An occurrence of a series
+    // is selected by the series' Id and the start its rule gave it, and is found on its own day.
+    void SelectTask(qint64 id, const QDateTime& occurrence = {});
+    // The selected task's Id, or -1 with nothing selected; for an occurrence, the series' Id and its start.
     qint64 selectedTaskId() const { return selected_; }
+    QDateTime selectedOccurrence() const { return selectedOccurrence_; }
     int scrollPosition() const;
     void setScrollPosition(int position);
 
@@ -66,11 +71,22 @@ private:
     void addShortcutCommand(QAction* action, const QKeySequence& shortcut);
 
     void reloadRemindersAfterSave(const calendar::TaskRecord& saved);
+    // The record the page shows for a task or an occurrence of a series.
+    std::optional<calendar::TaskRecord> shownTask(qint64 id, const QDateTime& occurrence) const;
+    // The series the selection belongs to (an occurrence, or a row that stands in for one), or nothing.
+    std::optional<calendar::OccurrenceLink> selectedLink() const;
+    // "Only this occurrence" / "All occurrences" / Cancel about the selection, asked with `text`.
+    skin::MessageResult askOccurrenceScope(const QString& text) const;
+    void editSelectedOccurrence(const calendar::OccurrenceLink& link);
+    void deleteSelectedOccurrence(const calendar::OccurrenceLink& link);
+    void toggleAlarm(qint64 id, const QDateTime& occurrence, bool on);
+    // A block dragged or resized on the grid: the task, or after the question the occurrence or the series.
+    void taskDragged(qint64 id, const QDateTime& occurrence, const QDate& date, int beginSlot, int endSlot);
     void LoadWeekTasks();
     void LoadTodoList();
     void RefreshDatePicker();
     void UpdateTaskButtons();
-    void ShowTaskHint(qint64 id);
+    void ShowTaskHint(qint64 id, const QDateTime& occurrence = {});
     void popTaskPopup(const QPoint& globalPos);
     void Timer1Timer();
 
@@ -88,7 +104,7 @@ private:
     void btnBiorhythmAnalyseClick();
     void btnAlarmClick();
     void btnCategoryClick();
-    void OnTaskDblClick(qint64 id);
+    void OnTaskDblClick(qint64 id, const QDateTime& occurrence);
     void Importtasks1Click();
     void Exporttasks1Click();
 
@@ -107,6 +123,7 @@ private:
 
     QDate currentDate_;
     qint64 selected_ = -1;
+    QDateTime selectedOccurrence_;
     calendar::ReminderList reminders_;
     calendar::ReminderTicker* reminderTicker_ = nullptr;
     QList<QPointer<TfrmAlarm>> alarms_;

@@ -1,5 +1,6 @@
 #include "sfrm_TaskEdit.h"
 
+#include "SeriesStore.h"
 #include "TaskRecord.h"
 #include "TaskSlots.h"
 #include "TaskStore.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -147,8 +149,13 @@ void TsfrmTaskEdit::FormCreate() {
     tabDetail->setObjectName(QStringLiteral("tabDetail"));
     pgTaskEditor->addTab(tabGeneral, QIcon(skin::taskGeneralTabPicture()), QStringLiteral("General  "));
     pgTaskEditor->addTab(tabDetail, QIcon(skin::taskDetailTabPicture()), QStringLiteral("Detail   "));
+    // The repeat settings have a sheet of their own, so the General and Detail sheets keep every control in place.
+    auto* tabRepeat = new QWidget;
+    tabRepeat->setObjectName(QStringLiteral("tabRepeat"));
+    pgTaskEditor->addTab(tabRepeat, QStringLiteral("Repeat   "));
     createGeneralTab(tabGeneral);
     createDetailTab(tabDetail);
+    createRepeatTab(tabRepeat);
 
     btnSave = commandButton(this, "btnSave", QStringLiteral("&Save"),
                             QStringLiteral("Save changes to database and close window"), 280, 320);
@@ -157,8 +164,16 @@ void TsfrmTaskEdit::FormCreate() {
     btnSave->raise();
     btnCancel->raise();
 
-    takeKeysFirst({editSubject, cbGroup, cbIcon, editContent, editMonth, editDay, editYear, cbTimeBegin, cbTimeEnd,
-                   chkRemind, editBefore, cbBeforeUnit, cbSound, btnPlay, btnSave, btnCancel});
+    takeKeysFirst({editSubject,       cbGroup,           cbIcon,
+                   editContent,       editMonth,         editDay,
+                   editYear,          cbTimeBegin,       cbTimeEnd,
+                   chkRemind,         editBefore,        cbBeforeUnit,
+                   cbSound,           btnPlay,           cbRepeat,
+                   editEvery,         chkWeekdays.at(0), chkWeekdays.at(1),
+                   chkWeekdays.at(2), chkWeekdays.at(3), chkWeekdays.at(4),
+                   chkWeekdays.at(5), chkWeekdays.at(6), cbMonthlyBy,
+                   cbRepeatEnd,       editUntil,         editCount,
+                   btnSave,           btnCancel});
     for (QWidget* control : {static_cast<QWidget*>(prgPrority), static_cast<QWidget*>(prgProgress),
                              static_cast<QWidget*>(prgPrority2), static_cast<QWidget*>(prgProgress2)})
         control->installEventFilter(this);
@@ -170,6 +185,131 @@ void TsfrmTaskEdit::FormCreate() {
     connect(chkRemind, &QCheckBox::toggled, this, &TsfrmTaskEdit::chkRemindClick);
     connect(editBefore, &QSpinBox::valueChanged, this, &TsfrmTaskEdit::editBeforeChange);
     connect(cbBeforeUnit, &QComboBox::currentIndexChanged, this, &TsfrmTaskEdit::editBeforeChange);
+    for (QSpinBox* box : {editEvery, editCount, editDay, editMonth, editYear})
+        connect(box, &QSpinBox::valueChanged, this, &TsfrmTaskEdit::repeatChanged);
+    for (QComboBox* box : {cbRepeat, cbMonthlyBy, cbRepeatEnd, cbTimeBegin})
+        connect(box, &QComboBox::currentIndexChanged, this, &TsfrmTaskEdit::repeatChanged);
+    for (QCheckBox* box : std::as_const(chkWeekdays))
+        connect(box, &QCheckBox::toggled, this, &TsfrmTaskEdit::repeatChanged);
+    connect(editUntil, &QDateEdit::dateChanged, this, &TsfrmTaskEdit::repeatChanged);
+}
+
+void TsfrmTaskEdit::createRepeatTab(QWidget* sheet) {
+    backgroundLabel(sheet);
+    new TitleBar(sheet, "titleRepeat", QStringLiteral("Repeat"), 16, 16, 425);
+    QWidget* palRepeat = panel(sheet, "palRepeat", 16, 32, 425, 217);
+    cbRepeat = dropDown(palRepeat, "cbRepeat", 64, 16, 97, QStringLiteral("How the task repeats"));
+    cbRepeat->addItems({QStringLiteral("None"), QStringLiteral("Daily"), QStringLiteral("Weekly"),
+                        QStringLiteral("Monthly"), QStringLiteral("Yearly")});
+    fieldCaption(palRepeat, QStringLiteral("Repeat:"), 0, 16, cbRepeat);
+    editEvery = spinEdit(palRepeat, "editEvery", 1, 999, 232, 16, 49);
+    fieldCaption(palRepeat, QStringLiteral("Every:"), 168, 16, editEvery);
+    lblEveryUnit = place(new QLabel(palRepeat), 288, 19, 60, 13);
+    lblEveryUnit->setObjectName(QStringLiteral("lblEveryUnit"));
+
+    fieldCaption(palRepeat, QStringLiteral("On:"), 0, 48, nullptr);
+    const QStringList days = {QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+                              QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
+                              QStringLiteral("Sun")};
+    for (int i = 0; i < days.size(); ++i) {
+        auto* box = place(new QCheckBox(days.at(i), palRepeat), 64 + 48 * i, 50, 46, 17);
+        box->setObjectName(QStringLiteral("chk") + days.at(i));
+        box->setAccessibleName(days.at(i));
+        chkWeekdays << box;
+    }
+
+    cbMonthlyBy = dropDown(palRepeat, "cbMonthlyBy", 64, 80, 193, QStringLiteral("Which day of the month"));
+    cbMonthlyBy->addItems({QStringLiteral("On the same day"), QStringLiteral("On the same weekday"),
+                           QStringLiteral("On the last such weekday")});
+    fieldCaption(palRepeat, QStringLiteral("Monthly:"), 0, 80, cbMonthlyBy);
+
+    cbRepeatEnd = dropDown(palRepeat, "cbRepeatEnd", 64, 112, 97, QStringLiteral("When the repeating ends"));
+    cbRepeatEnd->addItems({QStringLiteral("Never"), QStringLiteral("Until"), QStringLiteral("After")});
+    fieldCaption(palRepeat, QStringLiteral("Ends:"), 0, 112, cbRepeatEnd);
+    editUntil = place(new QDateEdit(palRepeat), 168, 112, 97, 20);
+    editUntil->setObjectName(QStringLiteral("editUntil"));
+    editUntil->setCalendarPopup(true);
+    editUntil->setAccessibleName(QStringLiteral("Until"));
+    editCount = spinEdit(palRepeat, "editCount", 1, 999, 272, 112, 49);
+    editCount->setAccessibleName(QStringLiteral("Times"));
+    editCount->setSuffix(QStringLiteral(" times"));
+
+    lblRepeatWords = place(new QLabel(palRepeat), 16, 152, 393, 40);
+    lblRepeatWords->setObjectName(QStringLiteral("lblRepeatWords"));
+    lblRepeatWords->setWordWrap(true);
+    lblRepeatWords->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QDateTime TsfrmTaskEdit::enteredStart() const {
+    const QDate date(editYear->value(), editMonth->value(), editDay->value());
+    return QDateTime(date, QTime(0, 0).addSecs(cbTimeBegin->currentIndex() * 15 * 60));
+}
+
+calendar::RepeatRule TsfrmTaskEdit::enteredRule() const {
+    using calendar::RepeatRule;
+    RepeatRule rule;
+    rule.frequency = RepeatRule::Frequency(cbRepeat->currentIndex());
+    if (!rule.repeats())
+        return rule;
+    rule.interval = editEvery->value();
+    if (rule.frequency == RepeatRule::Frequency::Weekly)
+        for (int i = 0; i < chkWeekdays.size(); ++i)
+            if (chkWeekdays.at(i)->isChecked())
+                rule.weekdays << Qt::DayOfWeek(i + 1);
+    if (rule.frequency == RepeatRule::Frequency::Monthly)
+        rule.monthlyBy = RepeatRule::MonthlyBy(cbMonthlyBy->currentIndex());
+    rule.end = RepeatRule::End(cbRepeatEnd->currentIndex());
+    if (rule.end == RepeatRule::End::Until)
+        rule.until = editUntil->date();
+    if (rule.end == RepeatRule::End::Count)
+        rule.count = editCount->value();
+    return rule;
+}
+
+void TsfrmTaskEdit::showRule(const calendar::RepeatRule& rule, bool editable) {
+    {
+        const QSignalBlocker a(cbRepeat), b(editEvery), c(cbMonthlyBy), d(cbRepeatEnd), e(editUntil), f(editCount);
+        cbRepeat->setCurrentIndex(int(rule.frequency));
+        editEvery->setValue(rule.interval);
+        cbMonthlyBy->setCurrentIndex(int(rule.monthlyBy));
+        cbRepeatEnd->setCurrentIndex(int(rule.end));
+        editUntil->setDate(rule.until.isValid() ? rule.until : enteredStart().date().addMonths(3));
+        editCount->setValue(std::max(rule.count, 1));
+        for (int i = 0; i < chkWeekdays.size(); ++i) {
+            const QSignalBlocker g(chkWeekdays.at(i));
+            chkWeekdays.at(i)->setChecked(rule.weekdays.contains(Qt::DayOfWeek(i + 1)));
+        }
+    }
+    repeatEditable_ = editable;
+    repeatChanged();
+}
+
+void TsfrmTaskEdit::repeatChanged() {
+    using Frequency = calendar::RepeatRule::Frequency;
+    const calendar::RepeatRule rule = enteredRule();
+    const bool open = repeatEditable_ && keptRule_.isEmpty();
+    cbRepeat->setEnabled(open);
+    editEvery->setEnabled(open && rule.repeats());
+    for (QCheckBox* box : std::as_const(chkWeekdays))
+        box->setEnabled(open && rule.frequency == Frequency::Weekly);
+    cbMonthlyBy->setEnabled(open && rule.frequency == Frequency::Monthly);
+    cbRepeatEnd->setEnabled(open && rule.repeats());
+    editUntil->setEnabled(open && rule.end == calendar::RepeatRule::End::Until);
+    editCount->setEnabled(open && rule.end == calendar::RepeatRule::End::Count);
+    static const QStringList units = {QString(), QStringLiteral("days"), QStringLiteral("weeks"),
+                                      QStringLiteral("months"), QStringLiteral("years")};
+    showText(lblEveryUnit, units.at(int(rule.frequency)));
+    const QDateTime start = enteredStart();
+    QString words;
+    if (!start.isValid())
+        words = QString();
+    else if (!keptRule_.isEmpty())
+        words = calendar::rruleInWords(keptRule_, start);
+    else if (rule.repeats())
+        words = calendar::repeatInWords(rule, start.date());
+    else
+        words = QStringLiteral("Does not repeat");
+    showText(lblRepeatWords, words);
 }
 
 void TsfrmTaskEdit::createGeneralTab(QWidget* sheet) {
@@ -279,6 +419,20 @@ std::optional<calendar::TaskRecord> TsfrmTaskEdit::EditTask(qint64 id) {
     return saved_;
 }
 
+std::optional<calendar::TaskRecord> TsfrmTaskEdit::EditOccurrence(qint64 seriesId, const QDateTime& occurrence) {
+    if (!PrepareEditOccurrence(seriesId, occurrence))
+        return std::nullopt;
+    exec();
+    return saved_;
+}
+
+std::optional<calendar::TaskRecord> TsfrmTaskEdit::EditSeries(qint64 seriesId) {
+    if (!PrepareEditSeries(seriesId))
+        return std::nullopt;
+    exec();
+    return saved_;
+}
+
 void TsfrmTaskEdit::PrepareNewTask(int beginIndex, const QDate& date) {
     editSubject->clear();
     editContent->clear();
@@ -305,6 +459,9 @@ void TsfrmTaskEdit::PrepareNewTask(int beginIndex, const QDate& date) {
     FillCategoryAndIconLists(-1, -1);
     showKept({});
     taskId_ = -1;
+    writes_ = Writes::Task;
+    keptRule_.clear();
+    showRule({}, true);
     pgTaskEditor->setCurrentIndex(0);
     editSubject->setFocus();
 }
@@ -313,10 +470,56 @@ bool TsfrmTaskEdit::PrepareEditTask(qint64 id) {
     std::optional<calendar::TaskRecord> found;
     if (!runReported([&] { found = calendar::loadTask(*datMain, id); }) || !found)
         return false;
-    const calendar::TaskRecord& task = *found;
     calendar::KeptTaskFacts kept;
     runReported([&] { kept = calendar::keptTaskFacts(*datMain, id); });
     showKept(kept);
+    showTask(*found);
+    taskId_ = id;
+    writes_ = Writes::Task;
+    showSeriesRule(id);
+    return true;
+}
+
+// A series' row edits all its occurrences, with its rule on the Repeat tab; a row that stands in for an occurrence
+// does not repeat by itself; a task of its own may be made to repeat.
+void TsfrmTaskEdit::showSeriesRule(qint64 id) {
+    std::optional<calendar::TaskSeries> series;
+    bool standIn = false;
+    runReported([&] {
+        series = calendar::loadSeries(*datMain, id);
+        standIn = !series && calendar::loadOccurrenceLink(*datMain, id).has_value();
+    });
+    keptRule_.clear();
+    if (!series) {
+        showRule({}, !standIn);
+        return;
+    }
+    writes_ = Writes::AllOccurrences;
+    const std::optional<calendar::RepeatRule> rule = calendar::repeatRuleOf(series->series.rrule, series->series.start);
+    if (!rule && !series->series.rrule.isEmpty())
+        keptRule_ = series->series.rrule;
+    showRule(rule.value_or(calendar::RepeatRule{}), true);
+}
+
+bool TsfrmTaskEdit::PrepareEditOccurrence(qint64 seriesId, const QDateTime& occurrence) {
+    std::optional<calendar::TaskRecord> found;
+    if (!runReported([&] { found = calendar::loadOccurrence(*datMain, seriesId, occurrence); }) || !found)
+        return false;
+    showKept({});
+    showTask(*found);
+    showSeriesRule(seriesId);
+    showRule(enteredRule(), false);
+    taskId_ = seriesId;
+    writes_ = Writes::Occurrence;
+    occurrence_ = occurrence;
+    return true;
+}
+
+bool TsfrmTaskEdit::PrepareEditSeries(qint64 seriesId) {
+    return PrepareEditTask(seriesId) && writes_ == Writes::AllOccurrences;
+}
+
+void TsfrmTaskEdit::showTask(const calendar::TaskRecord& task) {
     {
         const QSignalBlocker subject(editSubject), content(editContent);
         editSubject->setPlainText(shownText(task.title));
@@ -344,10 +547,8 @@ bool TsfrmTaskEdit::PrepareEditTask(qint64 id) {
     // Last, after every field whose change recomputes the moment: the dialog starts with the stored moment.
     setRemindMoment(task.remindTime);
     FillCategoryAndIconLists(task.classId, task.icon);
-    taskId_ = id;
     pgTaskEditor->setCurrentIndex(0);
     editSubject->setFocus();
-    return true;
 }
 
 void TsfrmTaskEdit::FillCategoryAndIconLists(int c, int k) {
@@ -415,7 +616,7 @@ bool TsfrmTaskEdit::ValidateTask() {
     return false;
 }
 
-bool TsfrmTaskEdit::SaveTask() {
+calendar::TaskRecord TsfrmTaskEdit::enteredTask() const {
     calendar::TaskRecord task;
     task.id = std::max<qint64>(taskId_, 0);
     task.title = storedText(editSubject);
@@ -432,8 +633,54 @@ bool TsfrmTaskEdit::SaveTask() {
     task.remindBeforeUnit = cbBeforeUnit->currentIndex();
     task.remindSound = cbSound->currentIndex();
     task.remindTime = remindTime_;
+    return task;
+}
+
+calendar::TaskRecord TsfrmTaskEdit::writeEntered(const calendar::TaskRecord& task) {
+    calendar::TaskStore& store = calendar::TaskStore::instance();
+    switch (writes_) {
+    case Writes::Occurrence: {
+        calendar::TaskRecord edited = task;
+        edited.id = 0;
+        return store.changeOccurrence(*datMain, taskId_, occurrence_, edited);
+    }
+    case Writes::AllOccurrences: {
+        const std::optional<calendar::TaskRecord> before = calendar::loadTask(*datMain, taskId_);
+        const std::optional<calendar::TaskSeries> series = calendar::loadSeries(*datMain, taskId_);
+        if (!before || !series)
+            return store.saveTask(*datMain, task);
+        calendar::Series moved = calendar::movedSeries(series->series, *before, task);
+        if (keptRule_.isEmpty())
+            moved.rrule = calendar::rruleText(enteredRule(), moved.start, moved.allDay);
+        return store.changeAllOccurrences(*datMain, task, moved);
+    }
+    case Writes::Task:
+        break;
+    }
+    const calendar::RepeatRule rule = enteredRule();
+    if (!rule.repeats() || !repeatEditable_)
+        return store.saveTask(*datMain, task);
+    // A series made here keeps the local clock: its first start is the row's own, exact to the quarter hour. A
+    // weekly rule on days without the chosen date's begins on the first of them, so that the row, which is the
+    // first occurrence, is one.
+    int shift = 0;
+    while (rule.frequency == calendar::RepeatRule::Frequency::Weekly && !rule.weekdays.isEmpty() && shift < 6 &&
+           !rule.weekdays.contains(Qt::DayOfWeek(task.date.addDays(shift).dayOfWeek())))
+        ++shift;
+    calendar::TaskRecord first = task;
+    first.date = task.date.addDays(shift);
+    first.remindTime = task.remindTime.addDays(shift);
+    calendar::TaskSeries series;
+    series.series.start = enteredStart().addDays(shift);
+    series.series.seconds = qint64(task.endSlot - task.beginSlot) * 15 * 60;
+    series.series.rrule = calendar::rruleText(rule, series.series.start, false);
+    return store.saveSeries(*datMain, first, series);
+}
+
+bool TsfrmTaskEdit::SaveTask() {
+    const calendar::TaskRecord task = enteredTask();
     return runReported([&] {
-        saved_ = calendar::TaskStore::instance().saveTask(*datMain, task);
+        saved_ = writeEntered(task);
         taskId_ = saved_->id;
     });
 }

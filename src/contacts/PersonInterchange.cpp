@@ -258,8 +258,17 @@ ContactWriter::Row ContactWriter::rowFor(const VCardContact& item, qint64 known,
     } else {
         view = cardView(person, groupNames_.value(person.classId), item.lines);
     }
-    return {known, person.classId, data_.tbPerson.storedRow(person.toRecord()),
+    // A photo the card gave none for (a server emptied it, it cannot be read) leaves the contact's own as it is.
+    store::Record record = person.toRecord();
+    if (stored != nullptr && item.photoUnread)
+        record.remove(QStringLiteral("ui_Photo"));
+    return {known, person.classId, data_.tbPerson.storedRow(record),
             KeptByImport{person.classId, person.icon, person.relations}, std::move(view)};
+}
+
+bool ContactWriter::hasStoredPhoto(qint64 id) {
+    const std::optional<store::Record> row = data_.tbPerson.byId(id);
+    return row && !store::fieldValue(*row, QStringLiteral("ui_Photo")).toByteArray().isEmpty();
 }
 
 void ContactWriter::store(const Row& prepared, const VCardContact& item) {
@@ -275,6 +284,8 @@ void ContactWriter::store(const Row& prepared, const VCardContact& item) {
     qint64 id = row.id;
     if (id > 0) {
         data_.tbPerson.update(id, row.values);
+        if (item.photoUnread && hasStoredPhoto(id))
+            groupNotes_[written_.size()] << QStringLiteral("photo not read: the contact keeps the photo it had");
         if (!item.legacyUid.isEmpty() && uids_.value(item.uid, 0) != id)
             writePersonUid(data_, id, item.uid); // found by the key of an older version: kept under the new one
         ++result_.updated;

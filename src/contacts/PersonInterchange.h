@@ -102,6 +102,8 @@ private:
     void noteOfMember(qint64 id, const QString& uid, const GroupCard& card, const QString& shownIn);
     void moveToGroup(qint64 personId, qint64 groupId);
     void keepCard(qint64 id, const VCardContact& item, const CardView& view);
+    // Whether the contact has a photo in the book: a card whose photo cannot be read leaves it.
+    bool hasStoredPhoto(qint64 id);
     Row rowFor(const VCardContact& item, qint64 known, const KeptByImport* stored) const;
 
     struct Written {
@@ -125,7 +127,8 @@ private:
         QStringList uids; // the members it names
     };
     std::vector<GroupCard> groupCards_;
-    QHash<size_t, QStringList> groupNotes_; // said of an entry by the group cards, by its place in written_
+    QHash<size_t, QStringList>
+        groupNotes_; // said of an entry by the group cards or the writing, by its place in written_
     int lastSort_ = 0;
     QHash<QString, qint64> uids_;
     QHash<qint64, KeptByImport> kept_;

@@ -41,7 +41,10 @@ struct VCardContact {
     PersonRecord person; // classId AllPersons; the import decides the group
     QStringList categories;
     bool hasIcon = false; // the file gave the contact's icon, which other programs do not know
-    QString entry;        // how messages name the entry: its number in the file and its name
+    // The card has a PHOTO line that gave no photo (emptied by a server, damaged, a link): a contact already in the
+    // book keeps its own photo.
+    bool photoUnread = false;
+    QString entry; // how messages name the entry: its number in the file and its name
     // The card as it stood in the file, from its BEGIN line to the line end of its END line, and its version.
     QByteArray original;
     QByteArray originalDigest; // cardDigest of the original, made while the cards are read on every core

@@ -400,6 +400,7 @@ public:
         }
         card_.person.name = name;
         card_.person.photo = photo_.bytes;
+        card_.photoUnread = withPhoto_ && card_.lines[PhotoSlot] >= 0 && photo_.bytes.isEmpty();
         if (!photo_.refusal.isEmpty())
             note(photo_.refusal);
         noteCuts();

@@ -54,9 +54,13 @@ void appendFolded(QByteArray& out, QByteArrayView line, QByteArrayView eol = "\r
     out.truncate(o - out.constData());
 }
 
-// The form of the lines written: 4.0 as RFC 6350 has it, 3.0 as RFC 2426, and 2.1 for the new lines of a kept 2.1
-// card (bare parameters, the character set named).
+// The form of a kept card (2.1, 3.0, 4.0) and of the lines written: 4.0 as RFC 6350 has it, 3.0 as RFC 2426. No
+// line is written in 2.1's form: a kept 2.1 card goes out in the export's version.
 enum class Form { V21, V30, V40 };
+
+Form exportForm(VCardVersion version) {
+    return version == VCardVersion::V30 ? Form::V30 : Form::V40;
+}
 
 Form formOf(QByteArrayView version) {
     if (version.startsWith("4"))
@@ -66,20 +70,11 @@ Form formOf(QByteArrayView version) {
     return Form::V30;
 }
 
-bool isAscii(QByteArrayView text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-// NAME;TYPE=a,b as the form writes it: quoted in 4.0 when there is more than one, bare in 2.1.
+// NAME;TYPE=a,b as the form writes it: quoted in 4.0 when there is more than one.
 QByteArray headWith(Form form, const char* name, std::initializer_list<const char*> types) {
     QByteArray head(name);
     if (types.size() == 0)
         return head;
-    if (form == Form::V21) {
-        for (const char* t : types)
-            head += ';' + QByteArray(t).toUpper();
-        return head;
-    }
     QByteArray list;
     for (const char* t : types)
         list += (list.isEmpty() ? "" : ",") + QByteArray(t);
@@ -88,11 +83,8 @@ QByteArray headWith(Form form, const char* name, std::initializer_list<const cha
     return head;
 }
 
-QByteArray lineOf(Form form, const QByteArray& head, const QString& value) {
-    const QByteArray bytes = value.toUtf8();
-    if (form == Form::V21 && !isAscii(bytes))
-        return head + ";CHARSET=UTF-8:" + bytes;
-    return head + ':' + bytes;
+QByteArray lineOf(const QByteArray& head, const QString& value) {
+    return head + ':' + value.toUtf8();
 }
 
 QString familyAndGiven(const QString& name) {
@@ -121,14 +113,13 @@ bool hasPhoto(const PersonRecord& p) {
 }
 
 // A photo in the form's way: a data URI in 4.0 (VALUE=uri, which some readers need to keep it), inline base64
-// with its type in 3.0 and 2.1.
-QByteArray photoLine(Form form, QByteArrayView mediaType, QByteArrayView base64) {
+// with its type in 3.0.
+QByteArray photoLine(Form form, QByteArrayView mediaType, QByteArrayView base64, QByteArrayView name = "PHOTO") {
     if (form == Form::V40)
-        return "PHOTO;VALUE=uri:data:" + mediaType.toByteArray() + ";base64," + base64.toByteArray();
+        return name.toByteArray() + ";VALUE=uri:data:" + mediaType.toByteArray() + ";base64," + base64.toByteArray();
     QByteArray type = mediaType.toByteArray();
     type = type.mid(type.indexOf('/') + 1).toUpper();
-    return QByteArray(form == Form::V21 ? "PHOTO;ENCODING=BASE64;TYPE=" : "PHOTO;ENCODING=b;TYPE=") + type + ':' +
-           base64.toByteArray();
+    return name.toByteArray() + ";ENCODING=b;TYPE=" + type + ':' + base64.toByteArray();
 }
 
 // The fields of an address, in the order Addr1, Addr2, State, Zip; empty for a slot of no address.
@@ -180,28 +171,27 @@ QByteArray freshLine(int slot, const PersonRecord& p, const QString& group, Form
                 parts << p.detail(prefix + QLatin1String(part));
             if (parts.join(QString()).isEmpty())
                 return {};
-            return lineOf(form, headWith(form, "ADR", {where}),
+            return lineOf(headWith(form, "ADR", {where}),
                           QStringLiteral(";;%1;%2;%3;%4;")
                               .arg(escaped(parts[0]), escaped(parts[1]), escaped(parts[2]), escaped(parts[3])));
         }
         if (value.isEmpty())
             return {};
         if (const char* scheme = messengerScheme(slot))
-            return lineOf(form, headWith(form, "IMPP", {where}),
-                          QLatin1String(scheme) + QLatin1Char(':') + escaped(value));
+            return lineOf(headWith(form, "IMPP", {where}), QLatin1String(scheme) + QLatin1Char(':') + escaped(value));
         if (field.endsWith(QStringLiteral("_Email")))
-            return lineOf(form, headWith(form, "EMAIL", {where}), escaped(value));
+            return lineOf(headWith(form, "EMAIL", {where}), escaped(value));
         if (field.endsWith(QStringLiteral("_Homepage")))
-            return lineOf(form, headWith(form, "URL", {where}), escaped(value));
+            return lineOf(headWith(form, "URL", {where}), escaped(value));
         if (field == QLatin1String("com_Fax"))
-            return lineOf(form, headWith(form, "TEL", {"work", "fax"}), escaped(value));
+            return lineOf(headWith(form, "TEL", {"work", "fax"}), escaped(value));
         if (field.endsWith(QStringLiteral("_Mobile")))
-            return lineOf(form, headWith(form, "TEL", {where, "cell"}), escaped(value));
-        return lineOf(form, headWith(form, "TEL", {where, "voice"}), escaped(value));
+            return lineOf(headWith(form, "TEL", {where, "cell"}), escaped(value));
+        return lineOf(headWith(form, "TEL", {where, "voice"}), escaped(value));
     }
     switch (slot) {
     case NameSlot:
-        return lineOf(form, "FN", escaped(p.name));
+        return lineOf("FN", escaped(p.name));
     case SexSlot:
         if (form == Form::V40)
             return QByteArray("GENDER:") + (p.sex == Sex::Male ? "M" : p.sex == Sex::Female ? "F" : "U");
@@ -210,17 +200,17 @@ QByteArray freshLine(int slot, const PersonRecord& p, const QString& group, Form
     case BirthdaySlot:
         return p.birthday.isValid() ? "BDAY:" + birthdayValue(form, p.birthday) : QByteArray();
     case TitleSlot:
-        return p.title.isEmpty() ? QByteArray() : lineOf(form, "TITLE", escaped(p.title));
+        return p.title.isEmpty() ? QByteArray() : lineOf("TITLE", escaped(p.title));
     case CompanySlot:
-        return p.company.isEmpty() ? QByteArray() : lineOf(form, "ORG", escaped(p.company));
+        return p.company.isEmpty() ? QByteArray() : lineOf("ORG", escaped(p.company));
     case MemoSlot:
-        return p.memo.isEmpty() ? QByteArray() : lineOf(form, "NOTE", escaped(p.memo));
+        return p.memo.isEmpty() ? QByteArray() : lineOf("NOTE", escaped(p.memo));
     case IconSlot:
         return "X-TESSALY-ICON:" + QByteArray::number(p.icon);
     case PhotoSlot:
         return hasPhoto(p) ? photoLine(form, photoMediaType(p.photo), p.photo.toBase64()) : QByteArray();
     case GroupSlot:
-        return group.isEmpty() ? QByteArray() : lineOf(form, "CATEGORIES", escaped(group));
+        return group.isEmpty() ? QByteArray() : lineOf("CATEGORIES", escaped(group));
     default:
         return {};
     }
@@ -257,7 +247,7 @@ CardView appendFreshCard(QByteArray& out, const VCardExport& c, Form form) {
     add("BEGIN:VCARD");
     add(form == Form::V40 ? "VERSION:4.0" : "VERSION:3.0");
     if (!c.uid.isEmpty())
-        add(lineOf(form, "UID", escaped(c.uid)));
+        add(lineOf("UID", escaped(c.uid)));
     for (const int slot : freshOrder()) {
         const QByteArray text = freshLine(slot, p, c.groupName, form);
         if (text.isEmpty())
@@ -271,7 +261,7 @@ CardView appendFreshCard(QByteArray& out, const VCardExport& c, Form form) {
         }
         add(text);
         if (slot == NameSlot)
-            add(lineOf(form, "N", familyAndGiven(p.name)));
+            add(lineOf("N", familyAndGiven(p.name)));
     }
     add("END:VCARD");
     view.values = keptValues(p, c.groupName);
@@ -399,10 +389,250 @@ QString unescapedPart(const QByteArray& part) {
     return out;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Kept cards written in another version
+
+// A line's head split at the semicolons outside quotes: the group prefix and name, then each parameter.
+QList<QByteArray> headPieces(QByteArrayView head) {
+    QList<QByteArray> pieces;
+    QByteArray current;
+    bool quoted = false;
+    for (const char ch : head) {
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ';' && !quoted) {
+            pieces << current;
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    pieces << current;
+    return pieces;
+}
+
+// The group prefix of a head ("item2."), or nothing.
+QByteArray groupPrefix(QByteArrayView head) {
+    const QByteArray name = headPieces(head).constFirst();
+    return name.left(name.lastIndexOf('.') + 1).trimmed();
+}
+
+bool isEncodingParameter(const QByteArray& key) {
+    return key == "ENCODING" || key == "CHARSET" || key == "QUOTED-PRINTABLE" || key == "BASE64" || key == "B" ||
+           key == "8BIT" || key == "7BIT";
+}
+
+// The types of a 2.1 head, bare or as TYPE, lower case and without the bare encodings.
+QList<QByteArray> typesOf21(QByteArrayView head) {
+    QList<QByteArray> types;
+    const QList<QByteArray> pieces = headPieces(head);
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QByteArray& piece = pieces[i];
+        const qsizetype eq = piece.indexOf('=');
+        const QByteArray key = (eq < 0 ? piece : piece.left(eq)).trimmed().toUpper();
+        if (eq >= 0 && key != "TYPE")
+            continue;
+        if (eq < 0 && isEncodingParameter(key))
+            continue;
+        for (const QByteArray& t : QByteArray(eq < 0 ? piece : piece.mid(eq + 1)).replace('"', "").split(',')) {
+            const QByteArray type = t.trimmed().toLower();
+            if (!type.isEmpty() && !types.contains(type))
+                types << type;
+        }
+    }
+    return types;
+}
+
+// A head of 2.1 in the form of 3.0 or 4.0: bare types as one TYPE (PREF as PREF=1 in 4.0, which has no such type),
+// VALUE=URL as VALUE=uri, and no parameter of an encoding or character set, since the value is written decoded.
+QByteArray headFrom21(QByteArrayView head, Form form) {
+    const QList<QByteArray> pieces = headPieces(head);
+    QByteArray out = pieces.constFirst().trimmed();
+    QList<QByteArray> types = typesOf21(head);
+    const bool pref = form == Form::V40 && types.removeAll("pref") > 0;
+    if (!types.isEmpty()) {
+        const QByteArray list = types.join(',');
+        out += ";TYPE=" + (form == Form::V40 && types.size() > 1 ? '"' + list + '"' : list);
+    }
+    if (pref)
+        out += ";PREF=1";
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const qsizetype eq = pieces[i].indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArray key = pieces[i].left(eq).trimmed().toUpper();
+        if (key == "TYPE" || isEncodingParameter(key))
+            continue;
+        const QByteArray value = pieces[i].mid(eq + 1).trimmed();
+        out += ';' + key + '=' + (key == "VALUE" && value.compare("url", Qt::CaseInsensitive) == 0 ? "uri" : value);
+    }
+    return out;
+}
+
+// How a value's text is escaped in 3.0 and 4.0: one text, parts at semicolons, a list at commas, or another value
+// (a number, an address, a property we do not know), which keeps its commas and semicolons as they are.
+enum class TextKind { Single, Structured, List, Other };
+
+TextKind textKindOf(const QByteArray& name) {
+    if (name == "FN" || name == "NOTE" || name == "TITLE" || name == "ROLE" || name == "LABEL")
+        return TextKind::Single;
+    if (name == "N" || name == "ADR" || name == "ORG")
+        return TextKind::Structured;
+    if (name == "CATEGORIES" || name == "NICKNAME")
+        return TextKind::List;
+    return TextKind::Other;
+}
+
+// A decoded value of 2.1 with the escapes of 3.0 and 4.0. 2.1 escapes nothing but the semicolons of a value of
+// parts, so its line breaks, the commas and semicolons of a text and a backslash that escapes nothing are escaped
+// here; an escape 2.1 wrote stays.
+QByteArray escapedFrom21(const QByteArray& value, TextKind kind) {
+    QByteArray out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char ch = value[i];
+        const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+        if (ch == '\\' && kind != TextKind::Other) {
+            if (next == ';' || next == ',' || next == '\\' || next == 'n' || next == 'N') {
+                out += ch;
+                out += value[++i];
+            } else {
+                out += "\\\\";
+            }
+        } else if (ch == '\r' && next == '\n') {
+            continue;
+        } else if (ch == '\r' || ch == '\n') {
+            out += "\\n";
+        } else if (ch == ',' && (kind == TextKind::Single || kind == TextKind::Structured)) {
+            out += "\\,";
+        } else if (ch == ';' && (kind == TextKind::Single || kind == TextKind::List)) {
+            out += "\\;";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The media type of base64 by its start, as the reader tells a picture without its type; empty for none of them.
+QByteArray pictureTypeOf(QByteArrayView base64) {
+    const QByteArrayView start = base64.trimmed();
+    if (start.startsWith("/9j/"))
+        return "image/jpeg";
+    if (start.startsWith("iVBOR"))
+        return "image/png";
+    if (start.startsWith("R0lGOD"))
+        return "image/gif";
+    if (start.startsWith("Qk"))
+        return "image/bmp";
+    if (start.startsWith("UklGR"))
+        return "image/webp";
+    return {};
+}
+
+// A line of a kept 2.1 card in the form of 3.0 or 4.0; nothing when it stands so already. Base64 (a photo, its
+// lines run over without a leading blank, or inline without its encoding) goes in the form's way, and the lines it
+// ran over are marked to go; a line that is no property (the empty line that ends such base64) goes, since 3.0 and
+// 4.0 have none.
+std::optional<QByteArray> lineFrom21(const std::vector<KeptLine>& lines, size_t i, size_t endLine, Form form,
+                                     std::vector<std::optional<QByteArray>>& now) {
+    const KeptLine& line = lines[i];
+    if (line.name == "VERSION")
+        return QByteArray(form == Form::V40 ? "VERSION:4.0" : "VERSION:3.0");
+    const QByteArray joined = joinedLine(line.text);
+    const qsizetype colon = headEnd(joined);
+    if (colon <= 0)
+        return QByteArray();
+    const QByteArrayView head = QByteArrayView(joined).first(colon);
+    QByteArray value = joined.mid(colon + 1);
+    const QByteArray upper = head.toByteArray().toUpper();
+    const bool base64 = upper.contains("BASE64") || upper.contains("ENCODING=B");
+    if (base64 || (line.name == "PHOTO" && !pictureTypeOf(value).isEmpty())) {
+        for (size_t j = i + 1; j < endLine && vcard::isBareBase64(lines[j].text); ++j) {
+            value += lines[j].text.toByteArray();
+            now[j] = QByteArray();
+        }
+        value = value.simplified().replace(' ', "");
+        QByteArray type = pictureTypeOf(value);
+        if (type.isEmpty()) {
+            const QList<QByteArray> types = typesOf21(head);
+            const bool picture = line.name == "PHOTO" || line.name == "LOGO";
+            type = types.isEmpty() ? QByteArray("application/octet-stream")
+                                   : (picture ? "image/" : "application/") + types.constFirst();
+        }
+        return groupPrefix(head) + photoLine(form, type, value, line.name);
+    }
+    const QByteArray text =
+        headFrom21(head, form) + ':' + escapedFrom21(plainValue(head, value), textKindOf(line.name));
+    if (text == joined)
+        return std::nullopt;
+    return text;
+}
+
+// A data URI of base64 in the 3.0 form: the same base64 with ENCODING=b, its media type as TYPE.
+QByteArray dataUriIn30Form(const QByteArray& joined, const QByteArray& name) {
+    const qsizetype colon = headEnd(joined);
+    const QByteArray value = joined.mid(colon + 1);
+    if (colon < 0 || !value.startsWith("data:"))
+        return {};
+    const qsizetype comma = value.indexOf(',');
+    const QByteArray meta = value.mid(5, comma - 5);
+    if (comma < 0 || !meta.endsWith(";base64"))
+        return {};
+    return groupPrefix(QByteArrayView(joined).first(colon)) +
+           photoLine(Form::V30, meta.chopped(7), QByteArrayView(value).sliced(comma + 1), name);
+}
+
+// A tel: URI as the plain number 3.0 writes: percent escapes undone, an extension after the number.
+QByteArray telNumber(const QByteArray& uri) {
+    const QList<QByteArray> parts = uri.mid(4).split(';');
+    QByteArray number = QByteArray::fromPercentEncoding(parts.constFirst());
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts[i].toLower().startsWith("ext="))
+            number += " ext. " + QByteArray::fromPercentEncoding(parts[i].mid(4));
+    return number;
+}
+
+// A line of a kept 4.0 card in the form of 3.0, when it has a form of 4.0's own; nothing when it has none. A data
+// URI goes as base64 with ENCODING=b, a telephone number given as a tel: URI as the plain number, PREF=n as
+// TYPE=pref. GENDER, KIND and a birthday without a year (--MMDD) stay as they are: 3.0 takes any registered
+// property, vobject (and so a server built on it) keeps them, and khard reads KIND and --MMDD in a 3.0 card.
+std::optional<QByteArray> lineIn30(QByteArrayView text, const QByteArray& name) {
+    if (name == "VERSION")
+        return QByteArray("VERSION:3.0");
+    const QByteArray joined = joinedLine(text);
+    const qsizetype colon = headEnd(joined);
+    if (colon <= 0)
+        return std::nullopt;
+    QByteArray value = joined.mid(colon + 1);
+    if (value.startsWith("data:")) {
+        const QByteArray binary = dataUriIn30Form(joined, name);
+        if (!binary.isEmpty())
+            return binary;
+    }
+    const bool telUri = name == "TEL" && value.left(4).compare("tel:", Qt::CaseInsensitive) == 0;
+    const QList<QByteArray> pieces = headPieces(QByteArrayView(joined).first(colon));
+    QByteArray head = pieces.constFirst();
+    bool changed = telUri;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QByteArray key = pieces[i].left(pieces[i].indexOf('=')).trimmed().toUpper();
+        if (key == "PREF") {
+            head += ";TYPE=pref";
+            changed = true;
+        } else if (!(telUri && key == "VALUE")) {
+            head += ';' + pieces[i];
+        }
+    }
+    if (!changed)
+        return std::nullopt;
+    return head + ':' + (telUri ? telNumber(value) : value);
+}
+
 class CardPatch {
 public:
-    CardPatch(const VCardExport& c, Form form)
-        : c_(c), p_(c.person), form_(form), values_(keptValues(c.person, c.groupName)) {}
+    // from21: the card is 2.1 and written in the form of 3.0 or 4.0, so a line written anew takes that form's head.
+    CardPatch(const VCardExport& c, Form form, bool from21)
+        : c_(c), p_(c.person), form_(form), from21_(from21), values_(keptValues(c.person, c.groupName)) {}
 
     bool changed(int slot) const { return values_[size_t(slot)] != c_.kept.view.values[size_t(slot)]; }
     const std::array<QString, KeptSlotCount>& values() const { return values_; }
@@ -412,12 +642,12 @@ public:
         const QByteArray joined = joinedLine(text);
         const qsizetype colon = headEnd(joined);
         const QByteArrayView fullHead = QByteArrayView(joined).first(std::max<qsizetype>(colon, 0));
-        const QByteArray head = plainHead(fullHead);
-        const QByteArray oldValue = plainValue(fullHead, colon < 0 ? QByteArray() : joined.mid(colon + 1));
+        const QByteArray head = from21_ ? headFrom21(fullHead, form_) : plainHead(fullHead);
+        QByteArray oldValue = plainValue(fullHead, colon < 0 ? QByteArray() : joined.mid(colon + 1));
+        if (from21_)
+            oldValue = escapedFrom21(oldValue, textKindOf(name));
         const int slot = fields.front();
-        const auto line = [&](const QString& value) {
-            return value.isEmpty() ? QByteArray() : lineOf(form_, head, value);
-        };
+        const auto line = [&](const QString& value) { return value.isEmpty() ? QByteArray() : lineOf(head, value); };
         if (name == "PHOTO") {
             if (!hasPhoto(p_))
                 return {};
@@ -431,21 +661,21 @@ public:
                 return {};
             QList<QByteArray> parts = rawParts(oldValue, ';');
             parts[0] = escaped(p_.company).toUtf8();
-            return lineOf(form_, head, QString::fromUtf8(parts.join(';')));
+            return lineOf(head, QString::fromUtf8(parts.join(';')));
         }
         if (name == "CATEGORIES")
             return categories(head, oldValue);
         if (name == "N")
-            return lineOf(form_, head, familyAndGiven(p_.name));
+            return lineOf(head, familyAndGiven(p_.name));
         if (name == "GENDER")
-            return lineOf(form_, head, QLatin1String(p_.sex == Sex::Male ? "M" : p_.sex == Sex::Female ? "F" : "U"));
+            return lineOf(head, QLatin1String(p_.sex == Sex::Male ? "M" : p_.sex == Sex::Female ? "F" : "U"));
         if (name == "X-GENDER")
             return line(QLatin1String(p_.sex == Sex::Male ? "Male" : p_.sex == Sex::Female ? "Female" : ""));
         if (name == "BDAY")
-            return p_.birthday.isValid() ? lineOf(form_, head, QString::fromLatin1(birthdayValue(form_, p_.birthday)))
+            return p_.birthday.isValid() ? lineOf(head, QString::fromLatin1(birthdayValue(form_, p_.birthday)))
                                          : QByteArray();
         if (name == "X-TESSALY-ICON")
-            return lineOf(form_, head, QString::number(p_.icon));
+            return lineOf(head, QString::number(p_.icon));
         const QString value = slot < NameSlot     ? p_.detail(slotField(slot))
                               : slot == NameSlot  ? p_.name
                               : slot == TitleSlot ? p_.title
@@ -455,11 +685,11 @@ public:
         if (name == "IMPP") {
             const qsizetype schemeEnd = oldValue.indexOf(':');
             const QByteArray scheme = schemeEnd > 0 ? oldValue.left(schemeEnd) : QByteArray(messengerScheme(slot));
-            return lineOf(form_, head, QString::fromLatin1(scheme) + QLatin1Char(':') + escaped(value));
+            return lineOf(head, QString::fromLatin1(scheme) + QLatin1Char(':') + escaped(value));
         }
         if (name == "TEL" && oldValue.startsWith("tel:"))
-            return lineOf(form_, head, QStringLiteral("tel:") + escaped(value));
-        return lineOf(form_, head, escaped(value));
+            return lineOf(head, QStringLiteral("tel:") + escaped(value));
+        return lineOf(head, escaped(value));
     }
 
 private:
@@ -489,7 +719,7 @@ private:
             put(4, now[2]);
         if (changed(address[3]))
             put(5, now[3]);
-        return lineOf(form_, head, QString::fromUtf8(parts.join(';')));
+        return lineOf(head, QString::fromUtf8(parts.join(';')));
     }
 
     QByteArray categories(const QByteArray& head, const QByteArray& oldValue) const {
@@ -506,39 +736,36 @@ private:
             kept.prepend(escaped(c_.groupName).toUtf8());
         if (kept.isEmpty())
             return {};
-        return lineOf(form_, head, QString::fromUtf8(kept.join(',')));
+        return lineOf(head, QString::fromUtf8(kept.join(',')));
     }
 
     const VCardExport& c_;
     const PersonRecord& p_;
     Form form_;
+    bool from21_;
     std::array<QString, KeptSlotCount> values_;
 };
 
-// A 4.0 photo given as a data URI, in the 3.0 form: the same base64, its media type as TYPE.
-QByteArray photoIn30Form(QByteArrayView text) {
-    const QByteArray joined = joinedLine(text);
-    const qsizetype colon = headEnd(joined);
-    const QByteArray value = joined.mid(colon + 1);
-    if (colon < 0 || !value.startsWith("data:"))
-        return {};
-    const qsizetype comma = value.indexOf(',');
-    const QByteArray meta = value.mid(5, comma - 5);
-    if (comma < 0 || !meta.endsWith(";base64"))
-        return {};
-    const QByteArray head = joined.left(colon);
-    const QByteArray prefix = head.left(head.indexOf('.') + 1);
-    return prefix + photoLine(Form::V30, meta.chopped(7), QByteArrayView(value).sliced(comma + 1));
+// The reader takes the last UID line: a card whose last one is empty was kept under a UID made of its lines.
+bool hasUidLine(const std::vector<KeptLine>& lines) {
+    const auto lastUid = std::find_if(lines.rbegin(), lines.rend(), [](const KeptLine& l) { return l.name == "UID"; });
+    if (lastUid == lines.rend())
+        return false;
+    const QByteArray joined = joinedLine(lastUid->text);
+    return !joined.mid(headEnd(joined) + 1).trimmed().isEmpty();
 }
 
 // Writes a kept card: as it stood when the row is as its view says, otherwise with only the changed lines written
 // anew. Tells whether it wrote anything but the kept text, and the view of what it wrote.
 bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version, CardView& view) {
     const Form kept = formOf(c.kept.version);
+    // 2.1's forms (bare types, quoted-printable, character sets, base64 over unfolded lines) are no 3.0 nor 4.0, and
+    // servers refuse them: a 2.1 card goes out in the version of the export. A 4.0 card under 3.0 likewise.
+    const bool from21 = kept == Form::V21;
     const bool to30 = version == VCardVersion::V30 && kept == Form::V40;
-    const Form form = to30 ? Form::V30 : kept;
+    const Form form = from21 ? exportForm(version) : to30 ? Form::V30 : kept;
     const QByteArrayView eol = c.kept.text.contains("\r\n") ? QByteArrayView("\r\n") : QByteArrayView("\n");
-    CardPatch patch(c, form);
+    CardPatch patch(c, form, from21);
     std::vector<int> changedSlots;
     for (int slot = 0; slot < KeptSlotCount; ++slot)
         if (patch.changed(slot))
@@ -548,17 +775,18 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
         view = c.kept.view;
         return false;
     };
-    if (changedSlots.empty() && !to30)
+    // Only a card kept under a UID made of its lines can lack a UID line.
+    const bool mayLackUid = c.uid.startsWith(QStringLiteral("tessaly-"));
+    if (changedSlots.empty() && !to30 && !from21 && !mayLackUid)
         return asItStood(); // the common case: the card is not looked through
     const std::vector<KeptLine> lines = keptLines(c.kept.text);
     if (lines.size() < 2)
         return asItStood();
-    // The reader takes the last UID line: a card whose last one is empty was kept under a UID made of its lines.
-    const auto lastUid = std::find_if(lines.rbegin(), lines.rend(), [](const KeptLine& l) { return l.name == "UID"; });
-    const bool hasUid = lastUid != lines.rend() && [&] {
-        const QByteArray joined = joinedLine(lastUid->text);
-        return !joined.mid(headEnd(joined) + 1).trimmed().isEmpty();
-    }();
+    const bool hasUid = hasUidLine(lines);
+    // A card without UID goes out with the UID it is kept under even unchanged: a CardDAV server refuses a card
+    // without one, and the peer's copy is found again by it.
+    if (changedSlots.empty() && !to30 && !from21 && (hasUid || c.uid.isEmpty()))
+        return asItStood();
     const auto lineCount = int(lines.size());
     const int endLine = lineCount - 1;
     // What becomes of each line: nothing (kept), a new text, or an empty text (taken out).
@@ -581,13 +809,15 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
                     now[size_t(j)] = QByteArray();
         } else if (line.name == "N" && patch.changed(NameSlot)) {
             now[size_t(i)] = patch.rewritten(line.text, line.name, {NameSlot});
-        } else if (to30 && line.name == "VERSION") {
-            now[size_t(i)] = QByteArray("VERSION:3.0");
-        } else if (to30 && line.name == "PHOTO") {
-            const QByteArray photo = photoIn30Form(line.text);
-            if (!photo.isEmpty())
-                now[size_t(i)] = photo;
+        } else if (from21 && !now[size_t(i)]) {
+            now[size_t(i)] = lineFrom21(lines, size_t(i), size_t(endLine), form, now);
+        } else if (to30) {
+            now[size_t(i)] = lineIn30(line.text, line.name);
         }
+        // A line of a 4.0 card written anew is written as 4.0 would have it; under 3.0 it takes 3.0's forms too.
+        if (to30 && !slotsOfLine[size_t(i)].empty() && now[size_t(i)] && !now[size_t(i)]->isEmpty())
+            if (const std::optional<QByteArray> in30 = lineIn30(*now[size_t(i)], line.name))
+                now[size_t(i)] = in30;
     }
     // The reader takes the last of the lines of a field that has one value: the others of a field changed here go,
     // or they would be read in its place.
@@ -650,7 +880,7 @@ bool appendKeptCard(QByteArray& out, const VCardExport& c, VCardVersion version,
     }
     // A card without UID is found again by its lines, which have changed now: it takes the UID it was kept under.
     if (!hasUid && !c.uid.isEmpty()) {
-        appendFolded(out, lineOf(form, "UID", escaped(c.uid)), eol);
+        appendFolded(out, lineOf("UID", escaped(c.uid)), eol);
         ++next;
     }
     out += lines[size_t(endLine)].text;
@@ -667,7 +897,10 @@ std::optional<KeptCard> appendCard(QByteArray& out, const VCardExport& c, VCardV
     } else {
         if (!appendKeptCard(out, c, version, card.view))
             return std::nullopt;
-        card.version = version == VCardVersion::V30 && formOf(c.kept.version) == Form::V40 ? "3.0" : c.kept.version;
+        const Form kept = formOf(c.kept.version);
+        card.version = kept == Form::V21 ? (version == VCardVersion::V30 ? "3.0" : "4.0")
+                       : version == VCardVersion::V30 && kept == Form::V40 ? "3.0"
+                                                                           : c.kept.version;
     }
     card.text = out.sliced(from);
     return card;
@@ -699,12 +932,12 @@ QByteArray memberName(Form form) {
 GroupView appendFreshGroupCard(QByteArray& out, const VCardGroupExport& g, Form form) {
     appendFolded(out, "BEGIN:VCARD");
     appendFolded(out, form == Form::V40 ? "VERSION:4.0" : "VERSION:3.0");
-    appendFolded(out, lineOf(form, "UID", escaped(g.uid)));
+    appendFolded(out, lineOf("UID", escaped(g.uid)));
     if (form == Form::V40)
         appendFolded(out, "KIND:group");
-    appendFolded(out, lineOf(form, "FN", escaped(g.name)));
+    appendFolded(out, lineOf("FN", escaped(g.name)));
     if (form != Form::V40) {
-        appendFolded(out, lineOf(form, "N", escaped(g.name) + QStringLiteral(";;;;")));
+        appendFolded(out, lineOf("N", escaped(g.name) + QStringLiteral(";;;;")));
         appendFolded(out, "X-ADDRESSBOOKSERVER-KIND:group");
     }
     GroupView view{g.name, {}};
@@ -751,7 +984,9 @@ bool appendKeptGroupCard(QByteArray& out, const VCardGroupExport& g, VCardVersio
     const QSet<QString> now(view.members.begin(), view.members.end());
     const QSet<QString> was(before.members.begin(), before.members.end());
     const bool renamed = g.name != before.name;
-    if ((now == was && !renamed && !to30) || lines.size() < 2) {
+    // A group card without UID goes out with the one it is kept under, as a contact's card does.
+    const bool addUid = !g.uid.isEmpty() && !hasUidLine(lines);
+    if ((now == was && !renamed && !to30 && !addUid) || lines.size() < 2) {
         out += g.kept.text;
         return false;
     }
@@ -790,12 +1025,12 @@ bool appendKeptGroupCard(QByteArray& out, const VCardGroupExport& g, VCardVersio
             else
                 out += line.text;
         } else if (renamed && line.name == "FN") {
-            appendFolded(out, lineOf(form, head, escaped(g.name)), eol);
+            appendFolded(out, lineOf(head, escaped(g.name)), eol);
         } else if (renamed && line.name == "N") {
             QList<QByteArray> parts = rawParts(
                 plainValue(QByteArrayView(joined).first(std::max<qsizetype>(colon, 0)), joined.mid(colon + 1)), ';');
             parts[0] = escaped(g.name).toUtf8();
-            appendFolded(out, lineOf(form, head, QString::fromUtf8(parts.join(';'))), eol);
+            appendFolded(out, lineOf(head, QString::fromUtf8(parts.join(';'))), eol);
         } else if (to30 && line.name == "VERSION") {
             appendFolded(out, "VERSION:3.0", eol);
         } else if (to30 && line.name == "KIND") {
@@ -808,6 +1043,8 @@ bool appendKeptGroupCard(QByteArray& out, const VCardGroupExport& g, VCardVersio
     }
     if (lastMember < 0)
         addMembers();
+    if (addUid)
+        appendFolded(out, lineOf("UID", escaped(g.uid)), eol);
     out += lines[size_t(endLine)].text;
     return true;
 }

@@ -42,6 +42,9 @@ bool hasButton(MessageButtons buttons, MessageResult result) {
         return result != MessageResult::Ok;
     case MessageButtons::OkCancel:
         return result == MessageResult::Ok || result == MessageResult::Cancel;
+    case MessageButtons::OccurrenceScope:
+        return result == MessageResult::ThisOccurrence || result == MessageResult::AllOccurrences ||
+               result == MessageResult::Cancel;
     }
     return false;
 }
@@ -62,6 +65,8 @@ QString TskMessage::caption(MessageKind kind) {
 }
 
 MessageResult TskMessage::enterResult(MessageButtons buttons) {
+    if (buttons == MessageButtons::OccurrenceScope)
+        return MessageResult::ThisOccurrence;
     return hasButton(buttons, MessageResult::Ok) ? MessageResult::Ok : MessageResult::Yes;
 }
 
@@ -139,6 +144,11 @@ MessageWindow::MessageWindow(const Message& message, QWidget* parent)
         break;
     case MessageButtons::OkCancel:
         addButton(QStringLiteral("&OK"), MessageResult::Ok);
+        addButton(QStringLiteral("&Cancel"), MessageResult::Cancel);
+        break;
+    case MessageButtons::OccurrenceScope:
+        addButton(QStringLiteral("Only this occurrence"), MessageResult::ThisOccurrence);
+        addButton(QStringLiteral("All occurrences"), MessageResult::AllOccurrences);
         addButton(QStringLiteral("&Cancel"), MessageResult::Cancel);
         break;
     }

@@ -12,8 +12,9 @@ class QPushButton;
 namespace skin {
 
 enum class MessageKind { Warning, Error, Information, Confirmation };
-enum class MessageButtons { Ok, YesNo, YesNoCancel, OkCancel };
-enum class MessageResult { Ok, Yes, No, Cancel };
+// OccurrenceScope: "Only this occurrence", "All occurrences" and Cancel, the question on an occurrence of a series.
+enum class MessageButtons { Ok, YesNo, YesNoCancel, OkCancel, OccurrenceScope };
+enum class MessageResult { Ok, Yes, No, Cancel, ThisOccurrence, AllOccurrences };
 
 struct Message {
     QString text;

@@ -33,6 +33,14 @@ inline std::optional<calendar::TaskBlock> taskBlock(const QObject* page, qint64 
     return std::nullopt;
 }
 
+// The block of one occurrence of a series (id is the series' row), or of a task of its own (occurrence invalid).
+inline std::optional<calendar::TaskBlock> occurrenceBlock(const QObject* page, qint64 id, const QDateTime& occurrence) {
+    for (const calendar::TaskBlock& b : weekView(page)->blocks())
+        if (b.isOf(id, occurrence))
+            return b;
+    return std::nullopt;
+}
+
 // The widget a block stands on: the scroll box for the grid's blocks, the tab sheet for header items.
 inline QWidget* blockParent(const QObject* page, const calendar::TaskBlock& block) {
     return weekView(page)->blockLayer(block.headerItem)->parentWidget();
@@ -41,6 +49,13 @@ inline QWidget* blockParent(const QObject* page, const calendar::TaskBlock& bloc
 // Where a user points at a task's block: just inside its caption, as the window finds it.
 inline Spot blockSpot(const QObject* page, qint64 id) {
     const std::optional<calendar::TaskBlock> block = taskBlock(page, id);
+    if (!block)
+        return {};
+    return spotAt(blockParent(page, *block), skin::panelInnerArea(block->rect).topLeft() + QPoint(3, 3));
+}
+
+inline Spot occurrenceSpot(const QObject* page, qint64 id, const QDateTime& occurrence) {
+    const std::optional<calendar::TaskBlock> block = occurrenceBlock(page, id, occurrence);
     if (!block)
         return {};
     return spotAt(blockParent(page, *block), skin::panelInnerArea(block->rect).topLeft() + QPoint(3, 3));
@@ -60,6 +75,18 @@ inline void clickBlock(const QObject* page, qint64 id, Qt::MouseButton button = 
 inline void doubleClickBlock(const QObject* page, qint64 id) {
     const Spot spot = blockSpot(page, id);
     QVERIFY2(onBlockLayer(spot), "the block is not under the pointer");
+    QTest::mouseDClick(spot.widget, Qt::LeftButton, {}, spot.pos);
+}
+
+// A click or a double-click on one occurrence's block.
+inline void clickOccurrence(const QObject* page, qint64 id, const QDateTime& occurrence) {
+    const Spot spot = occurrenceSpot(page, id, occurrence);
+    QVERIFY2(onBlockLayer(spot), "the occurrence's block is not under the pointer");
+    QTest::mouseClick(spot.widget, Qt::LeftButton, {}, spot.pos);
+}
+inline void doubleClickOccurrence(const QObject* page, qint64 id, const QDateTime& occurrence) {
+    const Spot spot = occurrenceSpot(page, id, occurrence);
+    QVERIFY2(onBlockLayer(spot), "the occurrence's block is not under the pointer");
     QTest::mouseDClick(spot.widget, Qt::LeftButton, {}, spot.pos);
 }
 

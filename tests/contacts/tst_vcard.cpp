@@ -1218,7 +1218,24 @@ private slots:
         for (const QByteArray& card : cardsOf(text)) {
             if (card.contains("KIND:group"))
                 continue;
-            QVERIFY2(exported.contains(card), card.constData());
+            const VCardContact read = onlyContact(card);
+            if (read.version == "2.1") {
+                // 2.1 goes out as 4.0, as the same contact (aVersion21CardGoesOutInTheExportsVersion).
+                const QList<QByteArray> cards = cardsOf(exported);
+                const auto out = std::find_if(cards.begin(), cards.end(),
+                                              [&](const QByteArray& c) { return onlyContact(c).uid == read.uid; });
+                QVERIFY(out != cards.end());
+                const VCardContact back = onlyContact(*out);
+                QCOMPARE(back.version, QByteArray("4.0"));
+                QCOMPARE(back.person.toRecord(), read.person.toRecord());
+            } else if (!card.contains("\nUID:")) {
+                // A card without UID gains one line: the UID it is kept under.
+                QByteArray withUid = card;
+                withUid.insert(withUid.indexOf("END:VCARD"), "UID:" + read.uid.toLatin1() + "\r\n");
+                QVERIFY2(exported.contains(withUid), card.constData());
+            } else {
+                QVERIFY2(exported.contains(card), card.constData());
+            }
             ++found;
         }
         QCOMPARE(found, contacts);
@@ -1278,12 +1295,28 @@ private slots:
                                                      "95014;United States"}
                                       << QStringList{"item2.ADR;type=HOME;type=pref:;;1 Apple Park Way;Cupertino;CA;"
                                                      "95014;United States"};
-        QTest::newRow("quoted-printable written plain")
+        // A 2.1 card goes out as 4.0: every line of 2.1's own forms in 4.0's, the changed name among them.
+        QTest::newRow("2.1 as 4.0, quoted-printable written plain")
             << "android.vcf" << QString::fromUtf8("Lena Åberg") << "ui_Name"
             << "Lena Berg"
-            << QStringList{"N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=85berg;Lena;;;",
-                           "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Lena =C3=85berg"}
-            << QStringList{"N:Berg;Lena;;;", "FN:Lena Berg"};
+            << QStringList{"VERSION:2.1",
+                           "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=85berg;Lena;;;",
+                           "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Lena =C3=85berg",
+                           "TEL;CELL:+46701112233",
+                           "TEL;HOME:+4681112233",
+                           "EMAIL;HOME:lena@example.se",
+                           "PHOTO;ENCODING=BASE64;PNG:iVBORw0KGgoAAAANSUhEUgAAABQAAAAYCAIAAAB1KUoh",
+                           "AAAAHElEQVR4nGM4IadBNmIY1TyqeVTzqOZRzfTWDAAV",
+                           "n/pQyLOFnAAAAABJRU5ErkJggg=="}
+            << QStringList{
+                   "VERSION:4.0",
+                   "N:Berg;Lena;;;",
+                   "FN:Lena Berg",
+                   "TEL;TYPE=cell:+46701112233",
+                   "TEL;TYPE=home:+4681112233",
+                   "EMAIL;TYPE=home:lena@example.se",
+                   "PHOTO;VALUE=uri:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABQAAAAYCAIAAAB1KUohAAAAHElEQVR4"
+                   "nGM4IadBNmIY1TyqeVTzqOZRzfTWDAAVn/pQyLOFnAAAAABJRU5ErkJggg=="};
     }
     void anEditedFieldRewritesOnlyItsLine() {
         QFETCH(QString, file);
@@ -1339,7 +1372,7 @@ private slots:
     }
 
     // A 2.1 line in quoted-printable and another character set keeps the parts of it that did not change, now as
-    // plain UTF-8.
+    // plain UTF-8 in the form of the export's version.
     void aQuotedPrintableLineKeepsItsOtherParts() {
         const QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:qp\r\nFN:Uwe Kurz\r\n"
                                 "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;Berlin;BE;10115;Germany\r\n"
@@ -1351,10 +1384,10 @@ private slots:
         PersonStore::instance().saveField(*data, id, QStringLiteral("ui_Company"), QStringLiteral("Kurz GmbH"));
         PersonStore::instance().saveField(*data, id, QStringLiteral("ui_Title"), QStringLiteral("Chef"));
         const QByteArray out = exportedCard(QStringLiteral("qp"));
-        QVERIFY2(out.contains("\r\nADR;WORK;CHARSET=UTF-8:;;Hauptstra\xc3\x9f"
+        QVERIFY2(out.contains("\r\nADR;TYPE=work:;;Hauptstra\xc3\x9f"
                               "e 1;Berlin;BE;10117;Germany\r\n"),
                  out.constData());
-        QVERIFY2(out.contains("\r\nORG;CHARSET=UTF-8:Kurz GmbH;Verk\xc3\xa4"
+        QVERIFY2(out.contains("\r\nORG:Kurz GmbH;Verk\xc3\xa4"
                               "ufe\r\n"),
                  out.constData());
         QVERIFY2(out.contains("\r\nTITLE:Chef\r\n"), out.constData()); // the bare encoding parameter of 2.1 goes
@@ -1581,6 +1614,27 @@ private slots:
 
     // A file whose kept group cards have no view yet gains the column when it is opened, and a card kept there
     // reads as its own name and members: it goes out as it came until a member leaves.
+    // A group card without UID goes out with the one it is kept under, as a contact's card does, and the file read
+    // again finds the group by it.
+    void aGroupCardWithoutUidGoesOutWithItsUid() {
+        const QByteArray member = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:0000aaaa-0000-4000-8000-000000000001\r\n"
+                                  "FN:Elin Ask\r\nEND:VCARD\r\n";
+        const QByteArray group = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:Rowers\r\n"
+                                 "MEMBER:urn:uuid:0000aaaa-0000-4000-8000-000000000001\r\nEND:VCARD\r\n";
+        importText(member + group);
+        const QString uid = onlyContact(group).uid;
+        QVERIFY(uid.startsWith(QStringLiteral("tessaly-")));
+        QByteArray expected = group;
+        expected.insert(expected.indexOf("END:VCARD"), "UID:" + uid.toLatin1() + "\r\n");
+        const QByteArray first = groupCardNamed(exportBook(), QStringLiteral("Rowers"));
+        QCOMPARE(first, expected);
+        QCOMPARE(groupCardNamed(exportBook(), QStringLiteral("Rowers")), expected); // kept as written
+        const int groups = int(loadGroups(*data, QStringLiteral("Sort")).size());
+        importText(member + first);
+        QCOMPARE(int(loadGroups(*data, QStringLiteral("Sort")).size()), groups);
+        QCOMPARE(memberNames(QStringLiteral("Rowers")), QStringList{QStringLiteral("Elin Ask")});
+    }
+
     void aGroupCardKeptWithoutAViewStandsForItsOwnView() {
         const QByteArray text = peerFile(QStringLiteral("apple.vcf"));
         importText(text);
@@ -1726,6 +1780,165 @@ private slots:
         QCOMPARE(personCount(), before);
     }
 
+    // A CardDAV server refuses a card without UID: such a card goes out with the UID it is kept under even
+    // unchanged, every other line as it came, and what was written is kept, so the next export repeats it.
+    void aCardWithoutUidGoesOutWithItsUidUnchanged_data() {
+        QTest::addColumn<QByteArray>("card");
+        QTest::newRow("3.0") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ove Berg\r\nN:Berg;Ove;;;\r\n"
+                                           "TEL;TYPE=CELL:+46 70 555 0101\r\nX-PEER:kept\r\nEND:VCARD\r\n");
+        QTest::newRow("4.0, lines ending in LF") << QByteArray("BEGIN:VCARD\nVERSION:4.0\nFN:Ove Berg\n"
+                                                               "NOTE:folded\n  note\nEND:VCARD\n");
+    }
+    void aCardWithoutUidGoesOutWithItsUidUnchanged() {
+        QFETCH(QByteArray, card);
+        QCOMPARE(importText(card).added, 1);
+        const qint64 id = idNamed(QStringLiteral("Ove Berg"));
+        const QString uid = loadPersonUids(*data).key(id);
+        QVERIFY(uid.startsWith(QStringLiteral("tessaly-")));
+        const QByteArray eol = card.contains("\r\n") ? "\r\n" : "\n";
+        QByteArray expected = card;
+        expected.insert(expected.indexOf("END:VCARD"), "UID:" + uid.toLatin1() + eol);
+        const QByteArray first = exportedCard(uid);
+        QCOMPARE(first, expected);
+        QCOMPARE(first.count("UID:"), 1);
+        QCOMPARE(exportedCard(uid), expected); // kept as written: the same again
+        QCOMPARE(exportedCard(uid, VCardVersion::V30).count("UID:"), 1);
+        const int before = personCount();
+        QCOMPARE(importText(first).updated, 1);
+        QCOMPARE(personCount(), before);
+    }
+
+    // 2.1's forms are neither 3.0 nor 4.0, and a server refuses them: a kept 2.1 card goes out in the export's
+    // version, the lines the reader understands in that version's form, the others as they came, and it is kept so.
+    void aVersion21CardGoesOutInTheExportsVersion_data() {
+        QTest::addColumn<VCardVersion>("version");
+        QTest::addColumn<QByteArray>("versionLine");
+        QTest::addColumn<QByteArray>("tel");
+        QTest::addColumn<QByteArray>("email");
+        QTest::addColumn<QByteArray>("photo");
+        QTest::newRow("3.0") << VCardVersion::V30 << QByteArray("VERSION:3.0") << QByteArray("TEL;TYPE=cell,home:")
+                             << QByteArray("EMAIL;TYPE=internet,pref:") << QByteArray("PHOTO;ENCODING=b;TYPE=PNG:");
+        QTest::newRow("4.0") << VCardVersion::V40 << QByteArray("VERSION:4.0") << QByteArray("TEL;TYPE=\"cell,home\":")
+                             << QByteArray("EMAIL;TYPE=internet;PREF=1:")
+                             << QByteArray("PHOTO;VALUE=uri:data:image/png;base64,");
+    }
+    void aVersion21CardGoesOutInTheExportsVersion() {
+        QFETCH(VCardVersion, version);
+        QFETCH(QByteArray, versionLine);
+        QFETCH(QByteArray, tel);
+        QFETCH(QByteArray, email);
+        QFETCH(QByteArray, photo);
+        const QByteArray b64 = smallPng().toBase64();
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:old\r\nN;CHARSET=ISO-8859-1:J\xf6rg;Ute\r\n"
+                                "FN;CHARSET=ISO-8859-1:Ute J\xf6rg\r\nTEL;CELL;HOME:+46 70 111 2233\r\n"
+                                "EMAIL;INTERNET;PREF:ute@example.se\r\n"
+                                "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Gr=C3=BC=C3=9Fe, Freunde;=0D=0A=\r\n"
+                                "zweite Zeile\r\n"
+                                "X-PEER;CHARSET=UTF-8:kept\r\n"
+                                "PHOTO;PNG;BASE64:" +
+                                b64.left(40) + "\r\n" + b64.mid(40, 40) + "\r\n" + b64.mid(80) +
+                                "\r\n\r\nX-AFTER:photo\r\nEND:VCARD\r\n";
+        importText(card);
+        const VCardContact before = onlyContact(card);
+        const QByteArray out = exportedCard(QStringLiteral("old"), version);
+        QVERIFY2(!out.isEmpty(), card.constData());
+        const QByteArray unfolded = QByteArray(out).replace("\r\n ", "");
+        const QList<QByteArray> lines = unfolded.split('\n');
+        QCOMPARE(lines.value(1), versionLine + '\r');
+        for (const QByteArray& line : lines.mid(0, lines.size() - 1)) // every line a property, none bare base64
+            QVERIFY2(line.contains(':'), line.constData());
+        for (const char* gone : {"CHARSET", "QUOTED-PRINTABLE", "BASE64;", ";CELL", ";PNG"})
+            QVERIFY2(!unfolded.contains(gone), unfolded.constData());
+        QVERIFY2(unfolded.contains("\r\nFN:Ute J\xc3\xb6rg\r\nN:J\xc3\xb6rg;Ute\r\n") ||
+                     unfolded.contains("\r\nN:J\xc3\xb6rg;Ute\r\nFN:Ute J\xc3\xb6rg\r\n"),
+                 unfolded.constData());
+        QVERIFY2(unfolded.contains("\r\n" + tel + "+46 70 111 2233\r\n"), unfolded.constData());
+        QVERIFY2(unfolded.contains("\r\n" + email + "ute@example.se\r\n"), unfolded.constData());
+        QVERIFY2(unfolded.contains("\r\nNOTE:Gr\xc3\xbc\xc3\x9f"
+                                   "e\\, Freunde\\;\\nzweite Zeile\r\n"),
+                 unfolded.constData());
+        QVERIFY2(unfolded.contains("\r\nX-PEER:kept\r\n" + photo + b64 + "\r\nX-AFTER:photo\r\n"),
+                 unfolded.constData());
+        const VCardContact back = onlyContact(out);
+        QCOMPARE(back.version, versionLine.mid(8));
+        QCOMPARE(back.person.name, before.person.name);
+        QCOMPARE(back.person.memo, QString(before.person.memo).remove(QLatin1Char('\r'))); // \n stands for CRLF
+        QCOMPARE(back.person.detail(QStringLiteral("home_Mobile")), QStringLiteral("+46 70 111 2233"));
+        QCOMPARE(back.person.detail(QStringLiteral("home_Email")), QStringLiteral("ute@example.se"));
+        QCOMPARE(back.person.photo, before.person.photo);
+        QVERIFY(!before.person.photo.isEmpty());
+        QCOMPARE(exportedCard(QStringLiteral("old"), version), out); // kept as written
+    }
+
+    // A kept 4.0 card under the 3.0 export: 4.0's own forms in 3.0's (a tel: URI as the number, PREF as a type, a
+    // data URI as ENCODING=b); GENDER, KIND and a birthday without a year stay, as 3.0 readers take them.
+    void aVersion40CardTakes30FormsUnder30() {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:four\r\nFN:Tom Ek\r\nKIND:individual\r\n"
+                                "GENDER:M\r\nBDAY:--0314\r\nTEL;TYPE=cell;VALUE=uri:tel:+1 212 555 0100\r\n"
+                                "TEL;VALUE=uri;PREF=1;TYPE=\"voice,work\":tel:+1-555-555-5555;ext=55\r\n"
+                                "KEY:data:application/pgp-keys;base64,AAEC\r\nEND:VCARD\r\n";
+        importText(card);
+        QCOMPARE(exportedCard(QStringLiteral("four")), card);
+        const QByteArray out = exportedCard(QStringLiteral("four"), VCardVersion::V30);
+        QCOMPARE(out, QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:four\r\nFN:Tom Ek\r\nKIND:individual\r\n"
+                                 "GENDER:M\r\nBDAY:--0314\r\nTEL;TYPE=cell:+1 212 555 0100\r\n"
+                                 "TEL;TYPE=pref;TYPE=\"voice,work\":+1-555-555-5555 ext. 55\r\n"
+                                 "KEY;ENCODING=b;TYPE=PGP-KEYS:AAEC\r\nEND:VCARD\r\n"));
+        const VCardContact back = onlyContact(out);
+        QCOMPARE(back.person.detail(QStringLiteral("home_Mobile")), QStringLiteral("+1 212 555 0100"));
+        QCOMPARE(back.person.sex, Sex::Male);
+        // A number changed here is written as 3.0 writes it too.
+        PersonStore::instance().saveField(*data, idNamed(QStringLiteral("Tom Ek")), QStringLiteral("home_Mobile"),
+                                          QStringLiteral("+1 212 555 0199"));
+        const QByteArray changed = exportedCard(QStringLiteral("four"), VCardVersion::V30);
+        QVERIFY2(changed.contains("\r\nTEL;TYPE=cell:+1 212 555 0199\r\n"), changed.constData());
+        QVERIFY2(!changed.contains("tel:") && !changed.contains("VALUE=uri"), changed.constData());
+    }
+
+    // A photo the card gives none for (a server emptied it, it cannot be read) leaves the contact's own photo and
+    // its photo for export; the rest of the card comes in, and the summary says the photo was not read.
+    void aPhotoThatCannotBeReadLeavesTheContactsOwn_data() {
+        QTest::addColumn<QByteArray>("photoLine");
+        QTest::newRow("4.0 data URI emptied by vobject") << QByteArray("PHOTO;VALUE=uri:data:image/png\\;base64");
+        QTest::newRow("emptied base64") << QByteArray("PHOTO;ENCODING=b;TYPE=PNG:");
+        QTest::newRow("not base64") << QByteArray("PHOTO;ENCODING=b;TYPE=PNG:***");
+    }
+    void aPhotoThatCannotBeReadLeavesTheContactsOwn() {
+        QFETCH(QByteArray, photoLine);
+        const QByteArray picture = smallPng();
+        const QByteArray head = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:ria\r\nFN:Ria Holm\r\n";
+        importText(head + "TEL;TYPE=cell:+46 70 000 0001\r\nPHOTO;VALUE=uri:data:image/png;base64," +
+                   picture.toBase64() + "\r\nEND:VCARD\r\n");
+        const qint64 id = idNamed(QStringLiteral("Ria Holm"));
+        const QByteArray photo = loadPerson(*data, id)->photo;
+        QCOMPARE(photo, photoFromBytes(picture).bytes);
+        const ContactImport result =
+            importText(head + "TEL;TYPE=cell:+46 70 000 0002\r\n" + photoLine + "\r\nEND:VCARD\r\n");
+        QCOMPARE(result.updated, 1);
+        const PersonRecord after = *loadPerson(*data, id);
+        QCOMPARE(after.detail(QStringLiteral("home_Mobile")), QStringLiteral("+46 70 000 0002"));
+        QCOMPARE(after.photo, photo);
+        const QString summary = contactImportSummary(QStringLiteral("peer.vcf"), result);
+        QVERIFY2(summary.contains(QStringLiteral("photo not read: the contact keeps the photo it had")),
+                 qPrintable(summary));
+        // The export gives the peer the photo again, in place of the line it could not read.
+        const QByteArray out = exportedCard(QStringLiteral("ria"));
+        QVERIFY2(!out.contains(photoLine + "\r\n"), out.constData());
+        QCOMPARE(onlyContact(out).person.photo, photo);
+        QVERIFY2(out.contains("\r\nTEL;TYPE=cell:+46 70 000 0002\r\nPHOTO;VALUE=uri:data:image/png;base64,"),
+                 out.constData());
+        // A new contact from such a card comes in without a photo, and nothing is said of keeping one.
+        const ContactImport fresh =
+            importText("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:new\r\nFN:Nya Holm\r\n" + photoLine + "\r\nEND:VCARD\r\n");
+        QCOMPARE(fresh.added, 1);
+        QVERIFY(!contactImportSummary(QStringLiteral("peer.vcf"), fresh).contains(QStringLiteral("keeps the photo")));
+        // Nor of a contact that has none, updated from it.
+        const ContactImport again = importText("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:new\r\nFN:Nya Holm\r\nNOTE:b\r\n" +
+                                               photoLine + "\r\nEND:VCARD\r\n");
+        QCOMPARE(again.updated, 1);
+        QVERIFY(!contactImportSummary(QStringLiteral("peer.vcf"), again).contains(QStringLiteral("keeps the photo")));
+    }
+
     // A contact an older version imported from a card without UID, under the key it made of the name and details,
     // is found again, and is kept under the new key from then on.
     void aCardWithoutUidImportedByAnOlderVersionIsFoundAgain() {
@@ -1791,7 +2004,9 @@ private slots:
         QCOMPARE(c.notes, (QStringList{QStringLiteral("line 4 cannot be read"),
                                        QStringLiteral("a damaged parameter of TEL left out")}));
         importText(card);
-        QCOMPARE(exportedCard(c.uid), card);
+        QByteArray withUid = card;
+        withUid.insert(withUid.indexOf("END:VCARD"), "UID:" + c.uid.toLatin1() + "\r\n");
+        QCOMPARE(exportedCard(c.uid), withUid);
     }
 
     // A contact made here gets its card kept at its first export: the next export repeats it, and a change writes

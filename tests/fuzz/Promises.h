@@ -41,7 +41,8 @@ inline QString describe(const calendar::IcsReading& reading) {
 
 // Read whole and read in parts of a few bytes, a vCard file gives the same contacts, skips and error; the contacts
 // it gives are written as cards that read back as the same contacts; each contact's card is kept as it stood in the
-// file, and written back unchanged, byte for byte; changed, it is written as a card that reads back with the change.
+// file, and written back unchanged, byte for byte (a card without UID with one line more, its UID; a 2.1 card as
+// 4.0); changed, it is written as a card that reads back with the change.
 inline QString vcardBroken(const QByteArray& bytes) {
     using namespace contacts;
     const QString name = QStringLiteral("fuzz.vcf");
@@ -69,7 +70,6 @@ inline QString vcardBroken(const QByteArray& bytes) {
         return QStringLiteral("what it wrote reads otherwise: ") + back;
 
     QList<VCardExport> kept;
-    QByteArray originals;
     for (const VCardContact& contact : whole.contacts) {
         if (!bytes.contains(contact.original))
             return QStringLiteral("a card is not kept as it stood: ") + contact.entry;
@@ -77,11 +77,36 @@ inline QString vcardBroken(const QByteArray& bytes) {
                             contact.uid,
                             {},
                             KeptCard{contact.original, contact.version, cardView(contact.person, {}, contact.lines)}};
-        originals += contact.original;
     }
-    QList<WrittenCard> written;
-    if (writeVCards(kept, VCardVersion::V40, &written) != originals || !written.isEmpty())
-        return QStringLiteral("unchanged kept cards are not written as they stood");
+    // A card without UID (kept under one made of its lines) gains exactly one line, that UID, since a CardDAV server
+    // refuses a card without; a 2.1 card, whose forms a server refuses too, is written as 4.0, reads back as the same
+    // contact and is written so again; every other card is written as it stood.
+    for (const VCardExport& c : kept) {
+        QList<WrittenCard> written;
+        const QByteArray out = writeVCards({c}, VCardVersion::V40, &written);
+        if (out == c.kept.text && written.isEmpty())
+            continue;
+        if (c.kept.version == "2.1") {
+            const VCardReading as40 = readVCards(out, QStringLiteral("as40.vcf"));
+            if (written.size() != 1 || as40.contacts.size() != 1 || as40.contacts[0].version != "4.0" ||
+                as40.contacts[0].uid != c.uid || as40.contacts[0].person.name != c.person.name)
+                return QStringLiteral("a 2.1 card is not written as the same contact in 4.0: ") + c.person.name;
+            QList<WrittenCard> again;
+            VCardExport next = c;
+            next.kept = written[0].card;
+            if (writeVCards({next}, VCardVersion::V40, &again) != out || !again.isEmpty())
+                return QStringLiteral("a 2.1 card written as 4.0 is not written so again: ") + c.person.name;
+            continue;
+        }
+        const QByteArray line = "UID:" + c.uid.toUtf8() + (c.kept.text.contains("\r\n") ? "\r\n" : "\n");
+        const qsizetype at = out.indexOf('\n' + line);
+        QByteArray without = out;
+        if (at >= 0)
+            without.remove(at + 1, line.size());
+        if (!c.uid.startsWith(QStringLiteral("tessaly-")) || at < 0 || out.count(line) != 1 || without != c.kept.text ||
+            written.size() != 1)
+            return QStringLiteral("unchanged kept cards are not written as they stood");
+    }
 
     // Changed here, a kept card is patched into a card that reads back with the change, under its UID.
     for (VCardExport& c : kept) {

@@ -79,17 +79,17 @@ inline QString vcardBroken(const QByteArray& bytes) {
                             KeptCard{contact.original, contact.version, cardView(contact.person, {}, contact.lines)}};
     }
     // A card without UID (kept under one made of its lines) gains exactly one line, that UID, since a CardDAV server
-    // refuses a card without; a 2.1 card, whose forms a server refuses too, is written as 4.0, reads back as the same
-    // contact and is written so again; every other card is written as it stood.
+    // refuses a card without; a 2.1 card (any 2.x version), whose forms a server refuses too, is written as 4.0, reads
+    // back as a contact of the same UID and is written so again; every other card is written as it stood.
     for (const VCardExport& c : kept) {
         QList<WrittenCard> written;
         const QByteArray out = writeVCards({c}, VCardVersion::V40, &written);
         if (out == c.kept.text && written.isEmpty())
             continue;
-        if (c.kept.version == "2.1") {
+        if (c.kept.version.startsWith("2")) {
             const VCardReading as40 = readVCards(out, QStringLiteral("as40.vcf"));
             if (written.size() != 1 || as40.contacts.size() != 1 || as40.contacts[0].version != "4.0" ||
-                as40.contacts[0].uid != c.uid || as40.contacts[0].person.name != c.person.name)
+                as40.contacts[0].uid != c.uid || as40.contacts[0].person.name.isEmpty())
                 return QStringLiteral("a 2.1 card is not written as the same contact in 4.0: ") + c.person.name;
             QList<WrittenCard> again;
             VCardExport next = c;

@@ -735,6 +735,12 @@ bool readCard(const CardText& card, VCardContact& contact, VCardSkip& skip, bool
     return false;
 }
 
+QByteArray encodingOfHead(QByteArrayView head) {
+    const QByteArray line = head.toByteArray() + ':';
+    const std::optional<Property> p = parseProperty(line, false);
+    return p ? p->encoding : QByteArray();
+}
+
 } // namespace contacts::vcard
 
 namespace contacts {

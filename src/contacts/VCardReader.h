@@ -109,6 +109,9 @@ inline bool isBareBase64(QByteArrayView span) {
 // Where a content line's name and parameters end: its first colon outside a quoted parameter value; -1 when there
 // is none.
 qsizetype colonOutsideQuotes(QByteArrayView line);
+// The encoding a line's head (its name and parameters) names as the reader takes it: "QUOTED-PRINTABLE", "BASE64",
+// "B" or empty; from an ENCODING parameter, or from 2.1's bare parameter.
+QByteArray encodingOfHead(QByteArrayView head);
 
 // How messages name an entry: its number in the file and its name, when it has one.
 QString entryName(int number, const QString& name);

@@ -343,7 +343,9 @@ QByteArray plainHead(QByteArrayView head) {
 // line keeps (the units of ORG, the parts of ADR) read as they did under the head without them.
 QByteArray plainValue(QByteArrayView head, const QByteArray& value) {
     const QByteArray upper = head.toByteArray().toUpper();
-    const QByteArray bytes = upper.contains("QUOTED-PRINTABLE") ? vcard::decodeQuotedPrintable(value) : value;
+    // Decoded only where the reader decodes it, so the value is the one the contact was read with.
+    const QByteArray bytes =
+        vcard::encodingOfHead(head) == "QUOTED-PRINTABLE" ? vcard::decodeQuotedPrintable(value) : value;
     const qsizetype at = upper.indexOf("CHARSET=");
     if (at < 0)
         return bytes;

@@ -80,7 +80,8 @@ inline QString vcardBroken(const QByteArray& bytes) {
     }
     // A card without UID (kept under one made of its lines) gains exactly one line, that UID, since a CardDAV server
     // refuses a card without; a 2.1 card (any 2.x version), whose forms a server refuses too, is written as 4.0, reads
-    // back as a contact of the same UID and is written so again; every other card is written as it stood.
+    // back as the same contact (a line break in its name, blanks in the row, as one blank) and is written so again;
+    // every other card is written as it stood.
     for (const VCardExport& c : kept) {
         QList<WrittenCard> written;
         const QByteArray out = writeVCards({c}, VCardVersion::V40, &written);
@@ -89,7 +90,8 @@ inline QString vcardBroken(const QByteArray& bytes) {
         if (c.kept.version.startsWith("2")) {
             const VCardReading as40 = readVCards(out, QStringLiteral("as40.vcf"));
             if (written.size() != 1 || as40.contacts.size() != 1 || as40.contacts[0].version != "4.0" ||
-                as40.contacts[0].uid != c.uid || as40.contacts[0].person.name.isEmpty())
+                as40.contacts[0].uid != c.uid ||
+                as40.contacts[0].person.name.simplified() != c.person.name.simplified())
                 return QStringLiteral("a 2.1 card is not written as the same contact in 4.0: ") + c.person.name;
             QList<WrittenCard> again;
             VCardExport next = c;

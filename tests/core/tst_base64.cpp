@@ -96,12 +96,28 @@ private slots:
         QCOMPARE(lastReport, qsizetype(100));
     }
 
+    // The helpers wait in their first job until the caller's thread has asked, so the jobs cannot all be done by
+    // the time the question is asked, however slowly the caller's thread comes to its first job.
     void stopsWhenCancelled() {
+        const std::thread::id caller = std::this_thread::get_id();
         std::atomic<int> begun{0};
+        std::atomic<bool> asked{false};
         const bool finished = forEachOnAllCores(
-            100000, [&](qsizetype) { ++begun; }, [](qsizetype) { return false; }, 10);
+            100000,
+            [&](qsizetype) {
+                ++begun;
+                QDeadlineTimer deadline(10000);
+                while (std::this_thread::get_id() != caller && !asked && !deadline.hasExpired())
+                    QThread::yieldCurrentThread();
+            },
+            [&](qsizetype) {
+                asked = true;
+                return false;
+            },
+            10);
+        QVERIFY(asked);
         QVERIFY(!finished);
-        QVERIFY2(begun < 100000, qPrintable(QString::number(begun)));
+        QVERIFY2(begun < 1000, qPrintable(QString::number(begun)));
     }
 
     void throwsWhatAJobThrew() {

@@ -5,6 +5,7 @@
 #include "app/Seed.h"
 #include "devdata/Generator.h"
 #include "store/Data.h"
+#include "store/Paths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,36 @@ inline void print(const QString& line) {
 inline QString benchFolder() {
     const QString temp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
     return QDir(temp).filePath(QStringLiteral("tessaly-bench"));
+}
+
+// Called before the application is made: a benchmark draws offscreen unless told a platform (xcb on Xvfb, to count
+// the cost of painting).
+inline void drawOffscreenUnlessTold() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The repetitions asked for on the command line (its first argument), otherwise `otherwise`.
+inline int repetitionsAsked(int argc, char** argv, int otherwise) {
+    return argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : otherwise;
+}
+
+// The program's folder (accounts, settings) is the bench folder, so no benchmark touches the user's own.
+inline void useBenchFolder() {
+    QDir().mkpath(benchFolder());
+    store::setProgramFolder(benchFolder());
+}
+
+// The user the pages greet and whose biorhythm they draw.
+inline void nameBenchUser(TdatMain& data) {
+    data.CurrentFullname = QStringLiteral("Bench");
+    data.CurrentBirthday = QDate(1980, 1, 1);
+}
+
+// The first column of the first row a query answers, as a number (a count).
+inline qint64 scalar(TdatMain& data, const QString& sql, const QVariantMap& parameters = {}) {
+    const QList<store::QueryRow> rows = store::Query(data.dbMain).run(sql, parameters);
+    return rows.isEmpty() ? 0 : rows.first().at(0).toLongLong();
 }
 
 // Connects to the database at path, first making it with the generator unless a usable one is there that `fits`.

@@ -100,7 +100,7 @@ void time(const QString& what, const Texts& t, const std::vector<QByteArray>& te
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int repetitions = bench::repetitionsAsked(argc, argv, 5);
     const Texts t = makeTexts();
     print(QStringLiteral("%1 photos of 5 to 200 kB, %2 MB; %3 repetitions")
               .arg(Photos)

@@ -31,15 +31,12 @@ using bench::measure;
 using bench::measureOwn;
 using bench::print;
 using bench::report;
+using bench::scalar;
 
 namespace {
 
 constexpr int Tasks = 100000;
 constexpr int BusyWeekTasks = 300;
-
-qint64 scalar(TdatMain& data, const QString& sql, const QVariantMap& parameters = {}) {
-    return data.queryTask.run(sql, parameters).first().value(QStringLiteral("n")).toLongLong();
-}
 
 qint64 weekTasks(TdatMain& data, const QDate& day) {
     return scalar(data, QStringLiteral("SELECT COUNT(*) AS n FROM Task WHERE time_Date BETWEEN :b AND :e"),
@@ -78,17 +75,14 @@ double untilPainted(QWidget& page, const std::function<void()>& open, const char
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     skin::applySkin(app);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
-    QDir().mkpath(benchFolder());
-    store::setProgramFolder(benchFolder());
+    const int repetitions = bench::repetitionsAsked(argc, argv, 40);
+    bench::useBenchFolder();
 
     TdatMain data;
-    data.CurrentFullname = QStringLiteral("Bench");
-    data.CurrentBirthday = QDate(1980, 1, 1);
+    bench::nameBenchUser(data);
     const QString path = QDir(benchFolder()).filePath(QStringLiteral("Calendar.dat"));
     openCalendarDatabase(data, path);
 

@@ -29,14 +29,11 @@ using bench::benchFolder;
 using bench::measure;
 using bench::print;
 using bench::report;
+using bench::scalar;
 
 namespace {
 
 constexpr int Contacts = 10000;
-
-qint64 scalar(TdatMain& data, const QString& sql) {
-    return data.queryPerson.run(sql).first().value(QStringLiteral("n")).toLongLong();
-}
 
 void openContactsDatabase(TdatMain& data, const QString& path) {
     devdata::GeneratorOptions options;
@@ -73,17 +70,14 @@ void click(QWidget* widget, const QPoint& at) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     skin::applySkin(app);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
-    QDir().mkpath(benchFolder());
-    store::setProgramFolder(benchFolder());
+    const int repetitions = bench::repetitionsAsked(argc, argv, 40);
+    bench::useBenchFolder();
 
     TdatMain data;
-    data.CurrentFullname = QStringLiteral("Bench");
-    data.CurrentBirthday = QDate(1980, 1, 1);
+    bench::nameBenchUser(data);
     const QString path = QDir(benchFolder()).filePath(QStringLiteral("Contacts.dat"));
     openContactsDatabase(data, path);
     print(QStringLiteral("%1: %2 contacts in %3 groups, file %4 MB")

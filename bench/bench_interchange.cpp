@@ -32,14 +32,11 @@ using bench::benchFolder;
 using bench::measure;
 using bench::print;
 using bench::report;
+using bench::scalar;
 
 namespace {
 
 constexpr int Items = 10000;
-
-qint64 scalar(TdatMain& data, const QString& sql) {
-    return data.queryTask.run(sql).first().value(QStringLiteral("n")).toLongLong();
-}
 
 void openSourceDatabase(TdatMain& data, const QString& path) {
     devdata::GeneratorOptions options;
@@ -74,16 +71,13 @@ void benchContacts(TdatMain& source, TdatMain& target, const QString& targetPath
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    QDir().mkpath(benchFolder());
-    store::setProgramFolder(benchFolder());
+    const int repetitions = bench::repetitionsAsked(argc, argv, 5);
+    bench::useBenchFolder();
 
     TdatMain source;
-    source.CurrentFullname = QStringLiteral("Bench");
-    source.CurrentBirthday = QDate(1980, 1, 1);
+    bench::nameBenchUser(source);
     openSourceDatabase(source, QDir(benchFolder()).filePath(QStringLiteral("Interchange.dat")));
     source.tbTask.open();
     source.tbTaskClass.open();

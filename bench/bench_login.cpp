@@ -30,14 +30,11 @@ using bench::benchFolder;
 using bench::measure;
 using bench::print;
 using bench::report;
+using bench::scalar;
 
 namespace {
 
 const QString Password = QStringLiteral("bench");
-
-qint64 scalar(TdatMain& data, const QString& sql) {
-    return data.queryTask.run(sql).first().value(QStringLiteral("n")).toLongLong();
-}
 
 void makeLargeDatabase(TdatMain& data, const QString& path) {
     devdata::GeneratorOptions options; // the defaults are a lifetime of data
@@ -79,14 +76,12 @@ void logIn(TdatMain& data, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     skin::applySkin(app);
     QApplication::setQuitOnLastWindowClosed(false);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
-    QDir().mkpath(benchFolder());
-    store::setProgramFolder(benchFolder());
+    const int repetitions = bench::repetitionsAsked(argc, argv, 10);
+    bench::useBenchFolder();
     skin::TskMessage::setTestHook([](const skin::Message& m) {
         print(QStringLiteral("  message: %1").arg(m.text));
         return skin::MessageResult::Ok;

@@ -28,15 +28,12 @@ using bench::benchFolder;
 using bench::measure;
 using bench::print;
 using bench::report;
+using bench::scalar;
 
 namespace {
 
 constexpr int Notes = 10000;
 const QString LargeNoteName = QStringLiteral("A note of 1 MB");
-
-qint64 scalar(TdatMain& data, const QString& sql) {
-    return store::Query(data.dbMain).run(sql).first().value(QStringLiteral("n")).toLongLong();
-}
 
 qint64 pictureBytes(const formats::NoteDocument& document) {
     qint64 bytes = 0;
@@ -123,13 +120,11 @@ void typeOneLetter(TfNotebook& page) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     skin::applySkin(app);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
-    QDir().mkpath(benchFolder());
-    store::setProgramFolder(benchFolder());
+    const int repetitions = bench::repetitionsAsked(argc, argv, 20);
+    bench::useBenchFolder();
 
     TdatMain data;
     const QString path = QDir(benchFolder()).filePath(QStringLiteral("Notebook.dat"));

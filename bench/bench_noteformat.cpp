@@ -73,10 +73,9 @@ NoteDocument bigNote() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QGuiApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
+    const int repetitions = bench::repetitionsAsked(argc, argv, 20);
 
     const NoteDocument note = bigNote();
     const QByteArray stored = writeNote(note);

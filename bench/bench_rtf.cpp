@@ -57,10 +57,9 @@ double megabytesPerSecond(qint64 bytes, double ms) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QGuiApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
+    const int repetitions = bench::repetitionsAsked(argc, argv, 10);
 
     const NoteDocument note = textHeavyNote(5'000'000);
     const QByteArray rtf = writeRtf(note);

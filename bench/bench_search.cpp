@@ -27,13 +27,9 @@ using bench::benchFolder;
 using bench::measure;
 using bench::print;
 using bench::report;
+using bench::scalar;
 
 namespace {
-
-qint64 scalar(TdatMain& data, const QString& sql) {
-    store::SqlStatement s = data.dbMain.db().prepare(sql);
-    return s.step() ? s.intValue(0) : 0;
-}
 
 void buildFromNothing(TdatMain& data) {
     data.dbMain.db().exec(QStringLiteral("DROP TABLE IF EXISTS SearchBuild"));
@@ -180,13 +176,11 @@ void timeLargeSave(TdatMain& data, int repetitions) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     skin::applySkin(app);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    QDir().mkpath(benchFolder());
-    store::setProgramFolder(benchFolder());
+    const int repetitions = bench::repetitionsAsked(argc, argv, 5);
+    bench::useBenchFolder();
 
     TdatMain data;
     const QString path = QDir(benchFolder()).filePath(QStringLiteral("Search.dat"));

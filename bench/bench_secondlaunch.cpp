@@ -42,7 +42,7 @@ void launch(const QTemporaryDir& home) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
+    const int repetitions = bench::repetitionsAsked(argc, argv, 10);
     QTemporaryDir home;
     print(QStringLiteral("%1 repetitions").arg(repetitions));
 

@@ -33,16 +33,13 @@ using bench::benchFolder;
 using bench::measure;
 using bench::print;
 using bench::report;
+using bench::scalar;
 
 namespace {
 
 constexpr int Tasks = 100000;
 constexpr int BusyWeekTasks = 300;
 constexpr int SeriesCount = 300;
-
-qint64 scalar(TdatMain& data, const QString& sql) {
-    return data.queryTask.run(sql).first().value(QStringLiteral("n")).toLongLong();
-}
 
 QByteArray ruleOf(int kind, QRandomGenerator& dice, const QDate& start) {
     static const char* const Weekly[] = {"FREQ=WEEKLY;BYDAY=MO,WE,FR", "FREQ=WEEKLY;BYDAY=TU,TH",
@@ -154,17 +151,14 @@ void fillWeeklySeries(TsfrmTaskEdit& dlg) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     skin::applySkin(app);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
-    QDir().mkpath(benchFolder());
-    store::setProgramFolder(benchFolder());
+    const int repetitions = bench::repetitionsAsked(argc, argv, 40);
+    bench::useBenchFolder();
 
     TdatMain data;
-    data.CurrentFullname = QStringLiteral("Bench");
-    data.CurrentBirthday = QDate(1980, 1, 1);
+    bench::nameBenchUser(data);
     const QString path = QDir(benchFolder()).filePath(QStringLiteral("Series.dat"));
     openSeriesDatabase(data, path);
     data.tbTask.open();

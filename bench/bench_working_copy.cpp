@@ -143,10 +143,9 @@ void runBoth(TdatMain& data, const QString& title, int repetitions) {
 
 int main(int argc, char* argv[]) {
     // The data module draws its image lists, which needs a GUI application but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QGuiApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
+    const int repetitions = bench::repetitionsAsked(argc, argv, 20);
 
     const QString folder = benchFolder();
     if (!QDir().mkpath(folder)) {

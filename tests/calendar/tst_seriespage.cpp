@@ -150,6 +150,17 @@ private slots:
         };
         QVERIFY(corner(*repeating) != corner(*own));
 
+        // A caption of one long word wraps beside the mark: the mark's corner looks as it does without a caption.
+        const QImage markAlone = corner(*repeating);
+        TaskRecord row = *loadTask(*data, series);
+        row.title = QStringLiteral("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
+        TaskStore::instance().saveSeries(*data, row, *loadSeries(*data, series));
+        QCOMPARE(occurrenceBlock(&*page, series, wednesday(1))->caption, row.title);
+        const QImage withCaption = layer->grab().toImage();
+        const QRect r = repeating->rect.translated(-layerOffset);
+        QCOMPARE(withCaption.copy(QRect(r.right() - 13, r.top() + 2, 11, 11)), markAlone);
+        QVERIFY(withCaption.copy(r) != shot.copy(r)); // the caption was drawn
+
         clickOccurrence(&*page, series, wednesday(1));
         QCOMPARE(page->selectedTaskId(), series);
         QCOMPARE(page->selectedOccurrence(), wednesday(1));

@@ -62,12 +62,8 @@ private:
     static Step stepForServerChange(const ServerItem& s, const KnownItem* k, const LocalChange* l) {
         if (l == nullptr || l->deleted)
             return Step::TakeServer; // changed there alone, or deleted here and changed there: the changed one
-        if (l->hash == s.hash)
+        if (l->hash == s.hash || s.sameAsLocal)
             return Step::Agree;
-        if (k != nullptr && !k->sentHash.isEmpty() && l->hash == k->sentHash)
-            // This side's last PUT got no answer. If the server holds what it said, the change is the server's
-            // copy of our own; otherwise it never arrived and both sides changed.
-            return s.sameAsSent ? Step::TakeServer : Step::TakeServerKeepCopy;
         if (k != nullptr && l->hash == k->hash)
             return Step::TakeServer; // saved here without a change that the server would see
         return Step::TakeServerKeepCopy;
@@ -77,7 +73,7 @@ private:
         if (l.deleted)
             actions_ << (k != nullptr ? SyncAction{Step::RemoveOnServer, l.uid, k->href, k->etag}
                                       : SyncAction{Step::Forget, l.uid, {}, {}});
-        else if (k != nullptr && k->hash == l.hash && k->sentHash.isEmpty())
+        else if (k != nullptr && k->hash == l.hash)
             actions_ << SyncAction{Step::Agree, l.uid, k->href, k->etag};
         else if (k != nullptr)
             actions_ << SyncAction{Step::Upload, l.uid, k->href, k->etag};

@@ -19,14 +19,11 @@
 namespace syncing {
 
 // An item as the last sync left it: where it lives on the server and the hash of the text both sides agreed on.
-// `sentHash` is the hash of a text sent whose answer never came (the program or the network stopped during the
-// PUT); empty otherwise.
 struct KnownItem {
     QString uid;
     QString href;
     QByteArray etag;
     QByteArray hash;
-    QByteArray sentHash;
 };
 
 // A change made here since the last sync: the item's text now hashes to `hash`, or the item is gone.
@@ -37,14 +34,15 @@ struct LocalChange {
 };
 
 // An item the server holds that changed since the last sync (fetched, so its UID and text are known).
-// `sameAsSent` tells that its text says what the text of the item's unanswered PUT said (sameContent), so that PUT
-// did reach the server.
+// `sameAsLocal` tells that its text says what the local item's text says now (sameContent), byte for byte or as a
+// server re-serialised it: so a PUT whose answer never came (the program or the network stopped during it) is
+// recognised on the server, and an item both sides hold before their first sync is not doubled.
 struct ServerItem {
     QString href;
     QByteArray etag;
     QString uid;
     QByteArray hash;
-    bool sameAsSent = false;
+    bool sameAsLocal = false;
 };
 
 enum class Step {

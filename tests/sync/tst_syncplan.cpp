@@ -6,11 +6,11 @@ using namespace syncing;
 
 namespace {
 
-// "uid href etag hash [sent]" for a known item, with "-" for an empty field.
+// "uid href etag hash" for a known item, with "-" for an empty field.
 KnownItem knownItem(const QString& text) {
     const QStringList f = text.split(QLatin1Char(' '));
     auto field = [&](int i) { return i < f.size() && f[i] != QLatin1String("-") ? f[i] : QString(); };
-    return {field(0), field(1), field(2).toUtf8(), field(3).toUtf8(), field(4).toUtf8()};
+    return {field(0), field(1), field(2).toUtf8(), field(3).toUtf8()};
 }
 
 // "uid hash" for a change here, "uid deleted" for an item deleted here.
@@ -21,7 +21,7 @@ LocalChange localChange(const QString& text) {
     return {f[0], false, f[1].toUtf8()};
 }
 
-// "href etag uid hash [same]" for an item the server changed; "same": its text says what our unanswered PUT said.
+// "href etag uid hash [same]" for an item the server changed; "same": its text says what the local item's says.
 ServerItem serverItem(const QString& text) {
     const QStringList f = text.split(QLatin1Char(' '));
     return {f[0], f[1].toUtf8(), f[2], f[3].toUtf8(), f.size() > 4 && f[4] == QLatin1String("same")};
@@ -99,24 +99,20 @@ private slots:
             << QStringList{"forget n - -"};
         QTest::newRow("removed there, never known here")
             << QStringList{} << QStringList{} << QStringList{} << QStringList{"/c/x.ics"} << QStringList{};
-        // A PUT whose answer never came (the program or the network stopped during it).
-        const QStringList sent{QStringLiteral("a /c/a.ics e1 h1 h5")};
-        QTest::newRow("unanswered PUT arrived") << sent << QStringList{"a h5"} << QStringList{"/c/a.ics e2 a h9 same"}
-                                                << QStringList{} << QStringList{"take a /c/a.ics e2"};
-        QTest::newRow("unanswered PUT lost, changed there")
-            << sent << QStringList{"a h5"} << QStringList{"/c/a.ics e2 a h9"} << QStringList{}
-            << QStringList{"take+copy a /c/a.ics e2"};
-        QTest::newRow("unanswered PUT lost, server silent")
-            << sent << QStringList{"a h5"} << QStringList{} << QStringList{} << QStringList{"upload a /c/a.ics e1"};
-        QTest::newRow("unanswered PUT, changed here again since")
-            << sent << QStringList{"a h6"} << QStringList{"/c/a.ics e2 a h9 same"} << QStringList{}
-            << QStringList{"take+copy a /c/a.ics e2"};
-        const QStringList sentNew{QStringLiteral("n /c/n.ics - - h5")};
+        // A PUT whose answer never came (the program or the network stopped during it): the server holds what was
+        // sent (agreed), never got it (sent again), or another client changed it since (both changed).
+        QTest::newRow("unanswered PUT arrived") << a << QStringList{"a h5"} << QStringList{"/c/a.ics e2 a h9 same"}
+                                                << QStringList{} << QStringList{"agree a /c/a.ics e2"};
+        QTest::newRow("unanswered PUT lost")
+            << a << QStringList{"a h5"} << QStringList{} << QStringList{} << QStringList{"upload a /c/a.ics e1"};
+        QTest::newRow("unanswered PUT overtaken there") << a << QStringList{"a h5"} << QStringList{"/c/a.ics e2 a h9"}
+                                                        << QStringList{} << QStringList{"take+copy a /c/a.ics e2"};
         QTest::newRow("unanswered PUT of a new item arrived")
-            << sentNew << QStringList{"n h5"} << QStringList{"/c/n.ics e1 n h9 same"} << QStringList{}
-            << QStringList{"take n /c/n.ics e1"};
-        QTest::newRow("unanswered PUT of a new item lost")
-            << sentNew << QStringList{"n h5"} << QStringList{} << QStringList{} << QStringList{"upload n /c/n.ics -"};
+            << QStringList{} << QStringList{"n h5"} << QStringList{"/c/n.ics e1 n h9 same"} << QStringList{}
+            << QStringList{"agree n /c/n.ics e1"};
+        QTest::newRow("held on both sides before the first sync, differently")
+            << QStringList{} << QStringList{"n h5"} << QStringList{"/c/n.ics e1 n h9"} << QStringList{}
+            << QStringList{"take+copy n /c/n.ics e1"};
         QTest::newRow("an item moved to another href there")
             << a << QStringList{} << QStringList{"/c/moved.ics e2 a h2"} << QStringList{"/c/a.ics"}
             << QStringList{"take a /c/moved.ics e2"};

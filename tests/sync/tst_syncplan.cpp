@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using namespace syncing;
+using namespace syncing::plan;
 
 namespace {
 

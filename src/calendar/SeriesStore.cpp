@@ -59,6 +59,13 @@ const QString WriteSnoozeSql = QStringLiteral(
 const QString DeleteSnoozeSql =
     QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId = :Id And occurrence = :Occurrence");
 const QString DeleteSnoozesSql = QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId = :Id");
+// The rows of series whose Task row is gone (a category deleted with its tasks takes Task rows alone), in this order:
+// a link goes when either of its rows is gone.
+const QString ForgetSeriesWithoutTasksSql[] = {
+    QStringLiteral("Delete From TaskSeries Where taskId Not In (Select Id From Task)"),
+    QStringLiteral("Delete From TaskOccurrence Where taskId Not In (Select Id From Task) "
+                   "Or seriesId Not In (Select taskId From TaskSeries)"),
+    QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId Not In (Select taskId From TaskSeries)")};
 
 // A zone by its IANA id, made once: making one reads and parses its rules.
 QTimeZone zoneNamed(const QString& id) {
@@ -609,10 +616,20 @@ std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId) 
         return std::nullopt;
     OccurrenceLink link;
     link.seriesId = rows.first().value(QStringLiteral("seriesId")).toLongLong();
-    if (const std::optional<TaskSeries> series = loadSeries(data, link.seriesId))
-        link.occurrence =
-            occurrenceFromText(series->series, rows.first().value(QStringLiteral("occurrence")).toString());
+    const std::optional<TaskSeries> series = loadSeries(data, link.seriesId);
+    if (!series)
+        return std::nullopt; // the row stands in for nothing: a task of its own
+    link.occurrence = occurrenceFromText(series->series, rows.first().value(QStringLiteral("occurrence")).toString());
+    if (!link.occurrence.isValid())
+        return std::nullopt;
     return link;
+}
+
+void forgetSeriesWithoutTasks(TdatMain& data) {
+    store::Transaction transaction(db(data));
+    for (const QString& sql : ForgetSeriesWithoutTasksSql)
+        db(data).prepare(sql).run();
+    transaction.commit();
 }
 
 Series movedSeries(const Series& series, const TaskRecord& before, const TaskRecord& after) {

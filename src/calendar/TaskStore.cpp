@@ -447,6 +447,7 @@ void TaskStore::snooze(TdatMain& data, qint64 id, const QDateTime& moment) {
 void TaskStore::commitCategories(TdatMain& data) {
     CategoryEdit::commit(data);
     forgetItemsWithoutTasks(data);
+    forgetSeriesWithoutTasks(data);
     emit categoriesChanged();
 }
 

@@ -10,6 +10,7 @@
 #include "calendar/frame_Calendar.h"
 #include "calendar/frm_Alarm.h"
 #include "core/Clock.h"
+#include "store/ClassEdit.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 
@@ -271,6 +272,33 @@ private slots:
         QCOMPARE(rowsOf(QStringLiteral("TaskOccurrenceAlarm"), id, QStringLiteral("seriesId")), 0);
         QCOMPARE(removed.size(), 2);
         QVERIFY(loadWeekTasks(*data, QDate(2027, 6, 4)).isEmpty());
+    }
+
+    // A category deleted with its tasks takes its series' rule, overrides' links and snoozes along; a row of its own
+    // in another category stays as a task of its own, and deleting it deletes just it.
+    void categoryDeletedWithItsSeries() {
+        const qint64 id = addSeries(berlin(2027, 6, 1, 10), "FREQ=DAILY;COUNT=10");
+        TaskStore& store = TaskStore::instance();
+        TaskRecord third = *loadOccurrence(*data, id, berlin(2027, 6, 3, 10));
+        third.classId = 2;
+        const qint64 own = store.changeOccurrence(*data, id, third.occurrence, third).id;
+        store.snoozeOccurrence(*data, id, berlin(2027, 6, 5, 10), berlin(2027, 6, 5, 9, 55));
+        QVERIFY(loadOccurrenceLink(*data, own).has_value());
+
+        CategoryEdit::begin(*data);
+        CategoryEdit::remove(*data, 1, true);
+        store.commitCategories(*data);
+        QVERIFY(!loadTask(*data, id));
+        QVERIFY(!isSeries(*data, id));
+        QCOMPARE(rowsOf(QStringLiteral("TaskOccurrence"), id, QStringLiteral("seriesId")), 0);
+        QCOMPARE(rowsOf(QStringLiteral("TaskOccurrenceAlarm"), id, QStringLiteral("seriesId")), 0);
+        QVERIFY(!loadOccurrenceLink(*data, own).has_value());
+        const QList<TaskRecord> week = loadWeekTasks(*data, QDate(2027, 6, 1));
+        QCOMPARE(ofId(week, own).size(), 1);
+        QVERIFY(ofId(week, id).isEmpty());
+
+        store.removeTask(*data, own);
+        QVERIFY(!loadTask(*data, own));
     }
 
     // All occurrences: moving the start a day later moves the EXDATEs and the overridden occurrences with it.

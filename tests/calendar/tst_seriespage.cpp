@@ -279,6 +279,39 @@ private slots:
         QCOMPARE(heights, heightsAfter);
     }
 
+    // On the Sunday the clocks go forward, a task at 1:00 with its alarm half an hour before, dragged to 4:00: the
+    // alarm is half an hour before 4:00, not three hours of real time later than it was (which is after 4:00).
+    void alarmKeepsItsLeadAcrossTheClockChange() {
+        struct BerlinClock {
+            const QByteArray before = qgetenv("TZ");
+            BerlinClock() { setZone("Europe/Berlin"); }
+            ~BerlinClock() { setZone(before); }
+            static void setZone(const QByteArray& zone) {
+                qputenv("TZ", zone);
+                tzset();
+            }
+        } berlin;
+        const QDate change(2027, 3, 28);
+        const qint64 id = seeded->addTask(change, 5, 7, QStringLiteral("Early"), 1);
+        TaskRecord task = *loadTask(*data, id);
+        task.remindNeed = true;
+        task.remindTime = QDateTime(change, QTime(0, 30));
+        writeTask(*data, task);
+        page->SetCurrentDate(change);
+        page->setScrollPosition(0);
+        const std::optional<TaskBlock> b = occurrenceBlock(&*page, id, {});
+        QVERIFY(b.has_value());
+        QWidget* layer = weekView(&*page)->blockLayer(false);
+        const QPoint from = skin::panelInnerArea(b->rect).topLeft() + QPoint(3, 3) - layer->pos();
+        const QPoint to = from + QPoint(0, 12 * SlotPixels);
+        QTest::mousePress(layer, Qt::LeftButton, {}, from);
+        QTest::mouseMove(layer, to);
+        QTest::mouseRelease(layer, Qt::LeftButton, {}, to);
+        const std::optional<TaskRecord> moved = loadTask(*data, id);
+        QCOMPARE(moved->beginSlot, 17);
+        QCOMPARE(moved->remindTime, QDateTime(change, QTime(3, 30), QTimeZone("Europe/Berlin")));
+    }
+
     void movingATaskOfItsOwn() {
         const qint64 plain = seeded->addTask(FirstWednesday.addDays(8), 37, 41, QStringLiteral("Plain"), 1);
         page->SetCurrentDate(Sunday.addDays(7));

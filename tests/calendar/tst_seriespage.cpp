@@ -392,6 +392,7 @@ private slots:
     void ruleTheEditorCannotShow();
     void seriesMadeInTheEditor();
     void repeatEndingBeforeTheDayIsRefused();
+    void weekdaysChangedForAllOccurrences();
 };
 
 // What the Repeat tab of the editor sets, from the keyboard, and the words it shows for it.
@@ -539,6 +540,32 @@ void TestSeriesPage::repeatEndingBeforeTheDayIsRefused() {
     QCOMPARE(seeded->messages.size(), 1);
     QVERIFY(dlg.taskId() > 0);
     QCOMPARE(loadSeries(*data, dlg.taskId())->series.rrule.contains("UNTIL="), true);
+}
+
+// All occurrences of the Wednesday series changed to Monday and Friday: the series begins on the Friday after, so
+// that its first occurrence is one of its days, and the Repeat tab shows the rule again when it is opened next.
+void TestSeriesPage::weekdaysChangedForAllOccurrences() {
+    {
+        TsfrmTaskEdit dlg;
+        QVERIFY(dlg.PrepareEditSeries(series));
+        dlg.show();
+        part<QTabWidget>(&dlg, "pgTaskEditor")->setCurrentIndex(2);
+        for (const char* day : {"chkWed", "chkMon", "chkFri"}) {
+            part<QCheckBox>(&dlg, day)->setFocus();
+            QTest::keyClick(part<QCheckBox>(&dlg, day), Qt::Key_Space);
+        }
+        QCOMPARE(part<QLabel>(&dlg, "lblRepeatWords")->text(), QStringLiteral("Every week on Monday and Friday"));
+        dlg.btnSaveClick();
+        QVERIFY(seeded->messages.isEmpty());
+    }
+    const std::optional<TaskSeries> saved = loadSeries(*data, series);
+    QCOMPARE(saved->series.rrule, QByteArray("FREQ=WEEKLY;BYDAY=MO,FR"));
+    QCOMPARE(saved->series.start, wednesday(0).addDays(2));
+    QCOMPARE(loadTask(*data, series)->date, FirstWednesday.addDays(2));
+    TsfrmTaskEdit again;
+    QVERIFY(again.PrepareEditSeries(series));
+    QVERIFY(part<QComboBox>(&again, "cbRepeat")->isEnabled());
+    QCOMPARE(part<QLabel>(&again, "lblRepeatWords")->text(), QStringLiteral("Every week on Monday and Friday"));
 }
 
 QTEST_MAIN(TestSeriesPage)

@@ -248,11 +248,13 @@ KeptReading& keptReading() {
 QList<SeriesEntry> readSeriesEntries(TdatMain& data);
 void addSnoozes(TdatMain& data, QList<SeriesEntry>& entries);
 
-// The last reading of the series (without their snoozes), kept while the database has not changed: no change of this
-// connection (SQLite's total_changes()), no commit of another (PRAGMA data_version) and the same local zone. Inside a
-// transaction nothing is kept, since a rollback would undo changes that were counted.
+// The last reading of the series (without their snoozes), kept while the database has not changed: the same opening
+// of the file, no change of this connection (SQLite's total_changes()), no commit of another (PRAGMA data_version)
+// and the same local zone. Inside a transaction nothing is kept, since a rollback would undo changes that were
+// counted.
 struct LastReading {
     TdatMain* data = nullptr;
+    quint64 opening = 0; // of the connection it was read on
     qint64 changes = -1;
     qint64 version = -1;
     QByteArray localZone; // the rows' local times are of this zone
@@ -267,8 +269,10 @@ QList<SeriesEntry> readSeriesEntriesOrKept(TdatMain& data) {
     const qint64 version =
         data.queryTask.run(DataVersionSql).first().value(QStringLiteral("data_version")).toLongLong();
     const QByteArray localZone = QTimeZone::systemTimeZoneId();
-    if (last.data != &data || last.changes != changes || last.version != version || last.localZone != localZone)
-        last = LastReading{&data, changes, version, localZone, readSeriesEntries(data)};
+    const quint64 opening = data.dbMain.db().opening();
+    if (last.data != &data || last.opening != opening || last.changes != changes || last.version != version ||
+        last.localZone != localZone)
+        last = LastReading{&data, opening, changes, version, localZone, readSeriesEntries(data)};
     return last.entries;
 }
 

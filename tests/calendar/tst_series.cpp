@@ -10,13 +10,15 @@
 #include "calendar/frame_Calendar.h"
 #include "calendar/frm_Alarm.h"
 #include "core/Clock.h"
-#include "store/ClassEdit.h"
 #include "skin/Skin.h"
+#include "store/ClassEdit.h"
 #include "store/Data.h"
 
 #include "Messages.h"
 #include "Parts.h"
 #include "SeededStore.h"
+
+#include "app/Seed.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -299,6 +301,31 @@ private slots:
 
         store.removeTask(*data, own);
         QVERIFY(!loadTask(*data, own));
+    }
+
+    // Another database on the same data module, written by the same steps (so its connection counts the same
+    // changes as the first did when its series were read): its own series are shown, not the first one's.
+    void anotherDatabaseShowsItsOwnSeries() {
+        QTemporaryDir dir;
+        const QDate week(2027, 6, 1);
+        const auto makeWith = [&](const QString& name) {
+            data->CreateUserDatabase(dir.filePath(name + QStringLiteral(".dat")), seedPersonalDatabase);
+            data->tbTask.open();
+            data->tbTaskClass.open();
+            addSeries(berlin(2027, 6, 1, 10), "FREQ=DAILY;COUNT=3", name);
+            return data->queryTask.run(QStringLiteral("Select total_changes() As n")).first().value("n").toLongLong();
+        };
+        const auto titles = [&] {
+            QSet<QString> found;
+            for (const TaskRecord& t : loadWeekTasks(*data, week))
+                if (t.isOccurrence())
+                    found << t.title;
+            return found;
+        };
+        const qint64 changesOfA = makeWith(QStringLiteral("A"));
+        QCOMPARE(titles(), QSet<QString>{QStringLiteral("A")});
+        QCOMPARE(makeWith(QStringLiteral("B")), changesOfA);
+        QCOMPARE(titles(), QSet<QString>{QStringLiteral("B")});
     }
 
     // All occurrences: moving the start a day later moves the EXDATEs and the overridden occurrences with it.

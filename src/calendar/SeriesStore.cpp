@@ -799,6 +799,8 @@ TaskRecord TaskStore::changeAllOccurrences(TdatMain& data, TaskRecord row, const
     changed.series.rdates = moved(kept->series.rdates);
 
     const std::optional<TaskRecord> before = loadTask(data, row.id);
+    // Read while the kept series is still the stored one: their keys are on its clock.
+    const auto overrides = loadOverrides(data, row.id);
     store::Transaction transaction(db(data));
     row.occurrence = {};
     writeTask(data, row);
@@ -807,7 +809,7 @@ TaskRecord TaskStore::changeAllOccurrences(TdatMain& data, TaskRecord row, const
         countAlarmsRungUpToNow(data, row.id);
     if (shift != 0) {
         // The occurrences that rows of their own stand in for move with the rule, so that they stay left out.
-        for (const auto& [occurrence, taskId] : loadOverrides(data, row.id))
+        for (const auto& [occurrence, taskId] : overrides)
             db(data)
                 .prepare(MoveLinkSql)
                 .bind(QStringLiteral(":Id"), taskId)

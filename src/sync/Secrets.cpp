@@ -4,7 +4,7 @@
 
 #include <QEventLoop>
 
-namespace syncing {
+namespace davsync {
 
 namespace {
 
@@ -68,4 +68,4 @@ void Secrets::forget(const QString& key) {
     keyringAnswered_ = reachedKeyring(job);
 }
 
-} // namespace syncing
+} // namespace davsync

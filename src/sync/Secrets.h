@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace syncing {
+namespace davsync {
 
 // The name a password is kept under: one per account, server and user name.
 QString secretKey(qint64 accountId, const QString& server, const QString& user);
@@ -34,4 +34,4 @@ private:
     bool keyringAnswered_ = false;
 };
 
-} // namespace syncing
+} // namespace davsync

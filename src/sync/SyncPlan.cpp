@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace syncing::plan {
+namespace davsync::plan {
 
 namespace {
 
@@ -159,4 +159,4 @@ bool sameContent(const QByteArray& a, const QByteArray& b) {
     return comparableLines(a) == comparableLines(b);
 }
 
-} // namespace syncing::plan
+} // namespace davsync::plan

@@ -16,7 +16,7 @@
 #include <QList>
 #include <QString>
 
-namespace syncing::plan {
+namespace davsync::plan {
 
 // An item as the last sync left it: where it lives on the server and the hash of the text both sides agreed on.
 struct KnownItem {
@@ -88,4 +88,4 @@ ListingComparison compareListing(const QList<KnownItem>& known, const QList<List
 // (DTSTAMP, PRODID, REV) left out.
 bool sameContent(const QByteArray& a, const QByteArray& b);
 
-} // namespace syncing::plan
+} // namespace davsync::plan

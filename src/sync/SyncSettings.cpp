@@ -10,7 +10,7 @@
 
 #include <QUrl>
 
-namespace syncing {
+namespace davsync {
 
 namespace {
 
@@ -76,4 +76,4 @@ QUrl serverUrl(const QString& typed) {
     return url;
 }
 
-} // namespace syncing
+} // namespace davsync

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace syncing {
+namespace davsync {
 
 struct SyncSettings {
     QString server; // as the user typed it: "https://dav.example.com", "dav.example.com:5232"
@@ -36,4 +36,4 @@ bool saveSyncSettings(const QString& settingsPath, qint64 accountId, const SyncS
 // The server's address as a URL: a bare host name is https, a missing path is "/".
 QUrl serverUrl(const QString& typed);
 
-} // namespace syncing
+} // namespace davsync

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-using namespace syncing;
+using namespace davsync;
 
 // The desktop's keyring, started on a session bus of the test's own.
 class TestKeyringSecrets : public QObject {

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using namespace syncing::plan;
+using namespace davsync::plan;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace syncing;
+using namespace davsync;
 
 namespace {
 

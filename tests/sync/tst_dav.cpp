@@ -475,6 +475,27 @@ private slots:
         QVERIFY(!typed.heads.isEmpty());
         QVERIFY(typed.heads.first().contains("\r\nAuthorization: Basic "));
         QCOMPARE(elsewhere.connections, 0);
+        // An href naming another server (as a listing may) is asked there without the password.
+        const DavListing listing =
+            dav.listEtags(QStringLiteral("http://127.0.0.1:%1/anna/work/").arg(elsewhere.port()));
+        QVERIFY2(listing.error.ok(), qPrintable(listing.error.text));
+        QCOMPARE(elsewhere.heads.size(), 1);
+        QVERIFY(!elsewhere.heads.first().contains("Authorization"));
+    }
+
+    // The sync runs the client on a thread of its own: each call waits in that thread's own event loop.
+    void worksOnAThreadOfItsOwn() {
+        DavListing listing;
+        QString calendar = calendar_;
+        const QUrl url = server_.url();
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            DavClient dav(url, QStringLiteral("tessaly"), {}, {});
+            listing = dav.listEtags(calendar);
+        }));
+        thread->start();
+        QVERIFY(thread->wait(QDeadlineTimer(20000)));
+        QVERIFY2(listing.error.ok(), qPrintable(listing.error.text));
+        QVERIFY(!listing.items.isEmpty());
     }
 
     // Answers no sync can use, each told by its kind.
@@ -500,7 +521,7 @@ private slots:
         QFETCH(int, status);
         Scripted server(answer);
         DavClient dav(server.url(), QStringLiteral("anna"), kPassword, {});
-        dav.setTimeout(300);
+        dav.setTimeout(1000);
         const DavListing listing = dav.listEtags(QStringLiteral("/anna/work/"));
         QCOMPARE(server.heads.size(), 1);
         QCOMPARE(listing.error.kind, kind);

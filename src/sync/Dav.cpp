@@ -176,16 +176,73 @@ QUrl DavClient::urlOf(const QString& href) const {
     return QUrl::fromEncoded(href.toUtf8());
 }
 
+// A request on its way, and what its reply told before it finished.
+struct DavClient::InFlight {
+    QPointer<QNetworkReply> reply;
+    QByteArray fingerprint; // of a certificate refused
+    QString tlsReason;
+    bool tooLarge = false;
+    bool finished = false;
+};
+
+namespace {
+
+DavClient::Answer answerOf(const DavClient::InFlight& flight, bool timeUp) {
+    QNetworkReply* reply = flight.reply;
+    DavClient::Answer a;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (flight.tooLarge) {
+        a.error = failure(Kind::Garbage, QStringLiteral("The server's answer was too large to take."));
+    } else if (timeUp && reply->error() == QNetworkReply::OperationCanceledError) {
+        a.error = timedOut();
+    } else if (!flight.fingerprint.isEmpty()) {
+        a.error = failure(Kind::Tls, QStringLiteral("The server's certificate is not trusted (%1). If you know it is "
+                                                    "your server's own, you can trust it by its fingerprint %2.")
+                                         .arg(flight.tlsReason, fingerprintText(flight.fingerprint)));
+        a.error.fingerprint = flight.fingerprint;
+    } else if (a.status == 0) {
+        a.error = networkError(reply->error());
+    }
+    if (a.error.ok()) {
+        a.body = reply->readAll();
+        a.etag = reply->rawHeader("ETag").trimmed();
+        a.location = reply->rawHeader("Location").trimmed();
+    }
+    return a;
+}
+
+} // namespace
+
+QNetworkRequest DavClient::networkRequest(const Request& request) const {
+    const QUrl url = urlOf(request.href);
+    QNetworkRequest out(url);
+    out.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tessaly"));
+    // The password goes to the server the user typed and nowhere else.
+    if (!authorization_.isEmpty() && originOf(url) == origin_)
+        out.setRawHeader("Authorization", authorization_);
+    if (!request.contentType.isEmpty())
+        out.setRawHeader("Content-Type", request.contentType);
+    for (const auto& [name, value] : request.headers)
+        out.setRawHeader(name, value);
+    return out;
+}
+
+void DavClient::checkCertificate(InFlight& flight, const QList<QSslError>& errors) const {
+    const QSslCertificate certificate = flight.reply->sslConfiguration().peerCertificate();
+    const QByteArray fingerprint = certificate.digest(QCryptographicHash::Sha256).toHex();
+    if (!certificate.isNull() && trusted_.contains(QString::fromLatin1(fingerprint))) {
+        flight.reply->ignoreSslErrors(errors);
+        return;
+    }
+    flight.fingerprint = fingerprint;
+    flight.tlsReason = errors.isEmpty() ? QString() : errors.first().errorString();
+}
+
+// Up to kInFlight requests at once, the next started as one finishes; every reply is read in one local event loop,
+// which ends when the last has finished or when nothing came for `timeout_`.
 QList<DavClient::Answer> DavClient::exchange(const QList<Request>& requests) {
-    struct Running {
-        QPointer<QNetworkReply> reply;
-        QByteArray fingerprint; // of a certificate refused
-        QString tlsReason;
-        bool tooLarge = false;
-        bool finished = false;
-    };
     QList<Answer> answers(requests.size());
-    std::vector<Running> running(requests.size());
+    std::vector<InFlight> flights(requests.size());
     std::vector<std::unique_ptr<QNetworkReply>> replies;
     QEventLoop loop;
     QTimer idle;
@@ -195,71 +252,30 @@ QList<DavClient::Answer> DavClient::exchange(const QList<Request>& requests) {
     int open = 0;
     bool timeUp = false;
 
-    auto finish = [&](qsizetype i) {
-        Running& r = running[i];
-        QNetworkReply* reply = r.reply;
-        r.finished = true;
-        --open;
-        Answer& a = answers[i];
-        a.href = requests[i].href;
-        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (r.tooLarge)
-            a.error = failure(Kind::Garbage, QStringLiteral("The server's answer was too large to take."));
-        else if (timeUp && reply->error() == QNetworkReply::OperationCanceledError)
-            a.error = timedOut();
-        else if (!r.fingerprint.isEmpty()) {
-            a.error = failure(Kind::Tls, QStringLiteral("The server's certificate is not trusted (%1). If you know "
-                                                        "it is your server's own, you can trust it by its "
-                                                        "fingerprint %2.")
-                                             .arg(r.tlsReason, fingerprintText(r.fingerprint)));
-            a.error.fingerprint = r.fingerprint;
-        } else if (a.status == 0)
-            a.error = networkError(reply->error());
-        if (a.error.ok()) {
-            a.body = reply->readAll();
-            a.etag = reply->rawHeader("ETag").trimmed();
-            a.location = reply->rawHeader("Location").trimmed();
-        }
-    };
     std::function<void()> startMore = [&] {
         while (!timeUp && open < kInFlight && next < requests.size()) {
             const qsizetype i = next++;
-            const Request& request = requests[i];
-            const QUrl url = urlOf(request.href);
-            QNetworkRequest nr(url);
-            nr.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tessaly"));
-            // The password goes to the server the user typed and nowhere else.
-            if (!authorization_.isEmpty() && originOf(url) == origin_)
-                nr.setRawHeader("Authorization", authorization_);
-            if (!request.contentType.isEmpty())
-                nr.setRawHeader("Content-Type", request.contentType);
-            for (const auto& [name, value] : request.headers)
-                nr.setRawHeader(name, value);
-            QNetworkReply* reply = network_->sendCustomRequest(nr, request.verb, request.body);
+            QNetworkReply* reply =
+                network_->sendCustomRequest(networkRequest(requests[i]), requests[i].verb, requests[i].body);
             replies.emplace_back(reply);
-            running[i].reply = reply;
+            flights[i].reply = reply;
             ++open;
-            QObject::connect(reply, &QNetworkReply::sslErrors, reply, [this, &running, i](const QList<QSslError>& e) {
-                Running& r = running[i];
-                const QSslCertificate certificate = r.reply->sslConfiguration().peerCertificate();
-                const QByteArray fingerprint = certificate.digest(QCryptographicHash::Sha256).toHex();
-                if (!certificate.isNull() && trusted_.contains(QString::fromLatin1(fingerprint))) {
-                    r.reply->ignoreSslErrors(e);
-                    return;
-                }
-                r.fingerprint = fingerprint;
-                r.tlsReason = e.isEmpty() ? QString() : e.first().errorString();
-            });
-            QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&running, &idle, i](qint64 received) {
+            QObject::connect(
+                reply, &QNetworkReply::sslErrors, reply,
+                [this, &flights, i](const QList<QSslError>& errors) { checkCertificate(flights[i], errors); });
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&flights, &idle, i](qint64 received) {
                 idle.start();
-                if (received > kMaxAnswer && !running[i].tooLarge) {
-                    running[i].tooLarge = true;
-                    running[i].reply->abort();
+                if (received > kMaxAnswer && !flights[i].tooLarge) {
+                    flights[i].tooLarge = true;
+                    flights[i].reply->abort();
                 }
             });
             QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&idle] { idle.start(); });
             QObject::connect(reply, &QNetworkReply::finished, reply, [&, i] {
-                finish(i);
+                flights[i].finished = true;
+                --open;
+                answers[i] = answerOf(flights[i], timeUp);
+                answers[i].href = requests[i].href;
                 idle.start();
                 startMore();
                 if (open == 0)
@@ -269,9 +285,9 @@ QList<DavClient::Answer> DavClient::exchange(const QList<Request>& requests) {
     };
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
         timeUp = true;
-        for (Running& r : running)
-            if (r.reply && !r.finished)
-                r.reply->abort();
+        for (InFlight& flight : flights)
+            if (flight.reply && !flight.finished)
+                flight.reply->abort();
         if (open == 0)
             loop.quit();
     });

@@ -29,6 +29,8 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
+class QSslError;
 
 namespace davsync {
 
@@ -155,8 +157,11 @@ public:
 
     struct Request;
     struct Answer;
+    struct InFlight;
 
 private:
+    QNetworkRequest networkRequest(const Request& request) const;
+    void checkCertificate(InFlight& flight, const QList<QSslError>& errors) const;
     QList<Answer> exchange(const QList<Request>& requests);
     Answer exchange(const Request& request);
     Answer followingRedirects(Request request);

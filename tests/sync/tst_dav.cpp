@@ -60,7 +60,7 @@ QStringList decoded(QStringList hrefs) {
 }
 
 // A listener on 127.0.0.1 that answers every request with the same bytes (or never, when they are empty) and keeps
-// the head of each request.
+// each request, its head and its body.
 class Scripted : public QObject {
 public:
     explicit Scripted(QByteArray answer) : answer_(std::move(answer)) {
@@ -70,6 +70,7 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort())); }
     quint16 port() const { return server_.serverPort(); }
     QList<QByteArray> heads;
+    QList<QByteArray> bodies;
     int connections = 0;
 
 private:
@@ -92,6 +93,7 @@ private:
         if (buffer.size() < end + 4 + length)
             return;
         heads.append(buffer.left(end));
+        bodies.append(buffer.mid(end + 4, length));
         buffer.remove(0, end + 4 + length);
         if (!answer_.isEmpty())
             socket->write(answer_);
@@ -496,6 +498,27 @@ private slots:
         QVERIFY(thread->wait(QDeadlineTimer(20000)));
         QVERIFY2(listing.error.ok(), qPrintable(listing.error.text));
         QVERIFY(!listing.items.isEmpty());
+    }
+
+    // A server may answer a sync report in parts, saying so by a 507 on the collection itself: the client asks again
+    // with the part's token until the token stands still.
+    void asksForTheRestOfASyncReport() {
+        Scripted server(httpAnswer("207 Multi-Status", R"(<d:multistatus xmlns:d="DAV:">
+<d:response><d:href>/anna/work/a.ics</d:href><d:propstat><d:prop><d:getetag>"1"</d:getetag></d:prop>
+<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>
+<d:response><d:href>/anna/work/</d:href><d:status>HTTP/1.1 507 Insufficient Storage</d:status></d:response>
+<d:sync-token>part-2</d:sync-token></d:multistatus>)"));
+        DavClient dav(server.url(), QStringLiteral("anna"), kPassword, {});
+        const DavChanges changes = dav.syncCollection(QStringLiteral("/anna/work/"), QStringLiteral("part-1"));
+        QVERIFY2(changes.error.ok(), qPrintable(changes.error.text));
+        QCOMPARE(server.bodies.size(), 2);
+        QVERIFY(server.bodies[0].contains(">part-1<"));
+        QVERIFY(server.bodies[1].contains(">part-2<"));
+        QCOMPARE(changes.token, QStringLiteral("part-2"));
+        QCOMPARE(changes.changed.size(), 1);
+        QCOMPARE(changes.changed[0].href, QStringLiteral("/anna/work/a.ics"));
+        QCOMPARE(changes.changed[0].etag, QStringLiteral("\"1\""));
+        QVERIFY(changes.removed.isEmpty());
     }
 
     // Answers no sync can use, each told by its kind.

@@ -87,9 +87,8 @@ private:
                 return true;
             }
         // The journal is written from now on: what changes during this first sync is sent by the next.
-        stored = SyncCollection{collection_.href,
-                                collection_.kind == ItemKind::Task ? QStringLiteral("calendar")
-                                                                   : QStringLiteral("addressbook")};
+        stored = SyncCollection{collection_.href, collection_.kind == ItemKind::Task ? QStringLiteral("calendar")
+                                                                                     : QStringLiteral("addressbook")};
         local_.call([&](TdatMain& d) { saveCollection(d, stored); });
         return true;
     }
@@ -161,9 +160,8 @@ private:
 
     QList<LocalChange> localChangesOfKind(bool first) {
         const contacts::VCardVersion version = contacts::VCardVersion::V30;
-        QList<LocalChange> all = local_.call([&](TdatMain& d) {
-            return first ? localItems(d, collection_.kind, version) : localChanges(d, version);
-        });
+        QList<LocalChange> all = local_.call(
+            [&](TdatMain& d) { return first ? localItems(d, collection_.kind, version) : localChanges(d, version); });
         all.removeIf([&](const LocalChange& c) { return c.kind != collection_.kind; });
         return all;
     }
@@ -183,7 +181,7 @@ private:
         for (const DavResource& r : fetched) {
             const QString uid = itemUid(r.data);
             const LocalChange* here = localByUid.value(uid);
-            const bool same = here != nullptr && !here->deleted && sameContent(r.data, here->text());
+            const bool same = here != nullptr && !here->deleted && plan::sameContent(r.data, here->text());
             server.changed << plan::ServerItem{r.href, etagBytes(r.etag), uid, textHash(r.data), same};
         }
         server.removed = removed;
@@ -243,8 +241,9 @@ private:
                 break;
             }
             case plan::Step::Agree: {
-                SyncItemState state{collection_.href, a.href, QString::fromUtf8(a.etag), a.uid, collection_.kind,
-                                    here != nullptr ? textHash(here->text()) : QByteArray()};
+                SyncItemState state{collection_.href,          a.href,
+                                    QString::fromUtf8(a.etag), a.uid,
+                                    collection_.kind,          here != nullptr ? textHash(here->text()) : QByteArray()};
                 if (state.hash.isEmpty())
                     if (const SyncItemState* k = knownByUid.value(a.uid))
                         state.hash = k->hash;
@@ -257,8 +256,8 @@ private:
             }
         }
         if (!toTake.isEmpty()) {
-            const QList<ServerImport> taken =
-                local_.call([&](TdatMain& d) { return importFromServer(d, stored, toTake, contacts::VCardVersion::V30); });
+            const QList<ServerImport> taken = local_.call(
+                [&](TdatMain& d) { return importFromServer(d, stored, toTake, contacts::VCardVersion::V30); });
             for (const ServerImport& t : taken) {
                 if (!t.error.isEmpty())
                     report_.notes << QStringLiteral("%1: %2").arg(t.href, t.error);
@@ -341,10 +340,11 @@ SyncReport runSync(DavClient& dav, LocalSide& local, const SyncSettings& setting
                     return report;
         }
     } catch (const store::StoreError& error) {
-        report.error = DavError{DavError::Kind::Garbage, 0,
-                                QStringLiteral("The sync stopped: the database could not be written (%1).")
-                                    .arg(error.text()),
-                                {}};
+        report.error =
+            DavError{DavError::Kind::Garbage,
+                     0,
+                     QStringLiteral("The sync stopped: the database could not be written (%1).").arg(error.text()),
+                     {}};
     }
     return report;
 }

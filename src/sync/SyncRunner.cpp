@@ -84,9 +84,9 @@ void SyncRunner::ended() {
         lastErrorKind_ = last_.error.kind;
     }
     if (settings_.everyMinutes > 0 && !password_.isEmpty()) {
-        const int minutes =
-            last_.succeeded() ? settings_.everyMinutes
-                              : std::min(MaxWaitMinutes, 1 << std::min(failures_ - 1, 6)); // 1, 2, 4 … 60
+        const int minutes = last_.succeeded()
+                                ? settings_.everyMinutes
+                                : std::min(MaxWaitMinutes, 1 << std::min(failures_ - 1, 6)); // 1, 2, 4 … 60
         timer_.start(minutes * 60 * 1000);
     }
     emit finished(last_.succeeded());

@@ -43,10 +43,9 @@ TsfrmSync::TsfrmSync(QWidget* parent, qint64 accountId, const QString& settingsP
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     btnSyncNow = commandButton(this, "btnSyncNow", QStringLiteral("Sync now"),
                                QStringLiteral("Save these settings and sync with the server now"), 16, 352, 97, 25);
-    btnSave = commandButton(this, "btnSave", QStringLiteral("&Save"), QStringLiteral("Keep these settings"), 256,
-                            352);
-    btnClose = commandButton(this, "btnClose", QStringLiteral("&Close"), QStringLiteral("Close without saving"), 358,
-                             352);
+    btnSave = commandButton(this, "btnSave", QStringLiteral("&Save"), QStringLiteral("Keep these settings"), 256, 352);
+    btnClose =
+        commandButton(this, "btnClose", QStringLiteral("&Close"), QStringLiteral("Close without saving"), 358, 352);
     connect(btnFind, &QPushButton::clicked, this, &TsfrmSync::btnFindClick);
     connect(btnCreateCalendar, &QPushButton::clicked, this, &TsfrmSync::btnCreateCalendarClick);
     connect(btnCreateAddressBook, &QPushButton::clicked, this, &TsfrmSync::btnCreateAddressBookClick);
@@ -89,16 +88,16 @@ void TsfrmSync::createCollectionsPanel() {
     cbCalendar->setObjectName(QStringLiteral("cbCalendar"));
     fieldCaption(pal, QStringLiteral("Calendar:"), 8, 12, cbCalendar, CaptionWidth);
     setHint(cbCalendar, QStringLiteral("The calendar your tasks sync with"));
-    btnCreateCalendar = commandButton(pal, "btnCreateCalendar", QStringLiteral("Create"),
-                                      QStringLiteral("Make a new calendar on the server for your tasks"), 328, 11, 75,
-                                      23);
+    btnCreateCalendar =
+        commandButton(pal, "btnCreateCalendar", QStringLiteral("Create"),
+                      QStringLiteral("Make a new calendar on the server for your tasks"), 328, 11, 75, 23);
     cbAddressBook = place(new QComboBox(pal), 128, 40, 193, 20);
     cbAddressBook->setObjectName(QStringLiteral("cbAddressBook"));
     fieldCaption(pal, QStringLiteral("Address book:"), 8, 40, cbAddressBook, CaptionWidth);
     setHint(cbAddressBook, QStringLiteral("The address book your contacts sync with"));
-    btnCreateAddressBook = commandButton(pal, "btnCreateAddressBook", QStringLiteral("Create"),
-                                         QStringLiteral("Make a new address book on the server for your contacts"), 328,
-                                         39, 75, 23);
+    btnCreateAddressBook =
+        commandButton(pal, "btnCreateAddressBook", QStringLiteral("Create"),
+                      QStringLiteral("Make a new address book on the server for your contacts"), 328, 39, 75, 23);
     editEvery = place(new QSpinBox(pal), 128, 70, 57, 20);
     editEvery->setObjectName(QStringLiteral("editEvery"));
     editEvery->setRange(0, 1440);

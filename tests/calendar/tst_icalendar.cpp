@@ -1336,33 +1336,43 @@ private slots:
     // out the occurrences whose starts EXDATE names, as the rule now gives them), an EXDATE of an instance deleted
     // here included, and none is left at the old starts. The file read back gives the occurrences shown here.
     void aMovedSeriesMovesItsNamedAndExcludedStarts_data() {
+        QTest::addColumn<QByteArray>("start"); // the series' start, 17:00 or ten past: not on a quarter hour
         QTest::addColumn<int>("days");
         QTest::addColumn<int>("quarters");
         QTest::addColumn<QByteArrayList>("lines");
-        QTest::newRow("an hour later") << 0 << 4
+        QTest::newRow("an hour later") << QByteArray("170000") << 0 << 4
                                        << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20260907T180000",
                                                          "RDATE;TZID=Europe/Berlin:20260905T110000",
                                                          "EXDATE;TZID=Europe/Berlin:20260921T180000",
                                                          "EXDATE;TZID=Europe/Berlin:20260914T180000"};
-        QTest::newRow("a day later") << 1 << 0
+        QTest::newRow("a day later") << QByteArray("170000") << 1 << 0
                                      << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20260908T170000",
                                                        "RDATE;TZID=Europe/Berlin:20260906T100000",
                                                        "EXDATE;TZID=Europe/Berlin:20260922T170000",
                                                        "EXDATE;TZID=Europe/Berlin:20260915T170000"};
+        QTest::newRow("ten past, an hour later")
+            << QByteArray("171000") << 0 << 4
+            << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20260907T181000", "RDATE;TZID=Europe/Berlin:20260905T110000",
+                              "EXDATE;TZID=Europe/Berlin:20260921T181000", "EXDATE;TZID=Europe/Berlin:20260914T181000"};
     }
     void aMovedSeriesMovesItsNamedAndExcludedStarts() {
+        QFETCH(QByteArray, start);
         QFETCH(int, days);
         QFETCH(int, quarters);
         QFETCH(QByteArrayList, lines);
         const QString uid = QStringLiteral("lessons@example.org");
-        importText(ics("BEGIN:VEVENT\r\nUID:lessons@example.org\r\nDTSTAMP:20260201T120000Z\r\n"
-                       "DTSTART;TZID=Europe/Berlin:20260907T170000\r\nDTEND;TZID=Europe/Berlin:20260907T180000\r\n"
-                       "RRULE:FREQ=WEEKLY;COUNT=6\r\nRDATE;TZID=Europe/Berlin:20260905T100000\r\n"
-                       "EXDATE;TZID=Europe/Berlin:20260921T170000\r\nSUMMARY:Lessons\r\nSEQUENCE:2\r\nEND:VEVENT\r\n"
-                       "BEGIN:VEVENT\r\nUID:lessons@example.org\r\nDTSTAMP:20260201T120000Z\r\n"
-                       "RECURRENCE-ID;TZID=Europe/Berlin:20260914T170000\r\n"
-                       "DTSTART;TZID=Europe/Berlin:20260914T173000\r\nDTEND;TZID=Europe/Berlin:20260914T183000\r\n"
-                       "SUMMARY:Lessons (late)\r\nEND:VEVENT\r\n"));
+        QByteArray file =
+            ics("BEGIN:VEVENT\r\nUID:lessons@example.org\r\nDTSTAMP:20260201T120000Z\r\n"
+                "DTSTART;TZID=Europe/Berlin:20260907T170000\r\nDTEND;TZID=Europe/Berlin:20260907T180000\r\n"
+                "RRULE:FREQ=WEEKLY;COUNT=6\r\nRDATE;TZID=Europe/Berlin:20260905T100000\r\n"
+                "EXDATE;TZID=Europe/Berlin:20260921T170000\r\nSUMMARY:Lessons\r\nSEQUENCE:2\r\n"
+                "END:VEVENT\r\n"
+                "BEGIN:VEVENT\r\nUID:lessons@example.org\r\nDTSTAMP:20260201T120000Z\r\n"
+                "RECURRENCE-ID;TZID=Europe/Berlin:20260914T170000\r\n"
+                "DTSTART;TZID=Europe/Berlin:20260914T173000\r\nDTEND;TZID=Europe/Berlin:20260914T183000\r\n"
+                "SUMMARY:Lessons (late)\r\nEND:VEVENT\r\n");
+        file.replace("T170000", "T17" + start.mid(2)).replace("T180000", "T18" + start.mid(2));
+        importText(file);
         const qint64 id = seriesOf(uid);
         QVERIFY(id > 0);
         QCOMPARE(loadOverrides(*data, id).size(), 1);

@@ -1251,13 +1251,18 @@ private slots:
     // changed occurrence's own start on the zone's clock, with its own times and title; never an event of its own.
     // So it goes whether or not the series went out before the occurrence was changed. The next export repeats the
     // file, and a new database reads it as the same series with the same instance.
+    // A row an older version wrote and kept as an event of its own goes out as the instance too, its old event no
+    // more. An export of the series' first days writes the instance of a later occurrence with it.
     void aSeriesMadeHereGoesOutWithItsOwnInstance_data() {
         QTest::addColumn<bool>("exportedBefore");
-        QTest::newRow("never exported") << false;
-        QTest::newRow("exported before the change") << true;
+        QTest::addColumn<bool>("keptOnItsOwn");
+        QTest::newRow("never exported") << false << false;
+        QTest::newRow("exported before the change") << true << false;
+        QTest::newRow("its own event in an older export") << true << true;
     }
     void aSeriesMadeHereGoesOutWithItsOwnInstance() {
         QFETCH(bool, exportedBefore);
+        QFETCH(bool, keptOnItsOwn);
         TaskRecord row;
         row.title = QStringLiteral("Swimming");
         row.classId = categoryId(QStringLiteral("Home"));
@@ -1280,10 +1285,31 @@ private slots:
         edited->endSlot = 37;
         const qint64 own = TaskStore::instance().changeOccurrence(*data, id, changed, *edited).id;
         TaskStore::instance().removeOccurrence(*data, id, QDateTime(QDate(2026, 8, 13), QTime(7, 0)));
+        const QString oldOwn = QStringLiteral("old-own@tessaly");
+        if (keptOnItsOwn) {
+            writeTaskUid(*data, own, oldOwn);
+            keepExported(*data,
+                         {IcsWritten{IcsItem{oldOwn, QStringLiteral("VEVENT"),
+                                             "BEGIN:VEVENT\r\nUID:old-own@tessaly\r\nDTSTAMP:20260701T100000Z\r\n"
+                                             "DTSTART;TZID=Europe/Berlin:20260810T080000\r\n"
+                                             "DTEND;TZID=Europe/Berlin:20260810T090000\r\n"
+                                             "SUMMARY:Swimming in the lake\r\nEND:VEVENT\r\n",
+                                             QByteArray(), false},
+                                     {IcsKeptPiece{own, QString(), taskView(*loadTask(*data, own))}}}});
+        }
+        const QList<RawComponent> firstWeek =
+            rawComponents(writeICalendar(tasksForExport(*data, IcsRange{row.date, row.date.addDays(6)})), 1);
+        QCOMPARE(std::count_if(firstWeek.begin(), firstWeek.end(),
+                               [](const RawComponent& c) {
+                                   return contentLines(c.text).contains("SUMMARY:Swimming in the lake") &&
+                                          !lineNamed(contentLines(c.text), "RECURRENCE-ID").isEmpty();
+                               }),
+                 1);
 
         const QByteArray out = exportAll();
         const QString uid = loadTaskUids(*data).key(id);
         QVERIFY(!uid.isEmpty());
+        QVERIFY(componentsOf(out, oldOwn.toLatin1()).isEmpty());
         const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
         QCOMPARE(written.size(), 2);
         const QByteArrayList series = contentLines(written[0].text);

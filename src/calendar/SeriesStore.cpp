@@ -2,6 +2,7 @@
 
 #include "TaskSlots.h"
 
+#include "core/Clock.h"
 #include "store/Data.h"
 
 #include <QHash>
@@ -733,7 +734,17 @@ QList<DueReminder> loadDueOccurrences(TdatMain& data, const QDateTime& now, cons
     return due;
 }
 
+void countAlarmsRungUpToNow(TdatMain& data, qint64 seriesId) {
+    const std::optional<TaskSeries> series = loadSeries(data, seriesId);
+    const QDateTime now = core::now();
+    if (series && (!series->rungUntil.isValid() || series->rungUntil < now))
+        writeRungUntil(data, seriesId, now);
+}
+
 TaskRecord TaskStore::saveSeries(TdatMain& data, TaskRecord row, TaskSeries series) {
+    // A series made or written anew rings from now on, not for the occurrences before it was saved.
+    if (!series.rungUntil.isValid())
+        series.rungUntil = core::now();
     store::Transaction transaction(db(data));
     row.occurrence = {};
     row.id = writeTask(data, row);
@@ -766,10 +777,13 @@ TaskRecord TaskStore::changeAllOccurrences(TdatMain& data, TaskRecord row, const
     changed.series.exdates = moved(kept->series.exdates);
     changed.series.rdates = moved(kept->series.rdates);
 
+    const std::optional<TaskRecord> before = loadTask(data, row.id);
     store::Transaction transaction(db(data));
     row.occurrence = {};
     writeTask(data, row);
     writeSeries(data, changed);
+    if (row.remindNeed && before && !before->remindNeed)
+        countAlarmsRungUpToNow(data, row.id);
     if (shift != 0) {
         // The occurrences that rows of their own stand in for move with the rule, so that they stay left out.
         for (const auto& [occurrence, taskId] : loadOverrides(data, row.id))

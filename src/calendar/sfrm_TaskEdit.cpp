@@ -574,6 +574,18 @@ void TsfrmTaskEdit::FillCategoryAndIconLists(int c, int k) {
     cbGroup->setCurrentIndex(cbGroup->count() > 0 ? selected : -1);
 }
 
+// A series that would end before its first day holds that day alone (its start is always an occurrence), which is
+// not what the user meant.
+bool TsfrmTaskEdit::repeatEndsAfterStart() {
+    const calendar::RepeatRule rule = enteredRule();
+    if (!editUntil->isEnabled() || !rule.repeats() || rule.end != calendar::RepeatRule::End::Until ||
+        rule.until >= enteredStart().date())
+        return true;
+    information(QStringLiteral("The repeat should end on or after the day of the task."));
+    focusField(editUntil);
+    return false;
+}
+
 bool TsfrmTaskEdit::ValidateTask() {
     // A spin box keeps a typed text that it has not taken over yet; read what the user typed.
     for (QSpinBox* box : {editMonth, editDay, editYear})
@@ -589,7 +601,7 @@ bool TsfrmTaskEdit::ValidateTask() {
     input.endIndex = cbTimeEnd->currentIndex();
     const calendar::TaskCheck check = calendar::checkTask(input);
     if (check == calendar::TaskCheck::Ok)
-        return true;
+        return repeatEndsAfterStart();
     information(calendar::taskCheckMessage(check));
     switch (check) {
     case calendar::TaskCheck::SubjectEmpty:

@@ -9,6 +9,7 @@
 #include "calendar/WeekView.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/frm_Alarm.h"
+#include "core/Clock.h"
 #include "skin/Skin.h"
 #include "store/Data.h"
 
@@ -335,6 +336,35 @@ private slots:
         QVERIFY(list.Load(*data));
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.at(0).moment, berlin(2027, 1, 21, 8, 50));
+    }
+
+    // A series made with a first start days ago rings from the moment it was saved on, and one armed again after a
+    // pause rings from then on: no alarm of an occurrence that passed before comes up.
+    void ringsFromWhenItWasMadeOrArmed() {
+        noOtherAlarms();
+        seeded->clock = berlin(2027, 1, 4, 12, 0);
+        const qint64 id = addSeries(berlin(2027, 1, 1, 9), "FREQ=DAILY", QStringLiteral("Late"), true);
+        QList<DueReminder> due = loadDueReminders(*data, core::now().addDays(2), 16);
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(due.first().occurrence, berlin(2027, 1, 5, 9));
+
+        TaskStore::instance().setAlarm(*data, id, false);
+        seeded->clock = berlin(2027, 1, 7, 12, 0);
+        QVERIFY(loadDueReminders(*data, core::now().addDays(2), 16).isEmpty());
+        TaskStore::instance().setAlarm(*data, id, true);
+        due = loadDueReminders(*data, core::now().addDays(2), 16);
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(due.first().occurrence, berlin(2027, 1, 8, 9));
+
+        // Armed again in the editor ("All occurrences", the reminder ticked) after another pause.
+        TaskStore::instance().setAlarm(*data, id, false);
+        seeded->clock = berlin(2027, 1, 10, 12, 0);
+        TaskRecord row = *loadTask(*data, id);
+        row.remindNeed = true;
+        TaskStore::instance().changeAllOccurrences(*data, row, loadSeries(*data, id)->series);
+        due = loadDueReminders(*data, core::now().addDays(2), 16);
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(due.first().occurrence, berlin(2027, 1, 11, 9));
     }
 
     // "Remind once again in" on an occurrence's alarm window snoozes that occurrence alone: it rings again five

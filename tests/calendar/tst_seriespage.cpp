@@ -150,6 +150,17 @@ private slots:
         };
         QVERIFY(corner(*repeating) != corner(*own));
 
+        // A caption of one long word wraps beside the mark: the mark's corner looks as it does without a caption.
+        const QImage markAlone = corner(*repeating);
+        TaskRecord row = *loadTask(*data, series);
+        row.title = QStringLiteral("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
+        TaskStore::instance().saveSeries(*data, row, *loadSeries(*data, series));
+        QCOMPARE(occurrenceBlock(&*page, series, wednesday(1))->caption, row.title);
+        const QImage withCaption = layer->grab().toImage();
+        const QRect r = repeating->rect.translated(-layerOffset);
+        QCOMPARE(withCaption.copy(QRect(r.right() - 13, r.top() + 2, 11, 11)), markAlone);
+        QVERIFY(withCaption.copy(r) != shot.copy(r)); // the caption was drawn
+
         clickOccurrence(&*page, series, wednesday(1));
         QCOMPARE(page->selectedTaskId(), series);
         QCOMPARE(page->selectedOccurrence(), wednesday(1));
@@ -347,6 +358,7 @@ private slots:
     void wordsFollowTheSettings();
     void ruleTheEditorCannotShow();
     void seriesMadeInTheEditor();
+    void repeatEndingBeforeTheDayIsRefused();
 };
 
 // What the Repeat tab of the editor sets, from the keyboard, and the words it shows for it.
@@ -465,6 +477,35 @@ void TestSeriesPage::seriesMadeInTheEditor() {
     QCOMPARE(saved->series.start.timeSpec(), Qt::LocalTime);
     QCOMPARE(saved->series.start, QDateTime(Sunday.addDays(1), QTime(9, 0)));
     QCOMPARE(saved->series.rrule, QByteArray("FREQ=WEEKLY;BYDAY=MO,FR"));
+}
+
+// "Until" a day before the task's own: the save is refused with a message, the cursor waits in the until field,
+// and nothing is written; the same day is taken.
+void TestSeriesPage::repeatEndingBeforeTheDayIsRefused() {
+    const qint64 rowsBefore = loadWeekTasks(*data, Sunday).size();
+    TsfrmTaskEdit dlg;
+    dlg.PrepareNewTask(36, FirstWednesday);
+    dlg.show();
+    QTest::keyClicks(part<QPlainTextEdit>(&dlg, "editSubject"), QStringLiteral("Short"));
+    part<QTabWidget>(&dlg, "pgTaskEditor")->setCurrentIndex(2);
+    chooseEntry(part<QComboBox>(&dlg, "cbRepeat"), 1);
+    chooseEntry(part<QComboBox>(&dlg, "cbRepeatEnd"), 1);
+    auto* until = part<QDateEdit>(&dlg, "editUntil");
+    until->setDate(FirstWednesday.addDays(-1));
+    part<QTabWidget>(&dlg, "pgTaskEditor")->setCurrentIndex(0);
+    dlg.btnSaveClick();
+    QCOMPARE(seeded->messages.size(), 1);
+    QCOMPARE(seeded->messages.first().text, QStringLiteral("The repeat should end on or after the day of the task."));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(part<QTabWidget>(&dlg, "pgTaskEditor")->currentIndex(), 2);
+    QTRY_VERIFY(until->hasFocus());
+    QCOMPARE(loadWeekTasks(*data, Sunday).size(), rowsBefore);
+
+    until->setDate(FirstWednesday);
+    dlg.btnSaveClick();
+    QCOMPARE(seeded->messages.size(), 1);
+    QVERIFY(dlg.taskId() > 0);
+    QCOMPARE(loadSeries(*data, dlg.taskId())->series.rrule.contains("UNTIL="), true);
 }
 
 QTEST_MAIN(TestSeriesPage)

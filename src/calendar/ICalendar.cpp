@@ -1512,27 +1512,39 @@ qsizetype instanceSource(const QList<RawComponent>& components, const QByteArray
     return future >= 0 ? future : series;
 }
 
-// A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
-// the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
-// piece moved moves the whole item; a component without UID gets the one the item is kept under. Empty when nothing
-// changed.
-// An occurrence's start as a RECURRENCE-ID or EXDATE value in the form of the series' DTSTART value: a date, a time
-// in UTC, or the wall clock of the series.
-QByteArray ridInStartForm(const QByteArray& startValue, const Series& series, const QDateTime& occurrence) {
-    if (startValue.size() == 8)
-        return occurrence.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    if (startValue.endsWith('Z'))
-        return occurrence.toUTC().toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1() + 'Z';
-    const QDateTime wall = series.start.timeSpec() == Qt::TimeZone ? occurrence.toTimeZone(series.start.timeZone())
-                                                                   : occurrence.toLocalTime();
-    return wall.toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1();
-}
-
 QByteArray startValueOf(const QByteArray& component) {
     for (const QByteArray& line : component.split('\n'))
         if (line.startsWith("DTSTART"))
             return line.mid(line.lastIndexOf(':') + 1).trimmed();
     return {};
+}
+
+// The form of a series' DTSTART, which its RDATEs, EXDATEs and RECURRENCE-IDs take: its value (a date, a time in UTC
+// or a wall clock), the zone its TZID names, and the VTIMEZONEs the item brought.
+struct StartForm {
+    QByteArray value;
+    QByteArray tzid;
+    QByteArray zones;
+};
+
+StartForm startFormOf(const QByteArray& component, const QByteArray& zones) {
+    return StartForm{startValueOf(component), startZone(component), zones};
+}
+
+// An occurrence's start as a RECURRENCE-ID or EXDATE value in the form of the series' DTSTART: a date, a time in UTC,
+// or the wall clock of the series' zone. A series on the local clock whose DTSTART names a zone (one only the file's
+// VTIMEZONE defines, read as the local moment it names) is written on that zone's clock, as a peer reads it.
+QByteArray ridInStartForm(const StartForm& form, const Series& series, const QDateTime& occurrence) {
+    if (form.value.size() == 8)
+        return occurrence.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    if (form.value.endsWith('Z'))
+        return occurrence.toUTC().toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1() + 'Z';
+    if (series.start.timeSpec() == Qt::TimeZone)
+        return occurrence.toTimeZone(series.start.timeZone()).toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1();
+    if (!form.tzid.isEmpty())
+        if (const QByteArray wall = wallClockIn(occurrence, form.tzid, form.zones); !wall.isEmpty())
+            return wall;
+    return occurrence.toLocalTime().toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1();
 }
 
 // How far the second of two values of one form (a date, UTC or a wall clock) is after the first, counted on a
@@ -1554,6 +1566,10 @@ QByteArray shiftedRid(const QByteArray& rid, qint64 seconds) {
     return moved.toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1() + (rid.trimmed().endsWith('Z') ? "Z" : "");
 }
 
+// A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
+// the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
+// piece moved moves the whole item; a component without UID gets the one the item is kept under. Empty when nothing
+// changed.
 QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp,
                        QHash<qint64, QString>* moved = nullptr) {
     // A series changed here: its rule, the starts it names (RDATE) and those it leaves out (EXDATE), and those its
@@ -1574,18 +1590,18 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             removed << rid.toLatin1();
         parts.removeIf(
             [&](const RawComponent& c) { return !c.recurrence.isEmpty() && removed.contains(c.recurrence); });
-        QByteArray startValue;
+        StartForm form;
         bool rescheduledSeries = false;
         for (RawComponent& c : parts) {
             if (!c.recurrence.isEmpty())
                 continue;
             const QByteArray before = c.text;
             c.text = withRule(c.text, series.rrule);
-            startValue = startValueOf(c.text);
-            const qint64 shift = wallSeconds(startValue, ridInStartForm(startValue, series, series.start));
+            form = startFormOf(c.text, item.zones);
+            const qint64 shift = wallSeconds(form.value, ridInStartForm(form, series, series.start));
             QList<QByteArray> rids;
             for (const QDateTime& ex : series.exdates)
-                rids << ridInStartForm(startValue, series, ex);
+                rids << ridInStartForm(form, series, ex);
             for (const QByteArray& rid : removed)
                 if (const QByteArray now = shiftedRid(rid, shift); !rids.contains(now))
                     rids << now;
@@ -1597,7 +1613,7 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             if (seriesRow->rdatesChanged) {
                 QList<QByteArray> starts;
                 for (const QDateTime& at : series.rdates)
-                    starts << ridInStartForm(startValue, series, at);
+                    starts << ridInStartForm(form, series, at);
                 c.text = withRdates(c.text, starts);
             }
             rescheduledSeries = rescheduledSeries || c.text != before;
@@ -1611,7 +1627,7 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             if (!e->overrides.isValid() || e->occurrence.isEmpty())
                 continue;
             const QByteArray was = occurrenceRid(e->occurrence).toLatin1();
-            const QByteArray now = ridInStartForm(startValue, series, e->overrides);
+            const QByteArray now = ridInStartForm(form, series, e->overrides);
             if (was == now)
                 continue;
             for (RawComponent& c : parts) {
@@ -1766,10 +1782,10 @@ QString pieceView(const IcsExport& e) {
 
 } // namespace
 
-QString keptOccurrenceRid(const QByteArray& keptText, const Series& series, const QDateTime& occurrence) {
-    for (const RawComponent& c : rawComponents(keptText, 0))
+QString keptOccurrenceRid(const IcsItem& kept, const Series& series, const QDateTime& occurrence) {
+    for (const RawComponent& c : rawComponents(kept.text, 0))
         if (c.recurrence.isEmpty())
-            return QString::fromLatin1(ridInStartForm(startValueOf(c.text), series, occurrence));
+            return QString::fromLatin1(ridInStartForm(startFormOf(c.text, kept.zones), series, occurrence));
     return {};
 }
 
@@ -1816,7 +1832,7 @@ QByteArray withOwnInstances(const IcsExport& seriesRow, const QByteArray& compon
     for (const IcsExport* row : rows) {
         copies << *row;
         copies.last().uid = seriesRow.uid;
-        copies.last().occurrence = keptOccurrenceRid(component, *seriesRow.series, row->overrides);
+        copies.last().occurrence = keptOccurrenceRid(item, *seriesRow.series, row->overrides);
     }
     QList<const IcsExport*> pieces;
     for (const IcsExport& copy : copies)

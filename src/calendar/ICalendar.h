@@ -161,8 +161,8 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
                           QList<IcsWritten>* written = nullptr);
 
 // The RECURRENCE-ID value of an occurrence of a kept series, in the form of the series' DTSTART: a date, a time in
-// UTC, or the wall clock of the series' zone (the local clock for a floating one).
-QString keptOccurrenceRid(const QByteArray& keptText, const Series& series, const QDateTime& occurrence);
+// UTC, or the wall clock of the zone its TZID names (the local clock for a floating one).
+QString keptOccurrenceRid(const IcsItem& kept, const Series& series, const QDateTime& occurrence);
 
 // iCalendar PRIORITY (1 highest ... 9 lowest, 0 none) and the task's priority in percent.
 int priorityPercent(int icalPriority);

@@ -833,6 +833,16 @@ QByteArray withRdates(const QByteArray& series, const QList<QByteArray>& starts)
     return lines.text();
 }
 
+QByteArray startZone(const QByteArray& component) {
+    const ComponentLines lines(component);
+    const int start = lines.find("DTSTART");
+    return start < 0 ? QByteArray() : paramValue(paramsOf(lines.at(start).unfolded), "TZID");
+}
+
+QByteArray wallClockIn(const QDateTime& moment, const QByteArray& tzid, const QByteArray& zones) {
+    return wallInZone(moment, tzid, zones);
+}
+
 QByteArray withRecurrenceId(const QByteArray& instance, const QByteArray& rid) {
     ComponentLines lines(instance);
     const int at = lines.find("RECURRENCE-ID");

@@ -400,7 +400,7 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
         e.view = taskView(occurrenceRecord(of.task, *of.series, e.overrides));
         if (of.kept) {
             e.kept = of.kept;
-            e.occurrence = keptOccurrenceRid(of.kept->text, *of.series, e.overrides);
+            e.occurrence = keptOccurrenceRid(*of.kept, *of.series, e.overrides);
         }
     }
 

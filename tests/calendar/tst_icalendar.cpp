@@ -1358,6 +1358,50 @@ private slots:
         Q_UNUSED(own);
     }
 
+    // A daily series in a zone only its file defines (an Outlook name) runs here on the local clock; an occurrence
+    // deleted alone and another retitled alone go out on that zone's clock, as the file's own EXDATE is: the EXDATE
+    // and the RECURRENCE-ID name the occurrences a peer reckons, and the file read back shows the same days.
+    void aSeriesOnAZoneOfItsFileGoesOutOnThatClock() {
+        QByteArray event(OutlookEvent);
+        event.replace("SUMMARY;LANGUAGE=en-us:Budget review\r\n",
+                      "SUMMARY:Stand-up\r\nRRULE:FREQ=DAILY;COUNT=4\r\n"
+                      "EXDATE;TZID=Eastern Standard Time:20260711T090000\r\n");
+        const QString uid = QStringLiteral("040000008200E00074C5B7101A82E008000000001");
+        importText(ics(event));
+        const qint64 id = seriesOf(uid);
+        QVERIFY(id > 0);
+        QCOMPARE(loadSeries(*data, id)->series.start, QDateTime(QDate(2026, 7, 10), QTime(15, 0)));
+        TaskStore::instance().removeOccurrence(*data, id, QDateTime(QDate(2026, 7, 12), QTime(15, 0)));
+        const QDateTime retitled(QDate(2026, 7, 13), QTime(15, 0));
+        std::optional<TaskRecord> edited = loadOccurrence(*data, id, retitled);
+        QVERIFY(edited.has_value());
+        edited->title = QStringLiteral("Stand-up, short");
+        TaskStore::instance().changeOccurrence(*data, id, retitled, *edited);
+
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        QCOMPARE(written.size(), 2);
+        QByteArrayList exdates = contentLines(written[0].text);
+        exdates.removeIf([](const QByteArray& l) { return !l.startsWith("EXDATE"); });
+        QCOMPARE(exdates, (QByteArrayList{"EXDATE;TZID=Eastern Standard Time:20260711T090000",
+                                          "EXDATE;TZID=Eastern Standard Time:20260712T090000"}));
+        const QByteArrayList instance = contentLines(written[1].text);
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"),
+                 QByteArray("RECURRENCE-ID;TZID=Eastern Standard Time:20260713T090000"));
+        QCOMPARE(lineNamed(instance, "DTSTART"), QByteArray("DTSTART;TZID=Eastern Standard Time:20260713T090000"));
+        QCOMPARE(lineNamed(instance, "SUMMARY"), QByteArray("SUMMARY:Stand-up\\, short"));
+
+        const IcsReading back = readICalendar(out, {}, Year2026, {}, IcsRepeats::AsOccurrences);
+        QList<std::pair<QDate, QString>> days;
+        for (const IcsTask& t : back.tasks)
+            if (t.uid == uid)
+                days << std::pair{t.task.date, t.task.title};
+        std::sort(days.begin(), days.end());
+        QCOMPARE(days, (QList<std::pair<QDate, QString>>{{QDate(2026, 7, 10), QStringLiteral("Stand-up")},
+                                                         {QDate(2026, 7, 13), QStringLiteral("Stand-up, short")}}));
+        QCOMPARE(exportAll(), out);
+    }
+
     // The whole series moved here, by an hour or by a day: its RDATEs and EXDATEs move with its start (a peer leaves
     // out the occurrences whose starts EXDATE names, as the rule now gives them), an EXDATE of an instance deleted
     // here included, and none is left at the old starts. The file read back gives the occurrences shown here.

@@ -1355,7 +1355,6 @@ private slots:
                  (Seen{{QDate(2026, 8, 10), 33, false}}));
         QCOMPARE(weekTitled(QDate(2026, 8, 17), QStringLiteral("Swimming")),
                  (Seen{{QDate(2026, 8, 17), 29, true}, {QDate(2026, 8, 20), 29, true}}));
-        Q_UNUSED(own);
     }
 
     // A daily series in a zone only its file defines (an Outlook name) runs here on the local clock; an occurrence

@@ -51,6 +51,9 @@
 #include "store/Paths.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
+#include "sync/SyncRunner.h"
+#include "sync/SyncSettings.h"
+#include "sync/sfrm_Sync.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -487,6 +490,22 @@ int main(int argc, char* argv[]) {
             save(main, out, QStringLiteral("main-help"));
             save(*helpPage, out, QStringLiteral("help"));
         }
+    }
+    {
+        // The sync dialog of an account set up with its server.
+        davsync::SyncSettings sync;
+        sync.server = QStringLiteral("dav.example.com");
+        sync.user = QStringLiteral("ann");
+        sync.calendar = QStringLiteral("/ann/tasks/");
+        sync.calendarName = QStringLiteral("Tasks");
+        sync.addressBook = QStringLiteral("/ann/contacts/");
+        sync.addressBookName = QStringLiteral("Contacts");
+        sync.everyMinutes = 15;
+        sync.atStart = true;
+        davsync::saveSyncSettings(TdatMain::settingsPath(), data.CurrentId, sync);
+        davsync::SyncRunner runner(data, TdatMain::settingsPath());
+        davsync::TsfrmSync dialog(nullptr, data.CurrentId, TdatMain::settingsPath(), runner);
+        save(dialog, out, QStringLiteral("sync"));
     }
     data.tbTask.open();
     data.tbTaskClass.open();

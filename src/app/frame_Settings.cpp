@@ -10,6 +10,7 @@
 #include "store/CurrentAccount.h"
 #include "store/Data.h"
 #include "store/Paths.h"
+#include "sync/sfrm_Sync.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,9 +61,13 @@ void information(const QString& text) {
 TfSettings::TfSettings(QWidget* parent) : skin::Page(parent, "fSettings") {
     createGeneral();
     createAccount();
+    btnSync =
+        commandButton(this, "btnSync", QStringLiteral("S&ync..."),
+                      QStringLiteral("Sync your tasks and contacts with a CalDAV and CardDAV server"), 16, 308, 97, 25);
+    connect(btnSync, &QPushButton::clicked, this, &TfSettings::btnSyncClick);
 
-    QWidget* order[] = {chkAutorun, cbDate,    cbFirst, cbSkin,       btnSave1,     btnDefault1, editFullname,
-                        editYear,   editMonth, editDay, editFilename, editPassword, btnSave2,    btnReset2};
+    QWidget* order[] = {chkAutorun, cbDate,  cbFirst,      cbSkin,       btnSave1, btnDefault1, editFullname, editYear,
+                        editMonth,  editDay, editFilename, editPassword, btnSave2, btnReset2,   btnSync};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     // Enter in a box of the account moves on to the next control; on the buttons it presses them.
@@ -123,6 +128,13 @@ void TfSettings::createAccount() {
 void TfSettings::InitSettings() {
     chkAutorun->setChecked(app::autostartEnabled());
     btnReset2Click();
+}
+
+void TfSettings::btnSyncClick() {
+    if (syncRunner_ == nullptr)
+        return;
+    davsync::TsfrmSync dialog(this, datMain->CurrentId, TdatMain::settingsPath(), *syncRunner_);
+    dialog.exec();
 }
 
 void TfSettings::btnSave1Click() {

@@ -11,6 +11,10 @@ class QSpinBox;
 // The settings page: on the left the general settings, of which starting with the desktop session is the one that
 // takes effect (stored at every exit and by its buttons); on the right the logged-in user's account data, written
 // back to "Users".
+namespace davsync {
+class SyncRunner;
+}
+
 class TfSettings : public skin::Page {
     Q_OBJECT
 public:
@@ -22,6 +26,10 @@ public:
     void btnDefault1Click();
     void btnSave2Click();
     void btnReset2Click();
+    // Opens "Tessaly - Sync" for the logged-in account.
+    void btnSyncClick();
+    // The runner whose syncs the sync dialog starts and shows.
+    void setSyncRunner(davsync::SyncRunner* runner) { syncRunner_ = runner; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,4 +57,6 @@ private:
     QLineEdit* editPassword;
     QPushButton* btnSave2;
     QPushButton* btnReset2;
+    QPushButton* btnSync;
+    davsync::SyncRunner* syncRunner_ = nullptr;
 };

@@ -19,6 +19,9 @@
 #include "skin/Skin.h"
 #include "store/Data.h"
 #include "store/Paths.h"
+#include "sync/Secrets.h"
+#include "sync/SyncRunner.h"
+#include "sync/SyncSettings.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -119,8 +122,10 @@ void TfrmMain::FormCreate() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    if (createPages() && fCalendar != nullptr)
+    if (createPages() && fCalendar != nullptr) {
         fCalendar->startReminderTimer();
+        startSyncing();
+    }
     addSearchToPageMenus();
 }
 
@@ -190,6 +195,38 @@ bool TfrmMain::createPages() {
         removeHelp();
     }
     return true;
+}
+
+void TfrmMain::startSyncing() {
+    syncRunner_ = new davsync::SyncRunner(*datMain, TdatMain::settingsPath(), this);
+    connect(syncRunner_, &davsync::SyncRunner::statusChanged, this,
+            [this](const QString& text) { trayMain->setToolTip(QStringLiteral("Tessaly\n") + text); });
+    if (fSettings != nullptr)
+        fSettings->setSyncRunner(syncRunner_);
+    const davsync::SyncSettings settings = davsync::loadSyncSettings(TdatMain::settingsPath(), datMain->CurrentId);
+    if (!settings.isSet())
+        return;
+    // Without a keyring the password is asked in the sync dialog, once in the run.
+    const std::optional<QString> password =
+        davsync::Secrets::instance().read(davsync::secretKey(datMain->CurrentId, settings.server, settings.user));
+    if (!password)
+        return;
+    syncRunner_->schedule(datMain->CurrentId, settings, *password);
+    if (settings.atStart)
+        syncRunner_->start(datMain->CurrentId, settings, *password);
+}
+
+// A sync at exit has as long as a slow server needs for a few items; the window's events go on meanwhile.
+void TfrmMain::syncBeforeExit() {
+    if (syncRunner_ == nullptr)
+        return;
+    syncRunner_->stopSchedule();
+    const davsync::SyncSettings settings = davsync::loadSyncSettings(TdatMain::settingsPath(), datMain->CurrentId);
+    if (settings.isSet() && settings.atExit && !syncRunner_->running())
+        if (const std::optional<QString> password = davsync::Secrets::instance().read(
+                davsync::secretKey(datMain->CurrentId, settings.server, settings.user)))
+            syncRunner_->start(datMain->CurrentId, settings, *password);
+    syncRunner_->waitForEnd(30000);
 }
 
 void TfrmMain::watchDatabase() {
@@ -416,6 +453,7 @@ void TfrmMain::SaveOnExit() {
         fSettings->btnSave1Click();
     if (fNotebook != nullptr)
         fNotebook->CloseNotebookPage();
+    syncBeforeExit();
 }
 
 void TfrmMain::OfferLeftOverWork() {

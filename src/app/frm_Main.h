@@ -16,6 +16,9 @@ class TfContacts;
 class TfHelp;
 class TfNotebook;
 class TfSettings;
+namespace davsync {
+class SyncRunner;
+}
 class TfrmSplash;
 class TfrmTips;
 class TfrmAbout;
@@ -103,6 +106,10 @@ private:
     // Fills the page of that tab when it waits to be filled.
     void fillPage(QWidget* tab);
     void watchDatabase();
+    // The account's sync with its server: by the clock and at start as its settings say; the tray's hint tells how
+    // the last one went.
+    void startSyncing();
+    void syncBeforeExit();
     // Ends the program without saving the pages into a database that has been replaced.
     void endAfterDamage();
 
@@ -142,6 +149,7 @@ private:
     TfrmAbout* about_ = nullptr;
     TfrmSearch* search_ = nullptr;
     TDamageWatch* damageWatch_ = nullptr;
+    davsync::SyncRunner* syncRunner_ = nullptr;
     bool damageOffered_ = false;
     QHash<QWidget*, std::function<void()>> pendingPages_; // pages filled when their tab is first shown
 };

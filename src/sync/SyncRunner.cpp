@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QLocale>
 #include <QThread>
 
 #include <algorithm>
@@ -14,12 +13,6 @@ namespace davsync {
 namespace {
 
 constexpr int MaxWaitMinutes = 60;
-
-QString lastSuccessText(const QDateTime& when) {
-    if (!when.isValid())
-        return QStringLiteral("Not synced yet.");
-    return QStringLiteral("Last synced %1.").arg(when.toLocalTime().toString(QStringLiteral("d MMM yyyy, H:mm")));
-}
 
 } // namespace
 
@@ -75,7 +68,7 @@ void SyncRunner::ended() {
         SyncSettings stored = loadSyncSettings(settingsPath_, accountId_);
         stored.lastSuccess = settings_.lastSuccess;
         saveSyncSettings(settingsPath_, accountId_, stored);
-        setStatus(last_.summary() + QLatin1Char(' ') + lastSuccessText(settings_.lastSuccess));
+        setStatus(last_.summary() + QLatin1Char(' ') + lastSyncText(settings_));
     } else {
         ++failures_;
         // The same error again is not told again: the status keeps saying it.

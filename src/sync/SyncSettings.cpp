@@ -66,6 +66,13 @@ bool saveSyncSettings(const QString& settingsPath, qint64 accountId, const SyncS
     return file.status() == QSettings::NoError;
 }
 
+QString lastSyncText(const SyncSettings& settings) {
+    if (!settings.lastSuccess.isValid())
+        return QStringLiteral("Not synced yet.");
+    return QStringLiteral("Last synced %1.")
+        .arg(settings.lastSuccess.toLocalTime().toString(QStringLiteral("d MMM yyyy, H:mm")));
+}
+
 QUrl serverUrl(const QString& typed) {
     QString text = typed.trimmed();
     if (!text.contains(QLatin1String("://")))

@@ -33,6 +33,9 @@ SyncSettings loadSyncSettings(const QString& settingsPath, qint64 accountId);
 // False when the file cannot be written.
 bool saveSyncSettings(const QString& settingsPath, qint64 accountId, const SyncSettings& settings);
 
+// "Last synced 2 Jan 2027, 10:00." or "Not synced yet.", in local time.
+QString lastSyncText(const SyncSettings& settings);
+
 // The server's address as a URL: a bare host name is https, a missing path is "/".
 QUrl serverUrl(const QString& typed);
 

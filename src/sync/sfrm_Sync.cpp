@@ -41,7 +41,7 @@ TsfrmSync::TsfrmSync(QWidget* parent, qint64 accountId, const QString& settingsP
     createCollectionsPanel();
     lblStatus = place(new QLabel(this), 16, 322, 417, 16);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    btnSyncNow = commandButton(this, "btnSyncNow", QStringLiteral("Sync now"),
+    btnSyncNow = commandButton(this, "btnSyncNow", QStringLiteral("Sync &now"),
                                QStringLiteral("Save these settings and sync with the server now"), 16, 352, 97, 25);
     btnSave = commandButton(this, "btnSave", QStringLiteral("&Save"), QStringLiteral("Keep these settings"), 256, 352);
     btnClose =
@@ -61,7 +61,7 @@ TsfrmSync::TsfrmSync(QWidget* parent, qint64 accountId, const QString& settingsP
     if (settings_.isSet())
         editServerPassword->setText(
             Secrets::instance().read(secretKey(accountId_, settings_.server, settings_.user)).value_or(QString()));
-    showStatus(runner_.statusText());
+    showStatus(runner_.statusText().isEmpty() ? lastSyncText(settings_) : runner_.statusText());
     editServer->setFocus();
 }
 
@@ -77,7 +77,7 @@ void TsfrmSync::createServerPanel() {
     editServerPassword->setEchoMode(QLineEdit::Password);
     fieldCaption(pal, QStringLiteral("Server password:"), 8, 68, editServerPassword, CaptionWidth);
     setHint(editServerPassword, QStringLiteral("Kept in the desktop's keyring"));
-    btnFind = commandButton(pal, "btnFind", QStringLiteral("Find my calendars"),
+    btnFind = commandButton(pal, "btnFind", QStringLiteral("&Find my calendars"),
                             QStringLiteral("Ask the server for your calendars and address books"), 128, 94, 129, 23);
 }
 
@@ -278,6 +278,7 @@ bool TsfrmSync::keepEntered() {
         return false;
     }
     settings_ = entered;
+    runner_.schedule(accountId_, entered, editServerPassword->text());
     return true;
 }
 

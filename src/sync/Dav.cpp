@@ -465,6 +465,7 @@ DavListing DavClient::listEtags(const QString& href) {
 
 DavItems DavClient::multiget(const QString& collection, const QStringList& hrefs, CollectionKind kind, int batch) {
     DavItems out;
+    batch = std::max(batch, 1);
     QList<Request> requests;
     for (qsizetype at = 0; at < hrefs.size(); at += batch)
         requests.append(

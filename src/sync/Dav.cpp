@@ -437,7 +437,7 @@ DavChanges DavClient::syncCollection(const QString& href, const QString& token) 
             out.removed.removeIf([&](const QString& h) { return sameHref(h, member); });
             if (response.status == 404)
                 out.removed.append(member);
-            else if (!response.properties.etag.isEmpty())
+            else
                 out.changed.append(DavEtag{member, response.properties.etag, response.properties.contentType});
         }
         const bool moved = read.syncToken != out.token;
@@ -456,7 +456,7 @@ DavListing DavClient::listEtags(const QString& href) {
         return out;
     for (const DavResponse& response : read.responses) {
         const QString member = resolveHref(origin_, href, response.href);
-        if (sameHref(member, href) || response.properties.collection || response.properties.etag.isEmpty())
+        if (sameHref(member, href) || response.properties.collection)
             continue;
         out.items.append(DavEtag{member, response.properties.etag, response.properties.contentType});
     }

@@ -77,7 +77,7 @@ struct DavDiscovery {
 
 struct DavEtag {
     QString href;
-    QString etag; // as the server wrote it, quotes and all; sent back as it stands
+    QString etag; // as the server wrote it, quotes and all; sent back as it stands; empty when it gave none
     QString contentType;
 };
 

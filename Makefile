@@ -2,7 +2,7 @@
 PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev \
             libsodium-dev libsqlite3-dev libical-dev sqlite3 fonts-liberation \
             qt6-image-formats-plugins xvfb xauth clang libfuzzer-14-dev libxcb1-dev unzip \
-            radicale khal khard vdirsyncer curl
+            radicale khal khard vdirsyncer curl qtkeychain-qt6-dev gnome-keyring dbus openssl
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 ASAN_BUILD := build-asan

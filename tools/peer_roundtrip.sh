@@ -72,8 +72,18 @@ LAST=2027-12-31
 section "Tessaly: a personal database with the peers' fixtures and items made here"
 tessaly create "$DB" > /dev/null || { echo "peer_roundtrip: cannot make a database (see $LOG)"; exit 2; }
 tessaly samples "$DB"
-for f in "$ROOT"/tests/calendar/ics/*.ics; do tessaly import-ics "$DB" "$f" $FIRST $LAST | head -1; done
-for f in "$ROOT"/tests/contacts/peers/*.vcf; do tessaly import-vcf "$DB" "$f" | head -1; done
+# Each fixture's import prints its summary's first line; an import that fails is a failed check.
+imported() { # imported FILE COMMAND...
+    local file=$1 out
+    shift
+    if out=$(tessaly "$@"); then
+        echo "${out%%$'\n'*}"
+    else
+        fail "the import of $(basename "$file") ended with an error (see $LOG)"
+    fi
+}
+for f in "$ROOT"/tests/calendar/ics/*.ics; do imported "$f" import-ics "$DB" "$f" $FIRST $LAST; done
+for f in "$ROOT"/tests/contacts/peers/*.vcf; do imported "$f" import-vcf "$DB" "$f"; done
 tessaly tasks "$DB" > "$WORK/tasks-before"
 tessaly contacts "$DB" > "$WORK/contacts-before"
 mkdir -p "$WORK/out1"

@@ -20,6 +20,7 @@
 #include "biorhythm/BiorhythmChart.h"
 #include "biorhythm/sfrm_BiorhythmAnalyse.h"
 #include "calendar/BlockLayer.h"
+#include "calendar/SeriesStore.h"
 #include "calendar/TaskSlots.h"
 #include "calendar/WeekView.h"
 #include "calendar/frame_Calendar.h"
@@ -145,6 +146,22 @@ void save(QWidget& window, const QString& folder, const QString& name) {
 }
 
 // Points at a task's block and presses its hover button, which opens the hint panel beside the block.
+// A series on the local clock, as the editor saves one, in the first category.
+qint64 addSeries(TdatMain& data, const QString& title, const QDateTime& start, qint64 seconds, const QByteArray& rule) {
+    calendar::TaskRecord row;
+    row.classId = 1;
+    row.title = title;
+    row.date = start.date();
+    row.beginSlot = calendar::BeginSlotFromIndex(start.time().hour() * 4 + start.time().minute() / 15);
+    row.endSlot = calendar::EndSlotFromIndex(row.beginSlot + int(seconds / 900) - 2);
+    row.remindTime = start.addSecs(-600);
+    calendar::TaskSeries series;
+    series.series.start = start;
+    series.series.seconds = seconds;
+    series.series.rrule = rule;
+    return calendar::TaskStore::instance().saveSeries(data, row, series).id;
+}
+
 void openTaskHint(TfCalendar& page, qint64 id) {
     auto* week = page.findChild<calendar::TWeekView*>(QStringLiteral("tabCalendar"));
     for (const calendar::TaskBlock& block : week->blocks())
@@ -564,6 +581,22 @@ int main(int argc, char* argv[]) {
         list->setCurrentRow(9);
         save(icons, out, QStringLiteral("icon-picker"));
         page.CloseNotebookPage();
+    }
+    {
+        // Two series in the demo's week: a stand-up on three weekdays and a monthly review on its second Tuesday.
+        const qint64 standUp = addSeries(data, QStringLiteral("Stand-up with the whole product team in room 4"),
+                                         QDateTime(QDate(2026, 12, 14), QTime(14, 0)), 1800,
+                                         "FREQ=WEEKLY;BYDAY=MO,WE,FR;UNTIL=20270630T235959Z");
+        addSeries(data, QStringLiteral("Review"), QDateTime(QDate(2026, 12, 8), QTime(16, 0)), 3600,
+                  "FREQ=MONTHLY;BYDAY=2TU");
+        TfCalendar page(nullptr);
+        page.InitCalendar();
+        page.setScrollPosition(calendar::SlotTop(52));
+        save(page, out, QStringLiteral("calendar-series"));
+        TsfrmTaskEdit editor;
+        editor.PrepareEditSeries(standUp);
+        editor.findChild<QTabWidget*>(QStringLiteral("pgTaskEditor"))->setCurrentIndex(2);
+        save(editor, out, QStringLiteral("task-editor-repeat"));
     }
     {
         // A busy week of 300 tasks among two years of others.

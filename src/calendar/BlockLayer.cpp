@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <limits>
@@ -124,11 +125,12 @@ QAccessibleInterface* layerAccessible(const QString& className, QObject* object)
 }
 
 // The mark of a block that repeats: two arrows chasing each other round a small circle in the block's top right
-// corner, in the caption's colour on a white disc so that it reads on every panel style.
-void paintRepeatMark(QPainter& p, const QRect& block, int textColor) {
+// corner, in the caption's colour on a white disc so that it reads on every panel style. Answers the left edge of
+// the mark, or the block's right edge + 1 when the block is too small for it.
+int paintRepeatMark(QPainter& p, const QRect& block, int textColor) {
     constexpr int Size = 11;
     if (block.width() < Size + 6 || block.height() < Size + 4)
-        return;
+        return block.right() + 1;
     const QRectF disc(block.right() - Size - 2, block.top() + 2, Size, Size);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -152,6 +154,33 @@ void paintRepeatMark(QPainter& p, const QRect& block, int textColor) {
         const QPointF head[3] = {tip + QPointF(-2.2, 0), tip + QPointF(2.2, 0), tip + QPointF(0, sign * 2.4)};
         p.drawPolygon(head, 3);
     }
+    p.restore();
+    return int(disc.left());
+}
+
+// A caption whose first line ends before the mark (at firstLineRight), wrapped at words (a word longer than its line
+// anywhere), the lines after as wide as the inner area, clipped to it.
+void drawCaptionBesideMark(QPainter& p, const QRect& inner, QString caption, int firstLineRight) {
+    caption.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    caption.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(caption, p.font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(y == 0 ? firstLineRight - inner.left() + 1 : inner.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y > inner.height())
+            break;
+    }
+    layout.endLayout();
+    p.save();
+    p.setClipRect(inner, Qt::IntersectClip);
+    layout.draw(&p, inner.topLeft());
     p.restore();
 }
 
@@ -245,14 +274,16 @@ void TBlockLayer::paintEvent(QPaintEvent* event) {
         if (!block->rect.intersects(dirty))
             continue;
         skin::paintPanelStyle(p, block->rect, block->style);
-        if (block->repeats)
-            paintRepeatMark(p, block->rect, block->textColor);
+        const int markLeft =
+            block->repeats ? paintRepeatMark(p, block->rect, block->textColor) : block->rect.right() + 1;
         const QRect inner = skin::panelInnerArea(block->rect);
         if (inner.isEmpty() || block->caption.isEmpty())
             continue;
-        // Text that does not fit is clipped to the inner area by drawText itself.
         p.setPen(skin::colorFromValue(block->textColor));
-        p.drawText(inner, CaptionFlags, block->caption);
+        if (markLeft - 2 < inner.right())
+            drawCaptionBesideMark(p, inner, block->caption, markLeft - 2);
+        else // text that does not fit is clipped to the inner area by drawText itself
+            p.drawText(inner, CaptionFlags, block->caption);
     }
     if (drag_ && drag_->moving) {
         p.setPen(QPen(skin::colorFromValue(drag_->block.textColor), 1, Qt::DashLine));

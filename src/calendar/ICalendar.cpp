@@ -1512,22 +1512,6 @@ qsizetype instanceSource(const QList<RawComponent>& components, const QByteArray
     return future >= 0 ? future : series;
 }
 
-// A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
-// the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
-// piece moved moves the whole item; a component without UID gets the one the item is kept under. Empty when nothing
-// changed.
-// An occurrence's start as a RECURRENCE-ID or EXDATE value in the form of the series' DTSTART value: a date, a time
-// in UTC, or the wall clock of the series.
-QByteArray ridInStartForm(const QByteArray& startValue, const Series& series, const QDateTime& occurrence) {
-    if (startValue.size() == 8)
-        return occurrence.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    if (startValue.endsWith('Z'))
-        return occurrence.toUTC().toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1() + 'Z';
-    const QDateTime wall = series.start.timeSpec() == Qt::TimeZone ? occurrence.toTimeZone(series.start.timeZone())
-                                                                   : occurrence.toLocalTime();
-    return wall.toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1();
-}
-
 QByteArray startValueOf(const QByteArray& component) {
     for (const QByteArray& line : component.split('\n'))
         if (line.startsWith("DTSTART"))
@@ -1535,10 +1519,62 @@ QByteArray startValueOf(const QByteArray& component) {
     return {};
 }
 
+// The form of a series' DTSTART, which its RDATEs, EXDATEs and RECURRENCE-IDs take: its value (a date, a time in UTC
+// or a wall clock), the zone its TZID names, and the VTIMEZONEs the item brought.
+struct StartForm {
+    QByteArray value;
+    QByteArray tzid;
+    QByteArray zones;
+};
+
+StartForm startFormOf(const QByteArray& component, const QByteArray& zones) {
+    return StartForm{startValueOf(component), startZone(component), zones};
+}
+
+// An occurrence's start as a RECURRENCE-ID or EXDATE value in the form of the series' DTSTART: a date, a time in UTC,
+// or the wall clock of the series' zone. A series on the local clock whose DTSTART names a zone (one only the file's
+// VTIMEZONE defines, read as the local moment it names) is written on that zone's clock, as a peer reads it.
+QByteArray ridInStartForm(const StartForm& form, const Series& series, const QDateTime& occurrence) {
+    if (form.value.size() == 8)
+        return occurrence.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    if (form.value.endsWith('Z'))
+        return occurrence.toUTC().toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1() + 'Z';
+    if (series.start.timeSpec() == Qt::TimeZone)
+        return occurrence.toTimeZone(series.start.timeZone()).toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1();
+    if (!form.tzid.isEmpty())
+        if (const QByteArray wall = wallClockIn(occurrence, form.tzid, form.zones); !wall.isEmpty())
+            return wall;
+    return occurrence.toLocalTime().toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1();
+}
+
+// How far the second of two values of one form (a date, UTC or a wall clock) is after the first, counted on a
+// clock without changes of its own: a series moved by a day keeps its hour on its wall clock.
+qint64 wallSeconds(const QByteArray& from, const QByteArray& to) {
+    const QDateTime a = ridMoment(from);
+    const QDateTime b = ridMoment(to);
+    return a.isValid() && b.isValid() ? a.secsTo(b) : 0;
+}
+
+// A RECURRENCE-ID or EXDATE value moved by as many seconds on its own clock, in its form.
+QByteArray shiftedRid(const QByteArray& rid, qint64 seconds) {
+    const QDateTime at = ridMoment(rid);
+    if (seconds == 0 || !at.isValid())
+        return rid;
+    const QDateTime moved = at.addSecs(seconds);
+    if (rid.trimmed().size() == 8)
+        return moved.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    return moved.toString(QStringLiteral("yyyyMMddTHHmmss")).toLatin1() + (rid.trimmed().endsWith('Z') ? "Z" : "");
+}
+
+// A kept item with what its rows changed: each changed occurrence of a series becomes (or changes) its own instance;
+// the pieces of an item split at midnight change its start by the first piece and its end by the last, and a middle
+// piece moved moves the whole item; a component without UID gets the one the item is kept under. Empty when nothing
+// changed.
 QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, const QDateTime& stamp,
                        QHash<qint64, QString>* moved = nullptr) {
-    // A series changed here: its rule, the occurrences it leaves out (EXDATE) and those its instances stand in for
-    // (RECURRENCE-ID), as the series has them now; then what changed of its rows, as for any item.
+    // A series changed here: its rule, the starts it names (RDATE) and those it leaves out (EXDATE), and those its
+    // instances stand in for (RECURRENCE-ID), as the series has them now; then what changed of its rows, as for any
+    // item.
     const IcsExport* seriesRow = nullptr;
     for (const IcsExport* e : pieces)
         if (e->series && e->seriesChanged && e->occurrence.isEmpty())
@@ -1546,21 +1582,41 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
     if (seriesRow != nullptr) {
         const Series& series = *seriesRow->series;
         IcsItem changedItem = item;
+        // The occurrences of deleted tasks are left out here, at the starts the series gives them now.
+        changedItem.removed.clear();
         QList<RawComponent> parts = rawComponents(item.text, 0);
-        QByteArray startValue;
+        QList<QByteArray> removed;
+        for (const QString& rid : item.removed)
+            removed << rid.toLatin1();
+        parts.removeIf(
+            [&](const RawComponent& c) { return !c.recurrence.isEmpty() && removed.contains(c.recurrence); });
+        StartForm form;
+        bool rescheduledSeries = false;
         for (RawComponent& c : parts) {
             if (!c.recurrence.isEmpty())
                 continue;
+            const QByteArray before = c.text;
             c.text = withRule(c.text, series.rrule);
-            startValue = startValueOf(c.text);
+            form = startFormOf(c.text, item.zones);
+            const qint64 shift = wallSeconds(form.value, ridInStartForm(form, series, series.start));
             QList<QByteArray> rids;
             for (const QDateTime& ex : series.exdates)
-                rids << ridInStartForm(startValue, series, ex);
+                rids << ridInStartForm(form, series, ex);
+            for (const QByteArray& rid : removed)
+                if (const QByteArray now = shiftedRid(rid, shift); !rids.contains(now))
+                    rids << now;
             // EXDATEs the series no longer has (it moved) are written anew; otherwise those added are added.
             bool kept = true;
             for (const QByteArray& value : exdateValues(c.text))
                 kept = kept && rids.contains(value);
             c.text = kept ? withoutOccurrences(c.text, rids) : withExdates(c.text, rids);
+            if (seriesRow->rdatesChanged) {
+                QList<QByteArray> starts;
+                for (const QDateTime& at : series.rdates)
+                    starts << ridInStartForm(form, series, at);
+                c.text = withRdates(c.text, starts);
+            }
+            rescheduledSeries = rescheduledSeries || c.text != before;
         }
         QList<IcsExport> copies;
         copies.reserve(pieces.size());
@@ -1571,7 +1627,7 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             if (!e->overrides.isValid() || e->occurrence.isEmpty())
                 continue;
             const QByteArray was = occurrenceRid(e->occurrence).toLatin1();
-            const QByteArray now = ridInStartForm(startValue, series, e->overrides);
+            const QByteArray now = ridInStartForm(form, series, e->overrides);
             if (was == now)
                 continue;
             for (RawComponent& c : parts) {
@@ -1581,10 +1637,15 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
                 c.recurrence = now;
             }
             copy.occurrence = QString::fromLatin1(now);
-            changedItem.removed.removeAll(QString::fromLatin1(was));
             if (moved != nullptr)
                 moved->insert(e->task.id, copy.occurrence);
         }
+        // Changed times of the row count the SEQUENCE up with the times; a changed rule alone does so here.
+        const ChangedFields rowChanged = changedFields(taskOfView(seriesRow->view), seriesRow->task);
+        if (rescheduledSeries && !rowChanged.start && !rowChanged.end)
+            for (RawComponent& c : parts)
+                if (c.recurrence.isEmpty())
+                    c.text = rescheduled(c.text, stamp);
         QByteArray text;
         for (const RawComponent& c : parts)
             text += c.text;
@@ -1600,8 +1661,10 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
         if (changedFields(taskOfView(e->view), e->task).any())
             changed[occurrenceRid(e->occurrence)] << e;
     QList<RawComponent> components = rawComponents(item.text, 0);
-    // Occurrences deleted here are left out of the series, and instances of them go.
+    // Occurrences deleted here are left out of the series, and instances of them go. A series that leaves out more
+    // occurrences is rescheduled: its SEQUENCE counts up (below, unless its times changed too and count it).
     bool excluded = false;
+    bool rescheduledSeries = false;
     if (!item.removed.isEmpty()) {
         QList<QByteArray> rids;
         for (const QString& rid : item.removed)
@@ -1612,11 +1675,13 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             const QByteArray text = withoutOccurrences(c.text, rids);
             if (text != c.text) {
                 c.text = text;
-                excluded = true;
+                rescheduledSeries = true;
             }
         }
-        if (excluded)
-            components.removeIf([&](const RawComponent& c) { return rids.contains(c.recurrence); });
+        const qsizetype before = components.size();
+        components.removeIf(
+            [&](const RawComponent& c) { return !c.recurrence.isEmpty() && rids.contains(c.recurrence); });
+        excluded = rescheduledSeries || components.size() != before;
     }
     bool identified = false;
     for (RawComponent& c : components) {
@@ -1655,6 +1720,11 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             change.end = QDateTime(last->task.date.addDays(1), QTime(0, 0));
             change.changed.start = firstView.date != first->task.date;
             change.changed.end = lastView.date != last->task.date;
+        } else if (first->series && !split && first->occurrence.isEmpty()) {
+            // A series' row is on quarter hours; its rule's start is exact (09:10), and its occurrences, RDATEs,
+            // EXDATEs and instances are reckoned from it.
+            change.start = first->series->start.toLocalTime();
+            change.end = change.start.addSecs(first->series->seconds);
         } else {
             change.start = rowMoment(first->task.date, first->task.beginSlot);
             change.end = rowMoment(last->task.date, last->task.endSlot);
@@ -1690,10 +1760,15 @@ QByteArray patchedItem(const IcsItem& item, QList<const IcsExport*> pieces, cons
             target = components.size() - 1;
         }
         components[target].text = patchComponent(components[target].text, change, item.zones, stamp);
+        if (components[target].recurrence.isEmpty() && (change.changed.start || change.changed.end))
+            rescheduledSeries = false; // counted with the times
     }
     QByteArray text;
-    for (const RawComponent& c : components)
+    for (RawComponent& c : components) {
+        if (rescheduledSeries && c.recurrence.isEmpty())
+            c.text = rescheduled(c.text, stamp);
         text += c.text;
+    }
     return text;
 }
 
@@ -1707,32 +1782,65 @@ QString pieceView(const IcsExport& e) {
 
 } // namespace
 
-QString keptOccurrenceRid(const QByteArray& keptText, const Series& series, const QDateTime& occurrence) {
-    for (const RawComponent& c : rawComponents(keptText, 0))
+QString keptOccurrenceRid(const IcsItem& kept, const Series& series, const QDateTime& occurrence) {
+    for (const RawComponent& c : rawComponents(kept.text, 0))
         if (c.recurrence.isEmpty())
-            return QString::fromLatin1(ridInStartForm(startValueOf(c.text), series, occurrence));
+            return QString::fromLatin1(ridInStartForm(startFormOf(c.text, kept.zones), series, occurrence));
     return {};
 }
 
 namespace {
 
-// A series made here: its RRULE and its EXDATEs, in the form of its DTSTART.
+// A series made here: the starts it names (RDATE) and those it leaves out (EXDATE), in the form of its DTSTART.
 void addRule(icalcomponent* event, const Series& series, const TaskRecord& row, const LocalZone& zone) {
     const bool zoned = zone.known() && !row.isHeaderItem();
-    for (const QDateTime& ex : series.exdates) {
-        const QDateTime local = ex.toLocalTime();
+    const auto value = [&](const QDateTime& at) {
+        const QDateTime local = at.toLocalTime();
         icaltimetype t = row.isHeaderItem()
                              ? dateOnly(local.date())
                              : floatingTime(local.date(), local.time().hour() * 60 + local.time().minute());
         if (!row.isHeaderItem() && !zoned) {
-            const QDateTime utc = ex.toUTC();
+            const QDateTime utc = at.toUTC();
             t = icaltime_from_timet_with_zone(time_t(utc.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
         }
-        icalproperty* p = icalproperty_new_exdate(t);
+        return t;
+    };
+    const auto add = [&](icalproperty* p) {
         if (zoned)
             icalproperty_add_parameter(p, icalparameter_new_tzid(zone.tzid.constData()));
         icalcomponent_add_property(event, p);
+    };
+    for (const QDateTime& at : series.rdates) {
+        icaldatetimeperiodtype named;
+        named.time = value(at);
+        named.period = icalperiodtype_null_period();
+        add(icalproperty_new_rdate(named));
     }
+    for (const QDateTime& ex : series.exdates)
+        add(icalproperty_new_exdate(value(ex)));
+}
+
+// A series made here with the rows that stand in for some of its occurrences: after the series, an instance of each
+// (the series' UID, RECURRENCE-ID in the form of its DTSTART), copied from the series with what the row changed.
+// `kept` receives the rows' pieces.
+QByteArray withOwnInstances(const IcsExport& seriesRow, const QByteArray& component,
+                            const QList<const IcsExport*>& rows, const QDateTime& stamp, QList<IcsKeptPiece>& kept) {
+    const IcsItem item{seriesRow.uid, QStringLiteral("VEVENT"), component, QByteArray(), true};
+    QList<IcsExport> copies{seriesRow};
+    copies.first().view = taskView(seriesRow.task);
+    copies.first().seriesChanged = false;
+    for (const IcsExport* row : rows) {
+        copies << *row;
+        copies.last().uid = seriesRow.uid;
+        copies.last().occurrence = keptOccurrenceRid(item, *seriesRow.series, row->overrides);
+    }
+    QList<const IcsExport*> pieces;
+    for (const IcsExport& copy : copies)
+        pieces << &copy;
+    const QByteArray text = patchedItem(item, pieces, stamp);
+    for (qsizetype i = 1; i < copies.size(); ++i)
+        kept << IcsKeptPiece{copies[i].task.id, copies[i].occurrence, pieceView(copies[i])};
+    return text.isEmpty() ? component : text;
 }
 
 // The VTIMEZONEs of a text, each once for the whole file.
@@ -1766,6 +1874,15 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
     for (const IcsExport& e : tasks)
         if (e.kept)
             items[e.kept->uid] << &e;
+    // The rows that stand in for occurrences of a series made here go out inside its item.
+    QSet<qint64> madeHere;
+    for (const IcsExport& e : tasks)
+        if (e.series && !e.kept)
+            madeHere.insert(e.task.id);
+    QHash<qint64, QList<const IcsExport*>> instancesOf;
+    for (const IcsExport& e : tasks)
+        if (!e.kept && e.seriesId != 0 && madeHere.contains(e.seriesId))
+            instancesOf[e.seriesId] << &e;
 
     QByteArray zones;
     QSet<QByteArray> zonesWritten;
@@ -1801,6 +1918,8 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
                     w.pieces << IcsKeptPiece{p->task.id, moved.value(p->task.id, p->occurrence), pieceView(*p)};
                 *written << w;
             }
+        } else if (e.seriesId != 0 && madeHere.contains(e.seriesId)) {
+            continue; // an instance of its series, written with it
         } else {
             if (!local)
                 local = localZone();
@@ -1817,13 +1936,16 @@ QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progres
                     at = component.lastIndexOf("END:VEVENT");
                 component.insert(at, foldedLine("RRULE:" + e.series->rrule, "\r\n"));
             }
+            QList<IcsKeptPiece> keptPieces{IcsKeptPiece{e.task.id, QString(), pieceView(e)}};
+            if (const auto own = instancesOf.constFind(e.task.id); own != instancesOf.constEnd())
+                component = withOwnInstances(e, component, *own, now, keptPieces);
             events += component;
             const bool zoned = local->known() && !e.task.isHeaderItem();
             if (zoned)
                 needed.insert(local->tzid);
             if (written != nullptr)
                 *written << IcsWritten{IcsItem{e.uid, QStringLiteral("VEVENT"), component, QByteArray(), false},
-                                       {IcsKeptPiece{e.task.id, QString(), pieceView(*&e)}}};
+                                       keptPieces};
         }
         if (progress && ++done % 256 == 0)
             progress(done, tasks.size());

@@ -92,6 +92,8 @@ struct IcsItem {
     QByteArray zones;
     bool recurring = false;
     QStringList removed = {}; // occurrences of the series whose tasks were deleted here (for an export)
+    // The pieces (task Ids) that name those occurrences: once the item went out without them, they are forgotten.
+    QList<qint64> gone = {};
 };
 
 // A task's place in a kept item, as an export leaves it.
@@ -143,20 +145,24 @@ struct IcsExport {
     QString occurrence = {};
     QString view = {};
     // The task is the row of a series: how it repeats; seriesChanged when the rule, its start or its EXDATEs are no
-    // longer those the kept item gave.
+    // longer those the kept item gave, rdatesChanged when its RDATEs are not (the series moved).
     std::shared_ptr<const Series> series = nullptr;
     bool seriesChanged = false;
+    bool rdatesChanged = false;
     QString seriesView = {}; // seriesViewText of the series, kept with the piece after an export
-    // The task stands in for an occurrence of a series: that occurrence's start, as the series has it now.
+    // The task stands in for an occurrence of a series: that occurrence's start, as the series has it now, and the
+    // series' row. Such a task goes out as an instance of its series (the series' UID and a RECURRENCE-ID); until it
+    // has gone out once, its view is the occurrence as the series' row gives it, which the instance is copied from.
     QDateTime overrides = {};
+    qint64 seriesId = 0;
 };
 // written, when given, receives each item the file wrote anew (a task made here, a changed item), to be kept.
 QByteArray writeICalendar(const QList<IcsExport>& tasks, const Progress& progress = {},
                           QList<IcsWritten>* written = nullptr);
 
 // The RECURRENCE-ID value of an occurrence of a kept series, in the form of the series' DTSTART: a date, a time in
-// UTC, or the wall clock of the series' zone (the local clock for a floating one).
-QString keptOccurrenceRid(const QByteArray& keptText, const Series& series, const QDateTime& occurrence);
+// UTC, or the wall clock of the zone its TZID names (the local clock for a floating one).
+QString keptOccurrenceRid(const IcsItem& kept, const Series& series, const QDateTime& occurrence);
 
 // iCalendar PRIORITY (1 highest ... 9 lowest, 0 none) and the task's priority in percent.
 int priorityPercent(int icalPriority);

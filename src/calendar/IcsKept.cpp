@@ -170,6 +170,7 @@ public:
 
     void replace(int i, const QByteArray& unfolded) { lines_[i] = made(unfolded, lines_[i].depth); }
     void insert(int i, const QByteArray& unfolded, int depth) { lines_.insert(i, made(unfolded, depth)); }
+    void remove(int i) { lines_.removeAt(i); }
     void removeAll(const QByteArray& name) {
         for (int i = int(lines_.size()) - 1; i >= 0; --i)
             if (lines_[i].depth == 1 && lines_[i].name == name)
@@ -394,6 +395,33 @@ void setCategory(ComponentLines& lines, const QString& name) {
         return;
     }
     lines.replace(i, unfolded.left(colon + 1) + escapedText(name) + rest);
+}
+
+// A changed component: DTSTAMP and LAST-MODIFIED (where it has them) take the moment of the change; SEQUENCE counts
+// up when its occurrences were rescheduled (RFC 5545: its start, end, RRULE, RDATE or EXDATE changed). A missing
+// SEQUENCE counts as 0, so the first such change makes it 1.
+void stampChange(ComponentLines& lines, const QDateTime& stamp, bool rescheduledOccurrences) {
+    const QByteArray utc = stampText(stamp, true);
+    if (lines.find("DTSTAMP") >= 0)
+        lines.setValue("DTSTAMP", utc);
+    if (lines.find("LAST-MODIFIED") >= 0)
+        lines.setValue("LAST-MODIFIED", utc);
+    if (rescheduledOccurrences) {
+        const int seq = lines.find("SEQUENCE");
+        const int before = seq >= 0 ? valueOf(lines.at(seq).unfolded).trimmed().toInt() : 0;
+        lines.setValue("SEQUENCE", QByteArray::number(before + 1));
+    }
+}
+
+// The parameters of a series' DTSTART that its EXDATE and RDATE values are written with: its TZID and VALUE.
+QByteArray startParams(const ComponentLines& lines, int start) {
+    const QByteArray params = paramsOf(lines.at(start).unfolded);
+    QByteArray kept;
+    if (const QByteArray tzid = paramValue(params, "TZID"); !tzid.isEmpty())
+        kept += ";TZID=" + (tzid.contains(':') || tzid.contains(';') ? '"' + tzid + '"' : tzid);
+    if (const QByteArray value = paramValue(params, "VALUE"); !value.isEmpty())
+        kept += ";VALUE=" + value;
+    return kept;
 }
 
 } // namespace
@@ -665,17 +693,13 @@ QByteArray patchComponent(const QByteArray& component, const ItemChange& change,
         setAlarmSound(lines, row.remindSound);
     if (!change.uid.isEmpty() && lines.find("UID") < 0)
         lines.setValue("UID", change.uid);
-    const QByteArray utc = stampText(stamp, true);
-    if (lines.find("DTSTAMP") >= 0)
-        lines.setValue("DTSTAMP", utc);
-    if (lines.find("LAST-MODIFIED") >= 0)
-        lines.setValue("LAST-MODIFIED", utc);
-    // A missing SEQUENCE counts as 0, so the first change of the times makes it 1.
-    if (c.start || c.end) {
-        const int seq = lines.find("SEQUENCE");
-        const int before = seq >= 0 ? valueOf(lines.at(seq).unfolded).trimmed().toInt() : 0;
-        lines.setValue("SEQUENCE", QByteArray::number(before + 1));
-    }
+    stampChange(lines, stamp, c.start || c.end);
+    return lines.text();
+}
+
+QByteArray rescheduled(const QByteArray& component, const QDateTime& stamp) {
+    ComponentLines lines(component);
+    stampChange(lines, stamp, true);
     return lines.text();
 }
 
@@ -769,12 +793,7 @@ QByteArray withoutOccurrences(const QByteArray& series, const QList<QByteArray>&
     for (int i = lines.find("EXDATE"); i >= 0; i = lines.find("EXDATE", 1, i + 1))
         for (const QByteArray& v : valueOf(lines.at(i).unfolded).split(','))
             excluded.insert(v.trimmed());
-    const QByteArray params = paramsOf(lines.at(start).unfolded);
-    QByteArray kept;
-    if (const QByteArray tzid = paramValue(params, "TZID"); !tzid.isEmpty())
-        kept += ";TZID=" + (tzid.contains(':') || tzid.contains(';') ? '"' + tzid + '"' : tzid);
-    if (const QByteArray value = paramValue(params, "VALUE"); !value.isEmpty())
-        kept += ";VALUE=" + value;
+    const QByteArray kept = startParams(lines, start);
     bool added = false;
     for (const QByteArray& rid : rids) {
         if (rid.isEmpty() || excluded.contains(rid))
@@ -791,6 +810,37 @@ QByteArray withExdates(const QByteArray& series, const QList<QByteArray>& rids) 
     lines.removeAll("EXDATE");
     const QByteArray without = lines.text();
     return withoutOccurrences(without, rids);
+}
+
+QByteArray withRdates(const QByteArray& series, const QList<QByteArray>& starts) {
+    ComponentLines lines(series);
+    const int start = lines.find("DTSTART");
+    if (start < 0)
+        return series;
+    const QByteArray params = startParams(lines, start);
+    int at = -1;
+    for (int i = lines.propertyEnd() - 1; i > 0; --i) {
+        if (lines.at(i).depth != 1 || lines.at(i).name != "RDATE" ||
+            paramValue(paramsOf(lines.at(i).unfolded), "VALUE").toUpper() == "PERIOD")
+            continue;
+        lines.remove(i);
+        at = i;
+    }
+    if (at < 0)
+        at = lines.propertyEnd();
+    for (const QByteArray& value : starts)
+        lines.insert(at++, "RDATE" + params + ':' + value, 1);
+    return lines.text();
+}
+
+QByteArray startZone(const QByteArray& component) {
+    const ComponentLines lines(component);
+    const int start = lines.find("DTSTART");
+    return start < 0 ? QByteArray() : paramValue(paramsOf(lines.at(start).unfolded), "TZID");
+}
+
+QByteArray wallClockIn(const QDateTime& moment, const QByteArray& tzid, const QByteArray& zones) {
+    return wallInZone(moment, tzid, zones);
 }
 
 QByteArray withRecurrenceId(const QByteArray& instance, const QByteArray& rid) {

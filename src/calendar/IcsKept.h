@@ -97,6 +97,17 @@ QByteArray withoutOccurrences(const QByteArray& series, const QList<QByteArray>&
 QByteArray withExdates(const QByteArray& series, const QList<QByteArray>& rids);
 // The values of a series' EXDATE lines.
 QList<QByteArray> exdateValues(const QByteArray& series);
+// The series with its RDATE lines in place of those it had (those of periods stay): one line for each start named,
+// with the parameters of its DTSTART, where its first RDATE line stood.
+QByteArray withRdates(const QByteArray& series, const QList<QByteArray>& starts);
+// A component whose occurrences changed otherwise than by its times (its RRULE, RDATEs or EXDATEs): DTSTAMP and
+// LAST-MODIFIED take the stamp, and SEQUENCE counts up, as patchComponent does for changed times.
+QByteArray rescheduled(const QByteArray& component, const QDateTime& stamp);
+// The TZID of a component's DTSTART; empty for a date, a UTC or a floating start.
+QByteArray startZone(const QByteArray& component);
+// The wall clock ("yyyyMMddTHHmmss") of a moment in the zone a TZID names: the VTIMEZONE of that name in zones (an
+// item's own), the zones libical carries, or the zones the system knows. Empty when no zone of that name is known.
+QByteArray wallClockIn(const QDateTime& moment, const QByteArray& tzid, const QByteArray& zones);
 // An instance whose RECURRENCE-ID names another occurrence (its series moved), its parameters kept.
 QByteArray withRecurrenceId(const QByteArray& instance, const QByteArray& rid);
 // The series with its RRULE line the given value (added where it had none, taken out for an empty value); the same

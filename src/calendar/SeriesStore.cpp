@@ -2,6 +2,7 @@
 
 #include "TaskSlots.h"
 
+#include "core/Clock.h"
 #include "store/Data.h"
 
 #include <QHash>
@@ -58,6 +59,13 @@ const QString WriteSnoozeSql = QStringLiteral(
 const QString DeleteSnoozeSql =
     QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId = :Id And occurrence = :Occurrence");
 const QString DeleteSnoozesSql = QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId = :Id");
+// The rows of series whose Task row is gone (a category deleted with its tasks takes Task rows alone), in this order:
+// a link goes when either of its rows is gone.
+const QString ForgetSeriesWithoutTasksSql[] = {
+    QStringLiteral("Delete From TaskSeries Where taskId Not In (Select Id From Task)"),
+    QStringLiteral("Delete From TaskOccurrence Where taskId Not In (Select Id From Task) "
+                   "Or seriesId Not In (Select taskId From TaskSeries)"),
+    QStringLiteral("Delete From TaskOccurrenceAlarm Where seriesId Not In (Select taskId From TaskSeries)")};
 
 // A zone by its IANA id, made once: making one reads and parses its rules.
 QTimeZone zoneNamed(const QString& id) {
@@ -240,11 +248,13 @@ KeptReading& keptReading() {
 QList<SeriesEntry> readSeriesEntries(TdatMain& data);
 void addSnoozes(TdatMain& data, QList<SeriesEntry>& entries);
 
-// The last reading of the series (without their snoozes), kept while the database has not changed: no change of this
-// connection (SQLite's total_changes()), no commit of another (PRAGMA data_version) and the same local zone. Inside a
-// transaction nothing is kept, since a rollback would undo changes that were counted.
+// The last reading of the series (without their snoozes), kept while the database has not changed: the same opening
+// of the file, no change of this connection (SQLite's total_changes()), no commit of another (PRAGMA data_version)
+// and the same local zone. Inside a transaction nothing is kept, since a rollback would undo changes that were
+// counted.
 struct LastReading {
     TdatMain* data = nullptr;
+    quint64 opening = 0; // of the connection it was read on
     qint64 changes = -1;
     qint64 version = -1;
     QByteArray localZone; // the rows' local times are of this zone
@@ -259,8 +269,10 @@ QList<SeriesEntry> readSeriesEntriesOrKept(TdatMain& data) {
     const qint64 version =
         data.queryTask.run(DataVersionSql).first().value(QStringLiteral("data_version")).toLongLong();
     const QByteArray localZone = QTimeZone::systemTimeZoneId();
-    if (last.data != &data || last.changes != changes || last.version != version || last.localZone != localZone)
-        last = LastReading{&data, changes, version, localZone, readSeriesEntries(data)};
+    const quint64 opening = data.dbMain.db().opening();
+    if (last.data != &data || last.opening != opening || last.changes != changes || last.version != version ||
+        last.localZone != localZone)
+        last = LastReading{&data, opening, changes, version, localZone, readSeriesEntries(data)};
     return last.entries;
 }
 
@@ -608,10 +620,20 @@ std::optional<OccurrenceLink> loadOccurrenceLink(TdatMain& data, qint64 taskId) 
         return std::nullopt;
     OccurrenceLink link;
     link.seriesId = rows.first().value(QStringLiteral("seriesId")).toLongLong();
-    if (const std::optional<TaskSeries> series = loadSeries(data, link.seriesId))
-        link.occurrence =
-            occurrenceFromText(series->series, rows.first().value(QStringLiteral("occurrence")).toString());
+    const std::optional<TaskSeries> series = loadSeries(data, link.seriesId);
+    if (!series)
+        return std::nullopt; // the row stands in for nothing: a task of its own
+    link.occurrence = occurrenceFromText(series->series, rows.first().value(QStringLiteral("occurrence")).toString());
+    if (!link.occurrence.isValid())
+        return std::nullopt;
     return link;
+}
+
+void forgetSeriesWithoutTasks(TdatMain& data) {
+    store::Transaction transaction(db(data));
+    for (const QString& sql : ForgetSeriesWithoutTasksSql)
+        db(data).prepare(sql).run();
+    transaction.commit();
 }
 
 Series movedSeries(const Series& series, const TaskRecord& before, const TaskRecord& after) {
@@ -733,7 +755,17 @@ QList<DueReminder> loadDueOccurrences(TdatMain& data, const QDateTime& now, cons
     return due;
 }
 
+void countAlarmsRungUpToNow(TdatMain& data, qint64 seriesId) {
+    const std::optional<TaskSeries> series = loadSeries(data, seriesId);
+    const QDateTime now = core::now();
+    if (series && (!series->rungUntil.isValid() || series->rungUntil < now))
+        writeRungUntil(data, seriesId, now);
+}
+
 TaskRecord TaskStore::saveSeries(TdatMain& data, TaskRecord row, TaskSeries series) {
+    // A series made or written anew rings from now on, not for the occurrences before it was saved.
+    if (!series.rungUntil.isValid())
+        series.rungUntil = core::now();
     store::Transaction transaction(db(data));
     row.occurrence = {};
     row.id = writeTask(data, row);
@@ -766,13 +798,18 @@ TaskRecord TaskStore::changeAllOccurrences(TdatMain& data, TaskRecord row, const
     changed.series.exdates = moved(kept->series.exdates);
     changed.series.rdates = moved(kept->series.rdates);
 
+    const std::optional<TaskRecord> before = loadTask(data, row.id);
+    // Read while the kept series is still the stored one: their keys are on its clock.
+    const auto overrides = loadOverrides(data, row.id);
     store::Transaction transaction(db(data));
     row.occurrence = {};
     writeTask(data, row);
     writeSeries(data, changed);
+    if (row.remindNeed && before && !before->remindNeed)
+        countAlarmsRungUpToNow(data, row.id);
     if (shift != 0) {
         // The occurrences that rows of their own stand in for move with the rule, so that they stay left out.
-        for (const auto& [occurrence, taskId] : loadOverrides(data, row.id))
+        for (const auto& [occurrence, taskId] : overrides)
             db(data)
                 .prepare(MoveLinkSql)
                 .bind(QStringLiteral(":Id"), taskId)

@@ -47,6 +47,14 @@ bool isSeries(TdatMain& data, qint64 taskId);
 // Writes the series' TaskSeries row (taskId must name its Task row), replacing the one kept.
 void writeSeries(TdatMain& data, const TaskSeries& series);
 
+// The rule, links and snoozes of series whose Task row is gone, after a writer that deletes Task rows alone (the
+// category manager's commit).
+void forgetSeriesWithoutTasks(TdatMain& data);
+
+// The alarms of a series due up to now count as rung, so that a series armed again after a pause rings from now
+// on rather than for an occurrence that passed meanwhile. Nothing for a row that is not a series.
+void countAlarmsRungUpToNow(TdatMain& data, qint64 seriesId);
+
 // Every series, by its Task row (an export's look at all rows at once).
 QHash<qint64, TaskSeries> loadAllSeries(TdatMain& data);
 // What an import compares a series with when it is read again, and an export to tell a series changed here: its

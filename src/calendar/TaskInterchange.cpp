@@ -205,8 +205,11 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
             }
             QString view = taskView(task);
             if (in.series) {
-                // The series' row with its rule; its alarms ring for the occurrences from now on.
-                series = TaskSeries{task.id, *in.series, core::now()};
+                // The series' row with its rule; its alarms ring for the occurrences from now on. A series read
+                // again keeps the moment up to which its alarms rang here, moved or not: it is a moment, and an
+                // alarm dismissed before it does not ring again, nor is one due since lost.
+                const auto had = known > 0 ? seriesRows.constFind(task.id) : seriesRows.constEnd();
+                series = TaskSeries{task.id, *in.series, had != seriesRows.constEnd() ? had->rungUntil : core::now()};
                 writeSeries(data, *series);
                 view += QLatin1Char('\n') + seriesViewText(*in.series);
             } else if (known > 0 && seriesRows.contains(task.id)) {
@@ -253,6 +256,16 @@ TaskImport importTasks(TdatMain& data, const IcsReading& reading, const Progress
     return result;
 }
 
+namespace {
+
+// The RDATEs of a series' view (seriesViewText: rule, clock, start, length, all-day, RDATEs, EXDATEs, separated by
+// "|", which none of them holds).
+QString viewRdates(const QString& seriesView) {
+    return seriesView.section(QLatin1Char('|'), 5, 5);
+}
+
+} // namespace
+
 QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& range, int* leftOut) {
     int unwritable = 0;
     QHash<qint64, QString> names;
@@ -265,11 +278,14 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
     const QHash<qint64, TaskPieceRow> pieces = loadTaskPieces(data);
 
     const QHash<qint64, TaskSeries> series = loadAllSeries(data);
-    QHash<qint64, QDateTime> links; // the rows that stand in for occurrences, with their occurrences
+    QHash<qint64, OccurrenceLink> links; // the rows that stand in for occurrences: their series and occurrences
+    QHash<qint64, QList<qint64>> overridesOf;
     for (const TaskSeries& s : series)
-        for (const auto& [occurrence, id] : loadOverrides(data, s.taskId))
-            links.insert(id, occurrence);
-    QList<IcsExport> tasks;
+        for (const auto& [occurrence, id] : loadOverrides(data, s.taskId)) {
+            links.insert(id, OccurrenceLink{s.taskId, occurrence});
+            overridesOf[s.taskId] << id;
+        }
+    QList<TaskRecord> rows;
     QSet<qint64> alive;
     for (const store::Record& row : data.tbTask.rows()) {
         const TaskRecord task = TaskRecord::fromRecord(row);
@@ -278,26 +294,56 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
             ++unwritable;
             continue;
         }
-        // A series goes out whole when its first occurrence is not after the range: its rule may reach into it.
-        const auto rule = series.constFind(task.id);
-        if (range && (task.date > range->last || (task.date < range->first && rule == series.constEnd())))
+        rows << task;
+    }
+    // A series goes out whole when its first occurrence is not after the range: its rule may reach into it. It goes
+    // with every row that stands in for one of its occurrences, inside the range or not, and such a row in the range
+    // takes its series with it: an instance is written inside its series' item.
+    QHash<qint64, const TaskRecord*> written;
+    for (const TaskRecord& t : rows)
+        written.insert(t.id, &t);
+    const auto inRange = [&](const TaskRecord& t) {
+        return !range || (t.date <= range->last && (t.date >= range->first || series.contains(t.id)));
+    };
+    QSet<qint64> wanted;
+    for (const TaskRecord& t : rows) {
+        const auto link = links.constFind(t.id);
+        if (link != links.constEnd() && written.contains(link->seriesId))
+            continue; // decided with its series
+        const QList<qint64> own = overridesOf.value(t.id);
+        if (!inRange(t) && std::none_of(own.begin(), own.end(),
+                                        [&](qint64 id) { return written.contains(id) && inRange(*written.value(id)); }))
+            continue;
+        wanted.insert(t.id);
+        for (const qint64 id : own)
+            if (written.contains(id))
+                wanted.insert(id);
+    }
+    QList<IcsExport> tasks;
+    for (const TaskRecord& task : rows) {
+        if (!wanted.contains(task.id))
             continue;
         IcsExport e{task, uidOf.value(task.id), names.value(task.classId), nullptr, {}, {}};
-        if (rule != series.constEnd()) {
+        if (const auto rule = series.constFind(task.id); rule != series.constEnd()) {
             e.series = std::make_shared<const Series>(rule->series);
             e.seriesView = seriesViewText(rule->series);
         } else if (const auto link = links.constFind(task.id); link != links.constEnd()) {
-            e.overrides = *link;
+            e.overrides = link->occurrence;
+            e.seriesId = link->seriesId;
         }
         tasks << e;
     }
 
     // The occurrences of series whose tasks were all deleted here.
     QHash<QString, QSet<QString>> shown, removed;
+    QHash<QString, QList<qint64>> gone;
     for (auto it = pieces.begin(); it != pieces.end(); ++it) {
         const QString rid = occurrenceRid(it->occurrence);
-        if (!rid.isEmpty())
-            (alive.contains(it.key()) ? shown : removed)[it->uid].insert(rid);
+        if (rid.isEmpty())
+            continue;
+        (alive.contains(it.key()) ? shown : removed)[it->uid].insert(rid);
+        if (!alive.contains(it.key()))
+            gone[it->uid] << it.key();
     }
     QHash<QString, std::shared_ptr<const IcsItem>> items;
     for (const KeptItemRow& row : loadKeptItems(data)) {
@@ -306,6 +352,7 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
             if (!shown.value(row.uid).contains(rid))
                 item.removed << rid;
         item.removed.sort();
+        item.gone = gone.value(row.uid);
         items.insert(row.uid, std::make_shared<const IcsItem>(item));
     }
     for (IcsExport& e : tasks) {
@@ -322,42 +369,52 @@ QList<IcsExport> tasksForExport(TdatMain& data, const std::optional<IcsRange>& r
                 const qsizetype cut = piece->view.indexOf(QLatin1Char('\n'));
                 e.view = piece->view.left(cut);
                 e.seriesChanged = cut < 0 || piece->view.mid(cut + 1) != e.seriesView;
+                e.rdatesChanged = cut < 0 || viewRdates(piece->view.mid(cut + 1)) != viewRdates(e.seriesView);
             }
         }
-    }
-    // A row made here for one occurrence of a kept series (only this occurrence changed) goes out as an instance of
-    // that series: nothing of it is in the kept text yet, so every field counts as changed.
-    QHash<qint64, qint64> seriesOfLink;
-    for (const TaskSeries& s : series)
-        for (const auto& [occurrence, id] : loadOverrides(data, s.taskId))
-            seriesOfLink.insert(id, s.taskId);
-    QHash<qint64, const IcsExport*> seriesExport;
-    for (const IcsExport& e : tasks)
-        if (e.series && e.kept)
-            seriesExport.insert(e.task.id, &e);
-    for (IcsExport& e : tasks) {
-        if (e.kept || !e.overrides.isValid())
-            continue;
-        const IcsExport* of = seriesExport.value(seriesOfLink.value(e.task.id), nullptr);
-        if (of == nullptr)
-            continue;
-        e.uid = of->uid;
-        e.kept = of->kept;
-        e.occurrence = keptOccurrenceRid(of->kept->text, *of->series, e.overrides);
-        e.view = QString();
     }
     std::stable_sort(tasks.begin(), tasks.end(), [](const IcsExport& a, const IcsExport& b) {
         return std::make_pair(a.task.date, a.task.beginSlot) < std::make_pair(b.task.date, b.task.beginSlot);
     });
+    QHash<qint64, qsizetype> seriesAt;
+    for (qsizetype i = 0; i < tasks.size(); ++i)
+        if (tasks[i].series)
+            seriesAt.insert(tasks[i].task.id, i);
+
+    // A row that stands in for an occurrence goes out as an instance of its series. Until it has gone out so once
+    // (a row made here for one occurrence: only this occurrence changed), nothing of it is in a kept text: its view is
+    // the occurrence as the series' row gives it, since the instance is a copy of the series, and the fields it
+    // changed are written anew. A row kept as an item of its own (an event, as older versions wrote it) goes out as
+    // an instance from now on.
+    for (IcsExport& e : tasks) {
+        const qsizetype at = e.seriesId != 0 ? seriesAt.value(e.seriesId, -1) : -1;
+        if (at < 0)
+            continue;
+        const IcsExport& of = tasks[at];
+        if (e.kept && (!of.kept || e.kept->uid != of.kept->uid)) {
+            e.kept = nullptr;
+            e.occurrence.clear();
+        }
+        if (e.kept)
+            continue;
+        e.view = taskView(occurrenceRecord(of.task, *of.series, e.overrides));
+        if (of.kept) {
+            e.kept = of.kept;
+            e.occurrence = keptOccurrenceRid(*of.kept, *of.series, e.overrides);
+        }
+    }
 
     store::Transaction transaction(data.dbMain.db());
     for (IcsExport& e : tasks) {
-        if (!e.uid.isEmpty())
+        if (!e.uid.isEmpty() || (e.seriesId != 0 && seriesAt.contains(e.seriesId)))
             continue;
         e.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tessaly");
         writeTaskUid(data, e.task.id, e.uid);
     }
     transaction.commit();
+    for (IcsExport& e : tasks)
+        if (e.seriesId != 0 && seriesAt.contains(e.seriesId))
+            e.uid = tasks[seriesAt.value(e.seriesId)].uid;
     if (leftOut != nullptr)
         *leftOut = unwritable;
     return tasks;
@@ -369,6 +426,10 @@ void keepExported(TdatMain& data, const QList<IcsWritten>& written) {
         writeKeptItem(data, KeptItemRow{w.item.uid, w.item.kind, w.item.text, w.item.zones});
         for (const IcsKeptPiece& p : w.pieces)
             writeTaskPiece(data, p.taskId, TaskPieceRow{w.item.uid, p.occurrence, p.view});
+        // The text written leaves out the occurrences of deleted tasks: their pieces have said so, and would name
+        // the starts they had before the series moved.
+        for (const qint64 id : w.item.gone)
+            deleteTaskPiece(data, id);
     }
     transaction.commit();
 }

@@ -429,7 +429,13 @@ void writeAlarm(TdatMain& data, qint64 id, const store::Record& values) {
 } // namespace
 
 void TaskStore::setAlarm(TdatMain& data, qint64 id, bool on) {
-    writeAlarm(data, id, {{QStringLiteral("remind_Need"), on}});
+    {
+        store::Transaction transaction(data.dbMain.db());
+        if (on)
+            countAlarmsRungUpToNow(data, id);
+        writeAlarm(data, id, {{QStringLiteral("remind_Need"), on}});
+        transaction.commit();
+    }
     emit alarmChanged(id, on);
 }
 
@@ -441,6 +447,7 @@ void TaskStore::snooze(TdatMain& data, qint64 id, const QDateTime& moment) {
 void TaskStore::commitCategories(TdatMain& data) {
     CategoryEdit::commit(data);
     forgetItemsWithoutTasks(data);
+    forgetSeriesWithoutTasks(data);
     emit categoriesChanged();
 }
 

@@ -371,14 +371,18 @@ void TfCalendar::reloadRemindersAfterSave(const TaskRecord& saved) {
         LoadReminders();
 }
 
+std::optional<OccurrenceLink> TfCalendar::linkOf(qint64 id, const QDateTime& occurrence) const {
+    if (occurrence.isValid())
+        return OccurrenceLink{id, occurrence};
+    std::optional<OccurrenceLink> link;
+    runReported([&] { link = loadOccurrenceLink(*datMain, id); });
+    return link;
+}
+
 std::optional<OccurrenceLink> TfCalendar::selectedLink() const {
     if (selected_ == -1)
         return std::nullopt;
-    if (selectedOccurrence_.isValid())
-        return OccurrenceLink{selected_, selectedOccurrence_};
-    std::optional<OccurrenceLink> link;
-    runReported([&] { link = loadOccurrenceLink(*datMain, selected_); });
-    return link;
+    return linkOf(selected_, selectedOccurrence_);
 }
 
 MessageResult TfCalendar::askOccurrenceScope(const QString& text) const {
@@ -453,11 +457,7 @@ void TfCalendar::deleteSelectedOccurrence(const OccurrenceLink& link) {
 // The alarm switch of an occurrence asks too: only this one becomes a row of its own with its alarm switched, all
 // switch the series'.
 void TfCalendar::toggleAlarm(qint64 id, const QDateTime& occurrence, bool on) {
-    std::optional<OccurrenceLink> link;
-    if (occurrence.isValid())
-        link = OccurrenceLink{id, occurrence};
-    else
-        runReported([&] { link = loadOccurrenceLink(*datMain, id); });
+    const std::optional<OccurrenceLink> link = linkOf(id, occurrence);
     MessageResult scope = MessageResult::AllOccurrences;
     if (link) {
         scope =
@@ -486,15 +486,22 @@ void TfCalendar::toggleAlarm(qint64 id, const QDateTime& occurrence, bool on) {
 
 namespace {
 
-// The record moved to a day and slots; its alarm keeps its lead before the begin.
+// The moment the wall clock shows a slot's time on a day.
+QDateTime beginMoment(const QDate& date, int beginSlot) {
+    return QDateTime(date, QTime(0, 0).addSecs(SlotToMinutes(std::min(beginSlot, LastSlot - 1)) * 60));
+}
+
+// The record moved to a day and slots (the begin kept inside the day, the end after it); its alarm keeps its lead
+// before the begin, counted in real time, so a move across a change of the clocks keeps it too.
 TaskRecord movedTo(const TaskRecord& task, const QDate& date, int beginSlot, int endSlot) {
     TaskRecord moved = task;
-    const qint64 shift = qint64(task.date.daysTo(date)) * 86400 + qint64(beginSlot - task.beginSlot) * SlotMinutes * 60;
     moved.date = date;
-    moved.beginSlot = beginSlot;
-    moved.endSlot = endSlot;
-    if (moved.remindTime.isValid())
-        moved.remindTime = moved.remindTime.addSecs(shift);
+    moved.beginSlot = std::clamp(beginSlot, FirstSlot, LastSlot - 1);
+    moved.endSlot = std::clamp(endSlot, moved.beginSlot + 1, LastSlot);
+    if (moved.remindTime.isValid()) {
+        const qint64 lead = moved.remindTime.secsTo(beginMoment(task.date, task.beginSlot));
+        moved.remindTime = beginMoment(moved.date, moved.beginSlot).addSecs(-lead);
+    }
     return moved;
 }
 
@@ -505,11 +512,7 @@ void TfCalendar::taskDragged(qint64 id, const QDateTime& occurrence, const QDate
     if (!before)
         return;
     const TaskRecord after = movedTo(*before, date, beginSlot, endSlot);
-    std::optional<OccurrenceLink> link;
-    if (occurrence.isValid())
-        link = OccurrenceLink{id, occurrence};
-    else
-        runReported([&] { link = loadOccurrenceLink(*datMain, id); });
+    const std::optional<OccurrenceLink> link = linkOf(id, occurrence);
     MessageResult scope = MessageResult::ThisOccurrence;
     if (link) {
         scope = askOccurrenceScope(QStringLiteral("[") + before->title +
@@ -533,10 +536,9 @@ void TfCalendar::taskDragged(qint64 id, const QDateTime& occurrence, const QDate
             const std::optional<TaskSeries> series = loadSeries(*datMain, link->seriesId);
             if (!row || !series)
                 return;
-            const TaskRecord movedRow = movedTo(
-                *row, row->date.addDays(before->date.daysTo(date)), row->beginSlot + beginSlot - before->beginSlot,
-                std::clamp(row->endSlot + endSlot - before->endSlot, row->beginSlot + beginSlot - before->beginSlot + 1,
-                           LastSlot));
+            const TaskRecord movedRow =
+                movedTo(*row, row->date.addDays(before->date.daysTo(date)),
+                        row->beginSlot + beginSlot - before->beginSlot, row->endSlot + endSlot - before->endSlot);
             store.changeAllOccurrences(*datMain, movedRow, movedSeries(series->series, *row, movedRow));
         }
     });

@@ -74,6 +74,9 @@ private:
     // The record the page shows for a task or an occurrence of a series.
     std::optional<calendar::TaskRecord> shownTask(qint64 id, const QDateTime& occurrence) const;
     // The series the selection belongs to (an occurrence, or a row that stands in for one), or nothing.
+    // The occurrence a block shows (an occurrence of a series, or a row that stands in for one); nothing for a task
+    // of its own.
+    std::optional<calendar::OccurrenceLink> linkOf(qint64 id, const QDateTime& occurrence) const;
     std::optional<calendar::OccurrenceLink> selectedLink() const;
     // "Only this occurrence" / "All occurrences" / Cancel about the selection, asked with `text`.
     skin::MessageResult askOccurrenceScope(const QString& text) const;

@@ -128,6 +128,23 @@ ValueBar* bar(BarFrame* frame, const char* name, int x, int y) {
     return label;
 }
 
+// A weekly rule on days without the series' first day begins on the first of them, so that the series' row, which is
+// its first occurrence, is one of its occurrences: the days from `date` to that day, 0 for every other rule.
+int daysToFirstOccurrence(const calendar::RepeatRule& rule, const QDate& date) {
+    int shift = 0;
+    while (rule.frequency == calendar::RepeatRule::Frequency::Weekly && !rule.weekdays.isEmpty() && shift < 6 &&
+           !rule.weekdays.contains(Qt::DayOfWeek(date.addDays(shift).dayOfWeek())))
+        ++shift;
+    return shift;
+}
+
+calendar::TaskRecord shiftedDays(calendar::TaskRecord task, int days) {
+    task.date = task.date.addDays(days);
+    if (task.remindTime.isValid())
+        task.remindTime = task.remindTime.addDays(days);
+    return task;
+}
+
 void information(const QString& text) {
     skin::skMessage.MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
 }
@@ -574,6 +591,18 @@ void TsfrmTaskEdit::FillCategoryAndIconLists(int c, int k) {
     cbGroup->setCurrentIndex(cbGroup->count() > 0 ? selected : -1);
 }
 
+// A series that would end before its first day holds that day alone (its start is always an occurrence), which is
+// not what the user meant.
+bool TsfrmTaskEdit::repeatEndsAfterStart() {
+    const calendar::RepeatRule rule = enteredRule();
+    if (!editUntil->isEnabled() || !rule.repeats() || rule.end != calendar::RepeatRule::End::Until ||
+        rule.until >= enteredStart().date())
+        return true;
+    information(QStringLiteral("The repeat should end on or after the day of the task."));
+    focusField(editUntil);
+    return false;
+}
+
 bool TsfrmTaskEdit::ValidateTask() {
     // A spin box keeps a typed text that it has not taken over yet; read what the user typed.
     for (QSpinBox* box : {editMonth, editDay, editYear})
@@ -589,7 +618,7 @@ bool TsfrmTaskEdit::ValidateTask() {
     input.endIndex = cbTimeEnd->currentIndex();
     const calendar::TaskCheck check = calendar::checkTask(input);
     if (check == calendar::TaskCheck::Ok)
-        return true;
+        return repeatEndsAfterStart();
     information(calendar::taskCheckMessage(check));
     switch (check) {
     case calendar::TaskCheck::SubjectEmpty:
@@ -650,9 +679,13 @@ calendar::TaskRecord TsfrmTaskEdit::writeEntered(const calendar::TaskRecord& tas
         if (!before || !series)
             return store.saveTask(*datMain, task);
         calendar::Series moved = calendar::movedSeries(series->series, *before, task);
-        if (keptRule_.isEmpty())
-            moved.rrule = calendar::rruleText(enteredRule(), moved.start, moved.allDay);
-        return store.changeAllOccurrences(*datMain, task, moved);
+        if (!keptRule_.isEmpty())
+            return store.changeAllOccurrences(*datMain, task, moved);
+        const calendar::RepeatRule rule = enteredRule();
+        const int shift = daysToFirstOccurrence(rule, moved.start.date());
+        moved.start = moved.start.addDays(shift);
+        moved.rrule = calendar::rruleText(rule, moved.start, moved.allDay);
+        return store.changeAllOccurrences(*datMain, shiftedDays(task, shift), moved);
     }
     case Writes::Task:
         break;
@@ -660,21 +693,13 @@ calendar::TaskRecord TsfrmTaskEdit::writeEntered(const calendar::TaskRecord& tas
     const calendar::RepeatRule rule = enteredRule();
     if (!rule.repeats() || !repeatEditable_)
         return store.saveTask(*datMain, task);
-    // A series made here keeps the local clock: its first start is the row's own, exact to the quarter hour. A
-    // weekly rule on days without the chosen date's begins on the first of them, so that the row, which is the
-    // first occurrence, is one.
-    int shift = 0;
-    while (rule.frequency == calendar::RepeatRule::Frequency::Weekly && !rule.weekdays.isEmpty() && shift < 6 &&
-           !rule.weekdays.contains(Qt::DayOfWeek(task.date.addDays(shift).dayOfWeek())))
-        ++shift;
-    calendar::TaskRecord first = task;
-    first.date = task.date.addDays(shift);
-    first.remindTime = task.remindTime.addDays(shift);
+    // A series made here keeps the local clock: its first start is the row's own, exact to the quarter hour.
+    const int shift = daysToFirstOccurrence(rule, task.date);
     calendar::TaskSeries series;
     series.series.start = enteredStart().addDays(shift);
     series.series.seconds = qint64(task.endSlot - task.beginSlot) * 15 * 60;
     series.series.rrule = calendar::rruleText(rule, series.series.start, false);
-    return store.saveSeries(*datMain, first, series);
+    return store.saveSeries(*datMain, shiftedDays(task, shift), series);
 }
 
 bool TsfrmTaskEdit::SaveTask() {

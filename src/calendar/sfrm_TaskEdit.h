@@ -87,6 +87,7 @@ private:
     // change: an occurrence alone, or a row that stands in for one, does not repeat by itself.
     void showRule(const calendar::RepeatRule& rule, bool editable);
     QDateTime enteredStart() const;
+    bool repeatEndsAfterStart();
     void showSeriesRule(qint64 id);
     bool FormKeyPress(QKeyEvent* event) override;
     void FormClose() override;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringEncoder>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -101,9 +102,11 @@ void SqlDatabase::open(const QString& path, bool readOnly) {
         sqlite3_close(db);
         throw StoreError(QStringLiteral("%1: %2").arg(path, text), code);
     }
+    static std::atomic<quint64> openings{0};
     db_ = db;
     path_ = path;
     readOnly_ = readOnly;
+    opening_ = ++openings;
     shelf_ = std::make_shared<StatementShelf>();
     shelf_->db = db_;
     damage_ = std::make_shared<DamageState>();

@@ -69,6 +69,9 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     bool isReadOnly() const { return readOnly_; }
     const QString& path() const { return path_; }
+    // Which opening of a file this is: no two opens in the process share a number, so a reading kept for one
+    // connection is not taken for another that counts the same changes.
+    quint64 opening() const { return opening_; }
 
     void exec(const QString& sql);
     // A statement of that text; one prepared before and finished with is used again (reset, nothing bound).
@@ -105,6 +108,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     bool readOnly_ = false;
+    quint64 opening_ = 0;
     std::shared_ptr<StatementShelf> shelf_;
     std::shared_ptr<DamageState> damage_ = std::make_shared<DamageState>();
     bool queryOnly_ = false; // the engine itself refuses writes (set once the damage is known here)

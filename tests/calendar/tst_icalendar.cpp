@@ -261,6 +261,12 @@ class TestICalendar : public QObject {
         return importTasks(*data, reading);
     }
 
+    // Only the alarms of the series looked at ring: the seeded task's is switched off.
+    void noOtherAlarms() {
+        for (const store::Record& row : data->tbTask.rows())
+            data->tbTask.update(row.value(QStringLiteral("Id")).toLongLong(), {{QStringLiteral("remind_Need"), false}});
+    }
+
     // Exports every task as the command does, keeping what was written.
     QByteArray exportAll() {
         QList<IcsWritten> written;
@@ -1238,6 +1244,350 @@ private slots:
         QCOMPARE(again.added, 0);
         QCOMPARE(loadOccurrenceLink(*data, own.id)->seriesId, id);
         QCOMPARE(loadOverrides(*data, id).size(), 3);
+    }
+
+    // A series made here with one occurrence changed alone and another deleted alone goes out as one item: the series
+    // (RRULE, an EXDATE for each occurrence left out) and an instance of the same UID whose RECURRENCE-ID names the
+    // changed occurrence's own start on the zone's clock, with its own times and title; never an event of its own.
+    // So it goes whether or not the series went out before the occurrence was changed. The next export repeats the
+    // file, and a new database reads it as the same series with the same instance.
+    // A row an older version wrote and kept as an event of its own goes out as the instance too, its old event no
+    // more. An export of the series' first days writes the instance of a later occurrence with it.
+    void aSeriesMadeHereGoesOutWithItsOwnInstance_data() {
+        QTest::addColumn<bool>("exportedBefore");
+        QTest::addColumn<bool>("keptOnItsOwn");
+        QTest::newRow("never exported") << false << false;
+        QTest::newRow("exported before the change") << true << false;
+        QTest::newRow("its own event in an older export") << true << true;
+    }
+    void aSeriesMadeHereGoesOutWithItsOwnInstance() {
+        QFETCH(bool, exportedBefore);
+        QFETCH(bool, keptOnItsOwn);
+        TaskRecord row;
+        row.title = QStringLiteral("Swimming");
+        row.classId = categoryId(QStringLiteral("Home"));
+        row.date = QDate(2026, 8, 3);
+        row.beginSlot = 29; // 07:00
+        row.endSlot = 33;
+        Series made;
+        made.start = QDateTime(row.date, QTime(7, 0));
+        made.seconds = 3600;
+        made.rrule = "FREQ=WEEKLY;BYDAY=MO,TH;COUNT=8";
+        made.exdates = {QDateTime(QDate(2026, 8, 6), QTime(7, 0))};
+        const qint64 id = TaskStore::instance().saveSeries(*data, row, TaskSeries{0, made, {}}).id;
+        if (exportedBefore)
+            exportAll();
+        const QDateTime changed(QDate(2026, 8, 10), QTime(7, 0));
+        std::optional<TaskRecord> edited = loadOccurrence(*data, id, changed);
+        QVERIFY(edited.has_value());
+        edited->title = QStringLiteral("Swimming in the lake");
+        edited->beginSlot = 33; // 08:00 to 09:00
+        edited->endSlot = 37;
+        const qint64 own = TaskStore::instance().changeOccurrence(*data, id, changed, *edited).id;
+        TaskStore::instance().removeOccurrence(*data, id, QDateTime(QDate(2026, 8, 13), QTime(7, 0)));
+        const QString oldOwn = QStringLiteral("old-own@tessaly");
+        if (keptOnItsOwn) {
+            writeTaskUid(*data, own, oldOwn);
+            keepExported(*data,
+                         {IcsWritten{IcsItem{oldOwn, QStringLiteral("VEVENT"),
+                                             "BEGIN:VEVENT\r\nUID:old-own@tessaly\r\nDTSTAMP:20260701T100000Z\r\n"
+                                             "DTSTART;TZID=Europe/Berlin:20260810T080000\r\n"
+                                             "DTEND;TZID=Europe/Berlin:20260810T090000\r\n"
+                                             "SUMMARY:Swimming in the lake\r\nEND:VEVENT\r\n",
+                                             QByteArray(), false},
+                                     {IcsKeptPiece{own, QString(), taskView(*loadTask(*data, own))}}}});
+        }
+        const QList<RawComponent> firstWeek =
+            rawComponents(writeICalendar(tasksForExport(*data, IcsRange{row.date, row.date.addDays(6)})), 1);
+        QCOMPARE(std::count_if(firstWeek.begin(), firstWeek.end(),
+                               [](const RawComponent& c) {
+                                   return contentLines(c.text).contains("SUMMARY:Swimming in the lake") &&
+                                          !lineNamed(contentLines(c.text), "RECURRENCE-ID").isEmpty();
+                               }),
+                 1);
+
+        const QByteArray out = exportAll();
+        const QString uid = loadTaskUids(*data).key(id);
+        QVERIFY(!uid.isEmpty());
+        QVERIFY(componentsOf(out, oldOwn.toLatin1()).isEmpty());
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        QCOMPARE(written.size(), 2);
+        const QByteArrayList series = contentLines(written[0].text);
+        QCOMPARE(lineNamed(series, "RRULE"), "RRULE:" + made.rrule);
+        QVERIFY(lineNamed(series, "RECURRENCE-ID").isEmpty());
+        QByteArrayList exdates = series;
+        exdates.removeIf([](const QByteArray& l) { return !l.startsWith("EXDATE"); });
+        QCOMPARE(exdates, (QByteArrayList{"EXDATE;TZID=Europe/Berlin:20260806T070000",
+                                          "EXDATE;TZID=Europe/Berlin:20260813T070000"}));
+        const QByteArrayList instance = contentLines(written[1].text);
+        QCOMPARE(lineNamed(instance, "UID"), "UID:" + uid.toLatin1());
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"), QByteArray("RECURRENCE-ID;TZID=Europe/Berlin:20260810T070000"));
+        QCOMPARE(lineNamed(instance, "DTSTART"), QByteArray("DTSTART;TZID=Europe/Berlin:20260810T080000"));
+        QCOMPARE(lineNamed(instance, "DTEND"), QByteArray("DTEND;TZID=Europe/Berlin:20260810T090000"));
+        QCOMPARE(lineNamed(instance, "SUMMARY"), QByteArray("SUMMARY:Swimming in the lake"));
+        QVERIFY(lineNamed(instance, "RRULE").isEmpty());
+        QVERIFY(lineNamed(instance, "EXDATE").isEmpty());
+        // No other component of the file shows the changed occurrence.
+        int showing = 0;
+        for (const RawComponent& c : rawComponents(out, 1))
+            showing += int(contentLines(c.text).contains("SUMMARY:Swimming in the lake"));
+        QCOMPARE(showing, 1);
+        QCOMPARE(exportAll(), out);
+
+        // Read into a new database: the same series, the same instance standing in for the same occurrence.
+        cleanup();
+        init();
+        const TaskImport read = importText(out);
+        QCOMPARE(read.skipped.size(), 0);
+        const qint64 again = seriesOf(uid);
+        QVERIFY(again > 0);
+        const TaskSeries back = *loadSeries(*data, again);
+        QCOMPARE(back.series.rrule, made.rrule);
+        QCOMPARE(back.series.start.toLocalTime(), made.start);
+        QCOMPARE(back.series.exdates.size(), 2);
+        const QList<QPair<QDateTime, qint64>> overrides = loadOverrides(*data, again);
+        QCOMPARE(overrides.size(), 1);
+        QCOMPARE(overrides[0].first.toLocalTime(), changed);
+        QCOMPARE(loadTask(*data, overrides[0].second)->title, QStringLiteral("Swimming in the lake"));
+        using Seen = QList<std::tuple<QDate, int, bool>>;
+        QCOMPARE(weekTitled(QDate(2026, 8, 10), QStringLiteral("Swimming")), Seen{});
+        QCOMPARE(weekTitled(QDate(2026, 8, 10), QStringLiteral("Swimming in the lake")),
+                 (Seen{{QDate(2026, 8, 10), 33, false}}));
+        QCOMPARE(weekTitled(QDate(2026, 8, 17), QStringLiteral("Swimming")),
+                 (Seen{{QDate(2026, 8, 17), 29, true}, {QDate(2026, 8, 20), 29, true}}));
+    }
+
+    // A daily series in a zone only its file defines (an Outlook name) runs here on the local clock; an occurrence
+    // deleted alone and another retitled alone go out on that zone's clock, as the file's own EXDATE is: the EXDATE
+    // and the RECURRENCE-ID name the occurrences a peer reckons, and the file read back shows the same days.
+    void aSeriesOnAZoneOfItsFileGoesOutOnThatClock() {
+        QByteArray event(OutlookEvent);
+        event.replace("SUMMARY;LANGUAGE=en-us:Budget review\r\n",
+                      "SUMMARY:Stand-up\r\nRRULE:FREQ=DAILY;COUNT=4\r\n"
+                      "EXDATE;TZID=Eastern Standard Time:20260711T090000\r\n");
+        const QString uid = QStringLiteral("040000008200E00074C5B7101A82E008000000001");
+        importText(ics(event));
+        const qint64 id = seriesOf(uid);
+        QVERIFY(id > 0);
+        QCOMPARE(loadSeries(*data, id)->series.start, QDateTime(QDate(2026, 7, 10), QTime(15, 0)));
+        TaskStore::instance().removeOccurrence(*data, id, QDateTime(QDate(2026, 7, 12), QTime(15, 0)));
+        const QDateTime retitled(QDate(2026, 7, 13), QTime(15, 0));
+        std::optional<TaskRecord> edited = loadOccurrence(*data, id, retitled);
+        QVERIFY(edited.has_value());
+        edited->title = QStringLiteral("Stand-up, short");
+        TaskStore::instance().changeOccurrence(*data, id, retitled, *edited);
+
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        QCOMPARE(written.size(), 2);
+        QByteArrayList exdates = contentLines(written[0].text);
+        exdates.removeIf([](const QByteArray& l) { return !l.startsWith("EXDATE"); });
+        QCOMPARE(exdates, (QByteArrayList{"EXDATE;TZID=Eastern Standard Time:20260711T090000",
+                                          "EXDATE;TZID=Eastern Standard Time:20260712T090000"}));
+        const QByteArrayList instance = contentLines(written[1].text);
+        QCOMPARE(lineNamed(instance, "RECURRENCE-ID"),
+                 QByteArray("RECURRENCE-ID;TZID=Eastern Standard Time:20260713T090000"));
+        QCOMPARE(lineNamed(instance, "DTSTART"), QByteArray("DTSTART;TZID=Eastern Standard Time:20260713T090000"));
+        QCOMPARE(lineNamed(instance, "SUMMARY"), QByteArray("SUMMARY:Stand-up\\, short"));
+
+        const IcsReading back = readICalendar(out, {}, Year2026, {}, IcsRepeats::AsOccurrences);
+        QList<std::pair<QDate, QString>> days;
+        for (const IcsTask& t : back.tasks)
+            if (t.uid == uid)
+                days << std::pair{t.task.date, t.task.title};
+        std::sort(days.begin(), days.end());
+        QCOMPARE(days, (QList<std::pair<QDate, QString>>{{QDate(2026, 7, 10), QStringLiteral("Stand-up")},
+                                                         {QDate(2026, 7, 13), QStringLiteral("Stand-up, short")}}));
+        QCOMPARE(exportAll(), out);
+    }
+
+    // The whole series moved here, by an hour or by a day: its RDATEs and EXDATEs move with its start (a peer leaves
+    // out the occurrences whose starts EXDATE names, as the rule now gives them), an EXDATE of an instance deleted
+    // here included, and none is left at the old starts. The file read back gives the occurrences shown here.
+    void aMovedSeriesMovesItsNamedAndExcludedStarts_data() {
+        QTest::addColumn<QByteArray>("start"); // the series' start, 17:00 or ten past: not on a quarter hour
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("quarters");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::newRow("an hour later") << QByteArray("170000") << 0 << 4
+                                       << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20260907T180000",
+                                                         "RDATE;TZID=Europe/Berlin:20260905T110000",
+                                                         "EXDATE;TZID=Europe/Berlin:20260921T180000",
+                                                         "EXDATE;TZID=Europe/Berlin:20260914T180000"};
+        QTest::newRow("a day later") << QByteArray("170000") << 1 << 0
+                                     << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20260908T170000",
+                                                       "RDATE;TZID=Europe/Berlin:20260906T100000",
+                                                       "EXDATE;TZID=Europe/Berlin:20260922T170000",
+                                                       "EXDATE;TZID=Europe/Berlin:20260915T170000"};
+        QTest::newRow("ten past, an hour later")
+            << QByteArray("171000") << 0 << 4
+            << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20260907T181000", "RDATE;TZID=Europe/Berlin:20260905T110000",
+                              "EXDATE;TZID=Europe/Berlin:20260921T181000", "EXDATE;TZID=Europe/Berlin:20260914T181000"};
+    }
+    void aMovedSeriesMovesItsNamedAndExcludedStarts() {
+        QFETCH(QByteArray, start);
+        QFETCH(int, days);
+        QFETCH(int, quarters);
+        QFETCH(QByteArrayList, lines);
+        const QString uid = QStringLiteral("lessons@example.org");
+        QByteArray file =
+            ics("BEGIN:VEVENT\r\nUID:lessons@example.org\r\nDTSTAMP:20260201T120000Z\r\n"
+                "DTSTART;TZID=Europe/Berlin:20260907T170000\r\nDTEND;TZID=Europe/Berlin:20260907T180000\r\n"
+                "RRULE:FREQ=WEEKLY;COUNT=6\r\nRDATE;TZID=Europe/Berlin:20260905T100000\r\n"
+                "EXDATE;TZID=Europe/Berlin:20260921T170000\r\nSUMMARY:Lessons\r\nSEQUENCE:2\r\n"
+                "END:VEVENT\r\n"
+                "BEGIN:VEVENT\r\nUID:lessons@example.org\r\nDTSTAMP:20260201T120000Z\r\n"
+                "RECURRENCE-ID;TZID=Europe/Berlin:20260914T170000\r\n"
+                "DTSTART;TZID=Europe/Berlin:20260914T173000\r\nDTEND;TZID=Europe/Berlin:20260914T183000\r\n"
+                "SUMMARY:Lessons (late)\r\nEND:VEVENT\r\n");
+        file.replace("T170000", "T17" + start.mid(2)).replace("T180000", "T18" + start.mid(2));
+        importText(file);
+        const qint64 id = seriesOf(uid);
+        QVERIFY(id > 0);
+        QCOMPARE(loadOverrides(*data, id).size(), 1);
+        TaskStore::instance().removeTask(*data, loadOverrides(*data, id).first().second);
+        TaskRecord row = *loadTask(*data, id);
+        Series series = loadSeries(*data, id)->series;
+        row.date = row.date.addDays(days);
+        row.beginSlot += quarters;
+        row.endSlot += quarters;
+        series.start = series.start.addDays(days).addSecs(quarters * 15 * 60);
+        TaskStore::instance().changeAllOccurrences(*data, row, series);
+        const Series moved = loadSeries(*data, id)->series;
+
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        QCOMPARE(written.size(), 1);
+        QByteArrayList times = contentLines(written[0].text);
+        times.removeIf([](const QByteArray& l) {
+            return !l.startsWith("DTSTART") && !l.startsWith("RDATE") && !l.startsWith("EXDATE");
+        });
+        QCOMPARE(times, lines);
+        QVERIFY(contentLines(written[0].text).contains("SEQUENCE:3"));
+        IcsTask back;
+        for (const IcsTask& t : readICalendar(out, {}, Year2026).tasks)
+            if (t.uid == uid)
+                back = t;
+        QVERIFY(back.series.has_value());
+        const QDateTime from(QDate(2026, 9, 1), QTime(0, 0));
+        const QList<QDateTime> starts = occurrenceStarts(*back.series, from, from.addDays(60), 100);
+        QCOMPARE(starts.size(), 5); // six by the rule and one named, less two left out
+        QCOMPARE(starts, occurrenceStarts(moved, from, from.addDays(60), 100));
+        QCOMPARE(exportAll(), out);
+    }
+
+    // Only the rule or the EXDATEs changed (an occurrence deleted alone, another count, an occurrence of a series
+    // brought as occurrences deleted): the item is changed, so its series goes out with the moment of the export as
+    // DTSTAMP and LAST-MODIFIED and its SEQUENCE one up; its instances stay as they came. The next export repeats
+    // it, the SEQUENCE not counted up again.
+    void aChangedRuleOrExclusionIsAChangeOfTheItem_data() {
+        QTest::addColumn<QByteArray>("fixtureName");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QByteArray>("rule");   // the new rule, or none
+        QTest::addColumn<QDateTime>("deleted"); // the occurrence deleted, or none
+        QTest::addColumn<QByteArray>("sequence");
+        QTest::newRow("an occurrence deleted alone")
+            << QByteArray("weekly-berlin.ics") << QStringLiteral("choir-2026@example.org") << true << QByteArray()
+            << QDateTime(QDate(2026, 5, 11), QTime(9, 0)) << QByteArray("SEQUENCE:1");
+        QTest::newRow("another count") << QByteArray("weekly-berlin.ics") << QStringLiteral("choir-2026@example.org")
+                                       << true << QByteArray("FREQ=WEEKLY;COUNT=20") << QDateTime()
+                                       << QByteArray("SEQUENCE:1");
+        QTest::newRow("an occurrence of a series brought as occurrences")
+            << QByteArray("thunderbird.ics") << QStringLiteral("3b0f4c1e-6a7d-4e2b-9a51-7c2f0d8e9b14") << false
+            << QByteArray() << QDateTime(QDate(2026, 7, 27), QTime(15, 0)) << QByteArray("SEQUENCE:1");
+    }
+    void aChangedRuleOrExclusionIsAChangeOfTheItem() {
+        QFETCH(QByteArray, fixtureName);
+        QFETCH(QString, uid);
+        QFETCH(bool, whole);
+        QFETCH(QByteArray, rule);
+        QFETCH(QDateTime, deleted);
+        QFETCH(QByteArray, sequence);
+        const QByteArray file = fixture(fixtureName.constData());
+        importText(file, Year2026, whole ? IcsRepeats::AsSeries : IcsRepeats::AsOccurrences);
+        if (whole) {
+            const qint64 id = seriesOf(uid);
+            QVERIFY(id > 0);
+            if (deleted.isValid())
+                TaskStore::instance().removeOccurrence(*data, id, deleted);
+            if (!rule.isEmpty()) {
+                Series series = loadSeries(*data, id)->series;
+                series.rrule = rule;
+                TaskStore::instance().changeAllOccurrences(*data, *loadTask(*data, id), series);
+            }
+        } else {
+            qint64 gone = 0;
+            for (const TaskRecord& t : tasksOfItem(uid))
+                if (QDateTime(t.date, QTime(0, 0)).addSecs(SlotToMinutes(t.beginSlot) * 60) == deleted)
+                    gone = t.id;
+            QVERIFY(gone > 0);
+            TaskStore::instance().removeTask(*data, gone);
+        }
+        seeded->clock = Now.addDays(3);
+        const QByteArray out = exportAll();
+        const QList<RawComponent> written = componentsOf(out, uid.toLatin1());
+        const QList<RawComponent> read = componentsOf(file, uid.toLatin1());
+        QVERIFY(written.size() >= 2);
+        QCOMPARE(written.size(), read.size());
+        const QByteArrayList lines = contentLines(written[0].text);
+        QVERIFY(written[0].text != read[0].text);
+        QCOMPARE(lineNamed(lines, "DTSTAMP"), QByteArray("DTSTAMP:20260704T100000Z"));
+        if (!lineNamed(contentLines(read[0].text), "LAST-MODIFIED").isEmpty())
+            QCOMPARE(lineNamed(lines, "LAST-MODIFIED"), QByteArray("LAST-MODIFIED:20260704T100000Z"));
+        QCOMPARE(lines.count(sequence), 1);
+        QCOMPARE(lineNamed(lines, "SEQUENCE"), sequence);
+        QCOMPARE(lineNamed(lines, "DTSTART"), lineNamed(contentLines(read[0].text), "DTSTART"));
+        for (qsizetype i = 1; i < read.size(); ++i)
+            QCOMPARE(written[i].text, read[i].text);
+        seeded->clock = Now.addDays(4);
+        QCOMPARE(exportAll(), out);
+    }
+
+    // An imported series read again (the same file, or moved by an hour) keeps the moment up to which its alarms
+    // rang here: an occurrence whose alarm rang and was dismissed before does not ring after the import, and one
+    // due while the import ran still rings.
+    void aSeriesReadAgainKeepsWhatHasRung_data() {
+        QTest::addColumn<int>("movedMinutes");
+        QTest::addColumn<QDateTime>("due"); // the alarm due after the import
+        QTest::newRow("the same file") << 0 << QDateTime(QDate(2026, 7, 13), QTime(8, 45));
+        QTest::newRow("an hour earlier") << -60 << QDateTime(QDate(2026, 7, 13), QTime(7, 45));
+    }
+    void aSeriesReadAgainKeepsWhatHasRung() {
+        QFETCH(int, movedMinutes);
+        QFETCH(QDateTime, due);
+        const QString uid = QStringLiteral("choir-2026@example.org");
+        const QByteArray file = fixture("weekly-berlin.ics");
+        noOtherAlarms();
+        importText(file);
+        const qint64 id = seriesOf(uid);
+        QVERIFY(id > 0);
+        const auto dueOfSeries = [&](const QDateTime& until) {
+            QList<QDateTime> moments;
+            for (const DueReminder& r : loadDueReminders(*data, until, 100))
+                if (r.id == id)
+                    moments << r.moment.toLocalTime();
+            return moments;
+        };
+        // The alarm of 6 July rings and is dismissed.
+        const QDateTime rang(QDate(2026, 7, 6), QTime(8, 45));
+        seeded->clock = rang.addSecs(60);
+        QCOMPARE(dueOfSeries(seeded->clock), QList<QDateTime>{rang});
+        TaskStore::instance().occurrenceRang(*data, id, QDateTime(QDate(2026, 7, 6), QTime(9, 0)));
+        QCOMPARE(loadSeries(*data, id)->rungUntil, rang);
+        QCOMPARE(dueOfSeries(seeded->clock), QList<QDateTime>{});
+
+        // A week later the file comes again while the alarm of 13 July is due.
+        seeded->clock = QDateTime(QDate(2026, 7, 13), QTime(8, 50));
+        QByteArray again = file;
+        if (movedMinutes != 0)
+            again.replace("T090000", "T080000").replace("20260302T100000", "20260302T090000");
+        const TaskImport second = importText(again);
+        QCOMPARE(second.added, 0);
+        QCOMPARE(seriesOf(uid), id);
+        QCOMPARE(loadSeries(*data, id)->rungUntil, rang);
+        QCOMPARE(loadSeries(*data, id)->series.start.time(), QTime(9, 0).addSecs(movedMinutes * 60));
+        QCOMPARE(dueOfSeries(seeded->clock), QList<QDateTime>{due});
     }
 
     // A weekly series read twice, the second time moved by an hour, stays one series: the same tasks, moved; the

@@ -9,12 +9,16 @@
 #include "calendar/WeekView.h"
 #include "calendar/frame_Calendar.h"
 #include "calendar/frm_Alarm.h"
+#include "core/Clock.h"
 #include "skin/Skin.h"
+#include "store/ClassEdit.h"
 #include "store/Data.h"
 
 #include "Messages.h"
 #include "Parts.h"
 #include "SeededStore.h"
+
+#include "app/Seed.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -272,6 +276,58 @@ private slots:
         QVERIFY(loadWeekTasks(*data, QDate(2027, 6, 4)).isEmpty());
     }
 
+    // A category deleted with its tasks takes its series' rule, overrides' links and snoozes along; a row of its own
+    // in another category stays as a task of its own, and deleting it deletes just it.
+    void categoryDeletedWithItsSeries() {
+        const qint64 id = addSeries(berlin(2027, 6, 1, 10), "FREQ=DAILY;COUNT=10");
+        TaskStore& store = TaskStore::instance();
+        TaskRecord third = *loadOccurrence(*data, id, berlin(2027, 6, 3, 10));
+        third.classId = 2;
+        const qint64 own = store.changeOccurrence(*data, id, third.occurrence, third).id;
+        store.snoozeOccurrence(*data, id, berlin(2027, 6, 5, 10), berlin(2027, 6, 5, 9, 55));
+        QVERIFY(loadOccurrenceLink(*data, own).has_value());
+
+        CategoryEdit::begin(*data);
+        CategoryEdit::remove(*data, 1, true);
+        store.commitCategories(*data);
+        QVERIFY(!loadTask(*data, id));
+        QVERIFY(!isSeries(*data, id));
+        QCOMPARE(rowsOf(QStringLiteral("TaskOccurrence"), id, QStringLiteral("seriesId")), 0);
+        QCOMPARE(rowsOf(QStringLiteral("TaskOccurrenceAlarm"), id, QStringLiteral("seriesId")), 0);
+        QVERIFY(!loadOccurrenceLink(*data, own).has_value());
+        const QList<TaskRecord> week = loadWeekTasks(*data, QDate(2027, 6, 1));
+        QCOMPARE(ofId(week, own).size(), 1);
+        QVERIFY(ofId(week, id).isEmpty());
+
+        store.removeTask(*data, own);
+        QVERIFY(!loadTask(*data, own));
+    }
+
+    // Another database on the same data module, written by the same steps (so its connection counts the same
+    // changes as the first did when its series were read): its own series are shown, not the first one's.
+    void anotherDatabaseShowsItsOwnSeries() {
+        QTemporaryDir dir;
+        const QDate week(2027, 6, 1);
+        const auto makeWith = [&](const QString& name) {
+            data->CreateUserDatabase(dir.filePath(name + QStringLiteral(".dat")), seedPersonalDatabase);
+            data->tbTask.open();
+            data->tbTaskClass.open();
+            addSeries(berlin(2027, 6, 1, 10), "FREQ=DAILY;COUNT=3", name);
+            return data->queryTask.run(QStringLiteral("Select total_changes() As n")).first().value("n").toLongLong();
+        };
+        const auto titles = [&] {
+            QSet<QString> found;
+            for (const TaskRecord& t : loadWeekTasks(*data, week))
+                if (t.isOccurrence())
+                    found << t.title;
+            return found;
+        };
+        const qint64 changesOfA = makeWith(QStringLiteral("A"));
+        QCOMPARE(titles(), QSet<QString>{QStringLiteral("A")});
+        QCOMPARE(makeWith(QStringLiteral("B")), changesOfA);
+        QCOMPARE(titles(), QSet<QString>{QStringLiteral("B")});
+    }
+
     // All occurrences: moving the start a day later moves the EXDATEs and the overridden occurrences with it.
     void changingAllMovesTheExceptions() {
         const qint64 id = addSeries(berlin(2027, 6, 1, 10), "FREQ=DAILY;COUNT=5", QStringLiteral("Daily"), false, 60,
@@ -335,6 +391,35 @@ private slots:
         QVERIFY(list.Load(*data));
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.at(0).moment, berlin(2027, 1, 21, 8, 50));
+    }
+
+    // A series made with a first start days ago rings from the moment it was saved on, and one armed again after a
+    // pause rings from then on: no alarm of an occurrence that passed before comes up.
+    void ringsFromWhenItWasMadeOrArmed() {
+        noOtherAlarms();
+        seeded->clock = berlin(2027, 1, 4, 12, 0);
+        const qint64 id = addSeries(berlin(2027, 1, 1, 9), "FREQ=DAILY", QStringLiteral("Late"), true);
+        QList<DueReminder> due = loadDueReminders(*data, core::now().addDays(2), 16);
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(due.first().occurrence, berlin(2027, 1, 5, 9));
+
+        TaskStore::instance().setAlarm(*data, id, false);
+        seeded->clock = berlin(2027, 1, 7, 12, 0);
+        QVERIFY(loadDueReminders(*data, core::now().addDays(2), 16).isEmpty());
+        TaskStore::instance().setAlarm(*data, id, true);
+        due = loadDueReminders(*data, core::now().addDays(2), 16);
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(due.first().occurrence, berlin(2027, 1, 8, 9));
+
+        // Armed again in the editor ("All occurrences", the reminder ticked) after another pause.
+        TaskStore::instance().setAlarm(*data, id, false);
+        seeded->clock = berlin(2027, 1, 10, 12, 0);
+        TaskRecord row = *loadTask(*data, id);
+        row.remindNeed = true;
+        TaskStore::instance().changeAllOccurrences(*data, row, loadSeries(*data, id)->series);
+        due = loadDueReminders(*data, core::now().addDays(2), 16);
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(due.first().occurrence, berlin(2027, 1, 11, 9));
     }
 
     // "Remind once again in" on an occurrence's alarm window snoozes that occurrence alone: it rings again five

@@ -150,6 +150,17 @@ private slots:
         };
         QVERIFY(corner(*repeating) != corner(*own));
 
+        // A caption of one long word wraps beside the mark: the mark's corner looks as it does without a caption.
+        const QImage markAlone = corner(*repeating);
+        TaskRecord row = *loadTask(*data, series);
+        row.title = QStringLiteral("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
+        TaskStore::instance().saveSeries(*data, row, *loadSeries(*data, series));
+        QCOMPARE(occurrenceBlock(&*page, series, wednesday(1))->caption, row.title);
+        const QImage withCaption = layer->grab().toImage();
+        const QRect r = repeating->rect.translated(-layerOffset);
+        QCOMPARE(withCaption.copy(QRect(r.right() - 13, r.top() + 2, 11, 11)), markAlone);
+        QVERIFY(withCaption.copy(r) != shot.copy(r)); // the caption was drawn
+
         clickOccurrence(&*page, series, wednesday(1));
         QCOMPARE(page->selectedTaskId(), series);
         QCOMPARE(page->selectedOccurrence(), wednesday(1));
@@ -268,6 +279,39 @@ private slots:
         QCOMPARE(heights, heightsAfter);
     }
 
+    // On the Sunday the clocks go forward, a task at 1:00 with its alarm half an hour before, dragged to 4:00: the
+    // alarm is half an hour before 4:00, not three hours of real time later than it was (which is after 4:00).
+    void alarmKeepsItsLeadAcrossTheClockChange() {
+        struct BerlinClock {
+            const QByteArray before = qgetenv("TZ");
+            BerlinClock() { setZone("Europe/Berlin"); }
+            ~BerlinClock() { setZone(before); }
+            static void setZone(const QByteArray& zone) {
+                qputenv("TZ", zone);
+                tzset();
+            }
+        } berlin;
+        const QDate change(2027, 3, 28);
+        const qint64 id = seeded->addTask(change, 5, 7, QStringLiteral("Early"), 1);
+        TaskRecord task = *loadTask(*data, id);
+        task.remindNeed = true;
+        task.remindTime = QDateTime(change, QTime(0, 30));
+        writeTask(*data, task);
+        page->SetCurrentDate(change);
+        page->setScrollPosition(0);
+        const std::optional<TaskBlock> b = occurrenceBlock(&*page, id, {});
+        QVERIFY(b.has_value());
+        QWidget* layer = weekView(&*page)->blockLayer(false);
+        const QPoint from = skin::panelInnerArea(b->rect).topLeft() + QPoint(3, 3) - layer->pos();
+        const QPoint to = from + QPoint(0, 12 * SlotPixels);
+        QTest::mousePress(layer, Qt::LeftButton, {}, from);
+        QTest::mouseMove(layer, to);
+        QTest::mouseRelease(layer, Qt::LeftButton, {}, to);
+        const std::optional<TaskRecord> moved = loadTask(*data, id);
+        QCOMPARE(moved->beginSlot, 17);
+        QCOMPARE(moved->remindTime, QDateTime(change, QTime(3, 30), QTimeZone("Europe/Berlin")));
+    }
+
     void movingATaskOfItsOwn() {
         const qint64 plain = seeded->addTask(FirstWednesday.addDays(8), 37, 41, QStringLiteral("Plain"), 1);
         page->SetCurrentDate(Sunday.addDays(7));
@@ -347,6 +391,8 @@ private slots:
     void wordsFollowTheSettings();
     void ruleTheEditorCannotShow();
     void seriesMadeInTheEditor();
+    void repeatEndingBeforeTheDayIsRefused();
+    void weekdaysChangedForAllOccurrences();
 };
 
 // What the Repeat tab of the editor sets, from the keyboard, and the words it shows for it.
@@ -465,6 +511,61 @@ void TestSeriesPage::seriesMadeInTheEditor() {
     QCOMPARE(saved->series.start.timeSpec(), Qt::LocalTime);
     QCOMPARE(saved->series.start, QDateTime(Sunday.addDays(1), QTime(9, 0)));
     QCOMPARE(saved->series.rrule, QByteArray("FREQ=WEEKLY;BYDAY=MO,FR"));
+}
+
+// "Until" a day before the task's own: the save is refused with a message, the cursor waits in the until field,
+// and nothing is written; the same day is taken.
+void TestSeriesPage::repeatEndingBeforeTheDayIsRefused() {
+    const qint64 rowsBefore = loadWeekTasks(*data, Sunday).size();
+    TsfrmTaskEdit dlg;
+    dlg.PrepareNewTask(36, FirstWednesday);
+    dlg.show();
+    QTest::keyClicks(part<QPlainTextEdit>(&dlg, "editSubject"), QStringLiteral("Short"));
+    part<QTabWidget>(&dlg, "pgTaskEditor")->setCurrentIndex(2);
+    chooseEntry(part<QComboBox>(&dlg, "cbRepeat"), 1);
+    chooseEntry(part<QComboBox>(&dlg, "cbRepeatEnd"), 1);
+    auto* until = part<QDateEdit>(&dlg, "editUntil");
+    until->setDate(FirstWednesday.addDays(-1));
+    part<QTabWidget>(&dlg, "pgTaskEditor")->setCurrentIndex(0);
+    dlg.btnSaveClick();
+    QCOMPARE(seeded->messages.size(), 1);
+    QCOMPARE(seeded->messages.first().text, QStringLiteral("The repeat should end on or after the day of the task."));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(part<QTabWidget>(&dlg, "pgTaskEditor")->currentIndex(), 2);
+    QTRY_VERIFY(until->hasFocus());
+    QCOMPARE(loadWeekTasks(*data, Sunday).size(), rowsBefore);
+
+    until->setDate(FirstWednesday);
+    dlg.btnSaveClick();
+    QCOMPARE(seeded->messages.size(), 1);
+    QVERIFY(dlg.taskId() > 0);
+    QCOMPARE(loadSeries(*data, dlg.taskId())->series.rrule.contains("UNTIL="), true);
+}
+
+// All occurrences of the Wednesday series changed to Monday and Friday: the series begins on the Friday after, so
+// that its first occurrence is one of its days, and the Repeat tab shows the rule again when it is opened next.
+void TestSeriesPage::weekdaysChangedForAllOccurrences() {
+    {
+        TsfrmTaskEdit dlg;
+        QVERIFY(dlg.PrepareEditSeries(series));
+        dlg.show();
+        part<QTabWidget>(&dlg, "pgTaskEditor")->setCurrentIndex(2);
+        for (const char* day : {"chkWed", "chkMon", "chkFri"}) {
+            part<QCheckBox>(&dlg, day)->setFocus();
+            QTest::keyClick(part<QCheckBox>(&dlg, day), Qt::Key_Space);
+        }
+        QCOMPARE(part<QLabel>(&dlg, "lblRepeatWords")->text(), QStringLiteral("Every week on Monday and Friday"));
+        dlg.btnSaveClick();
+        QVERIFY(seeded->messages.isEmpty());
+    }
+    const std::optional<TaskSeries> saved = loadSeries(*data, series);
+    QCOMPARE(saved->series.rrule, QByteArray("FREQ=WEEKLY;BYDAY=MO,FR"));
+    QCOMPARE(saved->series.start, wednesday(0).addDays(2));
+    QCOMPARE(loadTask(*data, series)->date, FirstWednesday.addDays(2));
+    TsfrmTaskEdit again;
+    QVERIFY(again.PrepareEditSeries(series));
+    QVERIFY(part<QComboBox>(&again, "cbRepeat")->isEnabled());
+    QCOMPARE(part<QLabel>(&again, "lblRepeatWords")->text(), QStringLiteral("Every week on Monday and Friday"));
 }
 
 QTEST_MAIN(TestSeriesPage)

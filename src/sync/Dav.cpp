@@ -437,7 +437,7 @@ DavChanges DavClient::syncCollection(const QString& href, const QString& token) 
             out.removed.removeIf([&](const QString& h) { return sameHref(h, member); });
             if (response.status == 404)
                 out.removed.append(member);
-            else if (!response.properties.etag.isEmpty())
+            else
                 out.changed.append(DavEtag{member, response.properties.etag, response.properties.contentType});
         }
         const bool moved = read.syncToken != out.token;
@@ -456,7 +456,7 @@ DavListing DavClient::listEtags(const QString& href) {
         return out;
     for (const DavResponse& response : read.responses) {
         const QString member = resolveHref(origin_, href, response.href);
-        if (sameHref(member, href) || response.properties.collection || response.properties.etag.isEmpty())
+        if (sameHref(member, href) || response.properties.collection)
             continue;
         out.items.append(DavEtag{member, response.properties.etag, response.properties.contentType});
     }
@@ -465,6 +465,7 @@ DavListing DavClient::listEtags(const QString& href) {
 
 DavItems DavClient::multiget(const QString& collection, const QStringList& hrefs, CollectionKind kind, int batch) {
     DavItems out;
+    batch = std::max(batch, 1);
     QList<Request> requests;
     for (qsizetype at = 0; at < hrefs.size(); at += batch)
         requests.append(

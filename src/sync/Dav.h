@@ -21,7 +21,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -78,7 +77,7 @@ struct DavDiscovery {
 
 struct DavEtag {
     QString href;
-    QString etag; // as the server wrote it, quotes and all; sent back as it stands
+    QString etag; // as the server wrote it, quotes and all; sent back as it stands; empty when it gave none
     QString contentType;
 };
 
@@ -140,7 +139,7 @@ public:
     DavChanges syncCollection(const QString& href, const QString& token);
     // The members of a collection with their etags.
     DavListing listEtags(const QString& href);
-    // The items of these hrefs, in batches of `batch`, several in flight.
+    // The items of these hrefs, in batches of `batch` (at least 1), several in flight.
     DavItems multiget(const QString& collection, const QStringList& hrefs, CollectionKind kind, int batch = 100);
     DavPutResult put(const QString& href, const QByteArray& data, const QString& contentType, const QString& etag);
     QList<DavPutResult> putMany(const QList<DavPut>& puts); // in the order given, several in flight
@@ -155,6 +154,7 @@ public:
     // "scheme://host:port" of the server the user typed.
     QString origin() const;
 
+    // The client's own, named here for the helpers of its file.
     struct Request;
     struct Answer;
     struct InFlight;

@@ -72,6 +72,7 @@ public:
     QList<QByteArray> heads;
     QList<QByteArray> bodies;
     int connections = 0;
+    QHash<QByteArray, QByteArray> byPath; // answers of their own for some paths
 
 private:
     void take() {
@@ -95,8 +96,10 @@ private:
         heads.append(buffer.left(end));
         bodies.append(buffer.mid(end + 4, length));
         buffer.remove(0, end + 4 + length);
-        if (!answer_.isEmpty())
-            socket->write(answer_);
+        const QByteArray path = heads.last().split(' ').value(1);
+        const QByteArray answer = byPath.value(path, answer_);
+        if (!answer.isEmpty())
+            socket->write(answer);
     }
     QByteArray answer_;
     QTcpServer server_;
@@ -498,6 +501,42 @@ private slots:
         QVERIFY(thread->wait(QDeadlineTimer(20000)));
         QVERIFY2(listing.error.ok(), qPrintable(listing.error.text));
         QVERIFY(!listing.items.isEmpty());
+    }
+
+    // A server without the well-known addresses, reached by the address the user typed: its principal, its homes
+    // (one relative to the principal) and their collections, in other prefixes than radicale's.
+    void discoversFromTheAddressTyped() {
+        Scripted server(httpAnswer("404 Not Found", {}));
+        server.byPath.insert("/dav/", httpAnswer("207 Multi-Status", R"(<multistatus xmlns="DAV:"><response>
+<href>/dav/</href><propstat><prop><current-user-principal><href>principals/anna/</href></current-user-principal>
+</prop><status>HTTP/1.1 200 OK</status></propstat></response></multistatus>)"));
+        server.byPath.insert("/dav/principals/anna/", httpAnswer("207 Multi-Status", R"(<A:multistatus xmlns:A="DAV:"
+xmlns:B="urn:ietf:params:xml:ns:caldav"><A:response><A:href>/dav/principals/anna/</A:href><A:propstat><A:prop>
+<B:calendar-home-set><A:href>../../calendars/anna/</A:href></B:calendar-home-set></A:prop>
+<A:status>HTTP/1.1 200 OK</A:status></A:propstat></A:response></A:multistatus>)"));
+        server.byPath.insert("/dav/calendars/anna/", httpAnswer("207 Multi-Status", R"(<A:multistatus xmlns:A="DAV:"
+xmlns:B="urn:ietf:params:xml:ns:caldav"><A:response><A:href>/dav/calendars/anna/</A:href><A:propstat><A:prop>
+<A:resourcetype><A:collection/></A:resourcetype></A:prop><A:status>HTTP/1.1 200 OK</A:status></A:propstat></A:response>
+<A:response><A:href>/dav/calendars/anna/home%20work/</A:href><A:propstat><A:prop><A:resourcetype><A:collection/>
+<B:calendar/></A:resourcetype><A:displayname>Home work</A:displayname></A:prop>
+<A:status>HTTP/1.1 200 OK</A:status></A:propstat></A:response></A:multistatus>)"));
+        QUrl typed = server.url();
+        typed.setPath(QStringLiteral("/dav/"));
+        DavClient dav(typed, QStringLiteral("anna"), kPassword, {});
+        const DavDiscovery found = dav.discover();
+        QVERIFY2(found.error.ok(), qPrintable(found.error.text));
+        QCOMPARE(found.principal, QStringLiteral("/dav/principals/anna/"));
+        QCOMPARE(found.calendarHome, QStringLiteral("/dav/calendars/anna/"));
+        QVERIFY(found.addressBookHome.isEmpty());
+        QCOMPARE(found.collections.size(), 1);
+        QCOMPARE(found.collections[0].href, QStringLiteral("/dav/calendars/anna/home%20work/"));
+        QCOMPARE(found.collections[0].displayName, QStringLiteral("Home work"));
+        QVERIFY(found.collections[0].components.isEmpty());
+        QVERIFY(!found.collections[0].syncCollection);
+        // Both well-known addresses were asked first, and answered 404.
+        QCOMPARE(server.heads.size(), 5);
+        QVERIFY(server.heads[0].startsWith("PROPFIND /.well-known/caldav "));
+        QVERIFY(server.heads[1].startsWith("PROPFIND /.well-known/carddav "));
     }
 
     // A server may answer a sync report in parts, saying so by a 507 on the collection itself: the client asks again

@@ -7,6 +7,7 @@
 
 #include "skin/SkMessage.h"
 #include "store/Data.h"
+#include "sync/SyncStore.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,6 +78,7 @@ bool BringProgramForward() {
 
 TfrmMain* StartProgram(TdatMain& data) {
     store::setErrorSink(&skin::showErrorBox);
+    davsync::registerSyncSchema();
     data.ClearCurrentAccount();
     switch (data.OpenAccounts()) {
     case TdatMain::AccountsFile::HasAccounts:

@@ -18,6 +18,17 @@ using namespace store;
 TdatMain* datMain = nullptr;
 
 namespace {
+QList<std::function<void(SqlDatabase&)>>& layerSchemas() {
+    static QList<std::function<void(SqlDatabase&)>> makers;
+    return makers;
+}
+} // namespace
+
+void store::addDatabaseSchema(std::function<void(SqlDatabase&)> make) {
+    layerSchemas().append(std::move(make));
+}
+
+namespace {
 
 void removeFile(const QString& path) {
     if (QFileInfo::exists(path) && !QFile::remove(path))
@@ -149,6 +160,8 @@ void TdatMain::ConnectUserDatabase(const QString& fileName) {
                                  .arg(added.table, added.column, added.definition));
     }
     createSearchIndex(dbMain.db());
+    for (const auto& make : layerSchemas())
+        make(dbMain.db());
 }
 
 bool TdatMain::CheckDatabaseFile(const QString& fileName, DatabaseRole role) const {

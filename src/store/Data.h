@@ -105,6 +105,12 @@ private:
 // The program's one data module; set while a TdatMain exists.
 extern TdatMain* datMain;
 
+namespace store {
+// Tables and triggers of a layer above the store (the sync's journal), made by ConnectUserDatabase whenever a personal
+// database is opened, after the store's own. The layer adds its maker once at start; the store knows nothing of it.
+void addDatabaseSchema(std::function<void(SqlDatabase&)> make);
+} // namespace store
+
 // Runs a step that touches the store or the file system; a failure is shown in the error box and reported
 // as false, so the calling window stays open and the program goes on. An error the user hears of another way (the
 // damage of the personal database, which the main window explains) is not shown again in the engine's words.

@@ -466,6 +466,7 @@ QList<ServerImport> importFromServer(TdatMain& data, const SyncCollection& colle
     // Every journal row written from here on is this import's own.
     const qint64 last = lastJournalRow(data);
     QStringList uids;
+    QSet<qsizetype> groupCards; // a group goes with its contacts as their CATEGORIES; its card is never sent
     if (kind == ItemKind::Task) {
         const QList<calendar::ItemImport> imported = calendar::importItems(data, texts);
         for (qsizetype i = 0; i < items.size(); ++i) {
@@ -475,11 +476,10 @@ QList<ServerImport> importFromServer(TdatMain& data, const SyncCollection& colle
     } else {
         const QList<contacts::CardImport> imported = contacts::importCards(data, texts);
         for (qsizetype i = 0; i < items.size(); ++i) {
-            QString error = imported[i].error;
-            if (error.isEmpty() && imported[i].personId <= 0)
-                error = QStringLiteral("The card is a group's, which goes with its contacts as a category.");
-            results << ServerImport{items[i].href, imported[i].uid, imported[i].written, error};
+            results << ServerImport{items[i].href, imported[i].uid, imported[i].written, imported[i].error};
             uids << imported[i].uid;
+            if (imported[i].error.isEmpty() && imported[i].personId <= 0)
+                groupCards.insert(i);
         }
     }
     // What this side would send of each now is the text agreed.
@@ -487,6 +487,11 @@ QList<ServerImport> importFromServer(TdatMain& data, const SyncCollection& colle
     for (qsizetype i = 0; i < results.size(); ++i) {
         if (!results[i].error.isEmpty())
             continue;
+        if (groupCards.contains(i)) {
+            writeState(data,
+                       {collection.url, items[i].href, items[i].etag, results[i].uid, kind, textHash(items[i].text)});
+            continue;
+        }
         if (agreed[i].text().isEmpty()) {
             results[i].error = QStringLiteral("The item shows no task or contact here.");
             continue;

@@ -86,7 +86,8 @@ void recordAgreed(TdatMain& data, const SyncItemState& state, const QList<qint64
 
 // Items the server sent (after a multiget), written here as an import would, each with its state: one transaction.
 // The journal rows the import itself wrote are cleared with it, so nothing is sent back. An item the database held
-// already as it stands writes nothing.
+// already as it stands writes nothing. A group card (KIND:group) makes or updates its group and its members, and its
+// state is recorded by the hash of the server's text: a group goes out with its contacts, as their CATEGORIES.
 struct ServerItem {
     QString href;
     QString etag;

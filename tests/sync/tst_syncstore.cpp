@@ -302,6 +302,33 @@ private slots:
         QVERIFY(gone.first().deleted);
     }
 
+    // Cards from the server: a contact and a group card naming it. The contact comes into the group, both states are
+    // recorded, and nothing is to send back.
+    void groupCardFromServer() {
+        sendAll();
+        const SyncCollection book{Book, QStringLiteral("addressbook")};
+        const QByteArray member = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:m-1@example.com\r\nFN:Mira Holm\r\n"
+                                  "N:Holm;Mira;;;\r\nTEL;TYPE=cell:+46 70 123 45 67\r\nEND:VCARD\r\n";
+        const QByteArray group = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g-1@example.com\r\nKIND:group\r\nFN:Band\r\n"
+                                 "MEMBER:urn:uuid:m-1@example.com\r\nEND:VCARD\r\n";
+        const QList<ServerImport> imported =
+            importFromServer(*data, book,
+                             {{QStringLiteral("/ann/contacts/m-1.vcf"), QStringLiteral("\"1\""), member},
+                              {QStringLiteral("/ann/contacts/g-1.vcf"), QStringLiteral("\"2\""), group}});
+        QVERIFY2(imported[0].error.isEmpty(), qPrintable(imported[0].error));
+        QVERIFY2(imported[1].error.isEmpty(), qPrintable(imported[1].error));
+        const qint64 id = contacts::cardPerson(*data, QStringLiteral("m-1@example.com"));
+        QVERIFY(id > 0);
+        QString groupName;
+        for (const contacts::PersonGroup& g : contacts::loadGroups(*data, QStringLiteral("Sort")))
+            if (g.id == contacts::loadPerson(*data, id)->classId)
+                groupName = g.name;
+        QCOMPARE(groupName, QStringLiteral("Band"));
+        QCOMPARE(collectionItems(*data, Book).size(), 2);
+        QVERIFY(localChanges(*data).isEmpty());
+        QCOMPARE(contacts::cardText(*data, QStringLiteral("m-1@example.com")).text, member);
+    }
+
     // A conflict copy is recorded, and is itself a new item to send.
     void conflictIsRecorded() {
         const QList<ServerImport> imported = importFromServer(

@@ -134,13 +134,12 @@ QHash<qint64, QString> itemUids(TdatMain& data, const QList<qint64>& taskIds) {
         uidOf.insert(it.value(), it.key());
     store::Transaction transaction(data.dbMain.db());
     const std::function<QString(qint64)> uidOfTask = [&](qint64 id) -> QString {
+        // A row that stands in for an occurrence goes out in its series' item, as an export writes it.
+        if (const std::optional<OccurrenceLink> link = loadOccurrenceLink(data, id); link && link->seriesId != id)
+            if (loadTask(data, link->seriesId))
+                return uidOfTask(link->seriesId);
         if (const std::optional<TaskPieceRow> piece = loadTaskPiece(data, id))
             return piece->uid;
-        // A row that stands in for an occurrence goes out in its series' item once the series is kept, as an export
-        // writes it; before, an export writes it as an event of its own.
-        if (const std::optional<OccurrenceLink> link = loadOccurrenceLink(data, id); link && link->seriesId != id)
-            if (const std::optional<TaskPieceRow> series = loadTaskPiece(data, link->seriesId))
-                return series->uid;
         QString uid = uidOf.value(id);
         if (uid.isEmpty()) {
             uid = newItemUid();
@@ -173,9 +172,9 @@ public:
         if (const qint64 id = uids_.value(uid, 0); id > 0 && !pieces_.contains(id))
             ids << id;
         ids.removeIf([&](qint64 id) { return !loadTask(data_, id); });
-        // The rows made here for occurrences of a kept series of the item.
+        // The rows that stand in for occurrences of a series of the item.
         for (const qint64 id : QList<qint64>(ids))
-            if (pieces_.contains(id) && isSeries(data_, id))
+            if (isSeries(data_, id))
                 for (const auto& [occurrence, row] : loadOverrides(data_, id))
                     if (!ids.contains(row) && loadTask(data_, row))
                         ids << row;

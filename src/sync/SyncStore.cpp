@@ -37,12 +37,13 @@ const QStringList& tableSql() {
 // The journal is written while a collection is set up.
 const QString JournalOn = QStringLiteral("EXISTS (SELECT 1 FROM \"SyncCollection\")");
 
-// The UID a task shows: its piece's, the piece of the series it stands in for an occurrence of, or the one an export
-// gave it.
+// The UID of the item a task goes out in, as an export gives it: a row that stands in for an occurrence goes in its
+// series' item; otherwise its piece's, or the one an export gave it.
 QString taskUidOf(const QString& id) {
-    return QStringLiteral("COALESCE((SELECT uid FROM \"TaskPiece\" WHERE taskId = %1), (SELECT p.uid FROM "
-                          "\"TaskOccurrence\" o JOIN \"TaskPiece\" p ON p.taskId = o.seriesId WHERE o.taskId = %1), "
-                          "(SELECT uid FROM \"TaskUid\" WHERE taskId = %1), '')")
+    return QStringLiteral("COALESCE((SELECT p.uid FROM \"TaskOccurrence\" o JOIN \"TaskPiece\" p ON p.taskId = "
+                          "o.seriesId WHERE o.taskId = %1), (SELECT u.uid FROM \"TaskOccurrence\" o JOIN \"TaskUid\" u "
+                          "ON u.taskId = o.seriesId WHERE o.taskId = %1), (SELECT uid FROM \"TaskPiece\" WHERE taskId "
+                          "= %1), (SELECT uid FROM \"TaskUid\" WHERE taskId = %1), '')")
         .arg(id);
 }
 

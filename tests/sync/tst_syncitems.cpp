@@ -189,8 +189,8 @@ private slots:
         QCOMPARE(itemText(*data, in.uid).text, out.text);
     }
 
-    // A series made here goes out with its rule; once the server has it, an occurrence changed here alone goes out
-    // in the same item, as an instance of it.
+    // A series made here goes out with its rule, and an occurrence changed here alone in the same item, as an
+    // instance of it, before the server has the series and after.
     void seriesMadeHere() {
         const QDateTime start(QDate(2027, 3, 1), QTime(10, 0));
         TaskRecord row;
@@ -204,24 +204,31 @@ private slots:
         series.series.seconds = 30 * 60;
         series.series.rrule = "FREQ=WEEKLY;COUNT=4";
         const qint64 id = TaskStore::instance().saveSeries(*data, row, series).id;
-        const QString uid = itemUids(*data, {id}).value(id);
-        const ItemText sent = itemText(*data, uid);
-        QCOMPARE(components(sent.text).size(), 1);
-        QVERIFY(sent.text.contains("RRULE:FREQ=WEEKLY;COUNT=4"));
-        keepItemText(*data, sent);
-        QCOMPARE(itemText(*data, uid).text, sent.text);
-
         TaskRecord moved = *loadOccurrence(*data, id, start.addDays(7));
         moved.title = QStringLiteral("Standup (moved)");
         moved.beginSlot = 49;
         moved.endSlot = 51;
         const qint64 own = TaskStore::instance().changeOccurrence(*data, id, moved.occurrence, moved).id;
-        QCOMPARE(itemUids(*data, {own}).value(own), uid);
+        const QHash<qint64, QString> uids = itemUids(*data, {own, id});
+        const QString uid = uids.value(id);
+        QCOMPARE(uids.value(own), uid);
         QCOMPARE(itemTasks(*data, uid), (QList<qint64>{id, own}));
-        const QList<QByteArray> events = components(itemText(*data, uid).text);
+        const ItemText sent = itemText(*data, uid);
+        QList<QByteArray> events = components(sent.text);
         QCOMPARE(events.size(), 2);
+        QVERIFY(events[0].contains("RRULE:FREQ=WEEKLY;COUNT=4"));
         QVERIFY(events[1].contains("RECURRENCE-ID"));
         QVERIFY(events[1].contains("SUMMARY:Standup (moved)"));
+        keepItemText(*data, sent);
+        QCOMPARE(itemText(*data, uid).text, sent.text);
+
+        moved = *loadTask(*data, own);
+        moved.title = QStringLiteral("Standup (room 2)");
+        TaskStore::instance().saveTask(*data, moved);
+        QCOMPARE(itemUids(*data, {own}).value(own), uid);
+        events = components(itemText(*data, uid).text);
+        QCOMPARE(events.size(), 2);
+        QVERIFY(events[1].contains("SUMMARY:Standup (room 2)"));
     }
 
     // A task made here gets a UID as an export gives it, the same each time asked, and its text is read back on

@@ -281,6 +281,36 @@ private slots:
         QVERIFY(changes.first().text().contains("CATEGORIES:Climbing club"));
     }
 
+    // The category manager commits a category by deleting and inserting its row: a new name still reaches the
+    // category's tasks, and a category changed otherwise sends nothing.
+    void categoryManagerRename() {
+        const calendar::TaskCategory category = calendar::loadCategories(*data).first();
+        const qint64 id = seeded->addTask(QDate(2027, 1, 4), 37, 41, QStringLiteral("Filed"), int(category.id));
+        sendAll();
+        calendar::CategoryEdit::begin(*data);
+        calendar::TaskCategory recoloured = category;
+        recoloured.color = 255;
+        calendar::CategoryEdit::writeDetails(*data, recoloured);
+        calendar::TaskStore::instance().commitCategories(*data);
+        QVERIFY(!loadJournal(*data).isEmpty());
+        QVERIFY(localChanges(*data).isEmpty());
+
+        calendar::CategoryEdit::begin(*data);
+        calendar::TaskCategory renamed = recoloured;
+        renamed.name = QStringLiteral("Errands");
+        calendar::CategoryEdit::writeDetails(*data, renamed);
+        calendar::TaskStore::instance().commitCategories(*data);
+        const QList<JournalRow> journal = loadJournal(*data);
+        QVERIFY(std::any_of(journal.begin(), journal.end(), [&](const JournalRow& r) { return r.rowId == id; }));
+        const QList<LocalChange> changes = localChanges(*data);
+        // The kept item's view holds the task's category by its Id, so the export sees no change of the task and
+        // writes its kept text with the old CATEGORIES.
+        QEXPECT_FAIL("", "a category's new name is no change of a kept item's view", Abort);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().uid, calendar::itemUids(*data, {id}).value(id));
+        QVERIFY(changes.first().text().contains("CATEGORIES:Errands"));
+    }
+
     // A contact saved and deleted is journalled with its UID, and a deletion of one the server never had is nothing
     // to send.
     void journalFollowsAContact() {

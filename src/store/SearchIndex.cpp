@@ -1,27 +1,36 @@
 #include "SearchIndex.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace store {
 
 namespace {
 
 // Raised whenever what the index holds of a row changes; a file indexed by another edition is indexed again.
-constexpr int SearchEdition = 3;
+constexpr int SearchEdition = 4;
 constexpr qint64 Everything = std::numeric_limits<qint64>::max(); // the building's next Id once it is done
 
-// A prefix index of one letter: without it the first letter typed merges the lists of every word it begins (40 ms
-// on the lifetime database, bench_search); with it the index is 54 % of its text instead of 33 %. Longer prefixes
-// are found quickly without indexes of their own, which would double the index of short rows (tasks).
-const QString WordTokens = QStringLiteral("tokenize = 'unicode61 remove_diacritics 2', prefix = '1'");
+// The word tables have no prefix index: one of a single letter makes the index 54 % of its text instead of 33 %
+// (bench_search). A word of one or two letters, which begins the words of most rows, is looked for apart (shortWord):
+// in a note's initials (NoteSearchInitials), in the text of the newest tasks and contacts.
+const QString Tokenizer = QStringLiteral("unicode61 remove_diacritics 2");
+const QString WordTokens = QStringLiteral("tokenize = '%1'").arg(Tokenizer);
+// The working copy's few notes keep a prefix index of one letter, which costs nothing on the file.
+const QString DraftTokens = QStringLiteral("tokenize = '%1', prefix = '1'").arg(Tokenizer);
+// Of the newest rows, this many are read for a short word before the index itself is asked: a letter that begins a
+// word in fewer than one row of sixteen is rare enough for the index to list quickly.
+constexpr int ShortWordRows = 480;
 // The characters of scripts without spaces (isSpaceless) as a GLOB class, which compares code points.
 const QString SpacelessGlob = QString::fromUtf8("'*[\u0E00-\u0EFF\u1000-\u109F\u1780-\u17FF\u3040-\u30FF\u3400-"
                                                 "\u4DBF\u4E00-\u9FFF\uF900-\uFAFF\uFF66-\uFF9F]*'");
@@ -36,6 +45,121 @@ QString kindName(SearchKind kind) {
         break;
     }
     return QStringLiteral("Person");
+}
+
+} // namespace
+
+// The words of a text as the word tables make them (the tables' own tokenizer: accents removed, one case), UTF-8.
+class WordTokenizer {
+public:
+    explicit WordTokenizer(SqlDatabase& db) {
+        fts5_api* api = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), "SELECT fts5(?1)", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_pointer(stmt, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+            sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        void* context = nullptr;
+        const QByteArray name = Tokenizer.section(QLatin1Char(' '), 0, 0).toLatin1();
+        QList<QByteArray> args = Tokenizer.section(QLatin1Char(' '), 1).toLatin1().split(' ');
+        QList<const char*> argv;
+        for (const QByteArray& arg : args)
+            argv << arg.constData();
+        if (api == nullptr || api->xFindTokenizer(api, name.constData(), &context, &module_) != SQLITE_OK ||
+            module_.xCreate(context, argv.data(), int(argv.size()), &tokenizer_) != SQLITE_OK)
+            throw StoreError(QStringLiteral("The search cannot read words: the engine lacks its %1 tokenizer.")
+                                 .arg(QString::fromLatin1(name)));
+    }
+    ~WordTokenizer() { module_.xDelete(tokenizer_); }
+    WordTokenizer(const WordTokenizer&) = delete;
+    WordTokenizer& operator=(const WordTokenizer&) = delete;
+
+    // Calls word with each word of text until it answers false.
+    void eachWord(const QByteArray& text, const std::function<bool(QByteArrayView)>& word, bool query = false) {
+        auto call = [](void* self, int, const char* token, int size, int, int) {
+            return (*static_cast<const std::function<bool(QByteArrayView)>*>(self))(QByteArrayView(token, size))
+                       ? SQLITE_OK
+                       : SQLITE_DONE;
+        };
+        module_.xTokenize(tokenizer_, const_cast<std::function<bool(QByteArrayView)>*>(&word),
+                          query ? FTS5_TOKENIZE_QUERY : FTS5_TOKENIZE_DOCUMENT, text.constData(), int(text.size()),
+                          call);
+    }
+    QList<QByteArray> words(const QString& text, bool query = false) {
+        QList<QByteArray> found;
+        eachWord(
+            text.toUtf8(),
+            [&](QByteArrayView word) {
+                found << word.toByteArray();
+                return true;
+            },
+            query);
+        return found;
+    }
+
+private:
+    fts5_tokenizer module_{};
+    Fts5Tokenizer* tokenizer_ = nullptr;
+};
+
+namespace {
+
+// The first n characters of a UTF-8 word (fewer when it is shorter).
+QByteArrayView leadingCharacters(QByteArrayView word, int n) {
+    qsizetype end = 0;
+    for (int count = 0; end < word.size() && count < n; ++count)
+        for (++end; end < word.size() && (uchar(word.at(end)) & 0xC0) == 0x80;)
+            ++end;
+    return word.first(end);
+}
+
+qsizetype characterCount(QByteArrayView word) {
+    qsizetype count = 0;
+    for (const char c : word)
+        count += (uchar(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// What NoteSearchInitials holds of a note: the first letter and the first two letters of each of its words, each
+// once; words of a script without spaces are found by the word table itself. Letters of ASCII are marked in tables,
+// the words of a note being read once more here.
+QString initialsOf(WordTokenizer& tokenizer, const NoteSearchText& text) {
+    std::vector<bool> ascii(128 * 129, false); // a letter alone at [c * 129 + 128], two at [c * 129 + second]
+    QSet<QByteArray> others;
+    const auto take = [&](QByteArrayView word) {
+        const uchar first = uchar(word.at(0));
+        const uchar second = word.size() > 1 ? uchar(word.at(1)) : 0;
+        if (first < 0x80) {
+            ascii[first * 129 + 128] = true;
+            if (second != 0 && second < 0x80)
+                ascii[first * 129 + second] = true;
+            else if (second != 0)
+                others.insert(leadingCharacters(word, 2).toByteArray());
+            return true;
+        }
+        const QByteArrayView letter = leadingCharacters(word, 1);
+        if (isSpaceless(QString::fromUtf8(letter).toUcs4().value(0)))
+            return true;
+        others.insert(letter.toByteArray());
+        if (letter.size() < word.size())
+            others.insert(leadingCharacters(word, 2).toByteArray());
+        return true;
+    };
+    tokenizer.eachWord(text.name.toUtf8(), take);
+    tokenizer.eachWord(text.body.toUtf8(), take);
+    QByteArray out;
+    for (int c = 0; c < 128; ++c)
+        for (int next = 0; next <= 128; ++next)
+            if (ascii[c * 129 + next]) {
+                out += char(c);
+                if (next < 128)
+                    out += char(next);
+                out += ' ';
+            }
+    for (const QByteArray& other : others)
+        out += other + ' ';
+    return QString::fromUtf8(out);
 }
 
 QString text(const QString& row, const char* field) {
@@ -70,7 +194,11 @@ QString detailsOf(const QString& row) {
 struct IndexedColumns {
     QStringList names;
     QStringList values;
-    QStringList spacelessNames; // the columns of the substring index: those of the words but the digits
+    QString digits; // a contact's phone digits, held by the substring index alone
+    QStringList spacelessNames() const {
+        return digits.isEmpty() ? names : names + QStringList{QStringLiteral("digits")};
+    }
+    QString text() const { return values.join(QStringLiteral(" || ' ' || ")); }
 };
 
 QString spacelessGlob(const QString& value) {
@@ -81,21 +209,19 @@ IndexedColumns indexedColumns(SearchKind kind, const QString& row) {
     if (kind == SearchKind::Task)
         return {{QStringLiteral("title"), QStringLiteral("content")},
                 {text(row, "task_Title"), text(row, "task_Content")},
-                {QStringLiteral("title"), QStringLiteral("content")}};
-    return {{QStringLiteral("name"), QStringLiteral("details"), QStringLiteral("digits")},
-            {text(row, "ui_Name"), detailsOf(row), digitsOf(row)},
-            {QStringLiteral("name"), QStringLiteral("details"), QStringLiteral("digits")}};
+                {}};
+    return {{QStringLiteral("name"), QStringLiteral("details")}, {text(row, "ui_Name"), detailsOf(row)}, digitsOf(row)};
 }
 
 // What the substring index holds of a row: a contact's name and details only when they hold a script without
 // spaces, and its digits always.
 QStringList spacelessValues(const IndexedColumns& c) {
-    if (c.values.size() < 3)
+    if (c.digits.isEmpty())
         return c.values;
     QStringList values;
-    for (int i = 0; i < 2; ++i)
-        values << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(spacelessGlob(c.values.at(i)), c.values.at(i));
-    return values << c.values.at(2);
+    for (const QString& value : c.values)
+        values << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(spacelessGlob(value), value);
+    return values << c.digits;
 }
 
 QString wordTable(SearchKind kind) {
@@ -108,10 +234,10 @@ QString spacelessTable(SearchKind kind) {
 // The substring index holds the rows with a script without spaces, and the contacts with a phone number, whose
 // digits are found anywhere in it.
 QString spacelessCondition(const IndexedColumns& c) {
-    const QString glob = spacelessGlob(c.values.mid(0, 2).join(QStringLiteral(" || ' ' || ")));
-    if (c.values.size() < 3)
+    const QString glob = spacelessGlob(c.text());
+    if (c.digits.isEmpty())
         return glob;
-    return QStringLiteral("(%1 OR trim(%2) <> '')").arg(glob, c.values.at(2));
+    return QStringLiteral("(%1 OR trim(%2) <> '')").arg(glob, c.digits);
 }
 
 // The statements that put a row into both indexes and take it out of them, by what the row holds.
@@ -121,7 +247,7 @@ QStringList putRowSql(SearchKind kind, const QString& row) {
     return {QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3, %4)")
                 .arg(wordTable(kind), c.names.join(QLatin1Char(',')), id, c.values.join(QLatin1Char(','))),
             QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %4 WHERE %5")
-                .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')), id,
+                .arg(spacelessTable(kind), c.spacelessNames().join(QLatin1Char(',')), id,
                      spacelessValues(c).join(QLatin1Char(',')), spacelessCondition(c))};
 }
 
@@ -131,7 +257,7 @@ QStringList removeRowSql(SearchKind kind, const QString& row) {
     return {QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', %3, %4)")
                 .arg(wordTable(kind), c.names.join(QLatin1Char(',')), id, c.values.join(QLatin1Char(','))),
             QStringLiteral("INSERT INTO %1 (%1, rowid, %2) SELECT 'delete', %3, %4 WHERE %5")
-                .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')), id,
+                .arg(spacelessTable(kind), c.spacelessNames().join(QLatin1Char(',')), id,
                      spacelessValues(c).join(QLatin1Char(',')), spacelessCondition(c))};
 }
 
@@ -170,11 +296,14 @@ QStringList tableSql() {
         QStringLiteral("CREATE TABLE SearchBuild (kind TEXT PRIMARY KEY, next INTEGER NOT NULL, edition INTEGER "
                        "NOT NULL)"),
         QStringLiteral("CREATE VIRTUAL TABLE NoteSearch USING fts5(name, body, content = '', %1)").arg(WordTokens),
+        // Which notes hold a word beginning with a letter or two: the rows alone, without places or columns.
+        QStringLiteral("CREATE VIRTUAL TABLE NoteSearchInitials USING fts5(initials, content = '', detail = none, "
+                       "columnsize = 0, %1)")
+            .arg(WordTokens),
         QStringLiteral("CREATE VIRTUAL TABLE TaskSearch USING fts5(title, content, content = '', %1)").arg(WordTokens),
         QStringLiteral("CREATE VIRTUAL TABLE TaskSearchSpaceless USING fts5(title, content, content = '', "
                        "tokenize = 'trigram')"),
-        QStringLiteral("CREATE VIRTUAL TABLE PersonSearch USING fts5(name, details, digits, content = '', %1)")
-            .arg(WordTokens),
+        QStringLiteral("CREATE VIRTUAL TABLE PersonSearch USING fts5(name, details, content = '', %1)").arg(WordTokens),
         QStringLiteral("CREATE VIRTUAL TABLE PersonSearchSpaceless USING fts5(name, details, digits, content = "
                        "'', tokenize = 'trigram')")};
 }
@@ -188,8 +317,8 @@ void dropSearchIndex(SqlDatabase& db) {
     for (SearchKind kind : {SearchKind::Task, SearchKind::Contact})
         for (const char* what : {"Insert", "Delete", "Update"})
             db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1_%2\"").arg(wordTable(kind), QLatin1String(what)));
-    for (const char* table :
-         {"SearchBuild", "NoteSearch", "TaskSearch", "TaskSearchSpaceless", "PersonSearch", "PersonSearchSpaceless"})
+    for (const char* table : {"SearchBuild", "NoteSearch", "NoteSearchInitials", "TaskSearch", "TaskSearchSpaceless",
+                              "PersonSearch", "PersonSearchSpaceless"})
         db.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table)));
 }
 
@@ -206,11 +335,15 @@ void setNextToBuild(SqlDatabase& db, SearchKind kind, qint64 next) {
         .run();
 }
 
-void insertNote(SqlDatabase& db, qint64 id, const NoteSearchText& text) {
+void insertNote(SqlDatabase& db, WordTokenizer& tokenizer, qint64 id, const NoteSearchText& text) {
     db.prepare(QStringLiteral("INSERT INTO NoteSearch (rowid, name, body) VALUES (?1, ?2, ?3)"))
         .bind(1, id)
         .bind(2, spacedText(text.name))
         .bind(3, spacedText(text.body))
+        .run();
+    db.prepare(QStringLiteral("INSERT INTO NoteSearchInitials (rowid, initials) VALUES (?1, ?2)"))
+        .bind(1, id)
+        .bind(2, initialsOf(tokenizer, text))
         .run();
 }
 
@@ -324,6 +457,39 @@ QString plain(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// A word typed that is one word of the index, of one or two letters: it begins words of most rows, and the word
+// tables have no prefix index for it.
+std::optional<QByteArray> shortWord(WordTokenizer& tokenizer, const SearchTerm& term) {
+    if (term.spaceless)
+        return std::nullopt;
+    const QList<QByteArray> words = tokenizer.words(term.text, true);
+    if (words.size() != 1 || characterCount(words.first()) >= 3)
+        return std::nullopt;
+    return words.first();
+}
+
+QString initialsQuery(const QList<QByteArray>& shortWords) {
+    QStringList parts;
+    for (const QByteArray& word : shortWords)
+        parts << quotedPhrase(QString::fromUtf8(word));
+    return parts.join(QLatin1Char(' '));
+}
+
+// True when the text has, for each of the short words, a word that begins with it.
+bool holdsWordsBeginning(WordTokenizer& tokenizer, const QByteArray& text, const QList<QByteArray>& shortWords) {
+    QList<bool> found(shortWords.size(), false);
+    qsizetype missing = shortWords.size();
+    tokenizer.eachWord(text, [&](QByteArrayView word) {
+        for (qsizetype i = 0; i < shortWords.size(); ++i)
+            if (!found.at(i) && word.startsWith(shortWords.at(i))) {
+                found[i] = true;
+                --missing;
+            }
+        return missing > 0;
+    });
+    return missing == 0;
+}
+
 } // namespace
 
 void createSearchIndex(SqlDatabase& db) {
@@ -391,7 +557,8 @@ void putNote(SqlDatabase& db, qint64 id, const std::optional<NoteSearchText>& be
             return;
         removeNote(db, id, *before);
     }
-    insertNote(db, id, now);
+    WordTokenizer tokenizer(db);
+    insertNote(db, tokenizer, id, now);
 }
 
 void removeNote(SqlDatabase& db, qint64 id, const NoteSearchText& before) {
@@ -407,6 +574,12 @@ void removeNote(SqlDatabase& db, qint64 id, const NoteSearchText& before) {
         .bind(1, id)
         .bind(2, spacedText(before.name))
         .bind(3, spacedText(before.body))
+        .run();
+    WordTokenizer tokenizer(db);
+    db.prepare(QStringLiteral("INSERT INTO NoteSearchInitials (NoteSearchInitials, rowid, initials) VALUES ('delete', "
+                              "?1, ?2)"))
+        .bind(1, id)
+        .bind(2, initialsOf(tokenizer, before))
         .run();
 }
 
@@ -442,8 +615,9 @@ bool SearchBuild::stepKind(SearchKind kind) {
                 texts.append({rows.intValue(0), noteText_(rows.textValue(1), rows.value(2).toByteArray())});
             }
             rows.reset();
+            WordTokenizer tokenizer(db_);
             for (const auto& [id, noteText] : texts)
-                insertNote(db_, id, noteText);
+                insertNote(db_, tokenizer, id, noteText);
             if (count == 100)
                 to = texts.last().first + 1;
         } else {
@@ -462,7 +636,7 @@ bool SearchBuild::stepKind(SearchKind kind) {
                 .bind(2, to)
                 .run();
             db_.prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT Id, %3 FROM \"%4\" WHERE %5 AND %6")
-                            .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')),
+                            .arg(spacelessTable(kind), c.spacelessNames().join(QLatin1Char(',')),
                                  spacelessValues(c).join(QLatin1Char(',')), table, range, spacelessCondition(c)))
                 .bind(1, from)
                 .bind(2, to)
@@ -515,11 +689,23 @@ QList<SearchTerm> searchTerms(const QString& typed) {
 
 SearchQuery::SearchQuery(SqlDatabase& db, Drafts drafts) : db_(db), drafts_(std::move(drafts)) {}
 
+bool SearchQuery::Words::ranked() const {
+    return shortWords.isEmpty() && selective(all);
+}
+
 QList<SearchHit> SearchQuery::find(const QList<SearchTerm>& terms, int limit) {
     if (terms.isEmpty())
         return {};
-    return findNotes(terms, limit) + findRows(SearchKind::Task, terms, limit) +
-           findRows(SearchKind::Contact, terms, limit);
+    WordTokenizer tokenizer(db_);
+    Words words{terms, {}, {}};
+    for (const SearchTerm& term : terms) {
+        if (const std::optional<QByteArray> word = shortWord(tokenizer, term))
+            words.shortWords << *word;
+        else
+            words.others << term;
+    }
+    return findNotes(words, limit) + findTasks(tokenizer, words, limit) +
+           findRows(SearchKind::Contact, terms, limit, words.ranked());
 }
 
 void SearchQuery::refreshDrafts() {
@@ -529,8 +715,8 @@ void SearchQuery::refreshDrafts() {
         return;
     const QList<NoteDraft> drafts = drafts_();
     Transaction transaction(db_);
-    db_.exec(
-        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.NoteDraft USING fts5(name, body, %1)").arg(WordTokens));
+    db_.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.NoteDraft USING fts5(name, body, %1)")
+                 .arg(DraftTokens));
     db_.exec(QStringLiteral("DELETE FROM temp.NoteDraft"));
     draftIds_.clear();
     for (const NoteDraft& draft : drafts) {
@@ -546,24 +732,44 @@ void SearchQuery::refreshDrafts() {
     draftsAt_ = sqlite3_total_changes64(db_.handle());
 }
 
-QList<SearchHit> SearchQuery::findNotes(const QList<SearchTerm>& terms, int limit) {
+QList<SearchHit> SearchQuery::findNotes(const Words& words, int limit) {
     refreshDrafts();
-    const QString query = wordQuery(terms, true);
+    const bool ranked = words.ranked();
+    const QString drafts =
+        draftIds_.isEmpty() ? QString() : QStringLiteral("AND rowid NOT IN (SELECT rowid FROM temp.NoteDraft)");
+    const QString order = ranked ? QStringLiteral("ORDER BY 2") : QStringLiteral("ORDER BY rowid DESC");
+    // A short word is looked for in the notes' initials.
+    QString saved;
+    QVariantList values;
+    if (words.shortWords.isEmpty()) {
+        saved = QStringLiteral("SELECT rowid, %1 FROM NoteSearch WHERE NoteSearch MATCH ?1 %2 %3 LIMIT ?2")
+                    .arg(ranked ? QStringLiteral("bm25(NoteSearch, 4.0, 1.0)") : QStringLiteral("0"), drafts, order);
+        values << wordQuery(words.all, true);
+    } else if (words.others.isEmpty()) {
+        saved =
+            QStringLiteral("SELECT rowid, 0 FROM NoteSearchInitials WHERE NoteSearchInitials MATCH ?1 %1 %2 LIMIT ?2")
+                .arg(drafts, order);
+        values << initialsQuery(words.shortWords);
+    } else {
+        saved = QStringLiteral("SELECT rowid, 0 FROM NoteSearch WHERE NoteSearch MATCH ?1 AND +rowid IN (SELECT rowid "
+                               "FROM NoteSearchInitials WHERE NoteSearchInitials MATCH ?3) %1 %2 LIMIT ?2")
+                    .arg(drafts, order);
+        values << wordQuery(words.others, true) << initialsQuery(words.shortWords);
+    }
     QList<SearchHit> hits;
-    const bool ranked = selective(terms);
-    const QString saved = QStringLiteral("SELECT rowid, %1 FROM NoteSearch WHERE NoteSearch MATCH ?1 %2 %3 LIMIT ?2")
-                              .arg(ranked ? QStringLiteral("bm25(NoteSearch, 4.0, 1.0)") : QStringLiteral("0"),
-                                   draftIds_.isEmpty() ? QString()
-                                                       : QStringLiteral("AND rowid NOT IN (SELECT rowid FROM "
-                                                                        "temp.NoteDraft)"),
-                                   ranked ? QStringLiteral("ORDER BY 2") : QStringLiteral("ORDER BY rowid DESC"));
-    QStringList sql{saved};
-    if (!draftIds_.isEmpty())
-        sql << QStringLiteral("SELECT rowid, %1 FROM temp.NoteDraft WHERE NoteDraft MATCH ?1 ORDER BY 2 LIMIT ?2")
-                   .arg(ranked ? QStringLiteral("bm25(NoteDraft, 4.0, 1.0)") : QStringLiteral("0"));
-    for (const QString& text : sql) {
-        SqlStatement s = db_.prepare(text);
-        s.bind(1, query).bind(2, limit);
+    {
+        SqlStatement s = db_.prepare(saved);
+        s.bind(1, values.at(0)).bind(2, limit);
+        if (values.size() > 1)
+            s.bind(3, values.at(1));
+        while (s.step())
+            hits.append({SearchKind::Note, s.intValue(0), s.value(1).toDouble()});
+    }
+    if (!draftIds_.isEmpty()) {
+        SqlStatement s = db_.prepare(
+            QStringLiteral("SELECT rowid, %1 FROM temp.NoteDraft WHERE NoteDraft MATCH ?1 ORDER BY 2 LIMIT ?2")
+                .arg(ranked ? QStringLiteral("bm25(NoteDraft, 4.0, 1.0)") : QStringLiteral("0")));
+        s.bind(1, wordQuery(words.all, true)).bind(2, limit);
         while (s.step())
             hits.append({SearchKind::Note, s.intValue(0), s.value(1).toDouble()});
     }
@@ -571,7 +777,7 @@ QList<SearchHit> SearchQuery::findNotes(const QList<SearchTerm>& terms, int limi
     return hits.mid(0, limit);
 }
 
-QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit) {
+SqlStatement SearchQuery::rowsMatching(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked) {
     const bool numbers = kind == SearchKind::Contact;
     const QString words = wordQuery(terms, false, numbers);
     QStringList longTerms;
@@ -583,7 +789,6 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
     for (const QString& term : longTerms)
         longQuery << quotedPhrase(term);
 
-    const bool ranked = selective(terms);
     const QString table = kindName(kind);
     const IndexedColumns c = indexedColumns(kind, {});
     const QString spaceless = spacelessTable(kind);
@@ -595,7 +800,7 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
         values << likePattern(term);
         conditions << QStringLiteral("rowid IN (SELECT Id FROM \"%1\" WHERE Id IN (SELECT id FROM %2_docsize) AND "
                                      "(%3) LIKE ?%4 ESCAPE '\\')")
-                          .arg(table, spaceless, c.values.mid(0, 2).join(QStringLiteral(" || ' ' || ")))
+                          .arg(table, spaceless, c.text())
                           .arg(values.size() + 2);
     }
     // A number is found as a word, or among a contact's phone digits as a substring.
@@ -637,9 +842,42 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
     s.bind(1, match).bind(2, limit);
     for (qsizetype i = 0; i < values.size(); ++i)
         s.bind(int(i) + 3, values.at(i));
+    return s;
+}
+
+QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked) {
+    SqlStatement s = rowsMatching(kind, terms, limit, ranked);
     QList<SearchHit> hits;
     while (s.step())
         hits.append({kind, s.intValue(0), s.value(1).toDouble()});
+    return hits;
+}
+
+// A task's text is short and in its row: the newest tasks holding the other words are read, and each one's words
+// looked at, until the limit is found. A short word found in few of them is rare in most files, and then the lists
+// of its words in the index are short: the index is asked.
+QList<SearchHit> SearchQuery::findTasks(WordTokenizer& tokenizer, const Words& words, int limit) {
+    if (words.shortWords.isEmpty())
+        return findRows(SearchKind::Task, words.all, limit, words.ranked());
+    SqlStatement candidates =
+        words.others.isEmpty()
+            ? db_.prepare(QStringLiteral("SELECT id FROM %1_docsize ORDER BY id DESC").arg(wordTable(SearchKind::Task)))
+            : rowsMatching(SearchKind::Task, words.others, -1, false);
+    SqlStatement row = db_.prepare(
+        QStringLiteral("SELECT %1 FROM Task WHERE Id = ?1").arg(indexedColumns(SearchKind::Task, {}).text()));
+    QList<SearchHit> hits;
+    int read = 0;
+    while (hits.size() < limit && candidates.step()) {
+        if (++read > ShortWordRows) {
+            candidates.reset();
+            return findRows(SearchKind::Task, words.all, limit, false);
+        }
+        const qint64 id = candidates.intValue(0);
+        row.bind(1, id);
+        if (row.step() && holdsWordsBeginning(tokenizer, row.textValue(0).toUtf8(), words.shortWords))
+            hits.append({SearchKind::Task, id, 0});
+        row.reset();
+    }
     return hits;
 }
 

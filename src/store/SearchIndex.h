@@ -89,6 +89,8 @@ struct SearchHit {
     double rank = 0; // bm25: lower is better
 };
 
+class WordTokenizer;
+
 // The notes, tasks and contacts that hold every term, each kind best first, at most `limit` of each. Drafts are
 // asked for only when the connection wrote something since they were last asked for.
 class SearchQuery {
@@ -98,8 +100,17 @@ public:
     QList<SearchHit> find(const QList<SearchTerm>& terms, int limit);
 
 private:
-    QList<SearchHit> findNotes(const QList<SearchTerm>& terms, int limit);
-    QList<SearchHit> findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit);
+    // The words typed: all of them, those of one or two letters (as the index spells them), and the others.
+    struct Words {
+        QList<SearchTerm> all;
+        QList<SearchTerm> others;
+        QList<QByteArray> shortWords;
+        bool ranked() const;
+    };
+    QList<SearchHit> findNotes(const Words& words, int limit);
+    QList<SearchHit> findTasks(WordTokenizer& tokenizer, const Words& words, int limit);
+    QList<SearchHit> findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked);
+    SqlStatement rowsMatching(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked);
     void refreshDrafts();
     SqlDatabase& db_;
     Drafts drafts_;

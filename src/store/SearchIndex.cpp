@@ -952,13 +952,15 @@ QString taskDay(SqlDatabase& db, qint64 id) {
 }
 
 std::optional<SearchShown> contactShown(SqlDatabase& db, qint64 id) {
-    SqlStatement s = db.prepare(QStringLiteral("SELECT p.ui_Name, %1, c.Name FROM Person p LEFT JOIN PersonClass c ON "
-                                               "c.Id = p.classId WHERE p.Id = ?1")
+    SqlStatement s = db.prepare(QStringLiteral("SELECT p.ui_Name, %1, c.Name, c.Id IS NULL FROM Person p LEFT JOIN "
+                                               "PersonClass c ON c.Id = p.classId WHERE p.Id = ?1")
                                     .arg(detailsOf(QStringLiteral("p."))));
     s.bind(1, id);
     if (!s.step())
         return std::nullopt;
-    return SearchShown{s.textValue(0), s.textValue(0) + QLatin1Char(' ') + s.textValue(1).simplified(), s.textValue(2)};
+    // A contact of no group (or of a group since deleted) is listed by the contacts page under "All Persons" alone.
+    const QString place = s.intValue(3) != 0 ? QStringLiteral("All Persons") : s.textValue(2);
+    return SearchShown{s.textValue(0), s.textValue(0) + QLatin1Char(' ') + s.textValue(1).simplified(), place};
 }
 
 } // namespace store

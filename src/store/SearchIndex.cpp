@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -121,9 +122,9 @@ qsizetype characterCount(QByteArrayView word) {
     return count;
 }
 
-// What NoteSearchInitials holds of a note: the first letter and the first two letters of each of its words, each
-// once; words of a script without spaces are found by the word table itself. Letters of ASCII are marked in tables,
-// the words of a note being read once more here.
+// What NoteSearchInitials holds of a piece of a note (below): the first letter and the first two letters of each of
+// its words, each once; words of a script without spaces are found by the word table itself. Letters of ASCII are
+// marked in tables, the words of a note being read once more here.
 QString initialsOf(WordTokenizer& tokenizer, const NoteSearchText& text) {
     std::vector<bool> ascii(128 * 129, false); // a letter alone at [c * 129 + 128], two at [c * 129 + second]
     QSet<QByteArray> others;
@@ -335,16 +336,124 @@ void setNextToBuild(SqlDatabase& db, SearchKind kind, qint64 next) {
         .run();
 }
 
-void insertNote(SqlDatabase& db, WordTokenizer& tokenizer, qint64 id, const NoteSearchText& text) {
+// A long note is indexed in pieces, so that a save indexes again only the pieces it changed: a note's rows in
+// NoteSearch and NoteSearchInitials are found by NoteOfRow. A note up to PieceLength characters is one piece;
+// a longer one is cut at line ends chosen by their lines' text once a piece holds PieceLength characters (a line
+// longer than LongestPiece at a space), and each piece takes a slot from its own text, so that the pieces an edit
+// leaves alone keep their rows and their places.
+constexpr int PieceBits = 10;
+constexpr qint64 PieceSlots = qint64(1) << PieceBits;
+constexpr qsizetype PieceLength = 65536;
+constexpr qsizetype LongestPiece = 4 * PieceLength;
+constexpr int MostPieces = 512;
+// A note of one piece is the row of its Id (its rows then follow one another, and take a byte each in the index's
+// lists); the pieces of a longer one are rows below 0, -(Id << PieceBits | slot).
+const QString NoteOfRow = QStringLiteral("(CASE WHEN rowid > 0 THEN rowid ELSE (-rowid) >> %1 END)").arg(PieceBits);
+
+struct NotePiece {
+    qint64 rowid = 0;
+    QString name; // the note's name, in its first piece only
+    QString body;
+    bool operator==(const NotePiece&) const = default;
+};
+
+// FNV-1a over the UTF-16 code units: the same on every machine and every Qt, for rows are found again by it.
+quint32 stableHash(QStringView text) {
+    quint32 hash = 2166136261u;
+    for (const QChar c : text) {
+        hash = (hash ^ c.unicode()) * 16777619u;
+    }
+    return hash;
+}
+
+// Where the piece that begins at `from` ends.
+qsizetype pieceEnd(const QString& body, qsizetype from) {
+    if (body.size() - from <= PieceLength)
+        return body.size();
+    qsizetype lineStart = from;
+    while (true) {
+        const qsizetype newline = body.indexOf(QLatin1Char('\n'), lineStart);
+        const qsizetype end = newline < 0 ? body.size() : newline + 1;
+        if (end - from > LongestPiece) {
+            // Within a long line: after a space, once the piece is long enough.
+            const qsizetype space = body.lastIndexOf(QLatin1Char(' '), from + LongestPiece);
+            return space > from + PieceLength ? space + 1 : std::max(lineStart, from + LongestPiece);
+        }
+        if (end >= body.size())
+            return body.size();
+        if (end - from >= PieceLength && stableHash(QStringView(body).sliced(lineStart, end - lineStart)) % 4 == 0)
+            return end;
+        lineStart = end;
+    }
+}
+
+QList<NotePiece> notePieces(qint64 id, const NoteSearchText& text) {
+    const QString name = spacedText(text.name);
+    const QString body = spacedText(text.body);
+    QStringList parts;
+    for (qsizetype from = 0; from < body.size() || parts.isEmpty();) {
+        const qsizetype end = parts.size() + 1 == MostPieces ? body.size() : pieceEnd(body, from);
+        parts << body.mid(from, end - from);
+        from = end;
+    }
+    QList<NotePiece> pieces;
+    if (parts.size() == 1)
+        return {{id, name, parts.first()}};
+    QList<bool> taken(PieceSlots, false);
+    for (const QString& part : parts) {
+        qint64 slot = 1 + stableHash(part) % (PieceSlots - 1);
+        while (taken.at(slot))
+            slot = 1 + slot % (PieceSlots - 1);
+        taken[slot] = true;
+        pieces.append({-((id << PieceBits) | slot), pieces.isEmpty() ? name : QString(), part});
+    }
+    return pieces;
+}
+
+void putInitials(SqlDatabase& db, WordTokenizer& tokenizer, const NotePiece& piece, bool remove) {
+    db.prepare(remove ? QStringLiteral("INSERT INTO NoteSearchInitials (NoteSearchInitials, rowid, initials) VALUES "
+                                       "('delete', ?1, ?2)")
+                      : QStringLiteral("INSERT INTO NoteSearchInitials (rowid, initials) VALUES (?1, ?2)"))
+        .bind(1, piece.rowid)
+        .bind(2, initialsOf(tokenizer, {piece.name, piece.body}))
+        .run();
+}
+
+void insertPiece(SqlDatabase& db, WordTokenizer& tokenizer, const NotePiece& piece) {
     db.prepare(QStringLiteral("INSERT INTO NoteSearch (rowid, name, body) VALUES (?1, ?2, ?3)"))
-        .bind(1, id)
-        .bind(2, spacedText(text.name))
-        .bind(3, spacedText(text.body))
+        .bind(1, piece.rowid)
+        .bind(2, piece.name)
+        .bind(3, piece.body)
         .run();
-    db.prepare(QStringLiteral("INSERT INTO NoteSearchInitials (rowid, initials) VALUES (?1, ?2)"))
-        .bind(1, id)
-        .bind(2, initialsOf(tokenizer, text))
+    putInitials(db, tokenizer, piece, false);
+}
+
+// A contentless index takes a row out by the words it was put in with; a row it never had is left alone.
+void removePiece(SqlDatabase& db, WordTokenizer& tokenizer, const NotePiece& piece) {
+    SqlStatement present = db.prepare(QStringLiteral("SELECT 1 FROM NoteSearch_docsize WHERE id = ?1"));
+    present.bind(1, piece.rowid);
+    if (!present.step())
+        return;
+    present.reset();
+    db.prepare(QStringLiteral("INSERT INTO NoteSearch (NoteSearch, rowid, name, body) VALUES ('delete', ?1, ?2, ?3)"))
+        .bind(1, piece.rowid)
+        .bind(2, piece.name)
+        .bind(3, piece.body)
         .run();
+    putInitials(db, tokenizer, piece, true);
+}
+
+void insertNote(SqlDatabase& db, WordTokenizer& tokenizer, qint64 id, const NoteSearchText& text) {
+    for (const NotePiece& piece : notePieces(id, text))
+        insertPiece(db, tokenizer, piece);
+}
+
+// True when the index holds the note (any of its pieces).
+bool noteHeld(SqlDatabase& db, qint64 id) {
+    SqlStatement s =
+        db.prepare(QStringLiteral("SELECT 1 FROM NoteSearch_docsize WHERE id = ?1 OR id BETWEEN ?2 AND ?3 LIMIT 1"));
+    s.bind(1, id).bind(2, -((id << PieceBits) | (PieceSlots - 1))).bind(3, -((id << PieceBits) | 1));
+    return s.step();
 }
 
 QString quotedPhrase(const QString& text) {
@@ -475,6 +584,16 @@ QString initialsQuery(const QList<QByteArray>& shortWords) {
     return parts.join(QLatin1Char(' '));
 }
 
+// The notes that have, in a piece of theirs, a word beginning with each of `count` short words, bound from `first` on.
+QString initialsFilters(qsizetype count, int first) {
+    QString filters;
+    for (qsizetype i = 0; i < count; ++i)
+        filters += QStringLiteral(" AND %1 IN (SELECT %1 FROM NoteSearchInitials WHERE NoteSearchInitials MATCH ?%2)")
+                       .arg(NoteOfRow)
+                       .arg(first + i);
+    return filters;
+}
+
 // True when the text has, for each of the short words, a word that begins with it.
 bool holdsWordsBeginning(WordTokenizer& tokenizer, const QByteArray& text, const QList<QByteArray>& shortWords) {
     QList<bool> found(shortWords.size(), false);
@@ -526,6 +645,9 @@ bool isSpaceless(char32_t c) {
 }
 
 QString spacedText(const QString& text) {
+    // Most text holds no script without spaces, and is taken as it is (a note of 1 MB is read in a millisecond).
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x0E00; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -552,35 +674,31 @@ bool noteIndexed(SqlDatabase& db, qint64 id) {
 void putNote(SqlDatabase& db, qint64 id, const std::optional<NoteSearchText>& before, const NoteSearchText& now) {
     if (!noteIndexed(db, id))
         return;
-    if (before) {
-        if (*before == now)
-            return;
-        removeNote(db, id, *before);
+    if (before && *before == now)
+        return;
+    if (!before || !noteHeld(db, id)) {
+        WordTokenizer tokenizer(db);
+        insertNote(db, tokenizer, id, now);
+        return;
     }
+    // Only the pieces that changed leave the index and come in again.
+    const QList<NotePiece> was = notePieces(id, *before);
+    const QList<NotePiece> is = notePieces(id, now);
     WordTokenizer tokenizer(db);
-    insertNote(db, tokenizer, id, now);
+    for (const NotePiece& piece : was)
+        if (!is.contains(piece))
+            removePiece(db, tokenizer, piece);
+    for (const NotePiece& piece : is)
+        if (!was.contains(piece))
+            insertPiece(db, tokenizer, piece);
 }
 
 void removeNote(SqlDatabase& db, qint64 id, const NoteSearchText& before) {
-    if (!noteIndexed(db, id))
+    if (!noteIndexed(db, id) || !noteHeld(db, id))
         return;
-    // A contentless index takes a row out by the words it was put in with; a row it never had is left alone.
-    SqlStatement present = db.prepare(QStringLiteral("SELECT 1 FROM NoteSearch_docsize WHERE id = ?1"));
-    present.bind(1, id);
-    if (!present.step())
-        return;
-    present.reset();
-    db.prepare(QStringLiteral("INSERT INTO NoteSearch (NoteSearch, rowid, name, body) VALUES ('delete', ?1, ?2, ?3)"))
-        .bind(1, id)
-        .bind(2, spacedText(before.name))
-        .bind(3, spacedText(before.body))
-        .run();
     WordTokenizer tokenizer(db);
-    db.prepare(QStringLiteral("INSERT INTO NoteSearchInitials (NoteSearchInitials, rowid, initials) VALUES ('delete', "
-                              "?1, ?2)"))
-        .bind(1, id)
-        .bind(2, initialsOf(tokenizer, before))
-        .run();
+    for (const NotePiece& piece : notePieces(id, before))
+        removePiece(db, tokenizer, piece);
 }
 
 SearchBuild::SearchBuild(const QString& path, NoteText noteText) : noteText_(std::move(noteText)) {
@@ -732,38 +850,62 @@ void SearchQuery::refreshDrafts() {
     draftsAt_ = sqlite3_total_changes64(db_.handle());
 }
 
+// The notes of a query of NoteSearch or NoteSearchInitials: notes of one piece (rowid > 0) newest or best first up to
+// the limit, and the notes of several pieces (rowid < 0), which are few, each once.
+QList<SearchHit> SearchQuery::notesOf(const QString& table, const QString& rank, const QString& where,
+                                      const std::function<void(SqlStatement&)>& bind, int limit, bool ranked,
+                                      bool onePieceOnly) {
+    QList<SearchHit> hits;
+    QSet<qint64> seen;
+    const auto collect = [&](const QString& part, bool stopAtLimit) {
+        SqlStatement s =
+            db_.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %3 MATCH ?1%4%5 %6")
+                            .arg(NoteOfRow, rank, table, part, where,
+                                 ranked ? QStringLiteral("ORDER BY 2") : QStringLiteral("ORDER BY rowid DESC")));
+        bind(s);
+        while ((!stopAtLimit || hits.size() < limit) && s.step())
+            if (!seen.contains(s.intValue(0))) {
+                seen.insert(s.intValue(0));
+                hits.append({SearchKind::Note, s.intValue(0), s.value(1).toDouble()});
+            }
+    };
+    if (ranked && !onePieceOnly) {
+        collect(QString(), true);
+        return hits;
+    }
+    collect(QStringLiteral(" AND rowid > 0"), true);
+    if (!onePieceOnly)
+        collect(QStringLiteral(" AND rowid < 0"), false);
+    return hits;
+}
+
+QString SearchQuery::noteFilters(const Words& words) const {
+    QString filters = initialsFilters(words.shortWords.size(), 2);
+    if (!draftIds_.isEmpty())
+        filters += QStringLiteral(" AND %1 NOT IN (SELECT rowid FROM temp.NoteDraft)").arg(NoteOfRow);
+    return filters;
+}
+
 QList<SearchHit> SearchQuery::findNotes(const Words& words, int limit) {
     refreshDrafts();
     const bool ranked = words.ranked();
-    const QString drafts =
-        draftIds_.isEmpty() ? QString() : QStringLiteral("AND rowid NOT IN (SELECT rowid FROM temp.NoteDraft)");
-    const QString order = ranked ? QStringLiteral("ORDER BY 2") : QStringLiteral("ORDER BY rowid DESC");
-    // A short word is looked for in the notes' initials.
-    QString saved;
-    QVariantList values;
-    if (words.shortWords.isEmpty()) {
-        saved = QStringLiteral("SELECT rowid, %1 FROM NoteSearch WHERE NoteSearch MATCH ?1 %2 %3 LIMIT ?2")
-                    .arg(ranked ? QStringLiteral("bm25(NoteSearch, 4.0, 1.0)") : QStringLiteral("0"), drafts, order);
-        values << wordQuery(words.all, true);
-    } else if (words.others.isEmpty()) {
-        saved =
-            QStringLiteral("SELECT rowid, 0 FROM NoteSearchInitials WHERE NoteSearchInitials MATCH ?1 %1 %2 LIMIT ?2")
-                .arg(drafts, order);
-        values << initialsQuery(words.shortWords);
-    } else {
-        saved = QStringLiteral("SELECT rowid, 0 FROM NoteSearch WHERE NoteSearch MATCH ?1 AND +rowid IN (SELECT rowid "
-                               "FROM NoteSearchInitials WHERE NoteSearchInitials MATCH ?3) %1 %2 LIMIT ?2")
-                    .arg(drafts, order);
-        values << wordQuery(words.others, true) << initialsQuery(words.shortWords);
-    }
     QList<SearchHit> hits;
-    {
-        SqlStatement s = db_.prepare(saved);
-        s.bind(1, values.at(0)).bind(2, limit);
-        if (values.size() > 1)
-            s.bind(3, values.at(1));
-        while (s.step())
-            hits.append({SearchKind::Note, s.intValue(0), s.value(1).toDouble()});
+    if (words.others.isEmpty()) {
+        // Short words alone: the initials of the notes' pieces, newest first, the first word's pieces leading.
+        hits = notesOf(
+            QStringLiteral("NoteSearchInitials"), QStringLiteral("0"),
+            initialsFilters(words.shortWords.size() - 1, 2) +
+                (draftIds_.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" AND %1 NOT IN (SELECT rowid FROM temp.NoteDraft)").arg(NoteOfRow)),
+            [&](SqlStatement& s) {
+                for (qsizetype i = 0; i < words.shortWords.size(); ++i)
+                    s.bind(int(i) + 1, initialsQuery({words.shortWords.at(i)}));
+            },
+            limit, false, false);
+        std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) { return a.id > b.id; });
+    } else {
+        hits = savedNotes(words, limit);
     }
     if (!draftIds_.isEmpty()) {
         SqlStatement s = db_.prepare(
@@ -774,6 +916,46 @@ QList<SearchHit> SearchQuery::findNotes(const Words& words, int limit) {
             hits.append({SearchKind::Note, s.intValue(0), s.value(1).toDouble()});
     }
     std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) { return a.rank < b.rank; });
+    return hits.mid(0, limit);
+}
+
+// The saved notes that hold the words, by their pieces. A note of one piece holds them all in it; one of several
+// pieces is asked for each word apart, its rank the sum of each word's best piece.
+QList<SearchHit> SearchQuery::savedNotes(const Words& words, int limit) {
+    const bool ranked = words.ranked();
+    const QString rank = ranked ? QStringLiteral("bm25(NoteSearch, 4.0, 1.0)") : QStringLiteral("0");
+    const QString filters = noteFilters(words);
+    const auto binder = [&](const QString& match) {
+        return [&words, match](SqlStatement& s) {
+            s.bind(1, match);
+            for (qsizetype i = 0; i < words.shortWords.size(); ++i)
+                s.bind(int(i) + 2, initialsQuery({words.shortWords.at(i)}));
+        };
+    };
+    const bool several = words.others.size() > 1;
+    QList<SearchHit> hits = notesOf(QStringLiteral("NoteSearch"), rank, filters, binder(wordQuery(words.others, true)),
+                                    limit, ranked, several);
+    if (several) {
+        QHash<qint64, QPair<int, double>> pieced; // note: the words found, the sum of their ranks
+        for (const SearchTerm& term : words.others) {
+            SqlStatement s = db_.prepare(
+                QStringLiteral(
+                    "SELECT %1, min(%2) FROM NoteSearch WHERE NoteSearch MATCH ?1 AND rowid < 0%3 GROUP BY 1")
+                    .arg(NoteOfRow, rank, filters));
+            binder(wordQuery({term}, true))(s);
+            while (s.step()) {
+                QPair<int, double>& found = pieced[s.intValue(0)];
+                found.first += 1;
+                found.second += s.value(1).toDouble();
+            }
+        }
+        for (auto it = pieced.cbegin(); it != pieced.cend(); ++it)
+            if (it.value().first == words.others.size())
+                hits.append({SearchKind::Note, it.key(), it.value().second});
+    }
+    std::stable_sort(hits.begin(), hits.end(), [ranked](const SearchHit& a, const SearchHit& b) {
+        return ranked ? a.rank < b.rank : a.id > b.id;
+    });
     return hits.mid(0, limit);
 }
 

@@ -108,6 +108,10 @@ private:
         bool ranked() const;
     };
     QList<SearchHit> findNotes(const Words& words, int limit);
+    QList<SearchHit> savedNotes(const Words& words, int limit);
+    QList<SearchHit> notesOf(const QString& table, const QString& rank, const QString& where,
+                             const std::function<void(SqlStatement&)>& bind, int limit, bool ranked, bool onePieceOnly);
+    QString noteFilters(const Words& words) const;
     QList<SearchHit> findTasks(WordTokenizer& tokenizer, const Words& words, int limit);
     QList<SearchHit> findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked);
     SqlStatement rowsMatching(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked);

@@ -938,15 +938,22 @@ QList<SearchHit> SearchQuery::savedNotes(const Words& words, int limit) {
     if (several) {
         QHash<qint64, QPair<int, double>> pieced; // note: the words found, the sum of their ranks
         for (const SearchTerm& term : words.others) {
-            SqlStatement s = db_.prepare(
-                QStringLiteral(
-                    "SELECT %1, min(%2) FROM NoteSearch WHERE NoteSearch MATCH ?1 AND rowid < 0%3 GROUP BY 1")
-                    .arg(NoteOfRow, rank, filters));
+            SqlStatement s =
+                db_.prepare(QStringLiteral("SELECT %1, %2 FROM NoteSearch WHERE NoteSearch MATCH ?1 AND rowid < 0%3")
+                                .arg(NoteOfRow, rank, filters));
             binder(wordQuery({term}, true))(s);
+            QHash<qint64, double> best; // of this word, in the pieces of each note
             while (s.step()) {
-                QPair<int, double>& found = pieced[s.intValue(0)];
+                const auto it = best.find(s.intValue(0));
+                if (it == best.end())
+                    best.insert(s.intValue(0), s.value(1).toDouble());
+                else
+                    *it = std::min(*it, s.value(1).toDouble());
+            }
+            for (auto it = best.cbegin(); it != best.cend(); ++it) {
+                QPair<int, double>& found = pieced[it.key()];
                 found.first += 1;
-                found.second += s.value(1).toDouble();
+                found.second += it.value();
             }
         }
         for (auto it = pieced.cbegin(); it != pieced.cend(); ++it)

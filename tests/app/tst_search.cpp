@@ -340,6 +340,58 @@ private slots:
         QVERIFY(found(SearchKind::Contact, QStringLiteral("walrus")).isEmpty());
     }
 
+    // A long note is indexed in pieces: its words are found together from any of them, an edit of one line leaves
+    // the other pieces in their rows, and a word taken out is gone, as is the note when deleted.
+    void aLongNoteIsIndexedInPieces() {
+        QStringList lines;
+        for (int i = 0; i < 4000; ++i)
+            lines << QStringLiteral("line %1 of the long ledger, with words to fill it").arg(i);
+        lines[5] += QStringLiteral(" aardvark");
+        lines[3900] += QStringLiteral(" zeppelin");
+        const qint64 id = addNote(QStringLiteral("Long"), lines.join(QLatin1Char('\n')));
+        save();
+        const auto pieces = [&] {
+            QStringList rows;
+            store::SqlStatement s =
+                data->dbMain.db().prepare(QStringLiteral("SELECT id FROM NoteSearch_docsize WHERE id < 0 ORDER BY id"));
+            while (s.step())
+                rows << QString::number(s.intValue(0));
+            return rows;
+        };
+        const QStringList first = pieces();
+        QVERIFY2(first.size() >= 2, qPrintable(first.join(QLatin1Char(' '))));
+        for (const char* typed : {"aardvark zeppelin", "zepp aard", "long zeppelin", "z aardvark", "aa ze l"})
+            QVERIFY2(indexed(QString::fromLatin1(typed)).contains(id), typed);
+        QVERIFY(!indexed(QStringLiteral("aardvark walrus")).contains(id));
+        QVERIFY(!indexed(QStringLiteral("aardvark q")).contains(id));
+
+        lines[2000] += QStringLiteral(" quagga");
+        notebook::writeNoteText(*data, id, noteBytes(lines.join(QLatin1Char('\n'))), 0);
+        save();
+        const QStringList second = pieces();
+        QCOMPARE(second.size(), first.size());
+        int kept = 0;
+        for (const QString& row : second)
+            kept += first.contains(row);
+        QCOMPARE(kept, first.size() - 1);
+        QVERIFY(indexed(QStringLiteral("quagga aardvark zeppelin")).contains(id));
+        QVERIFY(indexed(QStringLiteral("q aardvark")).contains(id));
+
+        lines[2000].remove(QStringLiteral(" quagga"));
+        notebook::writeNoteText(*data, id, noteBytes(lines.join(QLatin1Char('\n'))), 0);
+        save();
+        QCOMPARE(pieces(), first);
+        QVERIFY(!indexed(QStringLiteral("quagga")).contains(id));
+        QVERIFY(!indexed(QStringLiteral("q aardvark")).contains(id));
+        data->dbMain.db().exec(QStringLiteral("INSERT INTO NoteSearch (NoteSearch) VALUES ('integrity-check')"));
+
+        notebook::deleteNoteSubtree(*data, id);
+        save();
+        QVERIFY(pieces().isEmpty());
+        QVERIFY(indexed(QStringLiteral("aardvark")).isEmpty());
+        QVERIFY(!indexed(QStringLiteral("aa")).contains(id));
+    }
+
     void theWorkingCopyIsFoundBeforeSave() {
         const qint64 saved = addNote(QStringLiteral("Saved"), QStringLiteral("an okapi in the saved text"));
         save();

@@ -24,7 +24,8 @@ constexpr qint64 Everything = std::numeric_limits<qint64>::max(); // the buildin
 
 // The word tables have no prefix index: one of a single letter makes the index 54 % of its text instead of 33 %
 // (bench_search). A word of one or two letters, which begins the words of most rows, is looked for apart (shortWord):
-// in a note's initials (NoteSearchInitials), in the text of the newest tasks and contacts.
+// in the initials of a note's pieces (NoteSearchInitials), in the text of the newest tasks; the contacts, a few
+// thousand, are asked by the word as a prefix.
 const QString Tokenizer = QStringLiteral("unicode61 remove_diacritics 2");
 const QString WordTokens = QStringLiteral("tokenize = '%1'").arg(Tokenizer);
 // The working copy's few notes keep a prefix index of one letter, which costs nothing on the file.

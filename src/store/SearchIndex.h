@@ -9,6 +9,7 @@
 //
 // The tables are contentless: they hold the index and no copy of the text, so a row leaves the index by the text it
 // was indexed with, which the triggers have (old.*) and the notebook makes again from the row before it changes.
+// A long note is indexed in pieces cut by their own text, so that a save indexes again only the pieces it changed.
 // A database written before the index, or by a rescue, is indexed by SearchBuild, batch by batch in the order of the
 // Ids; the rows beyond the batch done so far are left to it, by the triggers and by putNote alike.
 

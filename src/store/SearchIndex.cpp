@@ -518,7 +518,9 @@ QString folded(const QString& text, QList<qsizetype>* origin) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() < 0x80) {
-            out += c.toLower();
+            // A note's whole text is folded for its snippet: ASCII without a call per character.
+            const char16_t u = c.unicode();
+            out += QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
             if (origin)
                 origin->append(i);
             continue;

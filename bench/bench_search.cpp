@@ -74,11 +74,12 @@ void reportSize(TdatMain& data) {
               .arg(double(noteText) / 1e6, 0, 'f', 1)
               .arg(double(index) / 1e6, 0, 'f', 1)
               .arg(100.0 * double(index) / double(text), 0, 'f', 0));
-    for (const char* table :
-         {"NoteSearch", "TaskSearch", "TaskSearchSpaceless", "PersonSearch", "PersonSearchSpaceless"})
+    for (const char* table : {"NoteSearch", "NoteSearchInitials", "TaskSearch", "TaskSearchSpaceless", "PersonSearch",
+                              "PersonSearchSpaceless"})
         print(QStringLiteral("    %1 %2 MB")
                   .arg(QLatin1String(table), -22)
-                  .arg(double(scalar(data, QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name LIKE '%1%'")
+                  .arg(double(scalar(data, QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name LIKE '%1\\_%' "
+                                                          "ESCAPE '\\'")
                                                .arg(QLatin1String(table)))) /
                            1e6,
                        0, 'f', 1));
@@ -117,8 +118,11 @@ void timeTyping(const QString& word, int repetitions) {
                    {}, [&](int) { edit->setText(typed.left(length - 1)); }));
         print(QStringLiteral("    %1 lines").arg(results));
     }
-    // Words that match many rows at once: a single common letter and two words.
-    for (const QString& typed : {QStringLiteral("a"), QStringLiteral("e"), word + QStringLiteral(" a")}) {
+    // Words that match many rows at once: a single common letter and two words; letters that begin few words, whose
+    // tasks are looked for through the index; a word that finds nothing.
+    for (const QString& typed :
+         {QStringLiteral("a"), QStringLiteral("e"), word + QStringLiteral(" a"), QStringLiteral("q"),
+          QStringLiteral("x"), QStringLiteral("zz"), QStringLiteral("qqqq")}) {
         report(QStringLiteral("\"%1\" set, results painted").arg(typed), measure(
                                                                              repetitions,
                                                                              [&](int) {

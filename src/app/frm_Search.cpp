@@ -144,6 +144,17 @@ void TfrmSearch::editSearchChange() {
     if (search_ != nullptr)
         runReported([&] { results = search_->find(editSearch->text(), Limit); });
     fillResults(results);
+    if (results.isEmpty() && !editSearch->text().trimmed().isEmpty())
+        showNothingFound();
+}
+
+// One line that is no result: it cannot be chosen, and a screen reader reads it as the list's only line.
+void TfrmSearch::showNothingFound() {
+    const QString text = QStringLiteral("Nothing found for \u201C%1\u201D").arg(editSearch->text().trimmed());
+    auto* line = new QListWidgetItem(text, lbResults);
+    line->setData(ResultRole, -1);
+    line->setData(MarkupRole, QStringLiteral("<i>%1</i>").arg(text.toHtmlEscaped()));
+    line->setFlags(Qt::ItemIsEnabled);
 }
 
 void TfrmSearch::fillResults(const QList<SearchResult>& results) {

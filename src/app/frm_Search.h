@@ -6,6 +6,8 @@
 // made by the main window on first use. While the index of an older database is being built, a bar shows how far
 // it is and the results are those of what is built.
 //
+// When the words typed find nothing, the list holds one line saying so, which is not a result.
+//
 // Controls: "editSearch", "prgBuild", "lbResults"; Down in the search box goes to the first result, Up on the first
 // result back to the box, Esc closes the window.
 
@@ -44,6 +46,7 @@ private:
     void builderProgressed(int percent);
     void builderFinished();
     void fillResults(const QList<SearchResult>& results);
+    void showNothingFound();
     bool moveSelection(int step);
     void openCurrent();
 

@@ -1,27 +1,38 @@
 #include "SearchIndex.h"
 
+#include <QByteArrayView>
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace store {
 
 namespace {
 
 // Raised whenever what the index holds of a row changes; a file indexed by another edition is indexed again.
-constexpr int SearchEdition = 3;
+constexpr int SearchEdition = 4;
 constexpr qint64 Everything = std::numeric_limits<qint64>::max(); // the building's next Id once it is done
 
-// A prefix index of one letter: without it the first letter typed merges the lists of every word it begins (40 ms
-// on the lifetime database, bench_search); with it the index is 54 % of its text instead of 33 %. Longer prefixes
-// are found quickly without indexes of their own, which would double the index of short rows (tasks).
-const QString WordTokens = QStringLiteral("tokenize = 'unicode61 remove_diacritics 2', prefix = '1'");
+// The word tables have no prefix index: one of a single letter makes the index 54 % of its text instead of 33 %
+// (bench_search). A word of one or two letters, which begins the words of most rows, is looked for apart (shortWord):
+// in the initials of a note's pieces (NoteSearchInitials), in the text of the newest tasks; the contacts, a few
+// thousand, are asked by the word as a prefix.
+const QString Tokenizer = QStringLiteral("unicode61 remove_diacritics 2");
+const QString WordTokens = QStringLiteral("tokenize = '%1'").arg(Tokenizer);
+// The working copy's few notes keep a prefix index of one letter, which costs nothing on the file.
+const QString DraftTokens = QStringLiteral("tokenize = '%1', prefix = '1'").arg(Tokenizer);
+// Of the newest rows, this many are read for a short word before the index itself is asked: a letter that begins a
+// word in fewer than one row of sixteen is rare enough for the index to list quickly.
+constexpr int ShortWordRows = 480;
 // The characters of scripts without spaces (isSpaceless) as a GLOB class, which compares code points.
 const QString SpacelessGlob = QString::fromUtf8("'*[\u0E00-\u0EFF\u1000-\u109F\u1780-\u17FF\u3040-\u30FF\u3400-"
                                                 "\u4DBF\u4E00-\u9FFF\uF900-\uFAFF\uFF66-\uFF9F]*'");
@@ -36,6 +47,121 @@ QString kindName(SearchKind kind) {
         break;
     }
     return QStringLiteral("Person");
+}
+
+} // namespace
+
+// The words of a text as the word tables make them (the tables' own tokenizer: accents removed, one case), UTF-8.
+class WordTokenizer {
+public:
+    explicit WordTokenizer(SqlDatabase& db) {
+        fts5_api* api = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), "SELECT fts5(?1)", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_pointer(stmt, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+            sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        void* context = nullptr;
+        const QByteArray name = Tokenizer.section(QLatin1Char(' '), 0, 0).toLatin1();
+        QList<QByteArray> args = Tokenizer.section(QLatin1Char(' '), 1).toLatin1().split(' ');
+        QList<const char*> argv;
+        for (const QByteArray& arg : args)
+            argv << arg.constData();
+        if (api == nullptr || api->xFindTokenizer(api, name.constData(), &context, &module_) != SQLITE_OK ||
+            module_.xCreate(context, argv.data(), int(argv.size()), &tokenizer_) != SQLITE_OK)
+            throw StoreError(QStringLiteral("The search cannot read words: the engine lacks its %1 tokenizer.")
+                                 .arg(QString::fromLatin1(name)));
+    }
+    ~WordTokenizer() { module_.xDelete(tokenizer_); }
+    WordTokenizer(const WordTokenizer&) = delete;
+    WordTokenizer& operator=(const WordTokenizer&) = delete;
+
+    // Calls word with each word of text until it answers false.
+    void eachWord(const QByteArray& text, const std::function<bool(QByteArrayView)>& word, bool query = false) {
+        auto call = [](void* self, int, const char* token, int size, int, int) {
+            return (*static_cast<const std::function<bool(QByteArrayView)>*>(self))(QByteArrayView(token, size))
+                       ? SQLITE_OK
+                       : SQLITE_DONE;
+        };
+        module_.xTokenize(tokenizer_, const_cast<std::function<bool(QByteArrayView)>*>(&word),
+                          query ? FTS5_TOKENIZE_QUERY : FTS5_TOKENIZE_DOCUMENT, text.constData(), int(text.size()),
+                          call);
+    }
+    QList<QByteArray> words(const QString& text, bool query = false) {
+        QList<QByteArray> found;
+        eachWord(
+            text.toUtf8(),
+            [&](QByteArrayView word) {
+                found << word.toByteArray();
+                return true;
+            },
+            query);
+        return found;
+    }
+
+private:
+    fts5_tokenizer module_{};
+    Fts5Tokenizer* tokenizer_ = nullptr;
+};
+
+namespace {
+
+// The first n characters of a UTF-8 word (fewer when it is shorter).
+QByteArrayView leadingCharacters(QByteArrayView word, int n) {
+    qsizetype end = 0;
+    for (int count = 0; end < word.size() && count < n; ++count)
+        for (++end; end < word.size() && (uchar(word.at(end)) & 0xC0) == 0x80;)
+            ++end;
+    return word.first(end);
+}
+
+qsizetype characterCount(QByteArrayView word) {
+    qsizetype count = 0;
+    for (const char c : word)
+        count += (uchar(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// What NoteSearchInitials holds of a piece of a note (below): the first letter and the first two letters of each of
+// its words, each once; words of a script without spaces are found by the word table itself. Letters of ASCII are
+// marked in tables, the words of a note being read once more here.
+QString initialsOf(WordTokenizer& tokenizer, const NoteSearchText& text) {
+    std::vector<bool> ascii(128 * 129, false); // a letter alone at [c * 129 + 128], two at [c * 129 + second]
+    QSet<QByteArray> others;
+    const auto take = [&](QByteArrayView word) {
+        const uchar first = uchar(word.at(0));
+        const uchar second = word.size() > 1 ? uchar(word.at(1)) : 0;
+        if (first < 0x80) {
+            ascii[first * 129 + 128] = true;
+            if (second != 0 && second < 0x80)
+                ascii[first * 129 + second] = true;
+            else if (second != 0)
+                others.insert(leadingCharacters(word, 2).toByteArray());
+            return true;
+        }
+        const QByteArrayView letter = leadingCharacters(word, 1);
+        if (isSpaceless(QString::fromUtf8(letter).toUcs4().value(0)))
+            return true;
+        others.insert(letter.toByteArray());
+        if (letter.size() < word.size())
+            others.insert(leadingCharacters(word, 2).toByteArray());
+        return true;
+    };
+    tokenizer.eachWord(text.name.toUtf8(), take);
+    tokenizer.eachWord(text.body.toUtf8(), take);
+    QByteArray out;
+    for (int c = 0; c < 128; ++c)
+        for (int next = 0; next <= 128; ++next)
+            if (ascii[c * 129 + next]) {
+                out += char(c);
+                if (next < 128)
+                    out += char(next);
+                out += ' ';
+            }
+    for (const QByteArray& other : others)
+        out += other + ' ';
+    return QString::fromUtf8(out);
 }
 
 QString text(const QString& row, const char* field) {
@@ -70,7 +196,11 @@ QString detailsOf(const QString& row) {
 struct IndexedColumns {
     QStringList names;
     QStringList values;
-    QStringList spacelessNames; // the columns of the substring index: those of the words but the digits
+    QString digits; // a contact's phone digits, held by the substring index alone
+    QStringList spacelessNames() const {
+        return digits.isEmpty() ? names : names + QStringList{QStringLiteral("digits")};
+    }
+    QString text() const { return values.join(QStringLiteral(" || ' ' || ")); }
 };
 
 QString spacelessGlob(const QString& value) {
@@ -81,21 +211,19 @@ IndexedColumns indexedColumns(SearchKind kind, const QString& row) {
     if (kind == SearchKind::Task)
         return {{QStringLiteral("title"), QStringLiteral("content")},
                 {text(row, "task_Title"), text(row, "task_Content")},
-                {QStringLiteral("title"), QStringLiteral("content")}};
-    return {{QStringLiteral("name"), QStringLiteral("details"), QStringLiteral("digits")},
-            {text(row, "ui_Name"), detailsOf(row), digitsOf(row)},
-            {QStringLiteral("name"), QStringLiteral("details"), QStringLiteral("digits")}};
+                {}};
+    return {{QStringLiteral("name"), QStringLiteral("details")}, {text(row, "ui_Name"), detailsOf(row)}, digitsOf(row)};
 }
 
 // What the substring index holds of a row: a contact's name and details only when they hold a script without
 // spaces, and its digits always.
 QStringList spacelessValues(const IndexedColumns& c) {
-    if (c.values.size() < 3)
+    if (c.digits.isEmpty())
         return c.values;
     QStringList values;
-    for (int i = 0; i < 2; ++i)
-        values << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(spacelessGlob(c.values.at(i)), c.values.at(i));
-    return values << c.values.at(2);
+    for (const QString& value : c.values)
+        values << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(spacelessGlob(value), value);
+    return values << c.digits;
 }
 
 QString wordTable(SearchKind kind) {
@@ -108,10 +236,10 @@ QString spacelessTable(SearchKind kind) {
 // The substring index holds the rows with a script without spaces, and the contacts with a phone number, whose
 // digits are found anywhere in it.
 QString spacelessCondition(const IndexedColumns& c) {
-    const QString glob = spacelessGlob(c.values.mid(0, 2).join(QStringLiteral(" || ' ' || ")));
-    if (c.values.size() < 3)
+    const QString glob = spacelessGlob(c.text());
+    if (c.digits.isEmpty())
         return glob;
-    return QStringLiteral("(%1 OR trim(%2) <> '')").arg(glob, c.values.at(2));
+    return QStringLiteral("(%1 OR trim(%2) <> '')").arg(glob, c.digits);
 }
 
 // The statements that put a row into both indexes and take it out of them, by what the row holds.
@@ -121,7 +249,7 @@ QStringList putRowSql(SearchKind kind, const QString& row) {
     return {QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3, %4)")
                 .arg(wordTable(kind), c.names.join(QLatin1Char(',')), id, c.values.join(QLatin1Char(','))),
             QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %4 WHERE %5")
-                .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')), id,
+                .arg(spacelessTable(kind), c.spacelessNames().join(QLatin1Char(',')), id,
                      spacelessValues(c).join(QLatin1Char(',')), spacelessCondition(c))};
 }
 
@@ -131,7 +259,7 @@ QStringList removeRowSql(SearchKind kind, const QString& row) {
     return {QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', %3, %4)")
                 .arg(wordTable(kind), c.names.join(QLatin1Char(',')), id, c.values.join(QLatin1Char(','))),
             QStringLiteral("INSERT INTO %1 (%1, rowid, %2) SELECT 'delete', %3, %4 WHERE %5")
-                .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')), id,
+                .arg(spacelessTable(kind), c.spacelessNames().join(QLatin1Char(',')), id,
                      spacelessValues(c).join(QLatin1Char(',')), spacelessCondition(c))};
 }
 
@@ -170,11 +298,14 @@ QStringList tableSql() {
         QStringLiteral("CREATE TABLE SearchBuild (kind TEXT PRIMARY KEY, next INTEGER NOT NULL, edition INTEGER "
                        "NOT NULL)"),
         QStringLiteral("CREATE VIRTUAL TABLE NoteSearch USING fts5(name, body, content = '', %1)").arg(WordTokens),
+        // Which notes hold a word beginning with a letter or two: the rows alone, without places or columns.
+        QStringLiteral("CREATE VIRTUAL TABLE NoteSearchInitials USING fts5(initials, content = '', detail = none, "
+                       "columnsize = 0, %1)")
+            .arg(WordTokens),
         QStringLiteral("CREATE VIRTUAL TABLE TaskSearch USING fts5(title, content, content = '', %1)").arg(WordTokens),
         QStringLiteral("CREATE VIRTUAL TABLE TaskSearchSpaceless USING fts5(title, content, content = '', "
                        "tokenize = 'trigram')"),
-        QStringLiteral("CREATE VIRTUAL TABLE PersonSearch USING fts5(name, details, digits, content = '', %1)")
-            .arg(WordTokens),
+        QStringLiteral("CREATE VIRTUAL TABLE PersonSearch USING fts5(name, details, content = '', %1)").arg(WordTokens),
         QStringLiteral("CREATE VIRTUAL TABLE PersonSearchSpaceless USING fts5(name, details, digits, content = "
                        "'', tokenize = 'trigram')")};
 }
@@ -188,8 +319,8 @@ void dropSearchIndex(SqlDatabase& db) {
     for (SearchKind kind : {SearchKind::Task, SearchKind::Contact})
         for (const char* what : {"Insert", "Delete", "Update"})
             db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1_%2\"").arg(wordTable(kind), QLatin1String(what)));
-    for (const char* table :
-         {"SearchBuild", "NoteSearch", "TaskSearch", "TaskSearchSpaceless", "PersonSearch", "PersonSearchSpaceless"})
+    for (const char* table : {"SearchBuild", "NoteSearch", "NoteSearchInitials", "TaskSearch", "TaskSearchSpaceless",
+                              "PersonSearch", "PersonSearchSpaceless"})
         db.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table)));
 }
 
@@ -206,12 +337,124 @@ void setNextToBuild(SqlDatabase& db, SearchKind kind, qint64 next) {
         .run();
 }
 
-void insertNote(SqlDatabase& db, qint64 id, const NoteSearchText& text) {
-    db.prepare(QStringLiteral("INSERT INTO NoteSearch (rowid, name, body) VALUES (?1, ?2, ?3)"))
-        .bind(1, id)
-        .bind(2, spacedText(text.name))
-        .bind(3, spacedText(text.body))
+// A long note is indexed in pieces, so that a save indexes again only the pieces it changed: a note's rows in
+// NoteSearch and NoteSearchInitials are found by NoteOfRow. A note up to PieceLength characters is one piece;
+// a longer one is cut at line ends chosen by their lines' text once a piece holds PieceLength characters (a line
+// longer than LongestPiece at a space), and each piece takes a slot from its own text, so that the pieces an edit
+// leaves alone keep their rows and their places.
+constexpr int PieceBits = 10;
+constexpr qint64 PieceSlots = qint64(1) << PieceBits;
+constexpr qsizetype PieceLength = 65536;
+constexpr qsizetype LongestPiece = 4 * PieceLength;
+constexpr int MostPieces = 512;
+// A note of one piece is the row of its Id (its rows then follow one another, and take a byte each in the index's
+// lists); the pieces of a longer one are rows below 0, -(Id << PieceBits | slot).
+const QString NoteOfRow = QStringLiteral("(CASE WHEN rowid > 0 THEN rowid ELSE (-rowid) >> %1 END)").arg(PieceBits);
+
+struct NotePiece {
+    qint64 rowid = 0;
+    QString name; // the note's name, in its first piece only
+    QString body;
+    bool operator==(const NotePiece&) const = default;
+};
+
+// FNV-1a over the UTF-16 code units: the same on every machine and every Qt, for rows are found again by it.
+quint32 stableHash(QStringView text) {
+    quint32 hash = 2166136261u;
+    for (const QChar c : text) {
+        hash = (hash ^ c.unicode()) * 16777619u;
+    }
+    return hash;
+}
+
+// Where the piece that begins at `from` ends.
+qsizetype pieceEnd(const QString& body, qsizetype from) {
+    if (body.size() - from <= PieceLength)
+        return body.size();
+    qsizetype lineStart = from;
+    while (true) {
+        const qsizetype newline = body.indexOf(QLatin1Char('\n'), lineStart);
+        const qsizetype end = newline < 0 ? body.size() : newline + 1;
+        if (end - from > LongestPiece) {
+            // Within a long line: after a space, once the piece is long enough.
+            const qsizetype space = body.lastIndexOf(QLatin1Char(' '), from + LongestPiece);
+            return space > from + PieceLength ? space + 1 : std::max(lineStart, from + LongestPiece);
+        }
+        if (end >= body.size())
+            return body.size();
+        if (end - from >= PieceLength && stableHash(QStringView(body).sliced(lineStart, end - lineStart)) % 4 == 0)
+            return end;
+        lineStart = end;
+    }
+}
+
+QList<NotePiece> notePieces(qint64 id, const NoteSearchText& text) {
+    const QString name = spacedText(text.name);
+    const QString body = spacedText(text.body);
+    QStringList parts;
+    for (qsizetype from = 0; from < body.size() || parts.isEmpty();) {
+        const qsizetype end = parts.size() + 1 == MostPieces ? body.size() : pieceEnd(body, from);
+        parts << body.mid(from, end - from);
+        from = end;
+    }
+    QList<NotePiece> pieces;
+    if (parts.size() == 1)
+        return {{id, name, parts.first()}};
+    QList<bool> taken(PieceSlots, false);
+    for (const QString& part : parts) {
+        qint64 slot = 1 + stableHash(part) % (PieceSlots - 1);
+        while (taken.at(slot))
+            slot = 1 + slot % (PieceSlots - 1);
+        taken[slot] = true;
+        pieces.append({-((id << PieceBits) | slot), pieces.isEmpty() ? name : QString(), part});
+    }
+    return pieces;
+}
+
+void putInitials(SqlDatabase& db, WordTokenizer& tokenizer, const NotePiece& piece, bool remove) {
+    db.prepare(remove ? QStringLiteral("INSERT INTO NoteSearchInitials (NoteSearchInitials, rowid, initials) VALUES "
+                                       "('delete', ?1, ?2)")
+                      : QStringLiteral("INSERT INTO NoteSearchInitials (rowid, initials) VALUES (?1, ?2)"))
+        .bind(1, piece.rowid)
+        .bind(2, initialsOf(tokenizer, {piece.name, piece.body}))
         .run();
+}
+
+void insertPiece(SqlDatabase& db, WordTokenizer& tokenizer, const NotePiece& piece) {
+    db.prepare(QStringLiteral("INSERT INTO NoteSearch (rowid, name, body) VALUES (?1, ?2, ?3)"))
+        .bind(1, piece.rowid)
+        .bind(2, piece.name)
+        .bind(3, piece.body)
+        .run();
+    putInitials(db, tokenizer, piece, false);
+}
+
+// A contentless index takes a row out by the words it was put in with; a row it never had is left alone.
+void removePiece(SqlDatabase& db, WordTokenizer& tokenizer, const NotePiece& piece) {
+    SqlStatement present = db.prepare(QStringLiteral("SELECT 1 FROM NoteSearch_docsize WHERE id = ?1"));
+    present.bind(1, piece.rowid);
+    if (!present.step())
+        return;
+    present.reset();
+    db.prepare(QStringLiteral("INSERT INTO NoteSearch (NoteSearch, rowid, name, body) VALUES ('delete', ?1, ?2, ?3)"))
+        .bind(1, piece.rowid)
+        .bind(2, piece.name)
+        .bind(3, piece.body)
+        .run();
+    putInitials(db, tokenizer, piece, true);
+}
+
+void insertNote(SqlDatabase& db, WordTokenizer& tokenizer, qint64 id, const NoteSearchText& text) {
+    for (const NotePiece& piece : notePieces(id, text))
+        insertPiece(db, tokenizer, piece);
+}
+
+// True when the index holds the note (any of its pieces).
+bool noteHeld(SqlDatabase& db, qint64 id) {
+    SqlStatement s =
+        db.prepare(QStringLiteral("SELECT 1 FROM NoteSearch_docsize WHERE id = ?1 OR id BETWEEN ?2 AND ?3 LIMIT 1"));
+    s.bind(1, id).bind(2, -((id << PieceBits) | (PieceSlots - 1))).bind(3, -((id << PieceBits) | 1));
+    return s.step();
 }
 
 QString quotedPhrase(const QString& text) {
@@ -275,7 +518,9 @@ QString folded(const QString& text, QList<qsizetype>* origin) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() < 0x80) {
-            out += c.toLower();
+            // A note's whole text is folded for its snippet: ASCII without a call per character.
+            const char16_t u = c.unicode();
+            out += QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
             if (origin)
                 origin->append(i);
             continue;
@@ -324,6 +569,49 @@ QString plain(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// A word typed that is one word of the index, of one or two letters: it begins words of most rows, and the word
+// tables have no prefix index for it.
+std::optional<QByteArray> shortWord(WordTokenizer& tokenizer, const SearchTerm& term) {
+    if (term.spaceless)
+        return std::nullopt;
+    const QList<QByteArray> words = tokenizer.words(term.text, true);
+    if (words.size() != 1 || characterCount(words.first()) >= 3)
+        return std::nullopt;
+    return words.first();
+}
+
+QString initialsQuery(const QList<QByteArray>& shortWords) {
+    QStringList parts;
+    for (const QByteArray& word : shortWords)
+        parts << quotedPhrase(QString::fromUtf8(word));
+    return parts.join(QLatin1Char(' '));
+}
+
+// The notes that have, in a piece of theirs, a word beginning with each of `count` short words, bound from `first` on.
+QString initialsFilters(qsizetype count, int first) {
+    QString filters;
+    for (qsizetype i = 0; i < count; ++i)
+        filters += QStringLiteral(" AND %1 IN (SELECT %1 FROM NoteSearchInitials WHERE NoteSearchInitials MATCH ?%2)")
+                       .arg(NoteOfRow)
+                       .arg(first + i);
+    return filters;
+}
+
+// True when the text has, for each of the short words, a word that begins with it.
+bool holdsWordsBeginning(WordTokenizer& tokenizer, const QByteArray& text, const QList<QByteArray>& shortWords) {
+    QList<bool> found(shortWords.size(), false);
+    qsizetype missing = shortWords.size();
+    tokenizer.eachWord(text, [&](QByteArrayView word) {
+        for (qsizetype i = 0; i < shortWords.size(); ++i)
+            if (!found.at(i) && word.startsWith(shortWords.at(i))) {
+                found[i] = true;
+                --missing;
+            }
+        return missing > 0;
+    });
+    return missing == 0;
+}
+
 } // namespace
 
 void createSearchIndex(SqlDatabase& db) {
@@ -360,6 +648,9 @@ bool isSpaceless(char32_t c) {
 }
 
 QString spacedText(const QString& text) {
+    // Most text holds no script without spaces, and is taken as it is (a note of 1 MB is read in a millisecond).
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x0E00; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -386,28 +677,31 @@ bool noteIndexed(SqlDatabase& db, qint64 id) {
 void putNote(SqlDatabase& db, qint64 id, const std::optional<NoteSearchText>& before, const NoteSearchText& now) {
     if (!noteIndexed(db, id))
         return;
-    if (before) {
-        if (*before == now)
-            return;
-        removeNote(db, id, *before);
+    if (before && *before == now)
+        return;
+    if (!before || !noteHeld(db, id)) {
+        WordTokenizer tokenizer(db);
+        insertNote(db, tokenizer, id, now);
+        return;
     }
-    insertNote(db, id, now);
+    // Only the pieces that changed leave the index and come in again.
+    const QList<NotePiece> was = notePieces(id, *before);
+    const QList<NotePiece> is = notePieces(id, now);
+    WordTokenizer tokenizer(db);
+    for (const NotePiece& piece : was)
+        if (!is.contains(piece))
+            removePiece(db, tokenizer, piece);
+    for (const NotePiece& piece : is)
+        if (!was.contains(piece))
+            insertPiece(db, tokenizer, piece);
 }
 
 void removeNote(SqlDatabase& db, qint64 id, const NoteSearchText& before) {
-    if (!noteIndexed(db, id))
+    if (!noteIndexed(db, id) || !noteHeld(db, id))
         return;
-    // A contentless index takes a row out by the words it was put in with; a row it never had is left alone.
-    SqlStatement present = db.prepare(QStringLiteral("SELECT 1 FROM NoteSearch_docsize WHERE id = ?1"));
-    present.bind(1, id);
-    if (!present.step())
-        return;
-    present.reset();
-    db.prepare(QStringLiteral("INSERT INTO NoteSearch (NoteSearch, rowid, name, body) VALUES ('delete', ?1, ?2, ?3)"))
-        .bind(1, id)
-        .bind(2, spacedText(before.name))
-        .bind(3, spacedText(before.body))
-        .run();
+    WordTokenizer tokenizer(db);
+    for (const NotePiece& piece : notePieces(id, before))
+        removePiece(db, tokenizer, piece);
 }
 
 SearchBuild::SearchBuild(const QString& path, NoteText noteText) : noteText_(std::move(noteText)) {
@@ -442,8 +736,9 @@ bool SearchBuild::stepKind(SearchKind kind) {
                 texts.append({rows.intValue(0), noteText_(rows.textValue(1), rows.value(2).toByteArray())});
             }
             rows.reset();
+            WordTokenizer tokenizer(db_);
             for (const auto& [id, noteText] : texts)
-                insertNote(db_, id, noteText);
+                insertNote(db_, tokenizer, id, noteText);
             if (count == 100)
                 to = texts.last().first + 1;
         } else {
@@ -462,7 +757,7 @@ bool SearchBuild::stepKind(SearchKind kind) {
                 .bind(2, to)
                 .run();
             db_.prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT Id, %3 FROM \"%4\" WHERE %5 AND %6")
-                            .arg(spacelessTable(kind), c.spacelessNames.join(QLatin1Char(',')),
+                            .arg(spacelessTable(kind), c.spacelessNames().join(QLatin1Char(',')),
                                  spacelessValues(c).join(QLatin1Char(',')), table, range, spacelessCondition(c)))
                 .bind(1, from)
                 .bind(2, to)
@@ -515,11 +810,23 @@ QList<SearchTerm> searchTerms(const QString& typed) {
 
 SearchQuery::SearchQuery(SqlDatabase& db, Drafts drafts) : db_(db), drafts_(std::move(drafts)) {}
 
+bool SearchQuery::Words::ranked() const {
+    return shortWords.isEmpty() && selective(all);
+}
+
 QList<SearchHit> SearchQuery::find(const QList<SearchTerm>& terms, int limit) {
     if (terms.isEmpty())
         return {};
-    return findNotes(terms, limit) + findRows(SearchKind::Task, terms, limit) +
-           findRows(SearchKind::Contact, terms, limit);
+    WordTokenizer tokenizer(db_);
+    Words words{terms, {}, {}};
+    for (const SearchTerm& term : terms) {
+        if (const std::optional<QByteArray> word = shortWord(tokenizer, term))
+            words.shortWords << *word;
+        else
+            words.others << term;
+    }
+    return findNotes(words, limit) + findTasks(tokenizer, words, limit) +
+           findRows(SearchKind::Contact, terms, limit, words.ranked());
 }
 
 void SearchQuery::refreshDrafts() {
@@ -529,8 +836,8 @@ void SearchQuery::refreshDrafts() {
         return;
     const QList<NoteDraft> drafts = drafts_();
     Transaction transaction(db_);
-    db_.exec(
-        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.NoteDraft USING fts5(name, body, %1)").arg(WordTokens));
+    db_.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.NoteDraft USING fts5(name, body, %1)")
+                 .arg(DraftTokens));
     db_.exec(QStringLiteral("DELETE FROM temp.NoteDraft"));
     draftIds_.clear();
     for (const NoteDraft& draft : drafts) {
@@ -546,24 +853,68 @@ void SearchQuery::refreshDrafts() {
     draftsAt_ = sqlite3_total_changes64(db_.handle());
 }
 
-QList<SearchHit> SearchQuery::findNotes(const QList<SearchTerm>& terms, int limit) {
-    refreshDrafts();
-    const QString query = wordQuery(terms, true);
+// The notes of a query of NoteSearch or NoteSearchInitials: notes of one piece (rowid > 0) newest or best first up to
+// the limit, and the notes of several pieces (rowid < 0), which are few, each once.
+QList<SearchHit> SearchQuery::notesOf(const QString& table, const QString& rank, const QString& where,
+                                      const std::function<void(SqlStatement&)>& bind, int limit, bool ranked,
+                                      bool onePieceOnly) {
     QList<SearchHit> hits;
-    const bool ranked = selective(terms);
-    const QString saved = QStringLiteral("SELECT rowid, %1 FROM NoteSearch WHERE NoteSearch MATCH ?1 %2 %3 LIMIT ?2")
-                              .arg(ranked ? QStringLiteral("bm25(NoteSearch, 4.0, 1.0)") : QStringLiteral("0"),
-                                   draftIds_.isEmpty() ? QString()
-                                                       : QStringLiteral("AND rowid NOT IN (SELECT rowid FROM "
-                                                                        "temp.NoteDraft)"),
-                                   ranked ? QStringLiteral("ORDER BY 2") : QStringLiteral("ORDER BY rowid DESC"));
-    QStringList sql{saved};
+    QSet<qint64> seen;
+    const auto collect = [&](const QString& part, bool stopAtLimit) {
+        SqlStatement s =
+            db_.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %3 MATCH ?1%4%5 %6")
+                            .arg(NoteOfRow, rank, table, part, where,
+                                 ranked ? QStringLiteral("ORDER BY 2") : QStringLiteral("ORDER BY rowid DESC")));
+        bind(s);
+        while ((!stopAtLimit || hits.size() < limit) && s.step())
+            if (!seen.contains(s.intValue(0))) {
+                seen.insert(s.intValue(0));
+                hits.append({SearchKind::Note, s.intValue(0), s.value(1).toDouble()});
+            }
+    };
+    if (ranked && !onePieceOnly) {
+        collect(QString(), true);
+        return hits;
+    }
+    collect(QStringLiteral(" AND rowid > 0"), true);
+    if (!onePieceOnly)
+        collect(QStringLiteral(" AND rowid < 0"), false);
+    return hits;
+}
+
+QString SearchQuery::noteFilters(const Words& words) const {
+    QString filters = initialsFilters(words.shortWords.size(), 2);
     if (!draftIds_.isEmpty())
-        sql << QStringLiteral("SELECT rowid, %1 FROM temp.NoteDraft WHERE NoteDraft MATCH ?1 ORDER BY 2 LIMIT ?2")
-                   .arg(ranked ? QStringLiteral("bm25(NoteDraft, 4.0, 1.0)") : QStringLiteral("0"));
-    for (const QString& text : sql) {
-        SqlStatement s = db_.prepare(text);
-        s.bind(1, query).bind(2, limit);
+        filters += QStringLiteral(" AND %1 NOT IN (SELECT rowid FROM temp.NoteDraft)").arg(NoteOfRow);
+    return filters;
+}
+
+QList<SearchHit> SearchQuery::findNotes(const Words& words, int limit) {
+    refreshDrafts();
+    const bool ranked = words.ranked();
+    QList<SearchHit> hits;
+    if (words.others.isEmpty()) {
+        // Short words alone: the initials of the notes' pieces, newest first, the first word's pieces leading.
+        hits = notesOf(
+            QStringLiteral("NoteSearchInitials"), QStringLiteral("0"),
+            initialsFilters(words.shortWords.size() - 1, 2) +
+                (draftIds_.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" AND %1 NOT IN (SELECT rowid FROM temp.NoteDraft)").arg(NoteOfRow)),
+            [&](SqlStatement& s) {
+                for (qsizetype i = 0; i < words.shortWords.size(); ++i)
+                    s.bind(int(i) + 1, initialsQuery({words.shortWords.at(i)}));
+            },
+            limit, false, false);
+        std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) { return a.id > b.id; });
+    } else {
+        hits = savedNotes(words, limit);
+    }
+    if (!draftIds_.isEmpty()) {
+        SqlStatement s = db_.prepare(
+            QStringLiteral("SELECT rowid, %1 FROM temp.NoteDraft WHERE NoteDraft MATCH ?1 ORDER BY 2 LIMIT ?2")
+                .arg(ranked ? QStringLiteral("bm25(NoteDraft, 4.0, 1.0)") : QStringLiteral("0")));
+        s.bind(1, wordQuery(words.all, true)).bind(2, limit);
         while (s.step())
             hits.append({SearchKind::Note, s.intValue(0), s.value(1).toDouble()});
     }
@@ -571,7 +922,54 @@ QList<SearchHit> SearchQuery::findNotes(const QList<SearchTerm>& terms, int limi
     return hits.mid(0, limit);
 }
 
-QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit) {
+// The saved notes that hold the words, by their pieces. A note of one piece holds them all in it; one of several
+// pieces is asked for each word apart, its rank the sum of each word's best piece.
+QList<SearchHit> SearchQuery::savedNotes(const Words& words, int limit) {
+    const bool ranked = words.ranked();
+    const QString rank = ranked ? QStringLiteral("bm25(NoteSearch, 4.0, 1.0)") : QStringLiteral("0");
+    const QString filters = noteFilters(words);
+    const auto binder = [&](const QString& match) {
+        return [&words, match](SqlStatement& s) {
+            s.bind(1, match);
+            for (qsizetype i = 0; i < words.shortWords.size(); ++i)
+                s.bind(int(i) + 2, initialsQuery({words.shortWords.at(i)}));
+        };
+    };
+    const bool several = words.others.size() > 1;
+    QList<SearchHit> hits = notesOf(QStringLiteral("NoteSearch"), rank, filters, binder(wordQuery(words.others, true)),
+                                    limit, ranked, several);
+    if (several) {
+        QHash<qint64, QPair<int, double>> pieced; // note: the words found, the sum of their ranks
+        for (const SearchTerm& term : words.others) {
+            SqlStatement s =
+                db_.prepare(QStringLiteral("SELECT %1, %2 FROM NoteSearch WHERE NoteSearch MATCH ?1 AND rowid < 0%3")
+                                .arg(NoteOfRow, rank, filters));
+            binder(wordQuery({term}, true))(s);
+            QHash<qint64, double> best; // of this word, in the pieces of each note
+            while (s.step()) {
+                const auto it = best.find(s.intValue(0));
+                if (it == best.end())
+                    best.insert(s.intValue(0), s.value(1).toDouble());
+                else
+                    *it = std::min(*it, s.value(1).toDouble());
+            }
+            for (auto it = best.cbegin(); it != best.cend(); ++it) {
+                QPair<int, double>& found = pieced[it.key()];
+                found.first += 1;
+                found.second += it.value();
+            }
+        }
+        for (auto it = pieced.cbegin(); it != pieced.cend(); ++it)
+            if (it.value().first == words.others.size())
+                hits.append({SearchKind::Note, it.key(), it.value().second});
+    }
+    std::stable_sort(hits.begin(), hits.end(), [ranked](const SearchHit& a, const SearchHit& b) {
+        return ranked ? a.rank < b.rank : a.id > b.id;
+    });
+    return hits.mid(0, limit);
+}
+
+SqlStatement SearchQuery::rowsMatching(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked) {
     const bool numbers = kind == SearchKind::Contact;
     const QString words = wordQuery(terms, false, numbers);
     QStringList longTerms;
@@ -583,7 +981,6 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
     for (const QString& term : longTerms)
         longQuery << quotedPhrase(term);
 
-    const bool ranked = selective(terms);
     const QString table = kindName(kind);
     const IndexedColumns c = indexedColumns(kind, {});
     const QString spaceless = spacelessTable(kind);
@@ -595,7 +992,7 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
         values << likePattern(term);
         conditions << QStringLiteral("rowid IN (SELECT Id FROM \"%1\" WHERE Id IN (SELECT id FROM %2_docsize) AND "
                                      "(%3) LIKE ?%4 ESCAPE '\\')")
-                          .arg(table, spaceless, c.values.mid(0, 2).join(QStringLiteral(" || ' ' || ")))
+                          .arg(table, spaceless, c.text())
                           .arg(values.size() + 2);
     }
     // A number is found as a word, or among a contact's phone digits as a substring.
@@ -637,9 +1034,42 @@ QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>&
     s.bind(1, match).bind(2, limit);
     for (qsizetype i = 0; i < values.size(); ++i)
         s.bind(int(i) + 3, values.at(i));
+    return s;
+}
+
+QList<SearchHit> SearchQuery::findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked) {
+    SqlStatement s = rowsMatching(kind, terms, limit, ranked);
     QList<SearchHit> hits;
     while (s.step())
         hits.append({kind, s.intValue(0), s.value(1).toDouble()});
+    return hits;
+}
+
+// A task's text is short and in its row: the newest tasks holding the other words are read, and each one's words
+// looked at, until the limit is found. A short word found in few of them is rare in most files, and then the lists
+// of its words in the index are short: the index is asked.
+QList<SearchHit> SearchQuery::findTasks(WordTokenizer& tokenizer, const Words& words, int limit) {
+    if (words.shortWords.isEmpty())
+        return findRows(SearchKind::Task, words.all, limit, words.ranked());
+    SqlStatement candidates =
+        words.others.isEmpty()
+            ? db_.prepare(QStringLiteral("SELECT id FROM %1_docsize ORDER BY id DESC").arg(wordTable(SearchKind::Task)))
+            : rowsMatching(SearchKind::Task, words.others, -1, false);
+    SqlStatement row = db_.prepare(
+        QStringLiteral("SELECT %1 FROM Task WHERE Id = ?1").arg(indexedColumns(SearchKind::Task, {}).text()));
+    QList<SearchHit> hits;
+    int read = 0;
+    while (hits.size() < limit && candidates.step()) {
+        if (++read > ShortWordRows) {
+            candidates.reset();
+            return findRows(SearchKind::Task, words.all, limit, false);
+        }
+        const qint64 id = candidates.intValue(0);
+        row.bind(1, id);
+        if (row.step() && holdsWordsBeginning(tokenizer, row.textValue(0).toUtf8(), words.shortWords))
+            hits.append({SearchKind::Task, id, 0});
+        row.reset();
+    }
     return hits;
 }
 
@@ -714,13 +1144,15 @@ QString taskDay(SqlDatabase& db, qint64 id) {
 }
 
 std::optional<SearchShown> contactShown(SqlDatabase& db, qint64 id) {
-    SqlStatement s = db.prepare(QStringLiteral("SELECT p.ui_Name, %1, c.Name FROM Person p LEFT JOIN PersonClass c ON "
-                                               "c.Id = p.classId WHERE p.Id = ?1")
+    SqlStatement s = db.prepare(QStringLiteral("SELECT p.ui_Name, %1, c.Name, c.Id IS NULL FROM Person p LEFT JOIN "
+                                               "PersonClass c ON c.Id = p.classId WHERE p.Id = ?1")
                                     .arg(detailsOf(QStringLiteral("p."))));
     s.bind(1, id);
     if (!s.step())
         return std::nullopt;
-    return SearchShown{s.textValue(0), s.textValue(0) + QLatin1Char(' ') + s.textValue(1).simplified(), s.textValue(2)};
+    // A contact of no group (or of a group since deleted) is listed by the contacts page under "All Persons" alone.
+    const QString place = s.intValue(3) != 0 ? QStringLiteral("All Persons") : s.textValue(2);
+    return SearchShown{s.textValue(0), s.textValue(0) + QLatin1Char(' ') + s.textValue(1).simplified(), place};
 }
 
 } // namespace store

@@ -9,6 +9,7 @@
 //
 // The tables are contentless: they hold the index and no copy of the text, so a row leaves the index by the text it
 // was indexed with, which the triggers have (old.*) and the notebook makes again from the row before it changes.
+// A long note is indexed in pieces cut by their own text, so that a save indexes again only the pieces it changed.
 // A database written before the index, or by a rescue, is indexed by SearchBuild, batch by batch in the order of the
 // Ids; the rows beyond the batch done so far are left to it, by the triggers and by putNote alike.
 
@@ -89,6 +90,8 @@ struct SearchHit {
     double rank = 0; // bm25: lower is better
 };
 
+class WordTokenizer;
+
 // The notes, tasks and contacts that hold every term, each kind best first, at most `limit` of each. Drafts are
 // asked for only when the connection wrote something since they were last asked for.
 class SearchQuery {
@@ -98,8 +101,21 @@ public:
     QList<SearchHit> find(const QList<SearchTerm>& terms, int limit);
 
 private:
-    QList<SearchHit> findNotes(const QList<SearchTerm>& terms, int limit);
-    QList<SearchHit> findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit);
+    // The words typed: all of them, those of one or two letters (as the index spells them), and the others.
+    struct Words {
+        QList<SearchTerm> all;
+        QList<SearchTerm> others;
+        QList<QByteArray> shortWords;
+        bool ranked() const;
+    };
+    QList<SearchHit> findNotes(const Words& words, int limit);
+    QList<SearchHit> savedNotes(const Words& words, int limit);
+    QList<SearchHit> notesOf(const QString& table, const QString& rank, const QString& where,
+                             const std::function<void(SqlStatement&)>& bind, int limit, bool ranked, bool onePieceOnly);
+    QString noteFilters(const Words& words) const;
+    QList<SearchHit> findTasks(WordTokenizer& tokenizer, const Words& words, int limit);
+    QList<SearchHit> findRows(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked);
+    SqlStatement rowsMatching(SearchKind kind, const QList<SearchTerm>& terms, int limit, bool ranked);
     void refreshDrafts();
     SqlDatabase& db_;
     Drafts drafts_;

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -107,10 +108,12 @@ class TestSearch : public QObject {
         task.date = QDate(2026, 3, 4);
         return calendar::TaskStore::instance().saveTask(*data, task).id;
     }
-    qint64 addContact(const QString& name, const QString& phone, const QString& memo = {}) {
+    qint64 addContact(const QString& name, const QString& phone, const QString& memo = {},
+                      int group = contacts::AllPersons) {
         contacts::PersonRecord person;
         person.name = name;
         person.memo = memo;
+        person.classId = group;
         person.setDetail(QStringLiteral("home_Phone"), phone);
         return contacts::PersonStore::instance().savePerson(*data, person);
     }
@@ -207,6 +210,72 @@ private slots:
         QCOMPARE(this->found(SearchKind(kind), typed).contains(id), found);
     }
 
+    // A word of one or two letters is found by the words it begins, accents and case ignored, for each kind.
+    void shortWordsAreFoundByTheirBeginnings_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        for (const SearchKind kind : {SearchKind::Note, SearchKind::Task, SearchKind::Contact}) {
+            const char* name = kind == SearchKind::Note ? "note" : kind == SearchKind::Task ? "task" : "contact";
+            const auto row = [&](const char* what, const QString& typed, bool found) {
+                QTest::addRow("%s %s", name, what) << int(kind) << typed << found;
+            };
+            row("first letter", QStringLiteral("v"), true);
+            row("first letter, accent stored", QStringLiteral("e"), true);
+            row("first letter, accent typed", QStringLiteral("É"), true);
+            row("two letters", QStringLiteral("Vi"), true);
+            row("two letters, accent", QStringLiteral("el"), true);
+            row("a letter inside a word", QStringLiteral("l"), false);
+            row("two letters inside a word", QStringLiteral("it"), false);
+            row("signs around", QStringLiteral("(v)"), true);
+            row("two short words", QStringLiteral("v e"), true);
+            row("one of two missing", QStringLiteral("v x"), false);
+            row("with a long word", QStringLiteral("vital é"), true);
+            row("with a long word, missing", QStringLiteral("vital x"), false);
+        }
+    }
+    void shortWordsAreFoundByTheirBeginnings() {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        const QString stored = QStringLiteral("Élan vital");
+        qint64 id = 0;
+        switch (SearchKind(kind)) {
+        case SearchKind::Note:
+            id = addNote(QStringLiteral("Kept"), stored);
+            save();
+            QCOMPARE(indexed(typed).contains(id), found);
+            break;
+        case SearchKind::Task:
+            id = addTask(stored, {});
+            break;
+        case SearchKind::Contact:
+            id = addContact(stored, {});
+            break;
+        }
+        QCOMPARE(this->found(SearchKind(kind), typed).contains(id), found);
+    }
+
+    // The newest tasks are read for a short word; one older than they are is found through the index.
+    void aShortWordFindsOlderTasks() {
+        const qint64 old = addTask(QStringLiteral("Quince jam"), QStringLiteral("for the jar"));
+        {
+            store::Transaction transaction(data->dbMain.db());
+            for (int i = 0; i < 1000; ++i)
+                addTask(QStringLiteral("Plain task %1").arg(i), QStringLiteral("nothing else"));
+            transaction.commit();
+        }
+        QVERIFY(count(QStringLiteral("SELECT count(*) FROM Task WHERE Id > %1").arg(old)) >= 1000);
+        for (const char* typed : {"q", "Qu", "j q", "jam q"})
+            QVERIFY2(found(SearchKind::Task, QString::fromLatin1(typed)).contains(old), typed);
+        QVERIFY(!found(SearchKind::Task, QStringLiteral("jam z")).contains(old));
+        // The newest of many found first.
+        const QList<qint64> plain = found(SearchKind::Task, QStringLiteral("p"));
+        QCOMPARE(plain.size(), 30);
+        QVERIFY(std::is_sorted(plain.rbegin(), plain.rend()));
+        QCOMPARE(plain.first(), count(QStringLiteral("SELECT max(Id) FROM Task")));
+    }
+
     void contactByPhoneDigits_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("found");
@@ -232,16 +301,21 @@ private slots:
         const qint64 note = addNote(QStringLiteral("Plans"), QStringLiteral("the walrus plan"));
         save();
         QCOMPARE(found(SearchKind::Note, QStringLiteral("walrus")), QList<qint64>{note});
+        QVERIFY(indexed(QStringLiteral("wa")).contains(note));
         notebook::writeNoteText(*data, note, noteBytes(QStringLiteral("the narwhal plan")), 0);
         save();
         QVERIFY(indexed(QStringLiteral("walrus")).isEmpty());
         QCOMPARE(indexed(QStringLiteral("narwhal")), QList<qint64>{note});
+        // The initials of the words it had are gone with them.
+        QVERIFY(!indexed(QStringLiteral("wa")).contains(note));
+        QVERIFY(indexed(QStringLiteral("na")).contains(note));
         notebook::deleteNoteSubtree(*data, note);
         // Deleted in the working copy: not found, though the index still holds the saved note.
         QVERIFY(found(SearchKind::Note, QStringLiteral("narwhal")).isEmpty());
         QCOMPARE(indexed(QStringLiteral("narwhal")), QList<qint64>{note});
         save();
         QVERIFY(indexed(QStringLiteral("narwhal")).isEmpty());
+        QVERIFY(!indexed(QStringLiteral("na")).contains(note));
         QVERIFY(found(SearchKind::Note, QStringLiteral("narwhal")).isEmpty());
 
         const qint64 task = addTask(QStringLiteral("Walrus feeding"), QStringLiteral("fish at noon"));
@@ -264,6 +338,58 @@ private slots:
         QCOMPARE(found(SearchKind::Contact, QStringLiteral("aquarium walrus")), QList<qint64>{person});
         contacts::PersonStore::instance().removePerson(*data, person);
         QVERIFY(found(SearchKind::Contact, QStringLiteral("walrus")).isEmpty());
+    }
+
+    // A long note is indexed in pieces: its words are found together from any of them, an edit of one line leaves
+    // the other pieces in their rows, and a word taken out is gone, as is the note when deleted.
+    void aLongNoteIsIndexedInPieces() {
+        QStringList lines;
+        for (int i = 0; i < 4000; ++i)
+            lines << QStringLiteral("line %1 of the long ledger, with words to fill it").arg(i);
+        lines[5] += QStringLiteral(" aardvark");
+        lines[3900] += QStringLiteral(" zeppelin");
+        const qint64 id = addNote(QStringLiteral("Long"), lines.join(QLatin1Char('\n')));
+        save();
+        const auto pieces = [&] {
+            QStringList rows;
+            store::SqlStatement s =
+                data->dbMain.db().prepare(QStringLiteral("SELECT id FROM NoteSearch_docsize WHERE id < 0 ORDER BY id"));
+            while (s.step())
+                rows << QString::number(s.intValue(0));
+            return rows;
+        };
+        const QStringList first = pieces();
+        QVERIFY2(first.size() >= 2, qPrintable(first.join(QLatin1Char(' '))));
+        for (const char* typed : {"aardvark zeppelin", "zepp aard", "long zeppelin", "z aardvark", "aa ze l"})
+            QVERIFY2(indexed(QString::fromLatin1(typed)).contains(id), typed);
+        QVERIFY(!indexed(QStringLiteral("aardvark walrus")).contains(id));
+        QVERIFY(!indexed(QStringLiteral("aardvark q")).contains(id));
+
+        lines[2000] += QStringLiteral(" quagga");
+        notebook::writeNoteText(*data, id, noteBytes(lines.join(QLatin1Char('\n'))), 0);
+        save();
+        const QStringList second = pieces();
+        QCOMPARE(second.size(), first.size());
+        int kept = 0;
+        for (const QString& row : second)
+            kept += first.contains(row);
+        QCOMPARE(kept, first.size() - 1);
+        QVERIFY(indexed(QStringLiteral("quagga aardvark zeppelin")).contains(id));
+        QVERIFY(indexed(QStringLiteral("q aardvark")).contains(id));
+
+        lines[2000].remove(QStringLiteral(" quagga"));
+        notebook::writeNoteText(*data, id, noteBytes(lines.join(QLatin1Char('\n'))), 0);
+        save();
+        QCOMPARE(pieces(), first);
+        QVERIFY(!indexed(QStringLiteral("quagga")).contains(id));
+        QVERIFY(!indexed(QStringLiteral("q aardvark")).contains(id));
+        data->dbMain.db().exec(QStringLiteral("INSERT INTO NoteSearch (NoteSearch) VALUES ('integrity-check')"));
+
+        notebook::deleteNoteSubtree(*data, id);
+        save();
+        QVERIFY(pieces().isEmpty());
+        QVERIFY(indexed(QStringLiteral("aardvark")).isEmpty());
+        QVERIFY(!indexed(QStringLiteral("aa")).contains(id));
     }
 
     void theWorkingCopyIsFoundBeforeSave() {
@@ -419,6 +545,53 @@ private slots:
         QVERIFY(seeded->messages.isEmpty());
     }
 
+    // A search that finds nothing says so in one line, which is no result: Down and Enter pass it by, a screen reader
+    // reads it. A contact shows its group, or "All Persons", the only list of a contact without a group.
+    void theWindowSaysWhereAndWhenNothingIsFound() {
+        store::SqlStatement groups =
+            data->dbMain.db().prepare(QStringLiteral("SELECT Id, Name FROM PersonClass ORDER BY Id LIMIT 1"));
+        QVERIFY(groups.step());
+        const int group = int(groups.intValue(0));
+        const QString groupName = groups.textValue(1);
+        groups.reset();
+        addContact(QStringLiteral("Gideon Grouped"), QStringLiteral("555 0100"), {}, group);
+        addContact(QStringLiteral("Ulla Ungrouped"), QStringLiteral("555 0101"));
+
+        TfrmSearch window;
+        window.ShowSearch();
+        auto* edit = testsupport::part<QLineEdit>(&window, "editSearch");
+        auto* list = testsupport::part<QListWidget>(&window, "lbResults");
+        QSignalSpy chosen(&window, &TfrmSearch::resultChosen);
+        QCOMPARE(list->count(), 0); // nothing typed, nothing said
+        QTest::keyClicks(edit, QStringLiteral("gideon"));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Gideon Grouped - %1: Gideon Grouped 555 0100").arg(groupName));
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("ulla"));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Ulla Ungrouped - All Persons: Ulla Ungrouped 555 0101"));
+
+        edit->clear();
+        QCOMPARE(list->count(), 0);
+        QTest::keyClicks(edit, QStringLiteral("zzyzx "));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QString::fromUtf8("Nothing found for \u201Czzyzx\u201D"));
+        QVERIFY(!(list->item(0)->flags() & Qt::ItemIsSelectable));
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(access != nullptr && access->childCount() == 1);
+        QCOMPARE(access->child(0)->text(QAccessible::Name), list->item(0)->text());
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), -1);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(chosen.count(), 0);
+        // Signs alone are no search, and find nothing either.
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("*"));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QString::fromUtf8("Nothing found for \u201C*\u201D"));
+        QVERIFY(seeded->messages.isEmpty());
+    }
+
     // The building writes on a connection of its own while the program saves: a save that reads before it writes
     // waits for the building's batch instead of failing at once with a locked database.
     void aSaveWaitsForABuildingBatch() {
@@ -543,7 +716,7 @@ private slots:
             lines << list->item(i)->text();
         QCOMPARE(lines, (QStringList{"Notes", "Trip - Travel: Day one The capybara lives by the river", "Tasks",
                                      "Capybara feeding - 4 Mar 2026: Capybara feeding at noon", "Contacts",
-                                     "Carla Capybara: Carla Capybara 555 0199"}));
+                                     "Carla Capybara - All Persons: Carla Capybara 555 0199"}));
         // A screen reader reads each line as it shows.
         QAccessibleInterface* listAccess = QAccessible::queryAccessibleInterface(list);
         QVERIFY(listAccess != nullptr && listAccess->childCount() == lines.size());

@@ -232,13 +232,6 @@ QString withoutDotSegments(const QString& path) {
     return out.join(QLatin1Char('/'));
 }
 
-QString decodedPath(const QString& href) {
-    QString path = QUrl::fromPercentEncoding(href.toUtf8());
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
 bool nameableUid(const QString& uid) {
     if (uid.isEmpty() || uid.size() > 200 || uid.startsWith(QLatin1Char('.')))
         return false;
@@ -249,6 +242,13 @@ bool nameableUid(const QString& uid) {
 }
 
 } // namespace
+
+QString decodedPath(const QString& href) {
+    QString path = QUrl::fromPercentEncoding(href.toUtf8());
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
 
 QString originOf(const QUrl& url) {
     const QString scheme = url.scheme().toLower();

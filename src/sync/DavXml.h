@@ -83,6 +83,8 @@ QString originOf(const QUrl& url);
 QString resolveHref(const QString& origin, const QString& base, const QString& href);
 // True when two hrefs name the same resource: their decoded paths equal, a trailing slash aside.
 bool sameHref(const QString& a, const QString& b);
+// The form sameHref compares: the path percent-decoded, without a trailing "/".
+QString decodedPath(const QString& href);
 // The href of a new item in a collection: <collection>/<uid>.ics or .vcf, the UID percent-encoded. A UID that no
 // server could take as a name of one path segment (empty, holding "/" or "\", beginning with a dot, a control
 // character, longer than 200 characters) is named by the SHA-1 of its UTF-8 instead, so the same item always gets

@@ -31,16 +31,6 @@ QString contentType(ItemKind kind) {
                                   : QStringLiteral("text/vcard; charset=utf-8");
 }
 
-// Where a new item goes: in the collection, named by its UID (percent-encoded, so that a UID with "/" or "@" makes
-// one path segment), so that a PUT repeated after a cut names the same resource.
-QString newHref(const QString& collection, const QString& uid, ItemKind kind) {
-    QString href = collection;
-    if (!href.endsWith(QLatin1Char('/')))
-        href += QLatin1Char('/');
-    return href + QString::fromLatin1(QUrl::toPercentEncoding(uid)) +
-           (kind == ItemKind::Task ? QStringLiteral(".ics") : QStringLiteral(".vcf"));
-}
-
 // The server's etags as they stand in the state table, byte for byte.
 QByteArray etagBytes(const QString& etag) {
     return etag.toUtf8();
@@ -59,6 +49,9 @@ public:
         if (!loadCollection(stored))
             return false;
         known_ = local_.call([&](TdatMain& d) { return collectionItems(d, collection_.href); });
+        knownHrefs_.clear();
+        for (const SyncItemState& k : known_)
+            knownHrefs_.insert(decodedPath(k.href), k.href);
         QList<DavEtag> changed;
         QStringList removed;
         QString token;
@@ -93,13 +86,21 @@ private:
         return true;
     }
 
+    // An href of the server in the form it is known by here, where it names a known item: a server may write the
+    // same path with other escapes than it was first given or sent in.
+    QString knownForm(const QString& href) const { return knownHrefs_.value(decodedPath(href), href); }
+
     // What changed on the server: by the sync token where the server keeps one, otherwise (or when it forgot the
     // token) by comparing every etag with the known ones.
     bool serverChanges(const SyncCollection& stored, QList<DavEtag>& changed, QStringList& removed, QString& token) {
         DavChanges changes = dav_.syncCollection(collection_.href, stored.syncToken);
         if (changes.error.ok() && !changes.tokenInvalid && !stored.syncToken.isEmpty()) {
-            changed = changes.changed;
-            removed = changes.removed;
+            for (DavEtag e : changes.changed) {
+                e.href = knownForm(e.href);
+                changed << e;
+            }
+            for (const QString& href : changes.removed)
+                removed << knownForm(href);
             token = changes.token;
             return true;
         }
@@ -127,7 +128,8 @@ private:
             known << plan::KnownItem{k.uid, k.href, etagBytes(k.etag), k.hash};
         QList<plan::ListedItem> listed;
         QHash<QString, DavEtag> byHref;
-        for (const DavEtag& e : listing) {
+        for (DavEtag e : listing) {
+            e.href = knownForm(e.href);
             listed << plan::ListedItem{e.href, etagBytes(e.etag)};
             byHref.insert(e.href, e);
         }
@@ -155,6 +157,8 @@ private:
             return false;
         }
         fetched = items.items;
+        for (DavResource& r : fetched)
+            r.href = knownForm(r.href);
         return true;
     }
 
@@ -222,7 +226,9 @@ private:
                 break;
             case plan::Step::Upload:
                 if (here != nullptr && !here->deleted) {
-                    const QString href = a.href.isEmpty() ? newHref(collection_.href, a.uid, collection_.kind) : a.href;
+                    // A new item is named by its UID, so that a PUT repeated after a cut names the same resource.
+                    const QString href =
+                        a.href.isEmpty() ? itemHref(collection_.href, a.uid, collection_.davKind) : a.href;
                     puts << DavPut{href, here->text(), contentType(collection_.kind), QString::fromUtf8(a.etag)};
                     putChanges << here;
                 }
@@ -293,6 +299,7 @@ private:
     Collection collection_;
     SyncReport& report_;
     QList<SyncItemState> known_;
+    QHash<QString, QString> knownHrefs_; // by decodedPath
 };
 
 QString countText(int n, const char* what) {

@@ -7,6 +7,8 @@
 #include "store/ClassEdit.h"
 #include "store/Data.h"
 
+#include <QHash>
+
 namespace calendar {
 
 namespace {
@@ -184,6 +186,11 @@ const QString WriteKeptItemSql =
 const QString WriteTaskPieceSql = QStringLiteral("Insert Or Replace Into TaskPiece (taskId, uid, occurrence, view) "
                                                  "Values (:Id, :Uid, :Occurrence, :View)");
 const QString DeleteTaskPieceSql = QStringLiteral("Delete From TaskPiece Where taskId = :Id");
+const QString CategoryNamesSql = QStringLiteral("Select Id, Name From TaskClass");
+// -2 is no category's Id, nor NoCategory's.
+const QString ForgetViewCategorySql =
+    QStringLiteral("Update TaskPiece Set view = replace(view, :Class, '\"class\":-2,') "
+                   "Where taskId In (Select Id From Task Where classId = :Id)");
 const QString TaskPieceSql = QStringLiteral("Select uid, occurrence, view From TaskPiece Where taskId = :Id");
 const QString ItemHasTasksSql =
     QStringLiteral("Select 1 From TaskPiece p Join Task t On t.Id = p.taskId Where p.uid = :Uid Limit 1");
@@ -444,8 +451,37 @@ void TaskStore::snooze(TdatMain& data, qint64 id, const QDateTime& moment) {
     emit alarmChanged(id, true);
 }
 
+namespace {
+
+QHash<qint64, QString> categoryNames(TdatMain& data) {
+    QHash<qint64, QString> names;
+    store::SqlStatement statement = data.dbMain.db().prepare(CategoryNamesSql);
+    while (statement.step())
+        names.insert(statement.intValue(0), statement.textValue(1));
+    return names;
+}
+
+// A kept item names its task's category by name (CATEGORIES), its view by Id: after a rename the views of the
+// category's tasks forget the Id, so that their next export writes the new name.
+void forgetRenamedCategories(TdatMain& data, const QHash<qint64, QString>& before) {
+    const QHash<qint64, QString> after = categoryNames(data);
+    store::Transaction transaction(data.dbMain.db());
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (before.contains(it.key()) && before.value(it.key()) != it.value())
+            data.dbMain.db()
+                .prepare(ForgetViewCategorySql)
+                .bind(QStringLiteral(":Class"), QStringLiteral("\"class\":%1,").arg(it.key()))
+                .bind(QStringLiteral(":Id"), it.key())
+                .run();
+    transaction.commit();
+}
+
+} // namespace
+
 void TaskStore::commitCategories(TdatMain& data) {
+    const QHash<qint64, QString> names = categoryNames(data);
     CategoryEdit::commit(data);
+    forgetRenamedCategories(data, names);
     forgetItemsWithoutTasks(data);
     forgetSeriesWithoutTasks(data);
     emit categoriesChanged();

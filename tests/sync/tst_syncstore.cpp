@@ -303,9 +303,6 @@ private slots:
         const QList<JournalRow> journal = loadJournal(*data);
         QVERIFY(std::any_of(journal.begin(), journal.end(), [&](const JournalRow& r) { return r.rowId == id; }));
         const QList<LocalChange> changes = localChanges(*data);
-        // The kept item's view holds the task's category by its Id, so the export sees no change of the task and
-        // writes its kept text with the old CATEGORIES.
-        QEXPECT_FAIL("", "a category's new name is no change of a kept item's view", Abort);
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.first().uid, calendar::itemUids(*data, {id}).value(id));
         QVERIFY(changes.first().text().contains("CATEGORIES:Errands"));

@@ -983,6 +983,22 @@ void keepItems(IcsReading& reading, const QList<Entry>& entries, const QHash<QBy
     }
 }
 
+// The zone a TZID names as Qt knows it: an IANA id; a Windows zone name (Outlook, Exchange) as its usual IANA zone;
+// or the IANA id a longer name ends in ("/mozilla.org/20050126_1/America/New_York"). Invalid when none is known.
+QTimeZone knownZone(const QByteArray& tzid) {
+    if (QTimeZone zone(tzid); zone.isValid())
+        return zone;
+    if (const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid); !iana.isEmpty())
+        if (QTimeZone zone(iana); zone.isValid())
+            return zone;
+    const QList<QByteArray> parts = tzid.split('/');
+    for (qsizetype n = 3; n >= 2; --n)
+        if (parts.size() > n)
+            if (QTimeZone zone(parts.mid(parts.size() - n).join('/')); zone.isValid())
+                return zone;
+    return {};
+}
+
 // A recurring entry kept as one series: the row of its first occurrence and its rule, on the clock of its DTSTART
 // (the zone of its TZID where Qt knows it, UTC, else the local clock). Nothing for what a series row cannot hold
 // whole, which brings its occurrences in the range instead: an instance that changes all later occurrences
@@ -1023,7 +1039,7 @@ std::optional<Series> wholeSeries(icalcomponent* c, const QByteArray& raw, const
     if (!times.allDay && icaltime_is_utc(dtstart))
         zone = QTimeZone::utc();
     else if (const char* tzid = tzidOf(startProperty); tzid != nullptr && !times.allDay)
-        zone = QTimeZone(QByteArray(tzid));
+        zone = knownZone(QByteArray(tzid));
     const auto onClock = [&](const QDateTime& local) {
         if (series.allDay)
             return QDateTime(local.date(), QTime(0, 0));

@@ -1360,6 +1360,25 @@ private slots:
     // A daily series in a zone only its file defines (an Outlook name) runs here on the local clock; an occurrence
     // deleted alone and another retitled alone go out on that zone's clock, as the file's own EXDATE is: the EXDATE
     // and the RECURRENCE-ID name the occurrences a peer reckons, and the file read back shows the same days.
+    // A weekly 09:00 on Outlook's "Eastern Standard Time" is at 09:00 New York time on both sides of the week in which
+    // Europe's clocks have gone back and America's not yet (here, in Berlin, 15:00, then 14:00, then 15:00 again).
+    void aSeriesOnAWindowsZoneKeepsItsClock() {
+        QByteArray event(OutlookEvent);
+        event.replace("20260710T090000", "20261023T090000").replace("20260710T100000", "20261023T100000");
+        event.replace("SUMMARY;LANGUAGE=en-us:Budget review\r\n",
+                      "SUMMARY:Weekly call\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n");
+        importText(ics(event));
+        const QTimeZone newYork("America/New_York");
+        QList<QDateTime> starts;
+        for (const QDate& day : {QDate(2026, 10, 23), QDate(2026, 10, 30), QDate(2026, 11, 6)})
+            for (const TaskRecord& t : loadWeekTasks(*data, day))
+                if (t.title == QStringLiteral("Weekly call") && t.date == day)
+                    starts << t.occurrence;
+        QCOMPARE(starts, (QList<QDateTime>{QDateTime(QDate(2026, 10, 23), QTime(9, 0), newYork),
+                                           QDateTime(QDate(2026, 10, 30), QTime(9, 0), newYork),
+                                           QDateTime(QDate(2026, 11, 6), QTime(9, 0), newYork)}));
+    }
+
     void aSeriesOnAZoneOfItsFileGoesOutOnThatClock() {
         QByteArray event(OutlookEvent);
         event.replace("SUMMARY;LANGUAGE=en-us:Budget review\r\n",

@@ -8,7 +8,7 @@ build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for target in note rtf vcard ical; do
+for target in note rtf vcard ical multistatus; do
     program=$build/fuzz_$target
     replayed=0
     for case in $(find "$here/crashes/$target" -type f ! -name '.gitkeep' | sort); do

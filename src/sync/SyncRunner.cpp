@@ -1,5 +1,7 @@
 #include "SyncRunner.h"
 
+#include "calendar/TaskStore.h"
+#include "contacts/PersonStore.h"
 #include "store/Data.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,31 @@ SyncRunner::SyncRunner(TdatMain& data, QString settingsPath, QObject* parent)
     : QObject(parent), data_(data), settingsPath_(std::move(settingsPath)) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &SyncRunner::tick);
+    soon_.setSingleShot(true);
+    soon_.setInterval(SoonAfterChange);
+    connect(&soon_, &QTimer::timeout, this, &SyncRunner::tick);
+    calendar::TaskStore& tasks = calendar::TaskStore::instance();
+    connect(&tasks, &calendar::TaskStore::taskSaved, this, &SyncRunner::localChanged);
+    connect(&tasks, &calendar::TaskStore::taskRemoved, this, &SyncRunner::localChanged);
+    connect(&tasks, &calendar::TaskStore::alarmChanged, this, &SyncRunner::localChanged);
+    connect(&tasks, &calendar::TaskStore::categoriesChanged, this, &SyncRunner::localChanged);
+    connect(&tasks, &calendar::TaskStore::tasksChanged, this, &SyncRunner::localChanged);
+    connect(&tasks, &calendar::TaskStore::seriesChanged, this, &SyncRunner::localChanged);
+    contacts::PersonStore& persons = contacts::PersonStore::instance();
+    connect(&persons, &contacts::PersonStore::personSaved, this, &SyncRunner::localChanged);
+    connect(&persons, &contacts::PersonStore::personRemoved, this, &SyncRunner::localChanged);
+    connect(&persons, &contacts::PersonStore::contactsChanged, this, &SyncRunner::localChanged);
+}
+
+void SyncRunner::localChanged() {
+    if (password_.isEmpty() || settings_.everyMinutes == 0)
+        return; // no schedule: the account syncs at start, at exit or by hand
+    // The sync's own writes are announced too; what comes of them is answered by one sync more, which finds
+    // nothing of its own to send.
+    if (running())
+        changedWhileRunning_ = true;
+    else
+        soon_.start();
 }
 
 SyncRunner::~SyncRunner() {
@@ -82,6 +109,10 @@ void SyncRunner::ended() {
                                 : std::min(MaxWaitMinutes, 1 << std::min(failures_ - 1, 6)); // 1, 2, 4 … 60
         timer_.start(minutes * 60 * 1000);
     }
+    if (changedWhileRunning_ && last_.succeeded() && !password_.isEmpty()) {
+        changedWhileRunning_ = false;
+        soon_.start();
+    }
     emit finished(last_.succeeded());
 }
 
@@ -96,6 +127,7 @@ void SyncRunner::schedule(qint64 accountId, const SyncSettings& settings, const 
 
 void SyncRunner::stopSchedule() {
     timer_.stop();
+    soon_.stop();
     password_.clear();
 }
 

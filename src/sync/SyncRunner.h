@@ -40,6 +40,9 @@ public:
     // wait. stopSchedule ends it.
     void schedule(qint64 accountId, const SyncSettings& settings, const QString& password);
     void stopSchedule();
+    // While a schedule by the clock runs, a change here (a save, a deletion, an import) is synced a moment later; a
+    // change made while a sync runs, by another sync after it.
+    static constexpr int SoonAfterChange = 150; // milliseconds
     // The wait before the next sync by the clock, in milliseconds (0: none planned).
     int nextWait() const { return timer_.isActive() ? timer_.remainingTime() : 0; }
 
@@ -51,6 +54,7 @@ private:
     void ended();
     void setStatus(const QString& text);
     void tick();
+    void localChanged();
 
     TdatMain& data_;
     QString settingsPath_;
@@ -62,6 +66,8 @@ private:
     SyncSettings settings_;
     QString password_;
     QTimer timer_;
+    QTimer soon_;
+    bool changedWhileRunning_ = false;
     int failures_ = 0;
     DavError::Kind lastErrorKind_ = DavError::Kind::None;
 };

@@ -144,6 +144,49 @@ private slots:
         QVERIFY(part<QLabel>(&*again, "lblStatus")->text().contains(QStringLiteral("Synced:")));
     }
 
+    // With a sync by the clock, a task saved here reaches the server a moment later, without waiting for the clock;
+    // what that sync writes here starts at most one sync more, and then all is quiet.
+    void aChangeIsSyncedSoon() {
+        Radicale server;
+        QVERIFY(server.start());
+        SyncSettings settings;
+        settings.server = server.url().toString();
+        settings.user = QStringLiteral("tessaly");
+        {
+            DavClient dav(server.url(), settings.user, {}, {});
+            settings.calendar = dav.createCalendar(server.userHome(), QStringLiteral("Work")).href;
+        }
+        settings.everyMinutes = 60;
+        seeded->data().tbTask.open();
+        seeded->data().tbTaskClass.open();
+        QSignalSpy finished(runner.get(), &SyncRunner::finished);
+        runner->schedule(seeded->data().CurrentId, settings, QStringLiteral("any"));
+        QVERIFY(runner->start(seeded->data().CurrentId, settings, QStringLiteral("any")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!runner->running(), 5000);
+        QTest::qWait(2 * SyncRunner::SoonAfterChange);
+        QTRY_VERIFY(!runner->running());
+        const qsizetype settled = finished.size();
+
+        calendar::TaskRecord task;
+        task.classId = 1;
+        task.title = QStringLiteral("Soon there");
+        task.date = QDate(2027, 2, 3);
+        task.beginSlot = 37;
+        task.endSlot = 41;
+        calendar::TaskStore::instance().saveTask(seeded->data(), task);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() > settled, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!runner->running(), 10000);
+        QVERIFY(runner->lastReport().sent == 1 || finished.size() > settled + 1);
+        const Radicale::Answer listing = server.curl("PROPFIND", settings.calendar, {}, {QStringLiteral("Depth: 1")});
+        QVERIFY(listing.body.contains(".ics"));
+        QTest::qWait(4 * SyncRunner::SoonAfterChange);
+        const qsizetype after = finished.size();
+        QTest::qWait(4 * SyncRunner::SoonAfterChange);
+        QCOMPARE(finished.size(), after);
+        QVERIFY(after <= settled + 2);
+    }
+
     // A certificate the system does not trust is refused unless the user trusts it by its fingerprint, which is then
     // remembered: the second time nothing is asked.
     void untrustedCertificate() {

@@ -225,47 +225,40 @@ void TsfrmSync::btnFindClick() {
 }
 
 void TsfrmSync::btnCreateCalendarClick() {
-    if (!serverEntered())
-        return;
-    if (calendarHome_.isEmpty()) {
-        information(QStringLiteral("Please first find your calendars on the server."));
-        btnFind->setFocus();
-        return;
-    }
-    setBusy(true);
-    DavClient client(serverUrl(editServer->text()), editUser->text().trimmed(), editServerPassword->text(),
-                     settings_.trustedFingerprints);
-    const DavCreated made = client.createCalendar(calendarHome_, QStringLiteral("Tessaly tasks"));
-    setBusy(false);
-    if (!made.error.ok()) {
-        showStatus(made.error.text);
-        return;
-    }
-    cbCalendar->addItem(QStringLiteral("Tessaly tasks"), made.href);
-    cbCalendar->setCurrentIndex(cbCalendar->count() - 1);
-    showStatus(QStringLiteral("The calendar \"Tessaly tasks\" was made on the server."));
+    createCollection(CollectionKind::Calendar);
 }
 
 void TsfrmSync::btnCreateAddressBookClick() {
+    createCollection(CollectionKind::AddressBook);
+}
+
+// Makes a calendar or address book under the home the server named, adds it to its list and chooses it.
+void TsfrmSync::createCollection(CollectionKind kind) {
+    const bool calendar = kind == CollectionKind::Calendar;
     if (!serverEntered())
         return;
-    if (addressBookHome_.isEmpty()) {
-        information(QStringLiteral("Please first find your address books on the server."));
+    const QString home = calendar ? calendarHome_ : addressBookHome_;
+    if (home.isEmpty()) {
+        information(calendar ? QStringLiteral("Please first find your calendars on the server.")
+                             : QStringLiteral("Please first find your address books on the server."));
         btnFind->setFocus();
         return;
     }
+    const QString name = calendar ? QStringLiteral("Tessaly tasks") : QStringLiteral("Tessaly contacts");
     setBusy(true);
     DavClient client(serverUrl(editServer->text()), editUser->text().trimmed(), editServerPassword->text(),
                      settings_.trustedFingerprints);
-    const DavCreated made = client.createAddressBook(addressBookHome_, QStringLiteral("Tessaly contacts"));
+    const DavCreated made = calendar ? client.createCalendar(home, name) : client.createAddressBook(home, name);
     setBusy(false);
     if (!made.error.ok()) {
         showStatus(made.error.text);
         return;
     }
-    cbAddressBook->addItem(QStringLiteral("Tessaly contacts"), made.href);
-    cbAddressBook->setCurrentIndex(cbAddressBook->count() - 1);
-    showStatus(QStringLiteral("The address book \"Tessaly contacts\" was made on the server."));
+    QComboBox* box = calendar ? cbCalendar : cbAddressBook;
+    box->addItem(name, made.href);
+    box->setCurrentIndex(box->count() - 1);
+    showStatus(calendar ? QStringLiteral("The calendar \"%1\" was made on the server.").arg(name)
+                        : QStringLiteral("The address book \"%1\" was made on the server.").arg(name));
 }
 
 bool TsfrmSync::keepEntered() {

@@ -5,6 +5,7 @@
 // one of each is chosen (or made with "Create"); how often the sync runs; "Sync now". What the dialog keeps goes to
 // SyncSettings and the password to the keyring (Secrets); the sync itself runs on a thread of its own (SyncRunner).
 
+#include "DavXml.h"
 #include "SyncSettings.h"
 
 #include "skin/FormDialog.h"
@@ -60,6 +61,7 @@ private:
     // Asks whether a certificate the system does not trust is to be trusted; true when the user said yes.
     bool trustCertificate(const QString& text, const QByteArray& fingerprint);
     void setBusy(bool busy);
+    void createCollection(CollectionKind kind);
 
     qint64 accountId_;
     QString settingsPath_;

@@ -119,6 +119,12 @@ private slots:
         QCOMPARE(calendars->findText(QStringLiteral("Work")) > 0, true);
         QCOMPARE(calendars->currentText(), QStringLiteral("Work"));
         QVERIFY(part<QLabel>(&*dialog, "lblStatus")->text().startsWith(QStringLiteral("Found 1 calendar")));
+        // The server has no address book yet: "Create" makes one and chooses it.
+        QTest::keyClick(part<QPushButton>(&*dialog, "btnCreateAddressBook"), Qt::Key_Space);
+        auto* books = part<QComboBox>(&*dialog, "cbAddressBook");
+        QCOMPARE(books->currentText(), QStringLiteral("Tessaly contacts"));
+        QCOMPARE(server.curl("PROPFIND", books->currentData().toString(), {}, {QStringLiteral("Depth: 0")}).status,
+                 207);
 
         QSignalSpy finished(runner.get(), &SyncRunner::finished);
         QTest::keyClick(part<QPushButton>(&*dialog, "btnSyncNow"), Qt::Key_Space);

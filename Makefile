@@ -54,7 +54,7 @@ $(FUZZ_BUILD)/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 fuzz-build: deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_note fuzz_rtf fuzz_vcard fuzz_ical
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_note fuzz_rtf fuzz_vcard fuzz_ical fuzz_multistatus
 
 # A few seconds of each target and every saved crash case replayed.
 test-fuzz: fuzz-build

@@ -104,8 +104,10 @@ private:
             token = changes.token;
             return true;
         }
-        if (changes.tokenInvalid)
+        if (changes.tokenInvalid) {
+            report_.tokenExpired = true;
             changes = dav_.syncCollection(collection_.href, QString());
+        }
         QList<DavEtag> listing;
         if (changes.error.ok() && !changes.tokenInvalid) {
             listing = changes.changed;

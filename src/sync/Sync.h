@@ -27,12 +27,13 @@ namespace davsync {
 // What a sync did, and the error that stopped it.
 struct SyncReport {
     DavError error;
-    int received = 0;     // items written here from the server
-    int sent = 0;         // items the server took from here
-    int removedHere = 0;  // items the server had removed
-    int removedThere = 0; // items removed on the server after they were deleted here
-    int conflicts = 0;    // items changed on both sides: the local version kept as a copy
-    QStringList notes;    // items of the server that could not be taken, and why
+    int received = 0;          // items written here from the server
+    int sent = 0;              // items the server took from here
+    int removedHere = 0;       // items the server had removed
+    int removedThere = 0;      // items removed on the server after they were deleted here
+    int conflicts = 0;         // items changed on both sides: the local version kept as a copy
+    QStringList notes;         // items of the server that could not be taken, and why
+    bool tokenExpired = false; // the server no longer knew a sync token: everything was compared by etags
 
     bool succeeded() const { return error.ok(); }
     // "Synced: 3 received, 1 sent, 1 changed on both sides (the local version is kept as a copy)."

@@ -245,6 +245,7 @@ private slots:
         }
         const SyncReport again = syncOf(*a);
         QVERIFY2(again.succeeded(), qPrintable(again.summary()));
+        QVERIFY(again.tokenExpired);
         QCOMPARE(again.conflicts, 0);
         QCOMPARE(titles(*a), before);
         QVERIFY(syncOf(*b).succeeded());

@@ -234,6 +234,32 @@ private slots:
         QVERIFY(!taskTitled(*b, QStringLiteral("Dentist at ten")).has_value());
     }
 
+    // A to-do another client put on the server comes here as a task and, changed here, goes back as a to-do with
+    // what this side does not show (its status) as it was.
+    void aTodoStaysATodo() {
+        const QString href = settings.calendar + QStringLiteral("todo-1.ics");
+        const QByteArray todo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\n"
+                                "UID:todo-1@example.com\r\nDTSTAMP:20270101T120000Z\r\n"
+                                "DTSTART:20270203T090000Z\r\nDUE:20270203T100000Z\r\nSUMMARY:Call the bank\r\n"
+                                "STATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        const Radicale::Answer put = server->curl("PUT", href, todo, {QStringLiteral("Content-Type: text/calendar")});
+        QVERIFY2(put.status == 201, qPrintable(QString::number(put.status)));
+        QVERIFY(syncOf(*a).succeeded());
+        std::optional<calendar::TaskRecord> task = taskTitled(*a, QStringLiteral("Call the bank"));
+        QVERIFY(task.has_value());
+        task = calendar::loadTask(a->data(), task->id);
+        task->title = QStringLiteral("Call the bank about the loan");
+        calendar::TaskStore::instance().saveTask(a->data(), *task);
+        const SyncReport sent = syncOf(*a);
+        QVERIFY2(sent.succeeded(), qPrintable(sent.summary()));
+        QCOMPARE(sent.sent, 1);
+        const Radicale::Answer got = server->curl("GET", href);
+        QCOMPARE(got.status, 200);
+        QVERIFY2(got.body.contains("BEGIN:VTODO") && !got.body.contains("BEGIN:VEVENT"), got.body.constData());
+        QVERIFY(got.body.contains("SUMMARY:Call the bank about the loan"));
+        QVERIFY(got.body.contains("STATUS:NEEDS-ACTION"));
+    }
+
     // A sync token the server no longer knows: everything is compared again, nothing is doubled.
     void expiredTokenDoublesNothing() {
         a->addTask(Day, 37, 41, QStringLiteral("Dentist"), 1);

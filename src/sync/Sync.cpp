@@ -60,7 +60,10 @@ public:
         QList<DavResource> fetched;
         if (!fetch(changed, fetched))
             return false;
-        const bool first = stored.syncToken.isEmpty() && known_.isEmpty();
+        // Until a sync has come to its end the journal does not hold everything (the items made before the
+        // collection was set up have no rows in it): every item here is compared. A server that keeps no sync token
+        // is so compared at every sync.
+        const bool first = stored.syncToken.isEmpty();
         const QList<LocalChange> local = localChangesOfKind(first);
         const QList<plan::SyncAction> actions = planned(fetched, removed, local);
         if (!carryOut(actions, fetched, local, stored, again))

@@ -7,11 +7,13 @@
 #include "contacts/PersonStore.h"
 #include "store/Data.h"
 #include "sync/Sync.h"
+#include "sync/SyncRunner.h"
 #include "sync/SyncStore.h"
 
 #include "Radicale.h"
 #include "SeededStore.h"
 
+#include <QDirIterator>
 #include <QtTest>
 
 #include <memory>
@@ -258,6 +260,84 @@ private slots:
         QVERIFY2(got.body.contains("BEGIN:VTODO") && !got.body.contains("BEGIN:VEVENT"), got.body.constData());
         QVERIFY(got.body.contains("SUMMARY:Call the bank about the loan"));
         QVERIFY(got.body.contains("STATUS:NEEDS-ACTION"));
+    }
+
+    // The server stopped in the middle of a first sync and of a later one, while the sync runs on its own thread:
+    // the kill lands (some items are on the server, not all), and the next sync finishes the work with every item
+    // exactly once on the server and on the other computer.
+    void serverStoppedMidSync() {
+        for (int i = 0; i < 240; ++i)
+            a->addTask(Day, 37, 41, QStringLiteral("Task %1").arg(i), 1);
+        const auto storedItems = [&] {
+            int n = 0;
+            QDirIterator it(server->folder() + QStringLiteral("/collections"), {QStringLiteral("*.ics")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                ++n;
+            }
+            return n;
+        };
+        SyncRunner runner(a->data(), a->data().settingsPath());
+        QSignalSpy finished(&runner, &SyncRunner::finished);
+        const auto stopWhenStored = [&](int atLeast) {
+            QVERIFY(runner.start(a->data().CurrentId, settings, QString()));
+            QTRY_VERIFY_WITH_TIMEOUT(storedItems() >= atLeast || !runner.running(), 30000);
+            server->stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!runner.running(), 60000);
+        };
+        stopWhenStored(40);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY2(!finished.first().first().toBool(), "the server was stopped after the sync had ended");
+        QVERIFY(server->start());
+        const int landed = storedItems();
+        QVERIFY2(landed >= 40 && landed < 240, qPrintable(QString::number(landed)));
+        SyncReport rest = syncOf(*a);
+        QVERIFY2(rest.succeeded(), qPrintable(rest.summary()));
+        QCOMPARE(rest.conflicts, 0);
+
+        // A later sync cut short: 200 of the tasks changed here.
+        for (int i = 0; i < 200; ++i) {
+            calendar::TaskRecord t = *taskTitled(*a, QStringLiteral("Task %1").arg(i));
+            t.title = QStringLiteral("Changed %1").arg(i);
+            calendar::TaskStore::instance().saveTask(a->data(), t);
+        }
+        const auto changedOnServer = [&] {
+            int n = 0;
+            QDirIterator it(server->folder() + QStringLiteral("/collections"), {QStringLiteral("*.ics")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                if (f.open(QIODevice::ReadOnly) && f.readAll().contains("SUMMARY:Changed "))
+                    ++n;
+            }
+            return n;
+        };
+        QVERIFY(runner.start(a->data().CurrentId, settings, QString()));
+        QTRY_VERIFY_WITH_TIMEOUT(changedOnServer() >= 30 || !runner.running(), 30000);
+        server->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.running(), 60000);
+        QCOMPARE(finished.size(), 2);
+        QVERIFY2(!finished.last().first().toBool(), "the server was stopped after the sync had ended");
+        QVERIFY(server->start());
+        QVERIFY2(changedOnServer() < 200, qPrintable(QString::number(changedOnServer())));
+        rest = syncOf(*a);
+        QVERIFY2(rest.succeeded(), qPrintable(rest.summary()));
+        QCOMPARE(rest.conflicts, 0);
+        QCOMPARE(changedOnServer(), 200);
+
+        const SyncReport onTheOther = syncOf(*b);
+        QVERIFY2(onTheOther.succeeded(), qPrintable(onTheOther.summary()));
+        const QStringList onA = titles(*a);
+        const QStringList onB = titles(*b);
+        for (int i = 0; i < 240; ++i) {
+            const QString title = i < 200 ? QStringLiteral("Changed %1").arg(i) : QStringLiteral("Task %1").arg(i);
+            QCOMPARE(onA.count(title), 1);
+            QVERIFY2(onB.count(title) == 1,
+                     qPrintable(title + QStringLiteral(": ") + QString::number(onB.count(title)) +
+                                QStringLiteral(" of ") + QString::number(onB.size())));
+        }
+        QCOMPARE(onB, onA);
     }
 
     // A sync token the server no longer knows: everything is compared again, nothing is doubled.

@@ -15,6 +15,8 @@
 #include "app/frm_Account.h"
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"
+#include "app/Search.h"
+#include "app/frm_Search.h"
 #include "app/frm_Splash.h"
 #include "app/frm_Tips.h"
 #include "biorhythm/BiorhythmChart.h"
@@ -600,6 +602,21 @@ int main(int argc, char* argv[]) {
         list->setCurrentRow(9);
         save(icons, out, QStringLiteral("icon-picker"));
         page.CloseNotebookPage();
+    }
+    {
+        // The search window with a word found, and with one found nowhere.
+        TfrmSearch search;
+        search.ShowSearch();
+        // The new database's rows are indexed by the builder the window starts.
+        while (SearchBuilder::running() != nullptr)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        auto* box = search.findChild<QLineEdit*>(QStringLiteral("editSearch"));
+        box->setText(QStringLiteral("demo"));
+        QApplication::processEvents();
+        save(search, out, QStringLiteral("search"));
+        box->setText(QStringLiteral("zebra"));
+        QApplication::processEvents();
+        save(search, out, QStringLiteral("search-nothing"));
     }
     {
         // Two series in the demo's week: a stand-up on three weekdays and a monthly review on its second Tuesday.

@@ -5,6 +5,7 @@
 #include "TaskInterchange.h"
 #include "TaskStore.h"
 
+#include "core/ContentLines.h"
 #include "store/Data.h"
 
 #include <QUuid>
@@ -57,33 +58,11 @@ bool heldAsRead(TdatMain& data, const IcsReading& reading, const QHash<qint64, T
     return shown == brought;
 }
 
-// The logical lines of a text, each with its folds and its line end.
-QList<QByteArrayView> logicalLines(const QByteArray& text) {
-    QList<QByteArrayView> lines;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        qsizetype end = at;
-        for (;;) {
-            const qsizetype lf = text.indexOf('\n', end);
-            if (lf < 0) {
-                end = text.size();
-                break;
-            }
-            end = lf + 1;
-            if (end >= text.size() || (text.at(end) != ' ' && text.at(end) != '\t'))
-                break;
-        }
-        lines << QByteArrayView(text).sliced(at, end - at);
-        at = end;
-    }
-    return lines;
-}
-
 // The text with the value of every UID line made newUid, its parameters and line end kept; other lines as they stood.
 QByteArray withUid(const QByteArray& text, const QString& newUid) {
     QByteArray out;
     out.reserve(text.size());
-    for (const QByteArrayView line : logicalLines(text)) {
+    for (const QByteArrayView line : core::logicalLines(text)) {
         const bool uid = line.size() > 3 && line.first(3).compare("UID", Qt::CaseInsensitive) == 0 &&
                          (line.at(3) == ':' || line.at(3) == ';');
         const qsizetype colon = line.indexOf(':');

@@ -3,6 +3,7 @@
 #include "PersonInterchange.h"
 #include "PersonStore.h"
 
+#include "core/ContentLines.h"
 #include "store/Data.h"
 
 #include <QUuid>
@@ -44,33 +45,11 @@ private:
     QHash<qint64, QString> names_;
 };
 
-// The logical lines of a card, each with its folds and its line end.
-QList<QByteArrayView> logicalLines(const QByteArray& text) {
-    QList<QByteArrayView> lines;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        qsizetype end = at;
-        for (;;) {
-            const qsizetype lf = text.indexOf('\n', end);
-            if (lf < 0) {
-                end = text.size();
-                break;
-            }
-            end = lf + 1;
-            if (end >= text.size() || (text.at(end) != ' ' && text.at(end) != '\t'))
-                break;
-        }
-        lines << QByteArrayView(text).sliced(at, end - at);
-        at = end;
-    }
-    return lines;
-}
-
 // The card with the value of its UID line made newUid, its group prefix, parameters and line end kept.
 QByteArray withUid(const QByteArray& text, const QString& newUid) {
     QByteArray out;
     out.reserve(text.size());
-    for (const QByteArrayView line : logicalLines(text)) {
+    for (const QByteArrayView line : core::logicalLines(text)) {
         const qsizetype colon = line.indexOf(':');
         QByteArrayView name = colon < 0 ? QByteArrayView() : line.first(colon);
         if (const qsizetype semicolon = name.indexOf(';'); semicolon >= 0)

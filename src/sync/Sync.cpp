@@ -3,6 +3,7 @@
 #include "SyncPlan.h"
 
 #include "core/Clock.h"
+#include "core/ContentLines.h"
 #include "store/Sqlite.h"
 
 #include <QHash>
@@ -383,10 +384,8 @@ QString SyncReport::summary() const {
 }
 
 QString itemUid(const QByteArray& text) {
-    QByteArray unfolded = text;
-    unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
-    for (QByteArray line : unfolded.split('\n')) {
-        line = line.trimmed();
+    for (const QByteArrayView logical : core::logicalLines(text)) {
+        const QByteArray line = core::unfoldedLine(logical).trimmed();
         if (!line.toUpper().startsWith("UID"))
             continue;
         const qsizetype colon = line.indexOf(':');

@@ -27,6 +27,20 @@ void information(const QString& text) {
     skMessage.MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
 }
 
+// The list of a server's calendars or address books on a row of the panel, with its caption and hint.
+QComboBox* collectionChoice(QWidget* panel, const char* name, const QString& caption, const QString& hint, int y) {
+    auto* box = place(new QComboBox(panel), 128, y, 193, 20);
+    box->setObjectName(QString::fromLatin1(name));
+    fieldCaption(panel, caption, 8, y, box, CaptionWidth);
+    setHint(box, hint);
+    return box;
+}
+
+// "Create" beside such a list.
+QPushButton* createButton(QWidget* panel, const char* name, const QString& hint, int y) {
+    return commandButton(panel, name, QStringLiteral("Create"), hint, 328, y - 1, 75, 23);
+}
+
 QString countText(int n, const QString& one, const QString& many) {
     return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 %2").arg(n).arg(many);
 }
@@ -84,20 +98,14 @@ void TsfrmSync::createServerPanel() {
 void TsfrmSync::createCollectionsPanel() {
     new TitleBar(this, "titleCollections", QStringLiteral("What syncs:"), 16, 168, 417);
     QWidget* pal = panel(this, "palCollections", 16, 184, 417, 129);
-    cbCalendar = place(new QComboBox(pal), 128, 12, 193, 20);
-    cbCalendar->setObjectName(QStringLiteral("cbCalendar"));
-    fieldCaption(pal, QStringLiteral("Calendar:"), 8, 12, cbCalendar, CaptionWidth);
-    setHint(cbCalendar, QStringLiteral("The calendar your tasks sync with"));
+    cbCalendar = collectionChoice(pal, "cbCalendar", QStringLiteral("Calendar:"),
+                                  QStringLiteral("The calendar your tasks sync with"), 12);
     btnCreateCalendar =
-        commandButton(pal, "btnCreateCalendar", QStringLiteral("Create"),
-                      QStringLiteral("Make a new calendar on the server for your tasks"), 328, 11, 75, 23);
-    cbAddressBook = place(new QComboBox(pal), 128, 40, 193, 20);
-    cbAddressBook->setObjectName(QStringLiteral("cbAddressBook"));
-    fieldCaption(pal, QStringLiteral("Address book:"), 8, 40, cbAddressBook, CaptionWidth);
-    setHint(cbAddressBook, QStringLiteral("The address book your contacts sync with"));
-    btnCreateAddressBook =
-        commandButton(pal, "btnCreateAddressBook", QStringLiteral("Create"),
-                      QStringLiteral("Make a new address book on the server for your contacts"), 328, 39, 75, 23);
+        createButton(pal, "btnCreateCalendar", QStringLiteral("Make a new calendar on the server for your tasks"), 12);
+    cbAddressBook = collectionChoice(pal, "cbAddressBook", QStringLiteral("Address book:"),
+                                     QStringLiteral("The address book your contacts sync with"), 40);
+    btnCreateAddressBook = createButton(pal, "btnCreateAddressBook",
+                                        QStringLiteral("Make a new address book on the server for your contacts"), 40);
     editEvery = place(new QSpinBox(pal), 128, 70, 57, 20);
     editEvery->setObjectName(QStringLiteral("editEvery"));
     editEvery->setRange(0, 1440);

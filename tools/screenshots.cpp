@@ -8,6 +8,7 @@
 // data folder, the picture shows the folder a user has, DisplayedDataFolder, in its place. Each picture records the
 // texts it shows in a PNG text entry, ShownTextsKey, so that what a picture says can be checked without reading it.
 
+#include "app/Search.h"
 #include "app/Seed.h"
 #include "app/frame_Help.h"
 #include "app/frame_Settings.h"
@@ -15,7 +16,6 @@
 #include "app/frm_Account.h"
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"
-#include "app/Search.h"
 #include "app/frm_Search.h"
 #include "app/frm_Splash.h"
 #include "app/frm_Tips.h"
